@@ -1,0 +1,210 @@
+#include "common/db.h"
+
+#include <QFileInfo>
+#include <QDir>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <cmath>
+#include <sqlite3.h>
+
+#include "common/sqlfunctions.h"
+
+namespace DbValue {
+double money(double v) {
+    if (!std::isfinite(v)) return 0.0;
+    const double r = std::round(v * 10000.0) / 10000.0;
+    return r == 0.0 ? 0.0 : r;  // no "-0"
+}
+}  // namespace DbValue
+
+Db& Db::main() {
+    // Never destroyed: the program closes it before its QApplication goes.
+    static Db* db = new Db(QString::fromLatin1(QSqlDatabase::defaultConnection));
+    return *db;
+}
+
+Db::Db(QString connectionName) : name_(std::move(connectionName)) {}
+
+Db::~Db() { close(); }
+
+QSqlDatabase Db::handle() const { return QSqlDatabase::database(name_, false); }
+
+bool Db::isOpen() const { return QSqlDatabase::contains(name_) && handle().isOpen(); }
+
+bool Db::open(const QString& path, QString* error) {
+    close();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    if (!db.open()) {
+        if (error) *error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        return false;
+    }
+    path_ = path;
+    try {
+        // WAL lets the back office and the cash desk write to one file at once.
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        exec(QStringLiteral("PRAGMA busy_timeout=30000"));
+        // Fail at once on a file that is not a database, before any window relies on it.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        close();
+        return false;
+    }
+    SqlFunctions::registerAll(sqliteHandle());
+    return true;
+}
+
+void Db::close() {
+    if (!QSqlDatabase::contains(name_)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+    path_.clear();
+    depth_ = 0;
+}
+
+sqlite3* Db::sqliteHandle() const {
+    QVariant v = handle().driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
+
+QSqlQuery Db::prepare(const QString& sql) const {
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    return q;
+}
+
+QSqlQuery Db::exec(const QString& sql, const Params& params) const {
+    QSqlQuery q = prepare(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        QString key = it.key();
+        if (!key.startsWith(QLatin1Char(':'))) key.prepend(QLatin1Char(':'));
+        q.bindValue(key, it.value());
+    }
+    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    return q;
+}
+
+QSqlQuery Db::execList(const QString& sql, const QVariantList& values) const {
+    QSqlQuery q = prepare(sql);
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    return q;
+}
+
+QList<Row> Db::rows(const QString& sql, const Params& params) const {
+    QSqlQuery q = exec(sql, params);
+    QList<Row> out;
+    const QSqlRecord rec = q.record();
+    while (q.next()) {
+        Row r;
+        for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), q.value(i));
+        out.append(std::move(r));
+    }
+    return out;
+}
+
+QVariant Db::scalar(const QString& sql, const Params& params) const {
+    QSqlQuery q = exec(sql, params);
+    if (q.next()) return q.value(0);
+    return {};
+}
+
+QVariantList Db::column(const QString& sql, const Params& params) const {
+    QSqlQuery q = exec(sql, params);
+    QVariantList out;
+    while (q.next()) out.append(q.value(0));
+    return out;
+}
+
+bool Db::exists(const QString& sql, const Params& params) const {
+    QSqlQuery q = exec(sql, params);
+    return q.next();
+}
+
+int Db::update(const QString& sql, const Params& params) const { return exec(sql, params).numRowsAffected(); }
+
+qint64 Db::insert(const QString& sql, const Params& params) const {
+    return exec(sql, params).lastInsertId().toLongLong();
+}
+
+bool Db::checkopensql(const QString& sql) const {
+    try {
+        QSqlQuery q = exec(sql);
+        q.next();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void Db::updatesql(const QString& sql, const Params& params) const {
+    try {
+        exec(sql, params);
+    } catch (const DbError&) {
+    }
+}
+
+bool Db::tableExists(const QString& table) const {
+    return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=:t"), {{"t", table}});
+}
+
+QStringList Db::columns(const QString& table) const {
+    QStringList out;
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QSqlQuery q = exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    while (q.next()) out << q.value(1).toString();
+    return out;
+}
+
+Db::Transaction::Transaction(const Db& db, Mode mode) : db_(db) {
+    if (db_.depth_ == 0) {
+        db_.exec(mode == Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        outer_ = true;
+        db_.spoiled_ = false;
+    }
+    ++db_.depth_;
+}
+
+Db::Transaction::~Transaction() {
+    if (done_) return;
+    --db_.depth_;
+    if (outer_) {
+        try {
+            db_.exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+        }
+    } else {
+        // An inner part that failed spoils the whole: the outer commit must not land half of it.
+        db_.spoiled_ = true;
+    }
+}
+
+void Db::Transaction::commit() {
+    if (done_) return;
+    done_ = true;
+    --db_.depth_;
+    if (!outer_) return;
+    try {
+        if (db_.spoiled_) throw DbError(QStringLiteral("part of the transaction failed"), QStringLiteral("COMMIT"));
+        db_.exec(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        try {
+            db_.exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// data/db.ini: the installation's database settings and the values that used to be built into
+// the programs. Created on first start with the defaults, readable by its owner only.
+#include <QString>
+
+namespace DbIni {
+// Known keys and their defaults.
+inline constexpr const char* kBackend = "database/backend";             // "sqlite"
+inline constexpr const char* kDatabasePassword = "database/password";   // the server password (PostgreSQL)
+inline constexpr const char* kDefaultPassword = "login/DefaultPassword"; // "594"
+
+QString path();                 // appDir()/data/db.ini
+// Creates the file with every default when it is missing; a missing key gets its default.
+void ensure();
+QString value(const char* key);
+void setValue(const char* key, const QString& value);
+QString defaultValue(const char* key);
+}  // namespace DbIni

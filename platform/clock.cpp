@@ -1,0 +1,19 @@
+#include "platform/clock.h"
+
+namespace {
+QDateTime g_fixed;
+}
+
+namespace Clock {
+QDateTime now() { return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime(); }
+QDate today() { return now().date(); }
+void setNow(const QDateTime& t) { g_fixed = t; }
+void advance(qint64 seconds) {
+    if (g_fixed.isValid()) g_fixed = g_fixed.addSecs(seconds);
+}
+void reset() { g_fixed = QDateTime(); }
+QString timeText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString nowText() { return timeText(now()); }
+QString todayText() { return dateText(today()); }
+}  // namespace Clock

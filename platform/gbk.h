@@ -1,0 +1,16 @@
+#pragma once
+// Code page 936: every stored and exchanged text of the system is GBK; all conversions go through here.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Gbk {
+QByteArray encode(const QString& text);
+QString decode(const QByteArray& bytes);
+// Length in GBK bytes (a Chinese character counts two).
+int byteLength(const QString& text);
+
+// Small text files in data/: GBK, CRLF line ends.
+QStringList readLines(const QString& path, bool* ok = nullptr);
+bool writeLines(const QString& path, const QStringList& lines);
+}  // namespace Gbk

@@ -1,0 +1,135 @@
+#include <QSqlQuery>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "common/db.h"
+#include "fixture.h"
+
+class DbClass : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db().exec("CREATE TABLE t (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT, 金额 REAL, 有效 INTEGER, 时间 TEXT)");
+    }
+};
+
+TEST_F(DbClass, BindsNamedParametersIncludingRepeatsAndQuotes) {
+    const QString evil = QStringLiteral("a'; DROP TABLE t; --");
+    db().exec("INSERT INTO t(名称,金额) VALUES(:str1,:s1)", {{":str1", evil}, {"s1", 1.5}});
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM t WHERE 名称=:str1", {{"str1", evil}}).toInt(), 1);
+    // One name used twice binds in both places.
+    db().exec("INSERT INTO t(名称) VALUES('苹果')");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM t WHERE 名称 LIKE :k OR 名称 LIKE :k", {{"k", "%苹%"}}).toInt(), 1);
+    // A time literal inside quotes is not taken for a parameter.
+    EXPECT_EQ(db().scalar("SELECT '2001-01-01 01:01:01' || :x", {{"x", "!"}}).toString(),
+              QStringLiteral("2001-01-01 01:01:01!"));
+}
+
+TEST_F(DbClass, FlagsAreMinusOneAndZero) {
+    db().exec("INSERT INTO t(名称,有效) VALUES('a',:f)", {{"f", DbValue::flag(true)}});
+    db().exec("INSERT INTO t(名称,有效) VALUES('b',:f)", {{"f", DbValue::flag(false)}});
+    EXPECT_EQ(db().scalar("SELECT 有效 FROM t WHERE 名称='a'").toInt(), -1);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM t WHERE 有效=-1").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM t WHERE 有效<>0").toInt(), 1);
+}
+
+TEST(DbValueMoney, RoundsToFourDecimals) {
+    EXPECT_DOUBLE_EQ(DbValue::money(1.23456), 1.2346);
+    EXPECT_DOUBLE_EQ(DbValue::money(-0.00004), 0.0);
+    EXPECT_DOUBLE_EQ(DbValue::money(0.1 + 0.2), 0.3);
+    EXPECT_DOUBLE_EQ(DbValue::money(std::nan("")), 0.0);
+}
+
+TEST_F(DbClass, FailedStatementThrowsAndNamesTheStatement) {
+    try {
+        db().exec("SELECT 不存在 FROM t");
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.sql().contains("不存在"));
+    }
+}
+
+TEST_F(DbClass, TransactionRollsBackWhenNotCommitted) {
+    try {
+        Db::Transaction tr(db());
+        db().exec("INSERT INTO t(名称) VALUES('x')");
+        db().exec("INSERT INTO nosuchtable VALUES(1)");
+        tr.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM t").toInt(), 0);
+
+    {
+        Db::Transaction tr(db());
+        db().exec("INSERT INTO t(名称) VALUES('y')");
+        tr.commit();
+    }
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM t").toInt(), 1);
+}
+
+TEST_F(DbClass, InnerFailureSpoilsOuterCommit) {
+    Db::Transaction outer(db());
+    db().exec("INSERT INTO t(名称) VALUES('outer')");
+    {
+        Db::Transaction inner(db());
+        db().exec("INSERT INTO t(名称) VALUES('inner')");
+        // inner left without commit: a part failed
+    }
+    EXPECT_THROW(outer.commit(), DbError);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM t").toInt(), 0);
+}
+
+TEST_F(DbClass, ProbeAndIgnoredStatement) {
+    EXPECT_TRUE(db().checkopensql("SELECT 名称 FROM t"));          // empty result still opens
+    EXPECT_FALSE(db().checkopensql("SELECT 不存在 FROM t"));        // missing column
+    EXPECT_FALSE(db().checkopensql("SELECT 名称 FROM 没有的表"));   // missing table
+    EXPECT_TRUE(msg->shown().isEmpty());
+
+    db().exec("INSERT INTO t(名称,金额) VALUES('a',1)");
+    db().updatesql("UPDATE t SET 金额=2, 不存在=3");  // fails, changes nothing
+    EXPECT_EQ(db().scalar("SELECT 金额 FROM t").toDouble(), 1.0);
+    // Adding a column twice keeps the first one and its type.
+    db().updatesql("ALTER TABLE t ADD COLUMN 备注 TEXT");
+    db().updatesql("ALTER TABLE t ADD COLUMN 备注 INTEGER");
+    EXPECT_EQ(db().columns("t").count("备注"), 1);
+}
+
+TEST_F(DbClass, WalModeAndFullSync) {
+    EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString(), "wal");
+    EXPECT_EQ(db().scalar("PRAGMA synchronous").toInt(), 2);
+}
+
+TEST_F(DbClass, TwoConnectionsWriteAtOnce) {
+    auto other = secondConnection();
+    // A reader on one connection does not stop the other's writes (WAL).
+    QSqlQuery open = db().exec("SELECT * FROM t");
+    other->exec("INSERT INTO t(名称) VALUES('cash desk')");
+    open.finish();
+
+    // Two writers racing: each waits for the other's lock instead of failing.
+    std::thread writer([&] {
+        Db w(QStringLiteral("thread"));
+        ASSERT_TRUE(w.open(folder->file("data/data.mdb")));
+        for (int i = 0; i < 200; ++i) {
+            Db::Transaction tr(w, Db::Transaction::Immediate);
+            w.exec("INSERT INTO t(名称) VALUES('w')");
+            tr.commit();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        Db::Transaction tr(*other, Db::Transaction::Immediate);
+        other->exec("INSERT INTO t(名称) VALUES('o')");
+        tr.commit();
+    }
+    writer.join();
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM t").toInt(), 401);
+}
+
+TEST_F(DbClass, PinyinCollationSortsChineseNamesByGbk) {
+    for (const char* n : {"张三", "阿明", "李四", "王五", "陈六"})
+        db().exec("INSERT INTO t(名称) VALUES(:n)", {{"n", QString::fromUtf8(n)}});
+    QStringList got;
+    for (const QVariant& v : db().column("SELECT 名称 FROM t ORDER BY 名称 COLLATE PINYIN")) got << v.toString();
+    EXPECT_EQ(got, (QStringList{"阿明", "陈六", "李四", "王五", "张三"}));
+}
