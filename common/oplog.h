@@ -1,0 +1,9 @@
+#pragma once
+// The operation log 日志表: who did what, when. There is no log file.
+#include <QString>
+
+class Db;
+
+// Appends a row for a non-blank text (kept as passed, blanks included). Never reports an error:
+// the caller's action goes on even when the row cannot be written.
+void AddLog(const Db& db, const QString& user, const QString& text);

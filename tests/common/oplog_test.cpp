@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "common/oplog.h"
+#include "fixture.h"
+
+class OpLog : public DbTest {};
+
+TEST_F(OpLog, WritesTextAsPassedWithUserAndTime) {
+    AddLog(db(), "张三", "  新建商品 A001 ");
+    const auto rows = db().rows("select * from 日志表");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["操作员"].toString(), QStringLiteral("张三"));
+    EXPECT_EQ(rows[0]["操作"].toString(), QStringLiteral("  新建商品 A001 "));
+    EXPECT_EQ(rows[0]["时间"].toString(), QStringLiteral("2026-03-16 09:30:00"));
+}
+
+TEST_F(OpLog, BlankTextWritesNothing) {
+    AddLog(db(), "张三", "");
+    AddLog(db(), "张三", "   ");
+    EXPECT_EQ(db().scalar("select count(*) from 日志表").toInt(), 0);
+}
+
+TEST_F(OpLog, FailureIsSwallowed) {
+    db().exec("drop table 日志表");
+    EXPECT_NO_THROW(AddLog(db(), "张三", "x"));
+}
+
+TEST_F(OpLog, QuotesInTextAreStoredAsData) {
+    AddLog(db(), "O'Neil", "删除'); drop table 日志表; --");
+    EXPECT_EQ(db().scalar("select 操作 from 日志表").toString(), QStringLiteral("删除'); drop table 日志表; --"));
+}
