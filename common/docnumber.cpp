@@ -1,0 +1,132 @@
+#include "common/docnumber.h"
+
+#include <QHash>
+
+#include "common/db.h"
+#include "platform/msg.h"
+
+namespace {
+
+// Table and column names come from the program's own code; anything but a plain name is refused.
+// (Left unquoted: SQLite would read an unknown "quoted" name as a text literal.)
+QString ident(const QString& name) {
+    bool plain = !name.isEmpty();
+    for (QChar c : name) plain = plain && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+    if (!plain) throw DbError(QStringLiteral("not a table or column name"), name);
+    return name;
+}
+
+bool codeTaken(const Db& db, const QString& table, const QString& column, const QString& code) {
+    return db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :code LIMIT 1").arg(ident(table), ident(column)),
+                     {{"code", code}});
+}
+
+}  // namespace
+
+namespace DocNumber {
+
+QString prefixOf(const QString& table) {
+    static const QHash<QString, QString> prefixes = {
+        {QStringLiteral("销售记录表"), QStringLiteral("XS")},     {QStringLiteral("采购明细表"), QStringLiteral("JH")},
+        {QStringLiteral("客户余额明细账"), QStringLiteral("FK")}, {QStringLiteral("供应商余额明细账"), QStringLiteral("FK")},
+        {QStringLiteral("盘点记录表"), QStringLiteral("PD")},     {QStringLiteral("拆装记录表"), QStringLiteral("CZ")},
+        {QStringLiteral("调拨表"), QStringLiteral("DB")},         {QStringLiteral("临时收支表"), QStringLiteral("SZ")},
+    };
+    return prefixes.value(table);
+}
+
+QString pad(qint64 counter, int width) {
+    return QStringLiteral("%1").arg(counter, qMax(width, 0), 10, QLatin1Char('0'));
+}
+
+QString format(const QString& table, const DocNumberUser& user, const QDate& date, qint64 counter) {
+    const QString prefix = prefixOf(table);
+    QString number = prefix;
+    if (!prefix.isEmpty()) number += user.jobNumber;
+    if (user.dailyNumbers) number += date.toString(QStringLiteral("yyMMdd"));
+    return number + pad(counter, user.width);
+}
+
+QString reserve(const Db& db, const QString& table, const QDate& date, const QString& markerColumn,
+                const QString& dateColumn, const DocNumberUser& user) {
+    if (!date.isValid()) throw DbError(QStringLiteral("no document date"), table);
+    const QString t = ident(table), marker = ident(markerColumn), dateCol = ident(dateColumn);
+    const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+
+    // Count, look and insert under the write lock: another program cannot take the number between.
+    Db::Transaction tx(db, Db::Transaction::Immediate);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :user").arg(t, marker),
+            {{"user", user.currentUser}});
+    // A date column may hold a bare date or a date and time: take the whole day.
+    const QVariant count =
+        user.dailyNumbers
+            ? db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= :d1 AND %2 < :d2").arg(t, dateCol),
+                        {{"d1", day}, {"d2", date.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))}})
+            : db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t));
+    qint64 counter = count.toLongLong() + 1;
+    QString number = format(table, user, date, counter);
+    while (codeTaken(db, table, QStringLiteral("单号"), number)) number = format(table, user, date, ++counter);
+    db.exec(QStringLiteral("INSERT INTO %1 (%2, 单号, 操作员) VALUES (:d, :n, :u)").arg(t, dateCol),
+            {{"d", day}, {"n", number}, {"u", user.currentUser}});
+    tx.commit();
+    return number;
+}
+
+}  // namespace DocNumber
+
+std::optional<QString> Makenewdanhao(const Db& db, const QString& table, const QDate& date,
+                                     const QString& markerColumn, const QString& dateColumn,
+                                     const DocNumberUser& user) {
+    try {
+        return DocNumber::reserve(db, table, date, markerColumn, dateColumn, user);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+void ClearEmptyDan(const Db& db, const QString& table, const QString& markerColumn, const QString& currentUser) {
+    if (!db.isOpen()) return;
+    try {
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :user").arg(ident(table), ident(markerColumn)),
+                {{"user", currentUser}});
+    } catch (const DbError&) {
+    }
+}
+
+QString GetNewBianhao(const Db& db, const QString& table, const QString& countColumn, const QString& codeColumn,
+                      int width, qint64 base) {
+    const qint64 n =
+        db.scalar(QStringLiteral("SELECT count(%1) FROM %2").arg(ident(countColumn), ident(table))).toLongLong() + base;
+    qint64 value = n;
+    QString code = DocNumber::pad(value, width);
+    if (code == QLatin1String("0")) code = DocNumber::pad(value = 1, width);
+    while (codeTaken(db, table, codeColumn, code)) code = DocNumber::pad(++value, width);
+    return code;
+}
+
+QString GetNewProBianhao(const Db& db, const QString& table, const QString& categoryCode,
+                         const QString& codeColumn, const QString& categoryName, int digits, qint64 base) {
+    const qint64 count =
+        categoryCode.isEmpty()
+            ? db.scalar(QStringLiteral("SELECT count(ID) FROM %1").arg(ident(table))).toLongLong()
+            : db.scalar(QStringLiteral("SELECT count(ID) FROM %1 WHERE 商品类别 = :cat").arg(ident(table)),
+                        {{"cat", categoryName}})
+                  .toLongLong();
+    qint64 counter = count + base;
+    auto make = [&] { return categoryCode + DocNumber::pad(counter, digits); };
+    QString code = make();
+    if (code == categoryCode + QLatin1Char('0')) {
+        counter = 1;
+        code = make();
+    }
+    constexpr int kMaxLookups = 301;
+    for (int lookups = 1; codeTaken(db, table, codeColumn, code); ++lookups) {
+        ++counter;
+        code = make();
+        if (lookups == kMaxLookups) {
+            Msg::info(QStringLiteral("生成唯一商品编号失败，建议修改【基础设置】里面的商品编号位数和商品编号基数"));
+            break;
+        }
+    }
+    return code;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Document numbers and next free codes.
+//
+// A number is the table's two-letter prefix, the operator's job number (工号), the document date as
+// yymmdd when daily numbering is on, and a counter (that day's or all rows of the table, plus one,
+// raised while taken) zero-padded to the 单号长度 setting. It is reserved at once by a placeholder
+// header row (date, number, operator; marker column left null) that the save later fills.
+// The back office and the cash desk share this routine, so neither hands out a number twice.
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class Db;
+
+// What numbering needs of the logged-in user and the settings.
+struct DocNumberUser {
+    QString currentUser;        // 员工资料表.姓名, written into 操作员
+    QString jobNumber;          // 员工资料表.工号
+    bool dailyNumbers = false;  // option position 1
+    int width = 6;              // 单号长度
+};
+
+namespace DocNumber {
+// "XS" for 销售记录表 ... ; empty for a table outside the eight document kinds.
+QString prefixOf(const QString& table);
+// The counter with leading zeros to at least width digits; a longer counter is written whole.
+QString pad(qint64 counter, int width);
+// The number as the table would get it (tables outside the eight get no prefix and no job number).
+QString format(const QString& table, const DocNumberUser& user, const QDate& date, qint64 counter);
+
+// One reservation in one BEGIN IMMEDIATE transaction: the user's earlier placeholders of the table
+// go, the counter is derived and raised while taken, the placeholder is inserted. Throws DbError.
+QString reserve(const Db& db, const QString& table, const QDate& date, const QString& markerColumn,
+                const QString& dateColumn, const DocNumberUser& user);
+}  // namespace DocNumber
+
+// The back office's form: failures are silent. Returns the reserved number, or nothing when the
+// reservation failed (the window's number box then keeps what it held).
+std::optional<QString> Makenewdanhao(const Db& db, const QString& table, const QDate& date,
+                                     const QString& markerColumn, const QString& dateColumn,
+                                     const DocNumberUser& user);
+
+// Deletes the user's placeholders of the table (marker column null); other users' are never touched.
+// Failures are swallowed (the window or the program is closing).
+void ClearEmptyDan(const Db& db, const QString& table, const QString& markerColumn, const QString& currentUser);
+
+// Next free code of a master table: row count + base, zero-padded to width, raised while taken.
+// A code "0" becomes 1. Database errors reach the caller.
+QString GetNewBianhao(const Db& db, const QString& table, const QString& countColumn, const QString& codeColumn,
+                      int width, qint64 base);
+
+// Next free product code inside a category: category code + counter padded to digits, the counter
+// starting at the category's product count + base. At most 301 codes are looked up; past that the
+// user is told to change the settings and the next (unchecked) code comes back.
+QString GetNewProBianhao(const Db& db, const QString& table, const QString& categoryCode,
+                         const QString& codeColumn, const QString& categoryName, int digits, qint64 base);
