@@ -155,7 +155,8 @@ TEST_F(SchemaTest, ReservationMarkersStayEmptyAndFlagsStartFalse) {
                         .isNull())
             << c.table;
     }
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT 有效 FROM 销售记录表 WHERE 单号='X1'")).toInt(), 0);
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT 有效 FROM 销售记录表 WHERE 单号='X1'")).isNull());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT 已结算 FROM 销售记录表 WHERE 单号='X1'")).toInt(), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT 已清款 FROM 采购明细表 WHERE 单号='X1'")).toInt(), 0);
 }
 
