@@ -1,0 +1,104 @@
+#pragma once
+// In-memory table of named, typed fields: the lines of a document until they are saved,
+// a cart, or the loaded rows of a query. It is its own Qt model, so a DataGrid shows it directly.
+// Field names are matched without regard to case: other windows append rows by field name.
+#include <QAbstractTableModel>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+class QSqlQuery;
+
+class MemTable : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using Calc = std::function<QVariant(const MemTable&, int row)>;
+    struct Field {
+        QString name;
+        QMetaType::Type type = QMetaType::QString;
+        int size = 0;  // text fields: width in GBK bytes, longer text is cut; 0 = no limit
+        Calc calc;     // calculated fields are read-only and never stored
+    };
+
+    explicit MemTable(QObject* parent = nullptr);
+
+    int addField(const QString& name, QMetaType::Type type, int size = 0);
+    int addCalcField(const QString& name, QMetaType::Type type, Calc calc);
+    int fieldCount() const { return int(fields_.size()); }
+    const Field& field(int index) const { return fields_.at(index); }
+    int fieldIndex(const QString& name) const;  // -1 when there is no such field
+    QStringList fieldNames() const;
+
+    int count() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+
+    // Appends an empty row (nulls) and returns its index. Not posted.
+    int append();
+    // Appends a row from another window: values go to the fields of the same name (any case);
+    // names this table does not have are skipped. The row is posted (the line check runs).
+    int appendByFieldName(const QVariantMap& row);
+
+    QVariant value(int row, int field) const;
+    QVariant value(int row, const QString& field) const;
+    // Stores the value converted to the field's type; false (nothing stored) when it does not convert
+    // or the field is unknown or calculated. Does not post.
+    bool setValue(int row, int field, const QVariant& value);
+    bool setValue(int row, const QString& field, const QVariant& value);
+    // Field name -> value of one row, calculated fields included.
+    QVariantMap rowMap(int row) const;
+
+    void removeAt(int row);
+    void clear();  // rows only; fields stay
+    void reset();  // rows and fields
+
+    // The line check of the window: runs on every posted row (edit in the grid, append by field name, paste).
+    void setPostHook(std::function<void(MemTable&, int row)> hook) { postHook_ = std::move(hook); }
+    void post(int row);
+
+    // Replaces fields and rows with the result of a query that has been run.
+    // Columns whose type the driver cannot tell are numbers when every value is one.
+    void loadQuery(QSqlQuery& query);
+
+    // Tab-separated rows as a spreadsheet copies them (quoted cells may hold tabs and line breaks).
+    // The cells of each row fill `fields` in order; pasted row i overwrites row startRow+i, rows past
+    // the end are appended. Every cell is checked first: a bad number, date or too many columns writes
+    // nothing and `error` says where.
+    struct PasteResult {
+        bool ok = false;
+        QString error;
+        int written = 0;   // rows overwritten
+        int appended = 0;  // rows added
+    };
+    PasteResult pasteText(const QString& text, int startRow, const QStringList& fields);
+    // Clipboard bytes from another program: UTF-8 when they are valid UTF-8, else code page 936.
+    static QString decodeClipboard(const QByteArray& bytes);
+    static QList<QStringList> splitTabText(const QString& text);
+
+    // Converts to the field's type: ok=false when it cannot. Empty text gives null.
+    static QVariant convert(const QVariant& value, QMetaType::Type type, bool* ok);
+
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool isReadOnly() const { return readOnly_; }
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    QVariant fitted(int field, const QVariant& v) const;
+    void rowChanged(int row);
+
+    QList<Field> fields_;
+    QList<QVariantList> rows_;
+    std::function<void(MemTable&, int)> postHook_;
+    bool posting_ = false;
+    bool readOnly_ = false;
+};
