@@ -1,0 +1,51 @@
+#pragma once
+// Stock is never stored: the quantity of a variant in a warehouse is the opening rows plus every
+// movement line, recomputed whenever a window shows it. This is the one place that writes that
+// union; the stock query, the product chooser, the reminders, the summary panel and the cash desk
+// each group it their own way.
+//
+// Every branch yields the same columns: 商品编号, 颜色, 尺码, 条码, 批次 (the variant), 时间,
+// the eight quantities 期初数 进货数 销售数 数量差 调出 调入 拆开 生成 (the row's own quantity in its
+// column, 0 in the others), 备注 (the source's tag), 仓库 (where the row counts) and, on request,
+// 进价 (the cost the row carries). Only lines of valid documents count (有效 set); assembly and
+// disassembly lines always count. Movements of a product code missing from 商品表 never count.
+#include <QString>
+#include <QStringList>
+
+class Db;
+
+namespace Stock {
+
+struct UnionOptions {
+    // Names of parameters (":code") the caller binds; empty = no such filter. The filters are
+    // written inside every branch, so one product's stock is read through the 商品编号 indexes.
+    QString productParam;    // only this product
+    QString warehouseParam;  // only rows counting in this warehouse
+    QString fromParam;       // period, "yyyy-MM-dd", both days included: purchase and sales lines by
+    QString toParam;         // 短日期, the others by 日期; opening rows are never left out
+    bool withCost = false;   // adds 进价: 期初进价, a purchase line's 实价, the others' 进价
+};
+
+// The union itself (union all of the eight sources), no product join.
+QString unionSql(const UnionOptions& options = {});
+// 期初数+进货数-销售数+数量差-调出+调入-拆开+生成 over the union's columns (prefix: "全表." or empty).
+QString formula(const QString& prefix = {});
+
+struct Grouping {
+    // Union columns the stock is summed per, e.g. 仓库, 商品编号, 颜色, 尺码, 条码, 批次 (and 进价
+    // with source.withCost). Empty: one total row.
+    QStringList keys;
+    // 商品表 columns to show beside each group; needs 商品编号 among the keys.
+    QStringList productColumns;
+    UnionOptions source;
+};
+
+// SELECT <keys>, <product columns>, 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, 调入数量,
+// 拆开数量, 生成数量, 库存数 — one row per group of an existing product. A code stored twice in
+// 商品表 counts once (its first row gives the product columns).
+QString groupedSql(const Grouping& grouping);
+
+// Total stock of one product over every variant and warehouse; 0 on any error or no rows.
+double loadkucun_number(const Db& db, const QString& code);
+
+}  // namespace Stock

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/stock.h"
+#include "fixture.h"
+#include "stocktables.h"
+
+namespace {
+
+class StockTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        StockTables::ensure(db());
+        product(QStringLiteral("P1"));
+    }
+    void product(const QString& code, double lowerLimit = 0) const {
+        db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名,进价,单价,库存下限) VALUES(:c,'可乐',2,3,:l)"),
+                  {{"c", code}, {"l", lowerLimit}});
+    }
+    void opening(const QString& code, double qty, const QString& wh = QStringLiteral("A"), double cost = 2) const {
+        db().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
+                                 "VALUES(:c,'红','L','690',' ',:w,:q,:p)"),
+                  {{"c", code}, {"w", wh}, {"q", qty}, {"p", cost}});
+    }
+    void purchase(const QString& code, double qty, int valid = -1, const QString& day = QStringLiteral("2026-03-01"),
+                  double price = 2) const {
+        db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,实价,进价,仓库,有效,时间,短日期) "
+                                 "VALUES(:c,'红','L','690',' ',:q,:p,:p,'A',:v,:d,:d)"),
+                  {{"c", code}, {"q", qty}, {"v", valid}, {"d", day}, {"p", price}});
+    }
+    void sale(const QString& code, double qty, int valid = -1) const {
+        db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
+                                 "VALUES(:c,'红','L','690',' ',:q,2,'A',:v,'2026-03-02','2026-03-02')"),
+                  {{"c", code}, {"q", qty}, {"v", valid}});
+    }
+    void stockTake(const QString& code, double book, double counted, int valid = -1) const {
+        db().exec(QStringLiteral("INSERT INTO 盘点明细记录表(商品编号,颜色,尺码,条码,批次,帐面数,盘点数,数量差,进价,仓库,有效,时间,日期) "
+                                 "VALUES(:c,'红','L','690',' ',:b,:n,:d,2,'A',:v,'2026-03-03','2026-03-03')"),
+                  {{"c", code}, {"b", book}, {"n", counted}, {"d", counted - book}, {"v", valid}});
+    }
+    void transfer(const QString& code, double qty, const QString& from, const QString& to, int valid = -1) const {
+        db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,进价,来源仓库,目标仓库,有效,时间,日期) "
+                                 "VALUES(:c,'红','L','690',' ',:q,2,:f,:t,:v,'2026-03-04','2026-03-04')"),
+                  {{"c", code}, {"q", qty}, {"f", from}, {"t", to}, {"v", valid}});
+    }
+    void assembly(const QString& code, const QString& kind, double qty) const {
+        db().exec(QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,商品编号,颜色,尺码,条码,批次,数量,进价,仓库,时间,日期) "
+                                 "VALUES(:k,:c,'红','L','690',' ',:q,2,'A','2026-03-05','2026-03-05')"),
+                  {{"k", kind}, {"c", code}, {"q", qty}});
+    }
+    double total(const QString& code = QStringLiteral("P1")) const { return Stock::loadkucun_number(db(), code); }
+
+    // The example shop: 10 opening in A, bought 5, sold 3, moved 2 from A to B.
+    void example() const {
+        opening(QStringLiteral("P1"), 10);
+        purchase(QStringLiteral("P1"), 5);
+        sale(QStringLiteral("P1"), 3);
+        transfer(QStringLiteral("P1"), 2, QStringLiteral("A"), QStringLiteral("B"));
+    }
+    QMap<QString, double> perWarehouse(const Stock::UnionOptions& source = {}, const Params& params = {}) const {
+        Stock::Grouping g;
+        g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号")};
+        g.source = source;
+        QMap<QString, double> out;
+        for (const Row& r : db().rows(Stock::groupedSql(g), params))
+            out[r["仓库"].toString() + QLatin1Char('/') + r["商品编号"].toString()] = r["库存数"].toDouble();
+        return out;
+    }
+};
+
+TEST_F(StockTest, ExampleTotalAndWarehouses) {
+    example();
+    EXPECT_DOUBLE_EQ(total(), 12);
+    const auto wh = perWarehouse();
+    EXPECT_EQ(wh.size(), 2);
+    EXPECT_DOUBLE_EQ(wh.value(QStringLiteral("A/P1")), 10);
+    EXPECT_DOUBLE_EQ(wh.value(QStringLiteral("B/P1")), 2);
+}
+
+TEST_F(StockTest, MovementsOnTopOfTheExample) {
+    const QString p = QStringLiteral("P1");
+    const struct {
+        const char* what;
+        std::function<void()> add;
+        double expected;
+    } cases[] = {
+        {"nothing more", [] {}, 12},
+        {"the sale invalidated", [&] { db().exec(QStringLiteral("UPDATE 销售记录明细表 SET 有效=0")); }, 15},
+        {"sale with no validity", [&] { db().exec(QStringLiteral("UPDATE 销售记录明细表 SET 有效=NULL")); }, 15},
+        {"a sales return of -1", [&] { sale(p, -1); }, 13},
+        {"a purchase return of -4", [&] { purchase(p, -4); }, 8},
+        {"an invalid purchase", [&] { purchase(p, 100, 0); }, 12},
+        {"stock-taking book 8 counted 6", [&] { stockTake(p, 8, 6); }, 10},
+        {"an invalid stock-taking", [&] { stockTake(p, 8, 6, 0); }, 12},
+        {"disassembled 4, assembled 1", [&] {
+             assembly(p, QStringLiteral("拆开"), 4);
+             assembly(p, QStringLiteral("生成"), 1);
+         }, 9},
+        {"another product's lines", [&] {
+             product(QStringLiteral("P2"));
+             purchase(QStringLiteral("P2"), 50);
+         }, 12},
+    };
+    for (const auto& c : cases) {
+        db().exec(QStringLiteral("DELETE FROM 颜色尺码表"));
+        for (const char* t : {"采购明细记录表", "销售记录明细表", "盘点明细记录表", "调拨明细表", "拆装记录明细表"})
+            db().exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
+        example();
+        c.add();
+        EXPECT_DOUBLE_EQ(total(), c.expected) << c.what;
+    }
+}
+
+TEST_F(StockTest, InvalidTransferMovesNothing) {
+    opening(QStringLiteral("P1"), 10);
+    transfer(QStringLiteral("P1"), 2, QStringLiteral("A"), QStringLiteral("B"), 0);
+    const auto wh = perWarehouse();
+    EXPECT_DOUBLE_EQ(wh.value(QStringLiteral("A/P1")), 10);
+    EXPECT_FALSE(wh.contains(QStringLiteral("B/P1")));
+}
+
+TEST_F(StockTest, ProductsWithoutRowsOrMissingFromTheCatalogue) {
+    EXPECT_DOUBLE_EQ(total(), 0);                     // a product with no rows at all
+    EXPECT_DOUBLE_EQ(total(QStringLiteral("无")), 0);  // no such code
+    // Lines of a deleted product count nowhere.
+    purchase(QStringLiteral("GONE"), 7);
+    EXPECT_DOUBLE_EQ(total(QStringLiteral("GONE")), 0);
+    EXPECT_TRUE(perWarehouse().isEmpty());
+}
+
+TEST_F(StockTest, CodeStoredTwiceCountsOnce) {
+    product(QStringLiteral("P1"));  // a duplicate row of the same code
+    example();
+    EXPECT_DOUBLE_EQ(total(), 12);
+    EXPECT_DOUBLE_EQ(perWarehouse().value(QStringLiteral("A/P1")), 10);
+}
+
+TEST_F(StockTest, CodeWithQuotesIsAValue) {
+    const QString code = QStringLiteral("A'1\"x");
+    product(code);
+    opening(code, 4);
+    purchase(code, 1);
+    EXPECT_DOUBLE_EQ(total(code), 5);
+    EXPECT_DOUBLE_EQ(total(), 0);
+}
+
+TEST_F(StockTest, PeriodLeavesOpeningStockAlone) {
+    opening(QStringLiteral("P1"), 10);
+    purchase(QStringLiteral("P1"), 5, -1, QStringLiteral("2026-02-28"));
+    purchase(QStringLiteral("P1"), 7, -1, QStringLiteral("2026-03-31"));  // the last day counts
+    purchase(QStringLiteral("P1"), 9, -1, QStringLiteral("2026-04-01"));
+    Stock::UnionOptions o;
+    o.fromParam = QStringLiteral(":from");
+    o.toParam = QStringLiteral(":to");
+    const auto wh = perWarehouse(o, {{"from", QStringLiteral("2026-03-01")}, {"to", QStringLiteral("2026-03-31")}});
+    EXPECT_DOUBLE_EQ(wh.value(QStringLiteral("A/P1")), 17);
+    // A period before every movement still shows the opening quantity.
+    const auto none = perWarehouse(o, {{"from", QStringLiteral("2001-01-01")}, {"to", QStringLiteral("2001-01-02")}});
+    EXPECT_DOUBLE_EQ(none.value(QStringLiteral("A/P1")), 10);
+}
+
+TEST_F(StockTest, VariantGroupingWithProductColumnsAndCosts) {
+    opening(QStringLiteral("P1"), 10, QStringLiteral("A"), 2);
+    purchase(QStringLiteral("P1"), 5, -1, QStringLiteral("2026-03-01"), 2);
+    purchase(QStringLiteral("P1"), 3, -1, QStringLiteral("2026-03-01"), 2.5);
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+                         QStringLiteral("条码"), QStringLiteral("批次"), QStringLiteral("进价")};
+    g.productColumns = QStringList{QStringLiteral("品名"), QStringLiteral("单价")};
+    g.source.withCost = true;
+    const auto rows = db().rows(Stock::groupedSql(g) + QStringLiteral(" ORDER BY g.进价"));
+    ASSERT_EQ(rows.size(), 2);  // the same variant split by cost
+    EXPECT_DOUBLE_EQ(rows[0]["进价"].toDouble(), 2);
+    EXPECT_DOUBLE_EQ(rows[0]["库存数"].toDouble(), 15);
+    EXPECT_DOUBLE_EQ(rows[0]["期初数量"].toDouble(), 10);
+    EXPECT_DOUBLE_EQ(rows[0]["进货数量"].toDouble(), 5);
+    EXPECT_DOUBLE_EQ(rows[1]["库存数"].toDouble(), 3);
+    EXPECT_EQ(rows[1]["品名"].toString(), QStringLiteral("可乐"));
+    EXPECT_EQ(rows[1]["批次"].toString(), QStringLiteral(" "));
+}
+
+TEST_F(StockTest, WarehouseFilterSeesBothSidesOfATransfer) {
+    example();
+    Stock::UnionOptions o;
+    o.warehouseParam = QStringLiteral(":wh");
+    EXPECT_DOUBLE_EQ(perWarehouse(o, {{"wh", QStringLiteral("B")}}).value(QStringLiteral("B/P1")), 2);
+    EXPECT_EQ(perWarehouse(o, {{"wh", QStringLiteral("B")}}).size(), 1);
+}
+
+TEST_F(StockTest, OneProductIsReadThroughIndexes) {
+    Stock::UnionOptions oneProduct;
+    oneProduct.productParam = QStringLiteral(":code");
+    const auto plan = db().rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT sum(%1) FROM (%2) AS 全表")
+                                      .arg(Stock::formula(), Stock::unionSql(oneProduct)),
+                                  {{"code", QStringLiteral("P1")}});
+    QStringList scans, searches;
+    for (const Row& line : plan) {
+        const QString detail = line["detail"].toString();
+        // Scanning the union's own rows is fine; scanning a table is not.
+        if (detail.startsWith(QStringLiteral("SCAN ")) && detail != QStringLiteral("SCAN 全表")) scans << detail;
+        if (detail.startsWith(QStringLiteral("SEARCH "))) searches << detail;
+    }
+    EXPECT_EQ(searches.size(), 8);
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QStringLiteral("; ")).toStdString();
+}
+
+}  // namespace
