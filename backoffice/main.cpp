@@ -1,7 +1,8 @@
 #include <QApplication>
-#include <QDir>
-#include <QLabel>
 
+#include "backoffice/core/loginform.h"
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/windows.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/schema.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Storvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("进销存系统"));
+    QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance(QStringLiteral("Storvane"));
     if (!instance.acquire()) {
@@ -20,17 +22,25 @@ int main(int argc, char** argv) {
         return 0;
     }
     DbIni::ensure();
-    QString error;
-    if (!Db::main().open(dataDir() + QStringLiteral("/data.mdb"), &error)) {
-        Msg::warn(error);
-        return 1;
+    // A new program folder gets a new database with the current layout.
+    if (Db::main().open(dataDir() + QStringLiteral("/data.mdb"))) {
+        try {
+            Schema::ensure(Db::main());
+        } catch (const DbError& e) {
+            Msg::error(e.message());
+        }
     }
-    Schema::ensure(Db::main());
 
-    QLabel w(QStringLiteral("进销存系统"));
-    w.setWindowTitle(QStringLiteral("进销存系统"));
-    w.resize(400, 200);
-    QObject::connect(&instance, &SingleInstance::closeRequested, &w, &QWidget::close);
-    w.show();
-    return app.exec();
+    TForm1& main = Form1();  // hidden until the login shows it
+    TLoginForm& login = LoginForm();
+    QObject::connect(&instance, &SingleInstance::closeRequested, &main, [&main, &login] {
+        if (main.isVisible()) main.close();
+        else login.close();
+    });
+    if (!login.FormCreate()) return 0;
+    login.FormShow();
+    login.show();
+    const int rc = app.exec();
+    destroyWindows();
+    return rc;
 }

@@ -16,6 +16,9 @@ const std::map<std::string, QString>& defaults() {
         {kBackend, QStringLiteral("sqlite")},
         {kDatabasePassword, QStringLiteral("qoplivensk")},
         {kDefaultPassword, QStringLiteral("594")},
+        {kBrandingKey, QStringLiteral("Qv7Lm2Xr9Tk4")},
+        {kDefaultTitle, QStringLiteral("Ambrel商铺进销存系统")},
+        {kBrandTitles, QStringLiteral("Ambrel,Dorrisk")},
     };
     return d;
 }

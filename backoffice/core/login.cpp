@@ -1,0 +1,138 @@
+#include "backoffice/core/login.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include "common/db.h"
+#include "common/md5.h"
+#include "common/settings.h"
+#include "platform/appdir.h"
+#include "platform/clock.h"
+#include "platform/gbk.h"
+#include "platform/msg.h"
+#include "platform/secret.h"
+
+QString getstr(const QString& cipherHex, const QString& key) {
+    // The deciphered characters are bytes of a code page 936 text.
+    QByteArray out;
+    if (cipherHex.size() < 4 || key.isEmpty()) return {};
+    bool ok = false;
+    int seed = cipherHex.mid(0, 2).toInt(&ok, 16);
+    if (!ok) return {};
+    int k = 0;
+    for (int p = 3; p == 3 || p < cipherHex.size(); p += 2) {
+        const int a = cipherHex.mid(p - 1, 2).toInt(&ok, 16);
+        if (!ok) break;
+        k = k < key.size() ? k + 1 : 1;
+        const int b = a ^ key.at(k - 1).unicode();
+        out += char((b > seed ? b - seed : b + 255 - seed) & 0xFF);
+        seed = a;
+    }
+    return Gbk::decode(out);
+}
+
+QString putstr(const QString& clear, const QString& key, int seed) {
+    seed &= 0xFF;
+    QString hex = QStringLiteral("%1").arg(seed, 2, 16, QLatin1Char('0')).toUpper();
+    int k = 0;
+    for (char ch : Gbk::encode(clear)) {
+        const int c = static_cast<unsigned char>(ch);
+        k = k < key.size() ? k + 1 : 1;
+        const int b = c + seed <= 255 ? c + seed : c + seed - 255;
+        const int a = (b ^ key.at(k - 1).unicode()) & 0xFF;
+        hex += QStringLiteral("%1").arg(a, 2, 16, QLatin1Char('0')).toUpper();
+        seed = a;
+    }
+    return hex;
+}
+
+QStringList loginUsers(const Db& db) {
+    QStringList names;
+    for (const QVariant& v :
+         db.column(QStringLiteral("select 姓名 from 员工资料表 where 可登录<>0 order by 上线时间 desc")))
+        names << v.toString();
+    return names;
+}
+
+QString rememberedPassword(const Db& db, bool* wasClear) {
+    if (wasClear) *wasClear = false;
+    const QString v = Settings::read(db, QStringLiteral("记住密码"));
+    if (v.isEmpty() || v == QStringLiteral("否")) return {};
+    if (Secret::isProtected(v)) return Secret::unprotect(v).value_or(QString());
+    if (wasClear) *wasClear = true;
+    return v;
+}
+
+namespace {
+QDateTime parseTime(const QString& text) {
+    QDateTime t = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid()) t = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+    if (!t.isValid()) t = QDateTime(QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return t;
+}
+
+bool badName(const QString& name) {
+    return name.contains(QLatin1Char('\'')) || name.contains(QLatin1Char('"')) ||
+           name.contains(QStringLiteral("select")) || name.contains(QLatin1Char('*')) ||
+           name.contains(QStringLiteral("del"));
+}
+}  // namespace
+
+LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QString& password, bool remember) {
+    if (badName(name)) {
+        Msg::info(QStringLiteral("姓名含有特殊符号，不能登录，请修改姓名。"));
+        return LoginResult::BadName;
+    }
+    // The check and the stamp of 上线时间 go together, so two programs cannot both pass the guard.
+    Db::Transaction t(db, Db::Transaction::Immediate);
+    const QList<Row> rows = db.rows(QStringLiteral("select * from 员工资料表 where 姓名=:str1 COLLATE NOCASE and 可登录<>0 "
+                                                   "order by (姓名=:str1) desc, ID"),
+                                    {{QStringLiteral(":str1"), name}});
+    if (rows.isEmpty()) {
+        Msg::info(QStringLiteral("该用户不存在或者没有在人员管理里面选中[可登录]的选项。"));
+        return LoginResult::NoUser;
+    }
+    const Row& row = rows.first();
+    const QString online = row.value(QStringLiteral("上线时间")).toString();
+    if (!online.trimmed().isEmpty()) {
+        const QDateTime last = parseTime(online);
+        if (last.isValid() && qAbs(last.secsTo(Clock::now())) / 60 < 3) {
+            Msg::info(QStringLiteral("该用户已登录，不能重复登录，如是意外关闭，请等待3分钟再登录。"));
+            return LoginResult::AlreadyOnline;
+        }
+    }
+    if (row.value(QStringLiteral("姓名")).toString() != name ||
+        Md5Hex(password) != row.value(QStringLiteral("密码")).toString()) {
+        Msg::info(QStringLiteral("密码错误！"));
+        return LoginResult::WrongPassword;
+    }
+    const auto field = [&row](const char* col) { return row.value(QString::fromUtf8(col)).toString(); };
+    s.CurrentUser = name;
+    s.CurrentPassword = password;
+    s.UserRights = field("权限");
+    s.UserId = field("ID");
+    s.UserDepartment = field("部门");
+    s.UserJobNumber = field("工号");
+    s.UserCommissionRate = field("提成率");
+    s.UserPosition = field("职位");
+    s.LastOnlineTime = online;
+    db.exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where ID=:id"),
+            {{QStringLiteral("s1"), Clock::nowText()}, {QStringLiteral("id"), row.value(QStringLiteral("ID"))}});
+    QString stored = QStringLiteral("否");
+    if (remember) {
+        stored = Secret::protect(password);
+        if (stored.isEmpty()) stored = QStringLiteral("否");  // no key: remember nothing rather than the clear text
+    }
+    Settings::write(db, QStringLiteral("记住密码"), stored);
+    t.commit();
+    s.LoggedIn = true;
+    return LoginResult::Ok;
+}
+
+void writeDataPathIni(const QString& dataFileText) {
+    QDir().mkpath(dataDir());
+    Gbk::writeLines(dataDir() + QStringLiteral("/DataPath.INI"),
+                    {QStringLiteral("[数据库地址]"), dataFileText, QStringLiteral("[服务器IP]"), QString(),
+                     QStringLiteral("[用户名]"), QString(), QStringLiteral("[密码]"), QString(), QStringLiteral("[端口]"),
+                     QString(), QStringLiteral("[网络]"), QString(), QStringLiteral("[服务器数据名]"), QString()});
+}

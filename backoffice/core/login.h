@@ -1,0 +1,29 @@
+#pragma once
+// The login checks and what a successful login writes, apart from the window.
+#include <QString>
+#include <QStringList>
+
+#include "backoffice/core/mainstate.h"
+
+class Db;
+
+// Deciphers the stored form of a branding value: hexadecimal digit pairs and a key text.
+QString getstr(const QString& cipherHex, const QString& key);
+// The inverse, for the installation's own branding rows and for tests.
+QString putstr(const QString& clear, const QString& key, int seed);
+
+// Users that may log in, the one online most recently first.
+QStringList loginUsers(const Db& db);
+
+// The remembered password of the settings row 记住密码, empty when none. An old clear value is
+// offered once (wasClear set); the next successful login replaces it by the protected form.
+QString rememberedPassword(const Db& db, bool* wasClear = nullptr);
+
+enum class LoginResult { Ok, BadName, NoUser, AlreadyOnline, WrongPassword };
+
+// Checks name and password and, on success, fills the login fields, stamps 上线时间 and stores the
+// remembered password (protected) or "否". Every refusal shows its message and changes nothing.
+LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QString& password, bool remember);
+
+// data/DataPath.INI, rewritten at each successful login.
+void writeDataPathIni(const QString& dataFileText);

@@ -1,0 +1,264 @@
+#include "backoffice/core/loginform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "backoffice/core/login.h"
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/settingsload.h"
+#include "backoffice/core/windows.h"
+#include "common/db.h"
+#include "common/dbini.h"
+#include "common/md5.h"
+#include "common/schema.h"
+#include "common/settings.h"
+#include "platform/appdir.h"
+#include "platform/clock.h"
+#include "platform/gbk.h"
+#include "platform/msg.h"
+#include "platform/singleinstance.h"
+
+namespace {
+const QString kDataFile = QStringLiteral("data/data.mdb");
+
+QString absoluteDataFile(const QString& text) {
+    return QDir::isAbsolutePath(text) ? text : appPath(text);
+}
+}  // namespace
+
+TLoginForm::TLoginForm() {
+    setWindowTitle(QStringLiteral("欢迎登陆>>"));
+    RzLabel1 = new QLabel(this);
+    RzLabel1->setAlignment(Qt::AlignCenter);
+    QFont f = RzLabel1->font();
+    f.setPointSize(16);
+    f.setBold(true);
+    RzLabel1->setFont(f);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setEditable(true);
+    Edit2 = new QLineEdit(this);
+    Edit2->setEchoMode(QLineEdit::Password);
+    RzButtonEdit1 = new QLineEdit(this);
+    // Another data file is taken only through the button, after the password and permission checks.
+    RzButtonEdit1->setReadOnly(true);
+    RzButtonEdit1Button = new QToolButton(this);
+    RzButtonEdit1Button->setText(QStringLiteral("..."));
+    RzCheckBox15 = new QCheckBox(QStringLiteral("记住密码"), this);
+    FlatButton1 = new QPushButton(QStringLiteral("登录"), this);
+    FlatButton1->setDefault(true);
+    Label1 = new QLabel(this);
+    Label2 = new QLabel(QStringLiteral("版本 1.0"), this);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(RzButtonEdit1);
+    fileRow->addWidget(RzButtonEdit1Button);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("姓 名："), ComboBox1);
+    form->addRow(QStringLiteral("密 码："), Edit2);
+    form->addRow(QStringLiteral("套 账："), fileRow);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(RzCheckBox15);
+    buttons->addStretch();
+    buttons->addWidget(FlatButton1);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(Label1);
+    foot->addStretch();
+    foot->addWidget(Label2);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(RzLabel1);
+    v->addLayout(form);
+    v->addLayout(buttons);
+    v->addLayout(foot);
+    resize(420, 260);
+
+    connect(FlatButton1, &QPushButton::clicked, this, &TLoginForm::FlatButton1Click);
+    connect(Edit2, &QLineEdit::returnPressed, this, &TLoginForm::FlatButton1Click);
+    connect(RzButtonEdit1Button, &QToolButton::clicked, this, &TLoginForm::RzButtonEdit1ButtonClick);
+}
+
+bool TLoginForm::FormCreate() {
+    MainState& s = Form1().state();
+    s.ConnString = kDataFile;
+    RzButtonEdit1->setText(kDataFile);
+    s.DataFilePath = kDataFile;
+    s.ConnString = absoluteDataFile(kDataFile);
+
+    if (Clock::today().year() < 2013) {
+        Msg::info(QStringLiteral("电脑时间不正确，请双击屏幕右下角的时间处更改后再打开软件。"));
+        return false;
+    }
+    const Db& db = Db::main();
+    if (!db.isOpen() || !db.checkopensql(QStringLiteral("select 默认值 from 缺省值设定表 where 类别='OEM软件名称'"))) {
+        RzLabel1->setText(QStringLiteral("加载中..."));
+        QApplication::setApplicationDisplayName(QStringLiteral("无法连接..."));
+        return true;
+    }
+    const QString key = DbIni::value(DbIni::kBrandingKey);
+    const auto oem = [&](const char* k) { return getstr(Settings::read(db, QString::fromUtf8(k)), key); };
+    s.LoginTitle = oem("OEM软件名称");
+    s.OemCompanyName = oem("OEM公司名称");
+    s.OemWebAddress = oem("OEM公司网址");
+    s.OemContact = oem("OEM联系方式");
+    Label1->setText(s.OemCompanyName);
+    if (s.OemCompanyName.isEmpty()) s.LoginTitle = DbIni::value(DbIni::kDefaultTitle);
+    RzLabel1->setText(s.LoginTitle);
+    QApplication::setApplicationDisplayName(s.LoginTitle);
+    return true;
+}
+
+void TLoginForm::fillUsers() {
+    ComboBox1->clear();
+    try {
+        ComboBox1->addItems(loginUsers(Db::main()));
+    } catch (const DbError& e) {
+        Msg::error(e.message());
+    }
+    if (ComboBox1->count() > 0) ComboBox1->setCurrentIndex(0);
+}
+
+void TLoginForm::FormShow() {
+    const Db& db = Db::main();
+    if (!db.isOpen()) return;
+    MainState& s = Form1().state();
+    fillUsers();
+    const QString remembered = rememberedPassword(db, &offeredClear_);
+    Edit2->setText(remembered);
+    RzCheckBox15->setChecked(!remembered.isEmpty());
+    loadLoginSettings(db, s);
+    Form1().setWindowState(s.opt.OptStartMaximised ? Qt::WindowMaximized : Qt::WindowNoState);
+    if (!Label2->text().startsWith(QStringLiteral("单机"))) Label2->setText(QStringLiteral("单机") + Label2->text());
+    if (QFileInfo::exists(appPath(QStringLiteral("data/UpdateOK.ini")))) updateMarker();
+    QDir().mkpath(appPath(QStringLiteral("update")));
+    replaceUpdater();
+    const QString voucher = appPath(QStringLiteral("update/会员充值凭证.fr3"));
+    if (QFileInfo::exists(voucher) && !QFileInfo::exists(appPath(QStringLiteral("data/会员充值凭证.fr3"))))
+        QFile::copy(voucher, appPath(QStringLiteral("data/会员充值凭证.fr3")));
+}
+
+void TLoginForm::updateMarker() {
+    MainState& s = Form1().state();
+    s.DogTimerInterval = 5000;
+    QFile::remove(appPath(QStringLiteral("data/UpdateOK.ini")));
+    QFile::remove(appPath(QStringLiteral("update/update_list.txt")));
+    const QString fresh = appPath(QStringLiteral("update/Renwold")), current = appPath(QStringLiteral("Renwold"));
+    if (QFileInfo::exists(fresh)) {
+        QFile::remove(current);
+        QFile::copy(fresh, current);
+        QFile::remove(fresh);
+    }
+    Schema::ensure(Db::main());
+    const QString other = appPath(QStringLiteral("data/otherset.ini"));
+    const QString today = Clock::todayText();
+    QStringList lines;
+    if (QFileInfo::exists(other)) {
+        lines = Gbk::readLines(other);
+        while (lines.size() < 2) lines << QString();
+        lines[1] = today;
+    } else {
+        lines = {Clock::dateText(Clock::today().addDays(-2)), today};
+    }
+    Gbk::writeLines(other, lines);
+}
+
+void TLoginForm::replaceUpdater() {
+    const QString fresh = appPath(QStringLiteral("update/Renwold")), current = appPath(QStringLiteral("Renwold"));
+    const QFileInfo fi(fresh);
+    if (!fi.exists()) return;
+    const qint64 currentSize = QFileInfo::exists(current) ? QFileInfo(current).size() : -1;
+    if (fi.size() <= 700000 || fi.size() == currentSize) return;
+    const auto closeUpdater = [] {
+        if (SingleInstance::isRunning(QStringLiteral("Renwold"))) SingleInstance::requestClose(QStringLiteral("Renwold"));
+    };
+    closeUpdater();
+    QFile::remove(current);
+    QThread::msleep(50);
+    while (!QFile::copy(fresh, current)) {
+        closeUpdater();
+        QFile::remove(current);
+        QThread::msleep(100);
+        if (Msg::ask(QStringLiteral("更新替换旧的[ Renwold ]文件失败，请检查是否退出了软件，再重试"),
+                     QStringLiteral("提示：文件可能在使用中"), Msg::Buttons::RetryCancel,
+                     Msg::Icon::Warning) != Msg::Answer::Retry)
+            return;
+    }
+    QFile::remove(fresh);
+}
+
+void TLoginForm::FlatButton1Click() {
+    setWindowTitle(QStringLiteral("验证中,请稍候"));
+    const Db& db = Db::main();
+    MainState& s = Form1().state();
+    LoginResult r;
+    try {
+        r = checkLogin(db, s, ComboBox1->currentText(), Edit2->text(), RzCheckBox15->isChecked());
+    } catch (const DbError& e) {
+        Msg::error(e.message());
+        setWindowTitle(QStringLiteral("欢迎登陆>>"));
+        return;
+    }
+    if (r != LoginResult::Ok) {
+        setWindowTitle(r == LoginResult::WrongPassword ? QStringLiteral("密码错误！") : QStringLiteral("欢迎登陆>>"));
+        return;
+    }
+    offeredClear_ = false;
+    FlatButton1->setEnabled(false);
+    setWindowTitle(QStringLiteral("验证通过，请稍候"));
+    writeDataPathIni(RzButtonEdit1->text());
+    Form1().setBaseTitle(QFileInfo(RzButtonEdit1->text()).fileName());
+    Form1().show();
+    hide();
+}
+
+void TLoginForm::RzButtonEdit1ButtonClick() {
+    const Db& db = Db::main();
+    const QString name = ComboBox1->currentText();
+    const QList<Row> rows = db.rows(QStringLiteral("select * from 员工资料表 where 姓名=:str1 COLLATE NOCASE and 可登录<>0 "
+                                                   "order by (姓名=:str1) desc, ID"),
+                                    {{QStringLiteral(":str1"), name}});
+    if (rows.isEmpty()) {
+        Msg::info(QStringLiteral("该用户不存在或者没有在人员管理里面选中[可登录]的选项。"));
+        return;
+    }
+    const Row& row = rows.first();
+    if (row.value(QStringLiteral("姓名")).toString() != name ||
+        Md5Hex(Edit2->text()) != row.value(QStringLiteral("密码")).toString()) {
+        Msg::info(QStringLiteral("密码错误！请输入正确密码再点击按钮更改套帐。"));
+        return;
+    }
+    const QString rights = row.value(QStringLiteral("权限")).toString();
+    if (rights.size() >= 91 && rights.at(90) == QLatin1Char('0')) {
+        Msg::info(QStringLiteral("您没有91号权限!"));
+        return;
+    }
+    const QString file = Msg::openFile(QStringLiteral("打开"), appPath(QStringLiteral("data/")), QStringLiteral("*.mdb (*.mdb)"));
+    if (file.isEmpty()) return;
+    QString error;
+    Db::main().close();
+    if (!Db::main().open(file, &error)) {
+        Msg::error(error);
+        Db::main().open(Form1().state().ConnString);
+        return;
+    }
+    RzButtonEdit1->setText(file);
+    Form1().state().ConnString = file;
+    fillUsers();
+}
+
+void TLoginForm::closeEvent(QCloseEvent* e) {
+    e->accept();
+    // Closing the login window before a login ends the program.
+    if (!Form1().state().LoggedIn) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The back office's main window: navigation areas, quick list, banner and status bar. It holds the
+// state that every other window reads (state()).
+#include <QMainWindow>
+#include <QMap>
+
+#include "backoffice/core/mainstate.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTimer;
+class QFrame;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1();
+
+    MainState& state() { return state_; }
+    const MainState& state() const { return state_; }
+    // Appends to the operation log as the logged-in user.
+    void AddLog(const QString& text);
+
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    void LoadListItem(const QString& area);
+    // Area buttons: 进货管理, 库存管理, 销售管理, 系统设置, 财务管理.
+    void FlatButton1Click();
+    void FlatButton2Click();
+    void FlatButton3Click();
+    void FlatButton4Click();
+    void FlatButton5Click();
+    void Qitalist1DblClick();
+    void setBaseTitle(const QString& title) { baseTitle_ = title; setWindowTitle(title); }
+
+    // Widgets other code and tests reach.
+    QFrame* Panel5;
+    QFrame *JinHuoPanel1, *SalesPanel1, *KucunPanel1, *CaiwuPanel1, *SysPanel1;
+    QFrame *JinHuoPanel2, *SalesPanel2, *KucunPanel2, *CaiwuPanel2, *SysPanel2;
+    QListWidget *JinhuoList1, *SalesList1, *KucunList1, *CaiwuList1, *Qitalist1;
+    QListWidget* ListView1;
+    QLabel* RzPanel4;
+    QPushButton *FlatButton1, *FlatButton2, *FlatButton3, *FlatButton4, *FlatButton5;
+    QMap<QString, QPushButton*> toolButtons;  // by name: FlatButton6, FlatButton14 ...
+    QFrame* Panel3;
+    QLabel *Image2, *RzLabel1, *RzLabel53;
+    QLabel *statusDate, *statusWelcome, *statusLastLogin, *RzStatusPane1;
+    QAction* N36;
+    QTimer *Timer1, *DogTimer, *TixingTimer;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void showArea(QFrame* tools, QFrame* list, QListWidget* nav, QPushButton* button);
+    void FormClose();
+    MainState state_;
+    QString baseTitle_;
+    bool closed_ = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Copies the rows of 缺省值设定表 into the main window's fields at login, with their fallbacks.
+#include <QString>
+#include <functional>
+
+#include "backoffice/core/mainstate.h"
+
+class Db;
+
+// What the login window loads before the main window shows: stock limits, discounts, price
+// formulas, the option string and the maximised flag (position 32).
+void loadLoginSettings(const Db& db, MainState& s);
+// The rest, as the main window shows; progress receives the login window's captions.
+void loadMainSettings(const Db& db, MainState& s, const std::function<void(const QString&)>& progress = {});

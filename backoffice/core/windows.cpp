@@ -1,0 +1,34 @@
+#include "backoffice/core/windows.h"
+
+#include <QPointer>
+
+#include "backoffice/core/logform.h"
+#include "backoffice/core/loginform.h"
+#include "backoffice/core/mainform.h"
+
+namespace {
+QPointer<TForm1> g_form1;
+QPointer<TLoginForm> g_login;
+QPointer<TLogForm> g_log;
+}  // namespace
+
+TForm1& Form1() {
+    if (!g_form1) g_form1 = new TForm1;
+    return *g_form1;
+}
+
+TLoginForm& LoginForm() {
+    if (!g_login) g_login = new TLoginForm;
+    return *g_login;
+}
+
+TLogForm& LogForm() {
+    if (!g_log) g_log = new TLogForm;
+    return *g_log;
+}
+
+void destroyWindows() {
+    delete g_log.data();
+    delete g_login.data();
+    delete g_form1.data();
+}

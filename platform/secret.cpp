@@ -1,0 +1,113 @@
+#include "platform/secret.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace Secret {
+namespace {
+QString g_keyFile;
+const QByteArray kPrefix = "v1:";
+const QByteArray kAad = "jinxiaocun-remembered-secret";
+constexpr int kKeyLen = 32, kIvLen = 12, kTagLen = 16;
+
+QByteArray loadOrCreateKey() {
+    const QString path = keyFile();
+    QFile f(path);
+    if (f.exists()) {
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray k = f.readAll();
+            if (k.size() == kKeyLen) return k;
+        }
+        return {};
+    }
+    const QString dir = QFileInfo(path).absolutePath();
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QByteArray k(kKeyLen, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kKeyLen) != 1) return {};
+    // Closed to others before the key is written.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return {};
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (f.write(k) != kKeyLen) return {};
+    f.close();
+    return k;
+}
+}  // namespace
+
+QString keyFile() {
+    if (!g_keyFile.isEmpty()) return g_keyFile;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    // Shared by the back office and the cash desk of the same user.
+    return base + QStringLiteral("/jinxiaocun/secret.key");
+}
+
+void setKeyFile(const QString& path) { g_keyFile = path; }
+
+bool isProtected(const QString& stored) { return stored.toLatin1().startsWith(kPrefix); }
+
+QString protect(const QString& clear) {
+    const QByteArray key = loadOrCreateKey();
+    if (key.isEmpty()) return {};
+    const QByteArray plain = clear.toUtf8();
+    QByteArray iv(kIvLen, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), kIvLen) != 1) return {};
+    QByteArray out(plain.size() + 16, '\0'), tag(kTagLen, '\0');
+    int len = 0, total = 0;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    bool ok = ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kIvLen, nullptr) == 1 &&
+              EVP_EncryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                                 reinterpret_cast<const unsigned char*>(iv.constData())) == 1 &&
+              EVP_EncryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kAad.constData()),
+                                int(kAad.size())) == 1 &&
+              EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
+                                reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size())) == 1;
+    if (ok) {
+        total = len;
+        ok = EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + total, &len) == 1 &&
+             EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagLen, tag.data()) == 1;
+        total += len;
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok) return {};
+    out.truncate(total);
+    return QString::fromLatin1(kPrefix + (iv + out + tag).toBase64());
+}
+
+std::optional<QString> unprotect(const QString& stored) {
+    if (!isProtected(stored)) return std::nullopt;
+    const QByteArray raw = QByteArray::fromBase64(stored.toLatin1().mid(kPrefix.size()));
+    if (raw.size() < kIvLen + kTagLen) return std::nullopt;
+    const QByteArray key = loadOrCreateKey();
+    if (key.isEmpty()) return std::nullopt;
+    const QByteArray iv = raw.left(kIvLen), tag = raw.right(kTagLen);
+    const QByteArray cipher = raw.mid(kIvLen, raw.size() - kIvLen - kTagLen);
+    QByteArray plain(cipher.size() + 16, '\0');
+    int len = 0, total = 0;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    bool ok = ctx && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kIvLen, nullptr) == 1 &&
+              EVP_DecryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                                 reinterpret_cast<const unsigned char*>(iv.constData())) == 1 &&
+              EVP_DecryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kAad.constData()),
+                                int(kAad.size())) == 1 &&
+              EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len,
+                                reinterpret_cast<const unsigned char*>(cipher.constData()), int(cipher.size())) == 1;
+    if (ok) {
+        total = len;
+        QByteArray t = tag;
+        ok = EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagLen, t.data()) == 1 &&
+             EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + total, &len) == 1;
+        total += len;
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok) return std::nullopt;
+    plain.truncate(total);
+    return QString::fromUtf8(plain);
+}
+}  // namespace Secret

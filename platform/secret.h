@@ -1,0 +1,17 @@
+#pragma once
+// Remembered secrets (the remembered login password): AES-256-GCM under a key that belongs to the
+// user account (a key file readable by its owner only, in the user's config folder). The stored
+// form is "v1:" + Base64 text; the clear text is never stored.
+#include <QString>
+#include <optional>
+
+namespace Secret {
+QString protect(const QString& clear);
+// nullopt when the text is not in the protected form or does not open with this user's key.
+std::optional<QString> unprotect(const QString& stored);
+bool isProtected(const QString& stored);
+
+// The key file; created on first use with mode 0600. Tests point it into a temporary folder.
+QString keyFile();
+void setKeyFile(const QString& path);  // empty: the user's config folder again
+}  // namespace Secret
