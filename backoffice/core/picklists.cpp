@@ -10,17 +10,17 @@ void fill(PickList& list, const QVariantList& values) {
 }
 
 void attributeList(const Db& db, PickList& list, const char* category) {
-    fill(list, db.column(QStringLiteral("select 下拉值 from 属性设置表 where 类别=:c "),
+    fill(list, db.column(QStringLiteral("select 下拉值 from 属性设置表 where 类别=:c order by 编号"),
                          {{QStringLiteral("c"), QString::fromUtf8(category)}}));
 }
 }  // namespace
 
 void LoadWarehouseCombo(const Db& db, MainState& s) {
-    fill(s.warehouses, db.column(QStringLiteral("select 仓库 from 仓库表 ")));
+    fill(s.warehouses, db.column(QStringLiteral("select 仓库 from 仓库表 order by 编号")));
 }
 
 void LoadAccountCombo(const Db& db, MainState& s) {
-    fill(s.accounts, db.column(QStringLiteral("select 帐号名称 from 现金银行表 ")));
+    fill(s.accounts, db.column(QStringLiteral("select 帐号名称 from 现金银行表 order by 编号")));
 }
 
 void LoadSalesmanCombo(const Db& db, MainState& s) {

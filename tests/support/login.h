@@ -39,15 +39,3 @@ inline void addUser(const QString& name, const QString& password, const QString&
                      {QStringLiteral("r"), rights}, {QStringLiteral("d"), department}});
 }
 
-// A back-office test fixture: fresh program folder and database; the windows end with the test.
-// TODO: the tables below come with the schema; remove once Schema::ensure creates them.
-inline void ensureBackofficeTables() {
-    const Db& db = Db::main();
-    db.updatesql(QStringLiteral("alter table 员工资料表 add column 职位 TEXT"));
-    db.updatesql(QStringLiteral("alter table 员工资料表 add column 提成率 REAL"));
-    db.updatesql(QStringLiteral("create table if not exists 仓库表 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 仓库 TEXT, 仓库编码 TEXT)"));
-    db.updatesql(QStringLiteral("create table if not exists 现金银行表 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 帐号名称 TEXT)"));
-    db.updatesql(QStringLiteral("create table if not exists 属性设置表 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 类别 TEXT, 下拉值 TEXT)"));
-    db.updatesql(QStringLiteral("create table if not exists 类别表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 类别名 TEXT, 类别码 TEXT, 级别 INTEGER, 母类别名 TEXT, 时间 TEXT)"));
-    db.updatesql(QStringLiteral("create table if not exists 品名表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 类别名 TEXT, 品名 TEXT, 时间 TEXT, 顺序 TEXT)"));
-}

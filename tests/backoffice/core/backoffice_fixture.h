@@ -9,7 +9,6 @@ class BackofficeTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        ensureBackofficeTables();
         for (auto [k, v] : {std::pair{"会员积分比率", "1"}, {"销售单文件", "销售单.fr3"}, {"收银台文件", "收银小票-小.fr3"},
                             {"收银台的资金帐号", "现金"}, {"单位名称", "小店"}, {"系统设置", "00000000000000000000000000000000000000000000000000"}})
             Settings::write(db(), QString::fromUtf8(k), QString::fromUtf8(v));
