@@ -5,7 +5,6 @@
 
 #include "common/docnumber.h"
 #include "fixture.h"
-#include "stocktables.h"
 
 namespace {
 
@@ -13,7 +12,6 @@ class DocNumberTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        StockTables::ensure(db());
     }
     DocNumberUser user(const QString& name = QStringLiteral("张三"), bool daily = false, int width = 6) const {
         return {name, QStringLiteral("3"), daily, width};

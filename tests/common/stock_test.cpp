@@ -4,7 +4,6 @@
 
 #include "common/stock.h"
 #include "fixture.h"
-#include "stocktables.h"
 
 namespace {
 
@@ -12,7 +11,6 @@ class StockTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        StockTables::ensure(db());
         product(QStringLiteral("P1"));
     }
     void product(const QString& code, double lowerLimit = 0) const {
