@@ -1,0 +1,126 @@
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "backoffice/core/logform.h"
+#include "common/dbini.h"
+#include "backoffice/core/login.h"
+#include <QDateEdit>
+#include "backoffice_fixture.h"
+#include "common/oplog.h"
+#include "platform/clock.h"
+
+class MainWindow : public BackofficeTest {};
+
+TEST_F(MainWindow, QuickListPerArea) {
+    TForm1& f = Form1();
+    f.LoadListItem("系统设置");
+    ASSERT_EQ(f.ListView1->count(), 3);
+    EXPECT_EQ(f.ListView1->item(0)->text(), QStringLiteral("员工管理"));
+    EXPECT_EQ(f.ListView1->item(1)->text(), QStringLiteral("在线帮助"));
+    EXPECT_EQ(f.ListView1->item(2)->text(), QStringLiteral("Renwold"));
+    f.LoadListItem(" 系统设置");
+    EXPECT_EQ(f.ListView1->count(), 0);
+    f.FlatButton3Click();
+    EXPECT_EQ(f.ListView1->count(), 9);
+    EXPECT_TRUE(f.SalesPanel1->isVisibleTo(&f));
+    EXPECT_FALSE(f.JinHuoPanel1->isVisibleTo(&f));
+    EXPECT_EQ(f.RzPanel4->text(), QStringLiteral(" 销售管理"));
+    f.FlatButton2Click();
+    EXPECT_EQ(f.ListView1->count(), 3);
+    EXPECT_EQ(f.KucunList1->count(), 3);
+}
+
+TEST_F(MainWindow, ButtonsKeepTheirRelativePlaces) {
+    TForm1& f = Form1();
+    f.SalesPanel1->setMinimumSize(0, 0);
+    f.SalesPanel1->resize(1162, 786);
+    f.FormResize();
+    EXPECT_EQ(f.toolButtons["FlatButton16"]->pos(), QPoint(512, 296));
+    EXPECT_EQ(f.toolButtons["FlatButton16"]->text(), QStringLiteral("往来单位"));
+}
+
+TEST_F(MainWindow, FormulaTemplateAndAccountWarningsInOrder) {
+    Settings::write(db(), "默认单价公式", "**1.3");
+    Settings::write(db(), "默认批发价公式", "*1.3");
+    Settings::write(db(), "销售单文件", " ");
+    Settings::write(db(), "收银台的资金帐号", "");
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    EXPECT_EQ(msg->texts(), (QStringList{"注意：单价公式有问题，请进入基础设置修改，否则新建商品时会出错。",
+                                         "注意：销售单的打印格式文件为空，请在[基础设置]->[单据设置]中指定一个文件。",
+                                         "注意：收银台的资金帐号不能为空，请在[基础设置]->[其它设置]中给收银台选定一个资金帐号。"}));
+}
+
+TEST_F(MainWindow, OemRulesHideHelpAndMakerLabel) {
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    EXPECT_TRUE(Form1().N36->isVisible());
+    EXPECT_TRUE(Form1().RzLabel53->isVisibleTo(&Form1()));  // "Ambrel..." begins with a brand letter
+    Form1().close();
+    destroyWindows();
+    const QString key = DbIni::value(DbIni::kBrandingKey);
+    Settings::write(db(), "OEM软件名称", putstr("好帮手", key, 3));
+    Settings::write(db(), "OEM公司名称", putstr("好帮手公司", key, 3));
+    Settings::write(db(), "OEM公司网址", putstr("about:bank", key, 3));
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    EXPECT_FALSE(Form1().N36->isVisible());
+    EXPECT_FALSE(Form1().RzLabel53->isVisibleTo(&Form1()));
+    EXPECT_EQ(Form1().RzLabel1->text(), QStringLiteral("好帮手公司"));
+}
+
+TEST_F(MainWindow, BadStockTakeTimeIsReplacedOnActivation) {
+    Settings::write(db(), "盘点时间", "abc");
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    Form1().FormActivate();
+    EXPECT_EQ(Form1().state().LastStockTakeTime, QStringLiteral("2001-01-01 00:00:01"));
+    EXPECT_TRUE(msg->saw("盘点时间错误，点击确定跳过。"));
+}
+
+TEST_F(MainWindow, OptionsAndMaximisedStartFromTheRow) {
+    QString text(51, '0');
+    text[23] = '1';  // 24: tray icon
+    text[31] = '1';  // 32: maximised
+    Settings::write(db(), "系统设置", text);
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    EXPECT_TRUE(Form1().state().opt.OptTrayIcon);
+    EXPECT_TRUE(Form1().state().opt.OptStartMaximised);
+    EXPECT_TRUE(Form1().windowState() & Qt::WindowMaximized);
+}
+
+class LogViewer : public BackofficeTest {};
+
+TEST_F(LogViewer, EachOpeningIsLoggedAndNeedsRight94) {
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    TForm1& f = Form1();
+    f.FlatButton4Click();
+    f.Qitalist1->setCurrentRow(1);
+    f.Qitalist1DblClick();
+    EXPECT_TRUE(LogForm().isVisible());
+    LogForm().hide();
+    f.Qitalist1DblClick();
+    EXPECT_EQ(db().scalar("select count(*) from 日志表 where 操作='查看系统日志'").toInt(), 2);
+    LogForm().hide();
+    f.state().UserRights = QString(93, '1') + "0";
+    f.Qitalist1DblClick();
+    EXPECT_TRUE(msg->saw("您没有权限!"));
+    EXPECT_FALSE(LogForm().isVisible());
+}
+
+TEST_F(LogViewer, DateQueryNewestFirstAndSearchByNumber) {
+    for (const char* t : {"2026-02-10 10:00:00", "2026-02-14 08:00:00", "2026-03-16 09:00:00", "2026-03-18 09:00:00"})
+        db().exec("insert into 日志表(操作员,操作,时间) values('甲','动作',:t)", {{"t", QString::fromUtf8(t)}});
+    TLogForm& log = LogForm();
+    EXPECT_EQ(log.StartDate->date(), QDate(2026, 2, 13));
+    EXPECT_EQ(log.EndDate->date(), QDate(2026, 3, 17));
+    log.QueryByDate();
+    ASSERT_EQ(log.Model->rowCount(), 2);
+    EXPECT_EQ(log.Model->index(0, 3).data().toString(), QStringLiteral("2026-03-16 09:00:00"));
+    EXPECT_EQ(log.Model->index(1, 0).data().toInt(), 2);
+    log.SearchEdit->setText("4");
+    log.QueryByText();
+    ASSERT_EQ(log.Model->rowCount(), 1);
+    EXPECT_EQ(log.Model->index(0, 3).data().toString(), QStringLiteral("2026-03-18 09:00:00"));
+}
