@@ -127,7 +127,7 @@ TForm1::TForm1() {
     for (QFrame* p : {JinHuoPanel2, SalesPanel2, KucunPanel2, CaiwuPanel2, SysPanel2}) toolsRow->addWidget(p);
     for (QFrame* p : {JinHuoPanel1, SalesPanel1, KucunPanel1, CaiwuPanel1, SysPanel1}) {
         toolsRow->addWidget(p, 1);
-        p->setMinimumSize(kDesignWidth / 2, kDesignHeight / 2);
+        p->setMinimumSize(200, 140);
         p->installEventFilter(this);
     }
     areaBox->addLayout(toolsRow, 1);
