@@ -215,7 +215,8 @@ const QList<Index>& indexes() {
         {"ix_采购明细表_商号", "采购明细表", "商号"},
         {"ix_采购明细记录表_商号", "采购明细记录表", "商号"},
         {"ix_售后记录表_客户编号", "售后记录表", "客户编号"},
-        // Registers and lookups.
+        // Registers and lookups. The small registers (warehouses, categories, accounts) get none: a
+        // covering index would hand their unordered lists back in name order, not table order.
         {"ix_商品表_商品编号", "商品表", "商品编号"},
         {"ix_颜色尺码表_条码", "颜色尺码表", "条码"},
         {"ix_客户表_客户编号", "客户表", "客户编号"},
@@ -223,9 +224,6 @@ const QList<Index>& indexes() {
         {"ix_员工资料表_姓名", "员工资料表", "姓名"},
         {"ix_缺省值设定表_类别", "缺省值设定表", "类别"},
         {"ix_属性设置表_类别", "属性设置表", "类别"},
-        {"ix_仓库表_仓库", "仓库表", "仓库"},
-        {"ix_类别表_类别名", "类别表", "类别名"},
-        {"ix_现金银行表_帐号名称", "现金银行表", "帐号名称"},
     };
     return i;
 }

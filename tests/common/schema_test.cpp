@@ -364,6 +364,22 @@ TEST_F(SchemaTest, IndexesForStockBalancesAndLookupsExist) {
     }
 }
 
+TEST_F(SchemaTest, UnorderedRegisterListsComeBackInTableOrder) {
+    // The pick lists are filled "in table order" without an ORDER BY; no index may reorder them.
+    for (const char* w : {"总店", "分店", "仓库A"}) {
+        const QString v = QString::fromUtf8(w);
+        db().exec(QStringLiteral("INSERT INTO 仓库表(仓库) VALUES(:v)"), {{"v", v}});
+        db().exec(QStringLiteral("INSERT INTO 类别表(类别名) VALUES(:v)"), {{"v", v}});
+        db().exec(QStringLiteral("INSERT INTO 现金银行表(帐号名称) VALUES(:v)"), {{"v", v}});
+        db().exec(QStringLiteral("INSERT INTO 属性设置表(类别,下拉值) VALUES('单位',:v)"), {{"v", v}});
+    }
+    const QVariantList expected{QStringLiteral("总店"), QStringLiteral("分店"), QStringLiteral("仓库A")};
+    EXPECT_EQ(db().column(QStringLiteral("SELECT 仓库 FROM 仓库表")), expected);
+    EXPECT_EQ(db().column(QStringLiteral("SELECT 类别名 FROM 类别表")), expected);
+    EXPECT_EQ(db().column(QStringLiteral("SELECT 帐号名称 FROM 现金银行表")), expected);
+    EXPECT_EQ(db().column(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别='单位'")), expected);
+}
+
 TEST_F(SchemaTest, OneProductsSaleLinesAreFoundThroughAnIndex) {
     QString plan;
     QSqlQuery q = db().exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT sum(数量) FROM 销售记录明细表 "
