@@ -1,0 +1,90 @@
+#include "backoffice/core/summarypanel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/db.h"
+#include "common/stock.h"
+#include "platform/clock.h"
+#include "platform/msg.h"
+
+namespace {
+
+QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// Valid documents dated from the first day up to (not including) the second, or on from the first
+// day when no second is given; dates may be stored with or without a time of day.
+int countBetween(const Db& db, const QString& table, const QDate& from, const QDate& before = {}) {
+    if (!before.isValid())
+        return db.scalar(QStringLiteral("SELECT count(编号) FROM %1 WHERE 日期 >= :d1 AND 有效 <> 0").arg(table),
+                         {{"d1", day(from)}})
+            .toInt();
+    return db.scalar(QStringLiteral("SELECT count(编号) FROM %1 WHERE 日期 >= :d1 AND 日期 < :d2 AND 有效 <> 0").arg(table),
+                     {{"d1", day(from)}, {"d2", day(before)}})
+        .toInt();
+}
+
+// (warehouse, product) pairs whose stock is below the product's lower limit; no limit, no alarm.
+int countLowStock(const Db& db) {
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号")};
+    g.productColumns = QStringList{QStringLiteral("库存下限")};
+    return db.scalar(QStringLiteral("SELECT count(*) FROM (%1) AS 库存 "
+                                    "WHERE 库存下限 IS NOT NULL AND 库存下限 <> '' AND 库存数 < CAST(库存下限 AS REAL)")
+                         .arg(Stock::groupedSql(g)))
+        .toInt();
+}
+
+}  // namespace
+
+SummaryCounts RefreshSummary(const Db& db, const QDate& today, QString* error) {
+    SummaryCounts c;
+    const QDate monthStart(today.year(), today.month(), 1);
+    const QString sales = QStringLiteral("销售记录表");
+    try {
+        c.thisMonth = countBetween(db, sales, monthStart);
+        c.lastMonth = countBetween(db, sales, monthStart.addMonths(-1), monthStart);
+        c.today = countBetween(db, sales, today, today.addDays(1));
+        c.yesterday = countBetween(db, sales, today.addDays(-1), today);
+        c.vouchers = countBetween(db, QStringLiteral("临时收支表"), monthStart);
+        c.lowStock = countLowStock(db);
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+    }
+    return c;
+}
+
+SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Panel6"));
+    heading = new QPushButton(QStringLiteral("销 售 信 息"), this);
+    heading->setFlat(true);
+    Label1 = new QLabel(QStringLiteral("请稍后..."), this);
+    Label5 = new QLabel(this);
+    Label2 = new QLabel(this);
+    Label6 = new QLabel(this);
+    Label4 = new QLabel(this);
+    SpeedButton1 = new QPushButton(QStringLiteral("库存不足商品[00]"), this);
+    SpeedButton1->setFlat(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    for (QLabel* l : {Label1, Label5, Label2, Label6, Label4}) layout->addWidget(l);
+    layout->addStretch();
+    connect(heading, &QPushButton::clicked, this, &SummaryPanel::headingClicked);
+    connect(SpeedButton1, &QPushButton::clicked, this, &SummaryPanel::lowStockClicked);
+}
+
+void SummaryPanel::refresh() {
+    QString error;
+    const SummaryCounts c = RefreshSummary(Db::main(), Clock::today(), &error);
+    const auto show = [](QLabel* label, const QString& text, const std::optional<int>& n) {
+        if (n) label->setText(text + QString::number(*n) + QStringLiteral(" 张"));
+    };
+    show(Label1, QStringLiteral("本月有效销售单共："), c.thisMonth);
+    show(Label5, QStringLiteral("上月有效销售单共："), c.lastMonth);
+    show(Label2, QStringLiteral("今天有效销售单共："), c.today);
+    show(Label6, QStringLiteral("昨天有效销售单共："), c.yesterday);
+    show(Label4, QStringLiteral("本月收支科目共："), c.vouchers);
+    if (c.lowStock) SpeedButton1->setText(QStringLiteral("库存不足商品[%1]").arg(*c.lowStock));
+    if (!error.isEmpty()) Msg::info(QStringLiteral("读取销售汇总数据出错1，请确认连接状态。"));
+}
