@@ -165,7 +165,17 @@ private:
     DataGrid* grid_;
 };
 
-DataGrid::PrintOptions::PrintOptions() : titleFont(QStringLiteral("黑体"), 14) {}
+// Chinese fonts by their usual names first, then the CJK fonts a Linux system has (simplified forms).
+static QFont chineseFont(const QString& family, double points, bool bold = false) {
+    QFont f;
+    f.setFamilies({family, QStringLiteral("SimHei"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
+                   QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+DataGrid::PrintOptions::PrintOptions() : titleFont(chineseFont(QStringLiteral("黑体"), 14)) {}
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
@@ -206,15 +216,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_->setSortingEnabled(true);
     h->setSortIndicator(-1, Qt::AscendingOrder);
 
-    auto* find = new QShortcut(QKeySequence::Find, view_, [this] { findDialog(); });
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    auto* copy = new QShortcut(QKeySequence::Copy, view_, [this] { copySelection(); });
-    copy->setContext(Qt::WidgetShortcut);
-    auto* paste = new QShortcut(QKeySequence::Paste, view_, [this] {
-        if (!readOnly_) pasteFromClipboard();
-    });
-    paste->setContext(Qt::WidgetShortcut);
-    view_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
 }
 
 DataGrid::~DataGrid() = default;
@@ -712,10 +714,8 @@ int DataGrid::render(QPrinter& printer, const PrintOptions& o) const {
         if (o.fitToWidth && total > 0) w = w * area.width() / total;
         widths << int(w);
     }
-    QFont cellFont = font();
-    cellFont.setPointSizeF(std::max(7.0, cellFont.pointSizeF() > 0 ? cellFont.pointSizeF() : 9.0));
-    QFont boldFont = cellFont;
-    boldFont.setBold(true);
+    const QFont cellFont = chineseFont(QStringLiteral("宋体"), 9);
+    const QFont boldFont = chineseFont(QStringLiteral("宋体"), 9, true);
 
     auto rowHeight = [&](const QStringList& texts, const QFont& f) {
         p.setFont(f);
@@ -870,4 +870,22 @@ void DataGrid::copySelection() const {
     QApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
-bool DataGrid::eventFilter(QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); }
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+F find, Ctrl+C copy, Ctrl+V paste while the table has the focus (not inside a cell editor).
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->matches(QKeySequence::Find)) {
+            findDialog();
+            return true;
+        }
+        if (k->matches(QKeySequence::Copy)) {
+            copySelection();
+            return true;
+        }
+        if (k->matches(QKeySequence::Paste) && !readOnly_) {
+            pasteFromClipboard();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
