@@ -71,8 +71,12 @@ public:
 
 private:
     QString name(int c) const {
-        QString n = m_->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
-        return n.isEmpty() ? m_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() : n;
+        // a grid's view shows captions but answers the field name for the edit role
+        for (int role : {int(Qt::UserRole), int(Qt::EditRole), int(Qt::DisplayRole)}) {
+            const QString n = m_->headerData(c, Qt::Horizontal, role).toString();
+            if (!n.isEmpty()) return n;
+        }
+        return {};
     }
     const QAbstractItemModel* m_;
 };

@@ -93,8 +93,9 @@ public:
 };
 
 std::shared_ptr<Dataset> rowsDataset(QList<QVariantMap> rows);
-// Columns are found by header text: Qt::UserRole first (a field name), then Qt::DisplayRole.
-// Values are read with Qt::EditRole. The model must outlive the report.
+// Columns are found by header text: Qt::UserRole, Qt::EditRole, then Qt::DisplayRole (any case).
+// Values are read with Qt::EditRole. The model must outlive the report. For the rows in the order
+// a DataGrid shows them, pass the grid's view()->model(); for a MemTable's own order, the table.
 std::shared_ptr<Dataset> modelDataset(const QAbstractItemModel* model);
 
 // The calling window's answer for a variable; an invalid QVariant for a name it does not know.

@@ -7,10 +7,13 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "platform/grid.h"
+#include "platform/memtable.h"
 #include "platform/report.h"
 #include "platform/reportbarcode.h"
 
@@ -352,6 +355,31 @@ TEST_F(ReportTest, ModelDatasetReadsColumnsByFieldName) {
         <text width="50" height="5">[SalesMainDB."pinming"]×[SalesMainDB."数量"|0.00]</text></band></report>)"));
     r.setModel(&model);
     EXPECT_EQ(r.pageTexts(0), QStringList({QStringLiteral("苹果×3.00"), QStringLiteral("香蕉×4.50")}));
+}
+
+TEST_F(ReportTest, LinesComeFromAMemTableInTheOrderTheGridShows) {
+    MemTable lines;
+    lines.addField(QStringLiteral("ID"), QMetaType::Int);
+    lines.addField(QStringLiteral("pinming"), QMetaType::QString, 55);
+    lines.addField(QStringLiteral("shuliang"), QMetaType::Double);
+    lines.addField(QStringLiteral("shijia"), QMetaType::Double);
+    lines.addCalcField(QStringLiteral("xiaoji"), QMetaType::Double, [](const MemTable& t, int row) {
+        return t.value(row, QStringLiteral("shijia")).toDouble() * t.value(row, QStringLiteral("shuliang")).toDouble();
+    });
+    lines.appendByFieldName({{"ID", 7}, {"pinming", QStringLiteral("乙")}, {"shuliang", 2}, {"shijia", 1.5}});
+    lines.appendByFieldName({{"ID", 8}, {"pinming", QStringLiteral("甲")}, {"shuliang", 3}, {"shijia", 2}});
+    DataGrid grid;
+    grid.setModel(&lines);
+    grid.setCaption(1, QStringLiteral("品名"));
+    grid.view()->sortByColumn(0, Qt::DescendingOrder);
+
+    Document r(*Report::parseTemplate(R"(<report><band type="data" height="5"><text width="50" height="5">)"
+                                      R"([SalesMainDB."id"] [SalesMainDB."pinming"] [SalesMainDB."xiaoji"|0.00]</text>)"
+                                      R"(</band></report>)"));
+    r.setModel(&lines);
+    EXPECT_EQ(r.pageTexts(0), QStringList({QStringLiteral("7 乙 3.00"), QStringLiteral("8 甲 6.00")}));
+    r.setModel(grid.view()->model());
+    EXPECT_EQ(r.pageTexts(0), QStringList({QStringLiteral("8 甲 6.00"), QStringLiteral("7 乙 3.00")}));
 }
 
 TEST_F(ReportTest, GenericLayoutShowsTheDatasetForAKindWithoutOne) {
