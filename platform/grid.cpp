@@ -264,6 +264,17 @@ void DataGrid::modelChanged() {
     emit rowsChanged();
 }
 
+void DataGrid::resetColumns() {
+    cols_.clear();
+    QHeaderView* h = view_->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        view_->setColumnHidden(c, false);
+        h->moveSection(h->visualIndex(c), c);
+        h->resizeSection(c, h->defaultSectionSize());
+    }
+    modelChanged();
+}
+
 MemTable* DataGrid::memTable() const { return qobject_cast<MemTable*>(source_); }
 
 int DataGrid::columnIndex(const QString& field) const {

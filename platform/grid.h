@@ -47,6 +47,8 @@ public:
 
     // Columns follow the model's columns; their field names are the model's horizontal header texts.
     void setModel(QAbstractItemModel* model);
+    // Forgets the settings of every column (captions, formats, footers, hidden columns, widths).
+    void resetColumns();
     QAbstractItemModel* model() const { return source_; }
     MemTable* memTable() const;
     QTableView* view() const { return view_; }

@@ -1,0 +1,192 @@
+#include "backoffice/core/showsqltable.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/windows.h"
+#include "platform/grid.h"
+#include "platform/gridexport.h"
+#include "platform/memtable.h"
+#include "platform/msg.h"
+
+namespace {
+std::unique_ptr<TShowSQLTable>& instance() {
+    static std::unique_ptr<TShowSQLTable> w;
+    return w;
+}
+
+bool isNumber(QMetaType::Type t) {
+    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::Float ||
+           t == QMetaType::Short || t == QMetaType::UInt || t == QMetaType::ULongLong;
+}
+}  // namespace
+
+TShowSQLTable& ShowSQLTable() {
+    if (!instance()) instance() = std::make_unique<TShowSQLTable>();
+    return *instance();
+}
+
+void destroyShowSQLTable() { instance().reset(); }
+
+TShowSQLTable::TShowSQLTable() {
+    setWindowTitle(QStringLiteral("查询结果"));
+    resize(800, 500);
+    auto* top = new QWidget(this);
+    auto* topLayout = new QHBoxLayout(top);
+    RzPanel1 = new QLabel(top);
+    QFont f = RzPanel1->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    RzPanel1->setFont(f);
+    FlatButton1 = new QPushButton(QStringLiteral("打印预览"), top);
+    FlatButton89 = new QPushButton(QStringLiteral("导出EXCEL"), top);
+    FlatButton2 = new QPushButton(QStringLiteral("关  闭"), top);
+    topLayout->addWidget(RzPanel1, 1);
+    topLayout->addWidget(FlatButton1);
+    topLayout->addWidget(FlatButton89);
+    topLayout->addWidget(FlatButton2);
+
+    ADOQuery1 = new MemTable(this);
+    ADOQuery1->setReadOnly(true);
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setModel(ADOQuery1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusPanel0 = new QLabel(QStringLiteral("记录数"), StatusBar1);
+    StatusPanel1 = new QLabel(QStringLiteral("提示：本窗口支持最大化。"), StatusBar1);
+    StatusPanel2 = new QLabel(QStringLiteral("可点击列标题进行排序，按CTRL+F 可进行查询。"), StatusBar1);
+    StatusBar1->addWidget(StatusPanel0);
+    StatusBar1->addWidget(StatusPanel1);
+    StatusBar1->addWidget(StatusPanel2, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(top);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(StatusBar1);
+
+    connect(FlatButton1, &QPushButton::clicked, this, &TShowSQLTable::FlatButton1Click);
+    connect(FlatButton89, &QPushButton::clicked, this, &TShowSQLTable::FlatButton89Click);
+    connect(FlatButton2, &QPushButton::clicked, this, &TShowSQLTable::FlatButton2Click);
+    connect(DBGridEh1, &DataGrid::rowsChanged, this, &TShowSQLTable::DataSource1DataChange);
+    connect(DBGridEh1, &DataGrid::currentRowChanged, this, &TShowSQLTable::DataSource1DataChange);
+
+    // Esc closes the window wherever the focus is.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void TShowSQLTable::ShowQuery(const QString& title, const QString& sql, const Params& params, int avgColumn1,
+                              int avgColumn2) {
+    RzPanel1->setText(title);
+    SQLText = sql;
+    SQLParams = params;
+    AvgColumn1 = avgColumn1;
+    AvgColumn2 = avgColumn2;
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TShowSQLTable::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TShowSQLTable::FormShow() {
+    // 1. Run the statement; a rejected one is shown and lists no rows.
+    try {
+        QSqlQuery q = Db::main().exec(SQLText, SQLParams);
+        ADOQuery1->loadQuery(q);
+    } catch (const DbError& err) {
+        ADOQuery1->reset();
+        Msg::error(err.message());
+    }
+    DBGridEh1->resetColumns();
+    const int columns = DBGridEh1->columnCount();
+
+    // 2. Fitted columns in a normal window, unless there are too many to fit.
+    DBGridEh1->setAutoFit(false);
+    if (columns > 12) {
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        setWindowState(Qt::WindowNoState);
+    }
+
+    // 3. Widths, configured captions, hidden variant columns, sums under numbers.
+    const MainState& s = Form1().state();
+    const QList<QPair<QString, QString>> captions = {
+        {QStringLiteral("单价"), s.RetailPriceCaption}, {QStringLiteral("批发价"), s.WholesalePriceCaption},
+        {QStringLiteral("会员价"), s.MemberPriceCaption}, {QStringLiteral("品名"), s.NameCaption},
+        {QStringLiteral("规格"), s.SpecCaption},          {QStringLiteral("备注"), s.RemarkCaption},
+        {QStringLiteral("颜色"), s.ColourCaption},        {QStringLiteral("尺码"), s.SizeCaption},
+        {QStringLiteral("条码"), s.BarcodeCaption},       {QStringLiteral("批次"), s.BatchCaption},
+    };
+    DBGridEh1->setMinimumColumnWidth(45);
+    for (int c = 0; c < columns; ++c) {
+        DBGridEh1->setColumnWidth(c, 62);
+        QString caption = DBGridEh1->caption(c);
+        for (const auto& [word, configured] : captions)
+            if (caption == word && !configured.isEmpty()) caption = configured;
+        DBGridEh1->setCaption(c, caption);
+        if (s.opt.OptHideColourSize && (caption == QStringLiteral("颜色") || caption == QStringLiteral("尺码")))
+            DBGridEh1->setColumnVisible(c, false);
+        if (s.opt.OptHideBatch && caption == QStringLiteral("批次")) DBGridEh1->setColumnVisible(c, false);
+        if (isNumber(ADOQuery1->field(c).type)) DBGridEh1->setFooter(c, DataGrid::Footer::Sum);
+    }
+    if (columns <= 12) DBGridEh1->setAutoFit(true);
+
+    // 4. Column 0: the total's label, repeated values left out.
+    if (columns > 0) {
+        DBGridEh1->setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
+        DBGridEh1->setHideDuplicates(0, true);
+    }
+    // 5. Averages on request; column 0 never.
+    if (AvgColumn1 > 0) DBGridEh1->setFooter(AvgColumn1, DataGrid::Footer::Avg);
+    if (AvgColumn2 > 0) DBGridEh1->setFooter(AvgColumn2, DataGrid::Footer::Avg);
+    DataSource1DataChange();
+    // 6.
+    DBGridEh1->view()->setFocus();
+}
+
+void TShowSQLTable::FlatButton1Click() {
+    DataGrid::PrintOptions o;
+    o.title = RzPanel1->text();
+    o.fitToWidth = true;
+    DBGridEh1->printPreview(o);
+}
+
+void TShowSQLTable::FlatButton89Click() { ExportGrid(*DBGridEh1, RzPanel1->text()); }
+
+void TShowSQLTable::FlatButton2Click() { close(); }
+
+void TShowSQLTable::DataSource1DataChange() {
+    StatusPanel0->setText(QStringLiteral("记录总数：") + QString::number(ADOQuery1->count()));
+}
+
+void TShowSQLTable::closeEvent(QCloseEvent* e) {
+    AvgColumn1 = 0;
+    AvgColumn2 = 0;
+    DBGridEh1->setAutoFit(true);
+    QWidget::closeEvent(e);
+    // From the second showing on the window stays above the program's other windows.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+bool TShowSQLTable::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

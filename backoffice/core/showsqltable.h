@@ -1,0 +1,49 @@
+#pragma once
+// 查询结果: the one window that shows the rows of a SELECT statement for every report.
+// The caller sets the title, the statement (with its bound values) and the average columns, then shows it.
+#include <QWidget>
+
+#include "common/db.h"
+
+class DataGrid;
+class MemTable;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+class TShowSQLTable : public QWidget {
+    Q_OBJECT
+public:
+    TShowSQLTable();
+
+    // Set before showing.
+    QString SQLText;
+    Params SQLParams;  // values for the statement's named parameters, bound, never spliced
+    int AvgColumn1 = 0, AvgColumn2 = 0;
+
+    // The caller's steps in one: title, statement, values, averages; restore when minimised; show.
+    void ShowQuery(const QString& title, const QString& sql, const Params& params = {}, int avgColumn1 = 0,
+                   int avgColumn2 = 0);
+
+    void FormShow();
+    void FlatButton1Click();   // 打印预览
+    void FlatButton89Click();  // 导出EXCEL
+    void FlatButton2Click();   // 关  闭
+    void DataSource1DataChange();
+
+    QLabel* RzPanel1;  // the title
+    QPushButton *FlatButton1, *FlatButton89, *FlatButton2;
+    DataGrid* DBGridEh1;
+    QStatusBar* StatusBar1;
+    QLabel *StatusPanel0, *StatusPanel1, *StatusPanel2;
+    MemTable* ADOQuery1;  // the loaded rows
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+TShowSQLTable& ShowSQLTable();
+// Ends the window (program end; tests start each case afresh).
+void destroyShowSQLTable();

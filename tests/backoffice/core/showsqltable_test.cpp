@@ -1,0 +1,165 @@
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "backoffice/core/showsqltable.h"
+#include "backoffice_fixture.h"
+#include "platform/grid.h"
+#include "platform/gridexport.h"
+#include "platform/memtable.h"
+
+namespace {
+
+class ShowSQLTableTest : public BackofficeTest {
+protected:
+    void SetUp() override {
+        BackofficeTest::SetUp();
+        db().exec(QStringLiteral("create table 报表 (编号 TEXT, 品名 TEXT, 单价 REAL, 数量 INTEGER, 日期 TEXT, 颜色 TEXT, "
+                                 "尺码 TEXT, 批次 TEXT, 有效 TEXT)"));
+        const char* rows[][9] = {{"A1", "毛巾", "12.5", "3", "2026-03-01", "红", "L", "B1", "是"},
+                                 {"A1", "毛巾", "10", "1", "2026-03-02", "蓝", "M", "B2", "是"},
+                                 {"A2", "O'Neil 牙刷", "2.25", "10", "2026-03-03", "白", "S", "B3", "否"}};
+        for (const auto& r : rows) {
+            Params p;
+            for (int i = 0; i < 9; ++i) p.insert(QStringLiteral(":v%1").arg(i), QString::fromUtf8(r[i]));
+            db().exec(QStringLiteral("insert into 报表 values (:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8)"), p);
+        }
+    }
+    void TearDown() override {
+        DataGrid::setPreviewHook({});
+        destroyShowSQLTable();
+        BackofficeTest::TearDown();
+    }
+    TShowSQLTable& w = ShowSQLTable();
+    DataGrid& grid() { return *w.DBGridEh1; }
+    int col(const QString& field) { return grid().columnIndex(field); }
+};
+
+const QString kAll = QStringLiteral("select 编号, 品名, 单价, 数量, 日期, 颜色, 尺码, 批次, 有效 from 报表 order by 日期");
+
+}  // namespace
+
+TEST_F(ShowSQLTableTest, RelabelsConfiguredCaptionsAndHidesVariantColumnsByOption) {
+    MainState& s = Form1().state();
+    s.RetailPriceCaption = QStringLiteral("零售价");
+    s.ColourCaption = QStringLiteral("色号");
+    s.NameCaption = QStringLiteral("品名");
+    s.opt.OptHideColourSize = true;
+    s.opt.OptHideBatch = true;
+    w.ShowQuery(QStringLiteral("销售明细"), kAll);
+    EXPECT_EQ(grid().caption(col(QStringLiteral("单价"))), QStringLiteral("零售价"));
+    EXPECT_EQ(grid().caption(col(QStringLiteral("颜色"))), QStringLiteral("色号"));
+    EXPECT_TRUE(grid().isColumnVisible(col(QStringLiteral("颜色"))));  // relabelled, so it stays
+    EXPECT_FALSE(grid().isColumnVisible(col(QStringLiteral("尺码"))));
+    EXPECT_FALSE(grid().isColumnVisible(col(QStringLiteral("批次"))));
+    EXPECT_TRUE(grid().isColumnVisible(col(QStringLiteral("品名"))));
+    w.close();
+
+    s.opt.OptHideColourSize = false;
+    s.opt.OptHideBatch = false;
+    w.ShowQuery(QStringLiteral("销售明细"), kAll);
+    EXPECT_TRUE(grid().isColumnVisible(col(QStringLiteral("尺码"))));
+    EXPECT_TRUE(grid().isColumnVisible(col(QStringLiteral("批次"))));
+}
+
+TEST_F(ShowSQLTableTest, SumsUnderNumbersTotalLabelAndAverages) {
+    w.ShowQuery(QStringLiteral("销售明细"), kAll, {}, 2);
+    EXPECT_EQ(grid().footerText(0), QStringLiteral("合计："));
+    EXPECT_EQ(grid().footerText(col(QStringLiteral("单价"))), QStringLiteral("8.25"));  // average of 12.5, 10, 2.25
+    EXPECT_EQ(grid().footerText(col(QStringLiteral("数量"))), QStringLiteral("14"));
+    for (const char* f : {"品名", "日期", "颜色", "有效"}) EXPECT_EQ(grid().footerText(col(QString::fromUtf8(f))), QString()) << f;
+    EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("记录总数：3"));
+    // Column 0 hides a value repeated from the row above.
+    EXPECT_EQ(grid().text(0, 0), QStringLiteral("A1"));
+    EXPECT_EQ(grid().text(1, 0), QString());
+
+    // Esc closes and the next caller's columns start as sums again.
+    QTest::keyClick(grid().view(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.AvgColumn1, 0);
+    w.SQLText = QStringLiteral("select 数量, 单价 from 报表");
+    w.show();
+    EXPECT_EQ(grid().footerKind(1), DataGrid::Footer::Sum);
+    EXPECT_EQ(grid().footerText(1), QStringLiteral("24.75"));
+    // A numeric column 0 still shows the label, never a sum or an average.
+    EXPECT_EQ(grid().footerText(0), QStringLiteral("合计："));
+    w.close();
+    w.AvgColumn1 = 0;
+    w.show();
+    EXPECT_EQ(grid().footerText(0), QStringLiteral("合计："));
+}
+
+TEST_F(ShowSQLTableTest, BoundValuesAreNeverSplicedIntoTheStatement) {
+    w.ShowQuery(QStringLiteral("查询"), QStringLiteral("select 编号, 品名 from 报表 where 品名 like :s1 and 日期 >= :d1"),
+                {{QStringLiteral(":s1"), QStringLiteral("%O'Neil%")}, {QStringLiteral(":d1"), QStringLiteral("2026-03-01")}});
+    ASSERT_EQ(w.ADOQuery1->count(), 1);
+    EXPECT_EQ(w.ADOQuery1->value(0, 0).toString(), QStringLiteral("A2"));
+    w.close();
+    // A value that would change the statement if it were spliced in matches nothing.
+    w.ShowQuery(QStringLiteral("查询"), QStringLiteral("select 编号 from 报表 where 编号 = :s1"),
+                {{QStringLiteral("s1"), QStringLiteral("x' or '1'='1")}});
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
+    EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("记录总数：0"));
+}
+
+TEST_F(ShowSQLTableTest, TwelveColumnsFitANormalWindowThirteenMaximise) {
+    const QString twelve = QStringLiteral("select 1 a,2 b,3 c,4 d,5 e,6 f,7 g,8 h,9 i,10 j,11 k,12 l");
+    w.ShowQuery(QStringLiteral("十二列"), twelve);
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(grid().autoFit());
+    w.close();
+
+    w.ShowQuery(QStringLiteral("十三列"), twelve + QStringLiteral(",13 m"));
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(grid().autoFit());
+    for (int c = 0; c < 13; ++c) EXPECT_EQ(grid().columnWidth(c), 62) << c;
+    w.close();
+
+    // A window the user maximised comes back in normal size.
+    w.ShowQuery(QStringLiteral("十二列"), twelve);
+    w.setWindowState(Qt::WindowMaximized);
+    w.close();
+    w.ShowQuery(QStringLiteral("十二列"), twelve);
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(ShowSQLTableTest, ASecondReportWhileOpenShowsItsTitleOverTheFirstRows) {
+    w.ShowQuery(QStringLiteral("第一个报表"), kAll);
+    w.ShowQuery(QStringLiteral("第二个报表"), QStringLiteral("select 1 as 一"));
+    EXPECT_EQ(w.RzPanel1->text(), QStringLiteral("第二个报表"));
+    EXPECT_EQ(w.ADOQuery1->count(), 3);
+    EXPECT_EQ(grid().fieldName(0), QStringLiteral("编号"));
+}
+
+TEST_F(ShowSQLTableTest, ARejectedStatementIsShownAndListsNothing) {
+    w.ShowQuery(QStringLiteral("坏的"), QStringLiteral("select 没有这列 from 报表"));
+    ASSERT_EQ(msg->shown().size(), 1);
+    EXPECT_EQ(msg->shown().first().icon, Msg::Icon::Error);
+    EXPECT_TRUE(msg->lastText().contains(QStringLiteral("没有这列")));
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
+    EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("记录总数：0"));
+}
+
+TEST_F(ShowSQLTableTest, PreviewAndExportCarryTheTitle) {
+    w.ShowQuery(QStringLiteral("商品销售排行"), kAll);
+    QString previewTitle;
+    DataGrid::setPreviewHook([&](DataGrid& g, const DataGrid::PrintOptions& o) {
+        EXPECT_EQ(&g, w.DBGridEh1);
+        previewTitle = o.title;
+        EXPECT_EQ(o.pageFooter, QStringLiteral("第 &[Page] 页  共 &[Pages] 页          &[date]"));
+    });
+    w.FlatButton1->click();
+    EXPECT_EQ(previewTitle, QStringLiteral("商品销售排行"));
+
+    const QString file = folder->file(QStringLiteral("商品销售排行.csv"));
+    msg->answerFile(file, GridExport::dialogFilter().split(QStringLiteral(";;"))[2]);
+    w.FlatButton89->click();
+    EXPECT_TRUE(msg->saw(QStringLiteral("导出操作完毕")));
+    EXPECT_TRUE(QFileInfo::exists(file));
+
+    w.FlatButton2->click();
+    EXPECT_FALSE(w.isVisible());
+}
