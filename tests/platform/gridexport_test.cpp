@@ -262,3 +262,29 @@ TEST_F(ExportTest, AFailedWriteSaysSoAndNeverClaimsSuccess) {
     ExportGrid(grid, QStringLiteral("商品档案"));
     EXPECT_EQ(boxes(msg), 0);
 }
+
+TEST(XlsLimits, MoreRowsThanAWorksheetHoldsAreRefusedAndNothingIsWritten) {
+    ProgramFolder folder;
+    GridContents gc;
+    gc.columns.append({QStringLiteral("编号"), false, -1, 62});
+    for (int i = 0; i < 65536; ++i) {  // with the title row: one row too many
+        gc.values.append(QVariantList{QVariant(i)});
+        gc.texts.append(QStringList{QString::number(i)});
+    }
+    QString error;
+    const QString file = folder.file(QStringLiteral("big.xls"));
+    EXPECT_FALSE(GridExport::write(gc, GridExport::Kind::Xls, file, QStringLiteral("big"), &error));
+    EXPECT_EQ(error, QStringLiteral("EXCEL表格最多65536行，请导出为文本或CSV文件。"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    gc.values.removeLast();
+    gc.texts.removeLast();
+    EXPECT_TRUE(GridExport::write(gc, GridExport::Kind::Xls, file, QStringLiteral("big"), &error));
+    EXPECT_EQ(readXls([&] {
+                  QFile f(file);
+                  f.open(QIODevice::ReadOnly);
+                  return f.readAll();
+              }())
+                  .value({65535, 0})
+                  .toString(),
+              QStringLiteral("65534"));
+}
