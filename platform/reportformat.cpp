@@ -336,7 +336,7 @@ QString formatValue(const QVariant& value, const QString& format) {
     // numbers: a value that is not one (a text such as "有预存") is shown as it is
     bool ok = false;
     double d = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
-    if (!ok || value.typeId() == QMetaType::Bool) return plain(value);
+    if (!ok || !std::isfinite(d) || value.typeId() == QMetaType::Bool) return plain(value);
     QString out = formatNumber(d, format);
     return out.isEmpty() ? plain(value) : out;
 }

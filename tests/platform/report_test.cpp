@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -183,6 +184,7 @@ TEST(ReportFormat, NumbersAndDates) {
         {QStringLiteral("不是日期"), "date:yyyy", "不是日期"},
         {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), "", "2026-01-02 03:04:05"},
         {true, "0.00", "是"},
+        {QStringLiteral("nan"), "0.00", "nan"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Report::formatValue(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.expected))
@@ -341,6 +343,27 @@ TEST_F(ReportTest, SummaryThatDoesNotFitGoesToANewPageAndOversizedBandsEnd) {
         <band type="data" height="500"><text width="90" height="10">[SalesMainDB."n"]</text></band></report>)"));
     tall.setRows(rows);
     EXPECT_EQ(tall.pageCount(), 5);  // one cut-off row per page, never an endless run
+}
+
+TEST_F(ReportTest, PdfPagesHaveTheTemplatesPaperSize) {
+    struct Case {
+        const char* page;
+        const char* size;  // as pdfinfo gives it, in points
+    };
+    const Case cases[] = {{R"(paper="A5" orientation="landscape")", "595 x 420"},
+                          {R"(paper="A4")", "595 x 842"},
+                          {R"(width="241" height="140")", "683 x 397"},
+                          {R"(width="58" height="120" margin="2")", "164 x 340"}};
+    for (const Case& c : cases) {
+        Document r(*Report::parseTemplate(QStringLiteral(R"(<report><page %1/><band type="title" height="10">
+            <text width="20" height="5">纸</text></band></report>)")
+                                              .arg(QString::fromLatin1(c.page))
+                                              .toUtf8()));
+        ASSERT_TRUE(r.exportPdf(out("paper.pdf")));
+        const QString info = run(QStringLiteral("pdfinfo"), {out("paper.pdf")});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size: +%1 pts").arg(QString::fromLatin1(c.size)))))
+            << c.page << info.toStdString();
+    }
 }
 
 TEST_F(ReportTest, ModelDatasetReadsColumnsByFieldName) {
