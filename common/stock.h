@@ -10,7 +10,9 @@
 // 进价 (the cost the row carries). Only lines of valid documents count (有效 set); assembly and
 // disassembly lines always count. Movements of a product code missing from 商品表 never count.
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QVariantMap>
 
 class Db;
 
@@ -44,6 +46,11 @@ struct Grouping {
 // 拆开数量, 生成数量, 库存数 — one row per group of an existing product. A code stored twice in
 // 商品表 counts once (its first row gives the product columns).
 QString groupedSql(const Grouping& grouping);
+
+// The same rows as groupedSql, summed in memory in one pass over each line table instead of by
+// the database's sorter: several times faster for the whole shop (the stock window's grouping).
+// params binds the parameters the options name. Throws DbError.
+QList<QVariantMap> groupedRows(const Db& db, const Grouping& grouping, const QVariantMap& params = {});
 
 // Total stock of one product over every variant and warehouse; 0 on any error or no rows.
 double loadkucun_number(const Db& db, const QString& code);

@@ -205,3 +205,60 @@ TEST_F(StockTest, OneProductIsReadThroughIndexes) {
 }
 
 }  // namespace
+
+namespace {
+// The in-memory grouping must give exactly what the statement gives.
+TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
+    example();
+    stockTake(QStringLiteral("P1"), 8, 6);
+    assembly(QStringLiteral("P1"), QStringLiteral("拆开"), 4);
+    assembly(QStringLiteral("P1"), QStringLiteral("生成"), 1);
+    sale(QStringLiteral("P1"), 1, 0);
+    product(QStringLiteral("P1"));       // stored twice
+    purchase(QStringLiteral("GONE"), 9);  // no product
+    product(QStringLiteral("P2"));
+    purchase(QStringLiteral("P2"), 2, -1, QStringLiteral("2026-04-01"), 3);
+    auto norm = [](QList<QVariantMap> rows) {
+        QStringList out;
+        for (const QVariantMap& r : rows) {
+            QStringList cells;
+            for (auto it = r.cbegin(); it != r.cend(); ++it)
+                cells << it.key() + QLatin1Char('=') +
+                             (it.value().canConvert<double>() && !it.value().toString().isEmpty() &&
+                                      it.value().toString().toDouble() == it.value().toDouble()
+                                  ? QString::number(it.value().toDouble())
+                                  : it.value().toString());
+            out << cells.join(QLatin1Char(';'));
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList variant{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+                              QStringLiteral("条码"), QStringLiteral("批次")};
+    const struct {
+        QStringList keys, productColumns;
+        bool cost, period;
+    } cases[] = {
+        {variant, {QStringLiteral("品名"), QStringLiteral("单价")}, false, false},
+        {variant + QStringList{QStringLiteral("进价")}, {}, true, false},
+        {{QStringLiteral("仓库"), QStringLiteral("商品编号")}, {QStringLiteral("库存下限")}, false, true},
+        {{QStringLiteral("仓库")}, {}, false, false},  // products missing from the catalogue still left out
+        {{}, {}, false, false},
+    };
+    for (const auto& c : cases) {
+        Stock::Grouping g;
+        g.keys = c.keys;
+        g.productColumns = c.productColumns;
+        g.source.withCost = c.cost;
+        Params params;
+        if (c.period) {
+            g.source.fromParam = QStringLiteral(":from");
+            g.source.toParam = QStringLiteral(":to");
+            params = {{"from", QStringLiteral("2026-03-01")}, {"to", QStringLiteral("2026-03-31")}};
+        }
+        const auto viaSql = norm(db().rows(Stock::groupedSql(g), params));
+        EXPECT_EQ(norm(Stock::groupedRows(db(), g, params)), viaSql) << c.keys.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(viaSql.isEmpty());
+    }
+}
+}  // namespace

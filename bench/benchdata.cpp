@@ -1,0 +1,130 @@
+#include "benchdata.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cstdio>
+#include <random>
+
+#include "common/db.h"
+#include "common/dbini.h"
+#include "common/schema.h"
+#include "platform/appdir.h"
+
+namespace BenchData {
+namespace {
+
+constexpr int kProducts = 20000;
+constexpr int kVariantsPerProduct = 3;
+constexpr int kLines = 1000000;
+const char* const kWarehouses[] = {"总仓", "门店一", "门店二"};
+const char* const kColours[] = {"红", "蓝", "黑"};
+const char* const kSizes[] = {"S", "M", "L"};
+const QString kMarker = QStringLiteral("bench-1");
+
+struct Prepared {
+    QSqlQuery q;
+    // "INSERT INTO t(a,b,c)": the values clause follows from the column list.
+    Prepared(const Db& db, QString sql) : q(db.handle()) {
+        if (!sql.contains(QStringLiteral("VALUES"))) {
+            const int n = int(sql.count(QLatin1Char(','))) + 1;
+            QStringList marks;
+            for (int i = 0; i < n; ++i) marks << QStringLiteral("?");
+            sql += QStringLiteral(" VALUES(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        if (!q.prepare(sql)) throw DbError(QStringLiteral("prepare"), sql);
+    }
+    void run(const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+        if (!q.exec()) throw DbError(QStringLiteral("insert"), q.lastQuery());
+    }
+};
+
+void generate(const Db& db) {
+    QElapsedTimer timer;
+    timer.start();
+    std::mt19937 rng(20260316);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const QDate first(2025, 1, 1);
+    auto date = [&] { return first.addDays(pick(440)).toString(QStringLiteral("yyyy-MM-dd")); };
+
+    Db::Transaction tx(db, Db::Transaction::Immediate);
+    for (const char* w : kWarehouses) db.exec(QStringLiteral("INSERT INTO 仓库表(仓库) VALUES(:w)"), {{"w", QString::fromUtf8(w)}});
+    Prepared product(db, QStringLiteral("INSERT INTO 商品表(商品编号,商品类别,品名,助记码,规格,单位,进价,单价,批发价,会员价,"
+                                        "库存上限,库存下限)"));
+    Prepared variant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
+                                        "VALUES(?,?,?,?,?,?,?,?)"));
+    for (int p = 0; p < kProducts; ++p) {
+        const QString code = productCode(p);
+        const double cost = 1 + p % 97;
+        product.run({code, QStringLiteral("类别%1").arg(p % 40), QStringLiteral("商品%1").arg(p), QStringLiteral("sp"),
+                     QStringLiteral("500ml"), QStringLiteral("个"), cost, cost * 1.5, cost * 1.3, cost * 1.4, 500,
+                     p % 4 == 0 ? QVariant() : QVariant(20)});
+        for (int v = 0; v < kVariantsPerProduct; ++v)
+            variant.run({code, QString::fromUtf8(kColours[v]), QString::fromUtf8(kSizes[(p + v) % 3]),
+                         QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(v), QString(),
+                         QString::fromUtf8(kWarehouses[(p + v) % 3]), double(pick(50)), cost});
+    }
+    // 50,000 sales headers for the summary's counts.
+    Prepared header(db, QStringLiteral("INSERT INTO 销售记录表(单号,日期,操作员,运费,有效) VALUES(?,?,?,0,?)"));
+    for (int i = 0; i < 50000; ++i)
+        header.run({QStringLiteral("XS1%1").arg(i, 6, 10, QLatin1Char('0')), date(), QStringLiteral("管理员"),
+                    pick(20) ? -1 : 0});
+
+    const QString cols = QStringLiteral("商品编号,颜色,尺码,条码,批次");
+    Prepared purchase(db, QStringLiteral("INSERT INTO 采购明细记录表(%1,数量,实价,进价,仓库,有效,时间,短日期)").arg(cols));
+    Prepared sale(db, QStringLiteral("INSERT INTO 销售记录明细表(%1,数量,进价,发货仓库,有效,时间,短日期)").arg(cols));
+    Prepared take(db, QStringLiteral("INSERT INTO 盘点明细记录表(%1,帐面数,盘点数,数量差,进价,仓库,有效,时间,日期)").arg(cols));
+    Prepared move(db, QStringLiteral("INSERT INTO 调拨明细表(%1,调拨数,进价,来源仓库,目标仓库,有效,时间,日期)").arg(cols));
+    Prepared assembly(db, QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,%1,数量,进价,仓库,时间,日期)").arg(cols));
+    for (int i = 0; i < kLines; ++i) {
+        const int p = pick(kProducts), v = pick(kVariantsPerProduct);
+        const QString code = productCode(p);
+        const QVariantList key{code, QString::fromUtf8(kColours[v]), QString::fromUtf8(kSizes[(p + v) % 3]),
+                               QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(v), QString()};
+        const QString wh = QString::fromUtf8(kWarehouses[pick(3)]);
+        const QString d = date();
+        const QString t = d + QStringLiteral(" 10:00:00");
+        const int valid = pick(20) ? -1 : 0;
+        const double qty = 1 + pick(10), cost = 1 + p % 97;
+        const int kind = i % 20;  // 30 % purchases, 45 % sales, 5 % stock-taking, 10 % transfers, 10 % assembly
+        if (kind < 6) purchase.run(key + QVariantList{qty, cost, cost, wh, valid, t, d});
+        else if (kind < 15) sale.run(key + QVariantList{qty, cost, wh, valid, t, d});
+        else if (kind < 16) take.run(key + QVariantList{10.0, 10 - qty / 2, -qty / 2, cost, wh, valid, t, d});
+        else if (kind < 18) move.run(key + QVariantList{qty, cost, wh, QString::fromUtf8(kWarehouses[(pick(2) + 1) % 3]), valid, t, d});
+        else assembly.run(QVariantList{kind == 18 ? QStringLiteral("拆开") : QStringLiteral("生成")} + key +
+                          QVariantList{qty, cost, wh, t, d});
+    }
+    db.exec(QStringLiteral("CREATE TABLE bench_marker (版本 TEXT)"));
+    db.exec(QStringLiteral("INSERT INTO bench_marker VALUES(:m)"), {{"m", kMarker}});
+    tx.commit();
+    db.exec(QStringLiteral("ANALYZE"));
+    std::fprintf(stderr, "generated the shop in %.1f s\n", timer.elapsed() / 1000.0);
+}
+
+}  // namespace
+
+QString productCode(int i) { return QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+void openShop(const QString& folder) {
+    QDir().mkpath(folder + QStringLiteral("/data"));
+    setAppDir(folder);
+    DbIni::ensure();
+    const QString file = folder + QStringLiteral("/data/data.mdb");
+    QString error;
+    if (!Db::main().open(file, &error)) throw DbError(error, file);
+    const Db& db = Db::main();
+    if (db.checkopensql(QStringLiteral("SELECT 版本 FROM bench_marker")) &&
+        db.scalar(QStringLiteral("SELECT 版本 FROM bench_marker")).toString() == kMarker)
+        return;
+    // Missing or from another generator: start again.
+    Db::main().close();
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + QString::fromLatin1(suffix));
+    if (!Db::main().open(file, &error)) throw DbError(error, file);
+    Schema::ensure(db);
+    generate(db);
+}
+}  // namespace BenchData

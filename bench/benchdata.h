@@ -1,0 +1,12 @@
+#pragma once
+// A shop of realistic size for the benchmarks: 20,000 products, 60,000 variant rows over three
+// warehouses and 1,000,000 movement lines across the five line tables. Generated once into
+// <folder>/data/data.mdb and reused while its size marker matches.
+#include <QString>
+
+namespace BenchData {
+// Points appDir() at folder, opens Db::main() on the shop's file, generating it when missing.
+void openShop(const QString& folder);
+// A product code of the shop, 0 <= i < 20,000.
+QString productCode(int i);
+}  // namespace BenchData
