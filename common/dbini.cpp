@@ -19,6 +19,8 @@ const std::map<std::string, QString>& defaults() {
         {kBrandingKey, QStringLiteral("Qv7Lm2Xr9Tk4")},
         {kDefaultTitle, QStringLiteral("Ambrel商铺进销存系统")},
         {kBrandTitles, QStringLiteral("Ambrel,Dorrisk")},
+        {kReleaseNotes, QStringLiteral("数据库结构已更新到最新版本。")},
+        {kVendorUrl, QString()},
     };
     return d;
 }

@@ -14,6 +14,9 @@ inline constexpr const char* kBrandingKey = "branding/Key";
 inline constexpr const char* kDefaultTitle = "branding/DefaultTitle";   // "Ambrel商铺进销存系统"
 // The two brand titles; a login title that starts with neither hides the maker's label.
 inline constexpr const char* kBrandTitles = "branding/BrandTitles";     // "Ambrel,Dorrisk"
+// What the completion message of the database adjustment lists, and the vendor's site it offers.
+inline constexpr const char* kReleaseNotes = "branding/ReleaseNotes";
+inline constexpr const char* kVendorUrl = "branding/VendorUrl";
 
 QString path();                 // appDir()/data/db.ini
 // Creates the file with every default when it is missing; a missing key gets its default.

@@ -159,7 +159,7 @@ void TLoginForm::updateMarker() {
         QFile::copy(fresh, current);
         QFile::remove(fresh);
     }
-    Schema::ensure(Db::main());
+    Form1().N41Click();
     const QString other = appPath(QStringLiteral("data/otherset.ini"));
     const QString today = Clock::todayText();
     QStringList lines;

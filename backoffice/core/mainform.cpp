@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,12 +23,15 @@
 #include "backoffice/core/options.h"
 #include "backoffice/core/picklists.h"
 #include "backoffice/core/settingsload.h"
+#include "backoffice/core/summarypanel.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/nongli.h"
 #include "common/oplog.h"
 #include "common/schema.h"
+#include "common/upgrade.h"
+#include "platform/launcher.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -66,6 +70,8 @@ TForm1::TForm1() {
     menuBar()->insertMenu(menuBar()->actions().first(), new QMenu(QStringLiteral("常用功能(&C)"), this));
     menuBar()->insertMenu(menuBar()->actions().first(), new QMenu(QStringLiteral("期初设定(&A)"), this));
     N36 = help->addAction(QStringLiteral("查看在线帮助"));
+    N41 = help->addAction(QStringLiteral("更新调整数据库"));
+    connect(N41, &QAction::triggered, this, &TForm1::N41Click);
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -173,6 +179,9 @@ TForm1::TForm1() {
     ListView1 = new QListWidget(Panel5);
     ListView1->setFixedWidth(200);
     quick->addWidget(ListView1, 1);
+    Panel6 = new SummaryPanel(Panel5);
+    Panel6->setFixedWidth(200);
+    quick->addWidget(Panel6);
     work->addLayout(quick);
 
     statusDate = new QLabel(this);
@@ -183,6 +192,8 @@ TForm1::TForm1() {
     statusBar()->addWidget(RzStatusPane1);
     statusBar()->addWidget(statusWelcome, 1);
     statusBar()->addWidget(statusLastLogin);
+    statusBar()->addPermanentWidget(Panel6->SpeedButton1);
+    connect(Panel6, &SummaryPanel::headingClicked, this, &TForm1::RzPanel3Click);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -216,7 +227,7 @@ void TForm1::FormShow() {
     for (const QString& t : DbIni::value(DbIni::kBrandTitles).split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!s.LoginTitle.isEmpty() && s.LoginTitle.at(0) == t.trimmed().at(0)) brand = true;
     RzLabel53->setVisible(brand);
-    if (!db.checkopensql(QStringLiteral("select 售后提醒 from 商品表 limit 1"))) Schema::ensure(db);
+    if (!db.checkopensql(QStringLiteral("select 售后提醒 from 商品表 limit 1"))) N41Click();
     const struct {
         const QString& formula;
         const char* warning;
@@ -352,6 +363,43 @@ void TForm1::Qitalist1DblClick() {
         f.show();
         f.raise();
     }
+}
+
+void TForm1::UpdateLabel() { Panel6->refresh(); }
+
+void TForm1::RefreshSummary() { UpdateLabel(); }
+
+void TForm1::RzPanel3Click() {
+    RefreshSummary();
+    Msg::info(QStringLiteral("已刷新销售信息数据。"));
+}
+
+void TForm1::N41Click() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Leftovers of an update: the marker has done its work once the back office runs this.
+    if (QFileInfo::exists(appPath(QStringLiteral("data/UpdateOK.ini"))) &&
+        !QFileInfo::exists(appPath(QStringLiteral("data/Storvane"))))
+        QFile::remove(appPath(QStringLiteral("data/UpdateOK.ini")));
+    QFile::remove(appPath(QStringLiteral("update/update_list.txt")));
+    Upgrade::Result r;
+    try {
+        r = Upgrade::run(Db::main());
+    } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        Msg::error(e.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    for (const QString& w : r.warnings) Msg::info(w);
+    if (N41Tag == 1) return;
+    const QString text = QStringLiteral("恭喜，更新调整完毕，累积更新如下：\n") + DbIni::value(DbIni::kReleaseNotes) +
+                         QStringLiteral("\n访问官方网站了解更多？");
+    if (Msg::ask(text, QStringLiteral("提示"), Msg::Buttons::OkCancel, Msg::Icon::Information) != Msg::Answer::Ok) return;
+    const QString vendor = DbIni::value(DbIni::kVendorUrl);
+    const QString url = state_.OemCompanyName.isEmpty()
+                            ? (vendor.isEmpty() ? QString() : vendor + QStringLiteral("/news.asp"))
+                            : state_.OemWebAddress;
+    if (!url.isEmpty()) openUrlOrFolder(url);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

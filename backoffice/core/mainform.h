@@ -13,6 +13,7 @@ class QListWidgetItem;
 class QPushButton;
 class QTimer;
 class QFrame;
+class SummaryPanel;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -35,6 +36,13 @@ public:
     void FlatButton4Click();
     void FlatButton5Click();
     void Qitalist1DblClick();
+    // Help menu "更新调整数据库": brings the database up to the current layout.
+    void N41Click();
+    // The "销 售 信 息" summary: recounted after documents change and from its heading.
+    void UpdateLabel();
+    void RefreshSummary();
+    void RzPanel3Click();
+    int N41Tag = 0;  // 1 hides the completion message
     void setBaseTitle(const QString& title) { baseTitle_ = title; setWindowTitle(title); }
 
     // Widgets other code and tests reach.
@@ -49,7 +57,8 @@ public:
     QFrame* Panel3;
     QLabel *Image2, *RzLabel1, *RzLabel53;
     QLabel *statusDate, *statusWelcome, *statusLastLogin, *RzStatusPane1;
-    QAction* N36;
+    QAction *N36, *N41;
+    SummaryPanel* Panel6;
     QTimer *Timer1, *DogTimer, *TixingTimer;
 
 protected:

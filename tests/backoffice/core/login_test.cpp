@@ -115,8 +115,9 @@ TEST_F(Login, DoubleLoginGuardOfThreeWholeMinutes) {
         msg->clear();
         MainState s;
         EXPECT_EQ(checkLogin(db(), s, "小王", "1", false), c.expected) << c.secondsAgo;
-        if (c.expected == LoginResult::AlreadyOnline)
+        if (c.expected == LoginResult::AlreadyOnline) {
             EXPECT_TRUE(msg->saw("该用户已登录，不能重复登录，如是意外关闭，请等待3分钟再登录。"));
+        }
     }
 }
 

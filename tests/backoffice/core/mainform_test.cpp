@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/core/logform.h"
+#include "backoffice/core/summarypanel.h"
 #include "common/dbini.h"
 #include "backoffice/core/login.h"
 #include <QDateEdit>
@@ -123,4 +125,37 @@ TEST_F(LogViewer, DateQueryNewestFirstAndSearchByNumber) {
     log.QueryByText();
     ASSERT_EQ(log.Model->rowCount(), 1);
     EXPECT_EQ(log.Model->index(0, 3).data().toString(), QStringLiteral("2026-03-18 09:00:00"));
+}
+
+TEST_F(MainWindow, DatabaseAdjustmentWarnsOfOldDatesAndReportsCompletion) {
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    db().exec("insert into 销售记录表(单号,日期) values('XS1','1899-12-30')");
+    folder->write("data/UpdateOK.ini", "x");
+    folder->write("update/update_list.txt", "x");
+    msg->clear();
+    msg->answer(Msg::Answer::Cancel);
+    Form1().N41Click();
+    ASSERT_EQ(msg->shown().size(), 2);
+    EXPECT_EQ(msg->shown()[0].text,
+              QStringLiteral("注意，销售记录表有日期是小于1900年的日期记录，会导致数据出错。单号是：XS1，建议删除这个销售单重新录入。"));
+    EXPECT_TRUE(msg->shown()[1].text.startsWith(QStringLiteral("恭喜，更新调整完毕，累积更新如下：")));
+    EXPECT_TRUE(msg->shown()[1].text.endsWith(QStringLiteral("访问官方网站了解更多？")));
+    EXPECT_EQ(msg->shown()[1].buttons, Msg::Buttons::OkCancel);
+    EXPECT_FALSE(QFileInfo::exists(folder->file("data/UpdateOK.ini")));
+    EXPECT_FALSE(QFileInfo::exists(folder->file("update/update_list.txt")));
+
+    // Run again with the completion hidden: only the date warning, nothing else changes.
+    Form1().N41Tag = 1;
+    msg->clear();
+    Form1().N41Click();
+    EXPECT_EQ(msg->shown().size(), 1);
+}
+
+TEST_F(MainWindow, SummaryHeadingRecountsAndSaysSo) {
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    db().exec("insert into 销售记录表(单号,日期,有效) values('XS1',:d,-1)", {{"d", Clock::todayText()}});
+    msg->clear();
+    emit Form1().Panel6->headingClicked();
+    EXPECT_TRUE(msg->saw(QStringLiteral("已刷新销售信息数据。")));
+    EXPECT_EQ(Form1().Panel6->Label2->text(), QStringLiteral("今天有效销售单共：1 张"));
 }
