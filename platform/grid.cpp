@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -81,6 +82,17 @@ public:
         if (role == Qt::TextAlignmentRole && c < grid_->cols_.size() && grid_->numericColumn(c))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QSortFilterProxyModel::data(index, role);
+    }
+
+    void sort(int column, Qt::SortOrder order) override {
+        if (column >= 0 && column < grid_->cols_.size() && !grid_->cols_[column].sortable) {
+            // Keep the indicator on the column the rows are really sorted by.
+            QHeaderView* h = grid_->view_->horizontalHeader();
+            const QSignalBlocker block(h);
+            h->setSortIndicator(sortColumn(), sortOrder());
+            return;
+        }
+        QSortFilterProxyModel::sort(column, order);
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -331,6 +343,10 @@ void DataGrid::setHideDuplicates(int column, bool hide) {
     if (column < 0 || column >= cols_.size()) return;
     cols_[column].hideDuplicates = hide;
     view_->viewport()->update();
+}
+void DataGrid::setSortable(int column, bool sortable) {
+    if (column < 0 || column >= cols_.size()) return;
+    cols_[column].sortable = sortable;
 }
 void DataGrid::setColumnWidth(int column, int width) { view_->setColumnWidth(column, width); }
 int DataGrid::columnWidth(int column) const { return view_->columnWidth(column); }

@@ -69,6 +69,8 @@ public:
     QStringList pickList(int column) const;
     // A value equal to the one in the row above is not drawn.
     void setHideDuplicates(int column, bool hide);
+    // A click on the title of a column that is not sortable changes nothing.
+    void setSortable(int column, bool sortable);
     void setColumnWidth(int column, int width);
     int columnWidth(int column) const;
     void setMinimumColumnWidth(int width);
@@ -155,6 +157,7 @@ private:
         bool readOnly = false;
         QStringList pickList;
         bool hideDuplicates = false;
+        bool sortable = true;
     };
     bool numericColumn(int column) const;
     void fitColumns();

@@ -5,16 +5,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "backoffice/core/mainform.h"
@@ -22,6 +18,8 @@
 #include "common/db.h"
 #include "common/utils.h"
 #include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/gridexport.h"
 #include "platform/msg.h"
 
 TLogForm::TLogForm() {
@@ -39,7 +37,6 @@ TLogForm::TLogForm() {
     TextQueryButton = new QPushButton(QStringLiteral("查询"), this);
     PreviewButton = new QPushButton(QStringLiteral("预览"), this);
     ExportButton = new QPushButton(QStringLiteral("导出"), this);
-    ExportButton->setEnabled(false);  // the grid export comes with the shared grid
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("开始时间"), this));
@@ -57,22 +54,12 @@ TLogForm::TLogForm() {
 
     Model = new QStandardItemModel(0, 4, this);
     Model->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("操作员"), QStringLiteral("操作"), QStringLiteral("时间")});
-    Grid = new QTableView(this);
+    Grid = new DataGrid(this);
     Grid->setModel(Model);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->horizontalHeader()->setStretchLastSection(true);
-    // The last three columns sort by a click on their title.
-    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
-        if (col == 0) return;
-        const Qt::SortOrder order = Grid->horizontalHeader()->sortIndicatorSection() == col &&
-                                            Grid->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
-        Grid->horizontalHeader()->setSortIndicator(col, order);
-        Model->sort(col, order);
-    });
-    Grid->horizontalHeader()->setSortIndicatorShown(true);
+    Grid->setReadOnly(true);
+    Grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->view()->horizontalHeader()->setStretchLastSection(true);
+    Grid->setSortable(0, false);  // the last three columns sort by a click on their title
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(bar);
@@ -83,6 +70,7 @@ TLogForm::TLogForm() {
     connect(TextQueryButton, &QPushButton::clicked, this, &TLogForm::QueryByText);
     connect(SearchEdit, &QLineEdit::returnPressed, this, &TLogForm::QueryByText);
     connect(PreviewButton, &QPushButton::clicked, this, &TLogForm::Preview);
+    connect(ExportButton, &QPushButton::clicked, this, &TLogForm::Export);
 }
 
 void TLogForm::showEvent(QShowEvent* e) {
@@ -126,45 +114,9 @@ void TLogForm::QueryByText() {
 }
 
 void TLogForm::Preview() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        // Rows as an HTML table fitted to the page width; header and footer on every page.
-        QString html = QStringLiteral("<table width='100%' border='1' cellspacing='0' cellpadding='2'><tr>");
-        for (int c = 0; c < Model->columnCount(); ++c)
-            html += QStringLiteral("<th>") + Model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped() + QStringLiteral("</th>");
-        html += QStringLiteral("</tr>");
-        for (int r = 0; r < Model->rowCount(); ++r) {
-            html += QStringLiteral("<tr>");
-            for (int c = 0; c < Model->columnCount(); ++c)
-                html += QStringLiteral("<td>") + Model->index(r, c).data().toString().toHtmlEscaped() + QStringLiteral("</td>");
-            html += QStringLiteral("</tr>");
-        }
-        html += QStringLiteral("</table>");
-        QTextDocument doc;
-        doc.setHtml(html);
-        QPainter painter(p);
-        const QRectF page = p->pageRect(QPrinter::DevicePixel);
-        const double header = page.height() * 0.06, footer = page.height() * 0.05;
-        const double scale = page.width() / doc.size().width();
-        doc.setPageSize(QSizeF(doc.size().width(), (page.height() - header - footer) / scale));
-        const int pages = doc.pageCount();
-        QFont hf(QStringLiteral("黑体"), 14);
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0) p->newPage();
-            painter.save();
-            painter.setFont(hf);
-            painter.drawText(QRectF(0, 0, page.width(), header), Qt::AlignCenter, QStringLiteral("用 户 操 作 日 志"));
-            painter.restore();
-            painter.save();
-            painter.translate(0, header);
-            painter.scale(scale, scale);
-            painter.translate(0, -i * doc.pageSize().height());
-            doc.drawContents(&painter, QRectF(0, i * doc.pageSize().height(), doc.pageSize().width(), doc.pageSize().height()));
-            painter.restore();
-            painter.drawText(QRectF(0, page.height() - footer, page.width(), footer), Qt::AlignCenter,
-                             QStringLiteral("第 %1 页  共 %2 页          %3").arg(i + 1).arg(pages).arg(Clock::todayText()));
-        }
-    });
-    dlg.exec();
+    DataGrid::PrintOptions o;
+    o.title = QStringLiteral("用 户 操 作 日 志");
+    Grid->printPreview(o);
 }
+
+void TLogForm::Export() { ExportGrid(*Grid, QStringLiteral("操作日志")); }

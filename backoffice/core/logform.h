@@ -6,7 +6,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
-class QTableView;
+class DataGrid;
 class QSqlQuery;
 
 class TLogForm : public QWidget {
@@ -17,11 +17,12 @@ public:
     void QueryByDate();   // 查询 beside the date boxes
     void QueryByText();   // 查询 beside the search box, or Enter in it
     void Preview();       // 预览
+    void Export();        // 导出
 
     QDateEdit *StartDate, *EndDate;
     QLineEdit* SearchEdit;
     QPushButton *DateQueryButton, *TextQueryButton, *PreviewButton, *ExportButton;
-    QTableView* Grid;
+    DataGrid* Grid;
     QStandardItemModel* Model;
 
 protected:

@@ -9,6 +9,11 @@
 
 #include "backoffice/core/logform.h"
 #include "backoffice/core/summarypanel.h"
+#include <QHeaderView>
+#include <QTableView>
+#include "platform/grid.h"
+#include "platform/gridexport.h"
+#include "platform/gbk.h"
 #include "common/dbini.h"
 #include "backoffice/core/login.h"
 #include <QDateEdit>
@@ -158,4 +163,33 @@ TEST_F(MainWindow, SummaryHeadingRecountsAndSaysSo) {
     emit Form1().Panel6->headingClicked();
     EXPECT_TRUE(msg->saw(QStringLiteral("已刷新销售信息数据。")));
     EXPECT_EQ(Form1().Panel6->Label2->text(), QStringLiteral("今天有效销售单共：1 张"));
+}
+
+TEST_F(LogViewer, PreviewExportAndSortByTheLastThreeColumns) {
+    for (const char* a : {"乙动作", "甲动作"})
+        db().exec("insert into 日志表(操作员,操作,时间) values('甲',:a,:t)", {{"a", QString::fromUtf8(a)}, {"t", Clock::nowText()}});
+    TLogForm& log = LogForm();
+    log.QueryByDate();
+    ASSERT_EQ(log.Grid->rowCount(), 2);
+    EXPECT_EQ(log.Grid->text(0, 2), QStringLiteral("甲动作"));  // newest first
+    log.Grid->sortByColumn(2, Qt::AscendingOrder);
+    EXPECT_EQ(log.Grid->text(0, 2), QStringLiteral("甲动作"));
+    log.Grid->sortByColumn(2, Qt::DescendingOrder);
+    EXPECT_EQ(log.Grid->text(0, 2), QStringLiteral("乙动作"));
+    log.Grid->sortByColumn(0, Qt::AscendingOrder);  // 编号 does not sort
+    EXPECT_EQ(log.Grid->text(0, 2), QStringLiteral("乙动作"));
+
+    QString title;
+    DataGrid::setPreviewHook([&](DataGrid&, const DataGrid::PrintOptions& o) { title = o.title; });
+    log.PreviewButton->click();
+    DataGrid::setPreviewHook(nullptr);
+    EXPECT_EQ(title, QStringLiteral("用 户 操 作 日 志"));
+
+    const QString path = folder->file("操作日志.csv");
+    msg->answerFile(path, GridExport::dialogFilter().split(QStringLiteral(";;"))[2]);
+    log.ExportButton->click();
+    EXPECT_TRUE(msg->saw(QStringLiteral("导出操作完毕")));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Gbk::decode(f.readAll()).contains(QStringLiteral("乙动作")));
 }
