@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Storvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("进销存系统"));
+    setApplicationTitle(QStringLiteral("进销存系统"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance(QStringLiteral("Storvane"));

@@ -103,7 +103,7 @@ bool TLoginForm::FormCreate() {
     const Db& db = Db::main();
     if (!db.isOpen() || !db.checkopensql(QStringLiteral("select 默认值 from 缺省值设定表 where 类别='OEM软件名称'"))) {
         RzLabel1->setText(QStringLiteral("加载中..."));
-        QApplication::setApplicationDisplayName(QStringLiteral("无法连接..."));
+        setApplicationTitle(QStringLiteral("无法连接..."));
         return true;
     }
     const QString key = DbIni::value(DbIni::kBrandingKey);
@@ -115,7 +115,7 @@ bool TLoginForm::FormCreate() {
     Label1->setText(s.OemCompanyName);
     if (s.OemCompanyName.isEmpty()) s.LoginTitle = DbIni::value(DbIni::kDefaultTitle);
     RzLabel1->setText(s.LoginTitle);
-    QApplication::setApplicationDisplayName(s.LoginTitle);
+    setApplicationTitle(s.LoginTitle);
     return true;
 }
 

@@ -137,6 +137,9 @@ TForm1::TForm1() {
         p->installEventFilter(this);
     }
     areaBox->addLayout(toolsRow, 1);
+    // One area at a time; all of them at once would make the window wider than the screen.
+    for (QFrame* p : {SalesPanel1, KucunPanel1, CaiwuPanel1, SysPanel1, SalesPanel2, KucunPanel2, CaiwuPanel2, SysPanel2})
+        p->setVisible(false);
 
     const struct {
         QFrame* panel;

@@ -32,3 +32,9 @@ void destroyWindows() {
     delete g_login.data();
     delete g_form1.data();
 }
+
+namespace {
+QString g_applicationTitle;
+}
+void setApplicationTitle(const QString& title) { g_applicationTitle = title; }
+QString applicationTitle() { return g_applicationTitle; }

@@ -9,3 +9,9 @@ TLoginForm& LoginForm();
 TLogForm& LogForm();
 // Ends the run's windows (program end; tests start each case afresh).
 void destroyWindows();
+
+#include <QString>
+// The program's title (the installation's brand). Kept apart from the window captions, which
+// show exactly their own text.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
