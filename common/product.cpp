@@ -234,6 +234,7 @@ int renameVariant(const Db& db, const QString& code, const VariantKey& from, con
 
 SaveResult insert(const Db& db, Record& product, QList<Variant>& variantRows) {
     if (!validCode(product.code)) return SaveResult::InvalidCode;
+    product.code = product.code.trimmed();
     // The checks and the writes under one write lock: another computer cannot slip the code in between.
     Db::Transaction tx(db, Db::Transaction::Immediate);
     SaveResult result = SaveResult::Saved;
@@ -268,6 +269,7 @@ void addVariants(const Db& db, QList<Variant>& variantRows) {
 
 SaveResult saveEdit(const Db& db, const QString& openedCode, Record& product, const QList<VariantEdit>& variantRows) {
     if (!validCode(product.code)) return SaveResult::InvalidCode;
+    product.code = product.code.trimmed();
     Db::Transaction tx(db, Db::Transaction::Immediate);
     if (takenByOther(db, product.code, openedCode)) {
         tx.commit();

@@ -129,8 +129,8 @@ enum class SaveResult {
 
 // A new product with its variant rows (each takes the product's code), in one transaction that
 // checks the code again under the write lock, so two computers cannot create one code twice.
-// Writes the record as given (trim before); an empty createdAt becomes now. On Saved, product.ID
-// and the variants' IDs are set.
+// The code is trimmed; the other values are written as given; an empty createdAt becomes now.
+// On Saved, product.ID and the variants' IDs are set.
 SaveResult insert(const Db& db, Record& product, QList<Variant>& variantRows);
 
 // Adds variant rows to an existing product (batch creation, purchase orders): each takes the code
@@ -140,8 +140,8 @@ void addVariants(const Db& db, QList<Variant>& variantRows);
 // An edited product, in one transaction: the 商品表 row(s) of openedCode get the record's values
 // (创建时间 becomes now), the copies in the line tables follow, the variant rows of openedCode are
 // replaced by variantRows; a row whose key changed since loading (renames: old key -> row) renames
-// that variant in the lines and in the rows written before it. A changed code must not belong to
-// another product. After the commit the picture follows the code.
+// that variant in the lines and in the rows written before it. The code is trimmed; a changed code
+// must not belong to another product. After the commit the picture follows the code.
 struct VariantEdit {
     Variant row;
     std::optional<VariantKey> renamedFrom;  // the key as loaded, when the user changed it

@@ -109,6 +109,7 @@ TEST_F(ProductTest, InsertRefusesABadOrTakenCodeAndWritesNothing) {
     } cases[] = {
         {QStringLiteral("A001"), SaveResult::CodeTaken},
         {QStringLiteral("a001"), SaveResult::CodeTaken},  // codes compare without letter case
+        {QStringLiteral(" A001 "), SaveResult::CodeTaken},
         {QStringLiteral("old9"), SaveResult::CodeInSaleLines},
         {QStringLiteral("  "), SaveResult::InvalidCode},
         {QString(), SaveResult::InvalidCode},
@@ -196,8 +197,8 @@ TEST_F(ProductTest, ABarcodeMayBelongToSeveralProductsAndTheFirstRowWins) {
 }
 
 TEST_F(ProductTest, AProductWithoutVariantRowsIsStillAProduct) {
-    save(cola());
-    EXPECT_TRUE(exists(db(), QStringLiteral("A001")));
+    save(cola(QStringLiteral(" A001\t")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT 商品编号 FROM 商品表")).toString(), QStringLiteral("A001"));
     EXPECT_TRUE(variants(db(), QStringLiteral("A001")).isEmpty());
 }
 
