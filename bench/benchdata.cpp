@@ -23,7 +23,8 @@ constexpr int kLines = 1000000;
 const char* const kWarehouses[] = {"总仓", "门店一", "门店二"};
 const char* const kColours[] = {"红", "蓝", "黑"};
 const char* const kSizes[] = {"S", "M", "L"};
-const QString kMarker = QStringLiteral("bench-1");
+// Bumped whenever the schema's indexes change, so the shop is written again with them.
+const QString kMarker = QStringLiteral("bench-2");
 
 struct Prepared {
     QSqlQuery q;

@@ -33,14 +33,19 @@ void BM_OneProductFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_OneProductFloor)->Unit(benchmark::kMicrosecond);
 
-// Every variant in every warehouse with the product columns the stock window shows; all rows fetched.
-void BM_AllVariantsStock(benchmark::State& state) {
+// Every variant in every warehouse with the product columns the stock window shows.
+Stock::Grouping allVariants() {
     Stock::Grouping g;
     g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
                          QStringLiteral("条码"), QStringLiteral("批次")};
     g.productColumns = QStringList{QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("进价"),
                                    QStringLiteral("单价"), QStringLiteral("库存上限"), QStringLiteral("库存下限")};
-    const QString sql = Stock::groupedSql(g);
+    return g;
+}
+
+// One statement (Stock::groupedSql), all rows fetched.
+void BM_AllVariantsStock(benchmark::State& state) {
+    const QString sql = Stock::groupedSql(allVariants());
     qint64 rows = 0;
     for (auto _ : state) {
         QSqlQuery q = Db::main().exec(sql);
@@ -50,18 +55,23 @@ void BM_AllVariantsStock(benchmark::State& state) {
 }
 BENCHMARK(BM_AllVariantsStock)->Unit(benchmark::kMillisecond);
 
-// The same grouping summed in memory (Stock::groupedRows).
+// The same grouping summed in memory, as rows of values (Stock::groupedTable): the stock window's path.
 void BM_AllVariantsStockInMemory(benchmark::State& state) {
-    Stock::Grouping g;
-    g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
-                         QStringLiteral("条码"), QStringLiteral("批次")};
-    g.productColumns = QStringList{QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("进价"),
-                                   QStringLiteral("单价"), QStringLiteral("库存上限"), QStringLiteral("库存下限")};
+    const Stock::Grouping g = allVariants();
+    qint64 rows = 0;
+    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_AllVariantsStockInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same again as one map per row (Stock::groupedRows).
+void BM_AllVariantsStockAsMaps(benchmark::State& state) {
+    const Stock::Grouping g = allVariants();
     qint64 rows = 0;
     for (auto _ : state) rows += Stock::groupedRows(Db::main(), g).size();
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_AllVariantsStockInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllVariantsStockAsMaps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AllLinesFloor(benchmark::State& state) {
     const QString sql = QString::fromUtf8(kLineSums).arg(QString());
@@ -72,7 +82,30 @@ BENCHMARK(BM_AllLinesFloor)->Unit(benchmark::kMillisecond);
 void BM_SummaryRefresh(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(RefreshSummary(Db::main(), QDate(2026, 3, 16)).lowStock);
 }
-BENCHMARK(BM_SummaryRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the indexes cost a save: one sales document of 20 lines, written and committed.
+void BM_SaveTwentyLineDocument(benchmark::State& state) {
+    const Db& db = Db::main();
+    int n = 0;
+    for (auto _ : state) {
+        const QString number = QStringLiteral("XSBENCH%1").arg(n++, 6, 10, QLatin1Char('0'));
+        Db::Transaction tx(db, Db::Transaction::Immediate);
+        db.exec(QStringLiteral("INSERT INTO 销售记录表(单号,日期,操作员,运费,有效) VALUES(:n,'2026-03-16','管理员',0,-1)"),
+                {{"n", number}});
+        for (int i = 0; i < 20; ++i) {
+            const int p = (n * 20 + i) * 7919 % 20000;
+            db.exec(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
+                                   "VALUES(:n,:c,'红','S',:b,NULL,1,1,'总仓',-1,'2026-03-16 10:00:00','2026-03-16')"),
+                    {{"n", number}, {"c", BenchData::productCode(p)}, {"b", QStringLiteral("69%1").arg(p, 8, 10, QLatin1Char('0'))}});
+        }
+        tx.commit();
+    }
+    // Leave the shop as it was for the next run.
+    db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 LIKE 'XSBENCH%'"));
+    db.exec(QStringLiteral("DELETE FROM 销售记录表 WHERE 单号 LIKE 'XSBENCH%'"));
+}
+BENCHMARK(BM_SaveTwentyLineDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -187,13 +187,15 @@ const QList<Index>& indexes() {
         {"ix_拆装记录明细表_单号", "拆装记录明细表", "单号"},
         {"ix_临时收支表_单号", "临时收支表", "单号"},
         {"ix_临时收支明细记录_单号", "临时收支明细记录", "单号"},
-        // Variant key: product code first, then colour, size, barcode, batch.
-        {"ix_颜色尺码表_变体", "颜色尺码表", "商品编号,颜色,尺码,条码,批次"},
-        {"ix_采购明细记录表_变体", "采购明细记录表", "商品编号,颜色,尺码,条码,批次"},
-        {"ix_销售记录明细表_变体", "销售记录明细表", "商品编号,颜色,尺码,条码,批次"},
-        {"ix_盘点明细记录表_变体", "盘点明细记录表", "商品编号,颜色,尺码,条码,批次"},
-        {"ix_调拨明细表_变体", "调拨明细表", "商品编号,颜色,尺码,条码,批次"},
-        {"ix_拆装记录明细表_变体", "拆装记录明细表", "商品编号,颜色,尺码,条码,批次"},
+        // Stock: the variant key, then where the line counts, whether it counts and its quantity.
+        // Covering, so one product's lines are found and the whole shop is summed from the index
+        // alone, in variant order.
+        {"ix_颜色尺码表_库存", "颜色尺码表", "商品编号,颜色,尺码,条码,批次,期初仓库,期初数量"},
+        {"ix_采购明细记录表_库存", "采购明细记录表", "商品编号,颜色,尺码,条码,批次,仓库,有效,数量"},
+        {"ix_销售记录明细表_库存", "销售记录明细表", "商品编号,颜色,尺码,条码,批次,发货仓库,有效,数量"},
+        {"ix_盘点明细记录表_库存", "盘点明细记录表", "商品编号,颜色,尺码,条码,批次,仓库,有效,数量差"},
+        {"ix_调拨明细表_库存", "调拨明细表", "商品编号,颜色,尺码,条码,批次,来源仓库,目标仓库,有效,调拨数"},
+        {"ix_拆装记录明细表_库存", "拆装记录明细表", "商品编号,颜色,尺码,条码,批次,仓库,拆装类别,数量"},
         // Stock per warehouse.
         {"ix_颜色尺码表_期初仓库", "颜色尺码表", "期初仓库"},
         {"ix_采购明细记录表_仓库", "采购明细记录表", "仓库"},
@@ -227,6 +229,12 @@ const QList<Index>& indexes() {
     };
     return i;
 }
+
+// Indexes an earlier version made that a wider one above now serves.
+const char* const kRetiredIndexes[] = {
+    "ix_颜色尺码表_变体", "ix_采购明细记录表_变体", "ix_销售记录明细表_变体",
+    "ix_盘点明细记录表_变体", "ix_调拨明细表_变体",    "ix_拆装记录明细表_变体",
+};
 
 QString defaultOptionString() { return QString(50, QLatin1Char('0')); }
 
@@ -376,6 +384,8 @@ void insertMissingSettings(const Db& db) {
 void ensure(const Db& db) {
     Db::Transaction t(db, Db::Transaction::Immediate);
     for (const Table& table : tables()) ensureTable(db, table);
+    for (const char* name : kRetiredIndexes)
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(QString::fromUtf8(name))));
     for (const Index& ix : indexes()) {
         QStringList cols;
         for (const QString& c : QString::fromUtf8(ix.columns).split(QLatin1Char(','))) cols << quoted(c);

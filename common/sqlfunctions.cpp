@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sqlite3.h>
 
+#include "common/stock.h"
 #include "platform/gbk.h"
 
 namespace {
@@ -23,5 +24,6 @@ namespace SqlFunctions {
 void registerAll(sqlite3* db) {
     if (!db) return;
     sqlite3_create_collation(db, "PINYIN", SQLITE_UTF8, nullptr, pinyinCompare);
+    Stock::registerFunctions(db);
 }
 }  // namespace SqlFunctions

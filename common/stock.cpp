@@ -1,9 +1,20 @@
 #include "common/stock.h"
 
 #include "common/db.h"
+#include "common/sqlfunctions.h"
 
 #include <QHash>
+#include <QScopeGuard>
+#include <algorithm>
+#include <latch>
+#include <thread>
+#include <cstring>
+#include <memory>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace Stock {
 namespace {
@@ -98,9 +109,12 @@ QString groupedSql(const Grouping& g) {
 
 namespace {
 
+// A key column as one source yields it.
 QString branchColumn(const Source& s, const QString& key) {
     if (key == QStringLiteral("仓库")) return QString::fromUtf8(s.warehouse);
     if (key == QStringLiteral("进价")) return QString::fromUtf8(s.cost);
+    if (key == QStringLiteral("备注")) return QStringLiteral("'%1'").arg(QString::fromUtf8(s.tag));
+    if (key == QStringLiteral("时间") && !s.dateColumn) return QStringLiteral("'2001-01-01 01:01:01'");
     return key;
 }
 
@@ -110,12 +124,6 @@ int columnIndex(const Source& s) {
         if (qstrcmp(kQuantityColumns[i], s.column) == 0) return i;
     return 0;
 }
-
-struct Sums {
-    double q[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    QVariantList key;
-    int keyLength = 0;  // bytes of the hash key that belong to the caller's keys
-};
 
 void bindAll(sqlite3_stmt* st, const QVariantMap& params) {
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
@@ -139,107 +147,489 @@ QVariant columnValue(sqlite3_stmt* st, int i) {
     case SQLITE_NULL: return QVariant();
     case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
     default:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
     }
 }
 
-}  // namespace
+// Keys are looked up by their bytes without building a string per line.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return qHashBits(s.data(), s.size(), 0); }
+};
+struct BytesEq {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+};
+using BytesMap = std::unordered_map<std::string, int, BytesHash, BytesEq>;
 
-QList<QVariantMap> groupedRows(const Db& db, const Grouping& g, const QVariantMap& params) {
-    sqlite3* h = db.sqliteHandle();
-    if (!h) throw DbError(QStringLiteral("no connection"), QString());
-    QHash<QByteArray, Sums> groups;
-    const int nk = int(g.keys.size());
-    const int codeKey = int(g.keys.indexOf(QStringLiteral("商品编号")));
+// One value of a key as GROUP BY tells values apart: numbers by value (2 and 2.0 are one group),
+// text and blobs by their bytes, null as one value of its own.
+void appendKey(std::string& key, sqlite3_value* v) {
+    const auto appendBytes = [&key](char tag, const void* p, int n) {
+        key += tag;
+        const quint32 len = quint32(n);
+        key.append(reinterpret_cast<const char*>(&len), sizeof len);
+        if (n > 0) key.append(static_cast<const char*>(p), size_t(n));
+    };
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: key += 'n'; return;
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 i = sqlite3_value_int64(v);
+        if (i > (sqlite3_int64(1) << 53) || i < -(sqlite3_int64(1) << 53)) {  // beyond a double's exact range
+            key += 'i';
+            key.append(reinterpret_cast<const char*>(&i), sizeof i);
+            return;
+        }
+        [[fallthrough]];
+    }
+    case SQLITE_FLOAT: {
+        double d = sqlite3_value_double(v);
+        if (d == 0) d = 0;  // -0.0 groups with 0
+        key += 'd';
+        key.append(reinterpret_cast<const char*>(&d), sizeof d);
+        return;
+    }
+    case SQLITE_TEXT: {
+        const unsigned char* p = sqlite3_value_text(v);
+        appendBytes('t', p, sqlite3_value_bytes(v));
+        return;
+    }
+    default: {
+        const void* p = sqlite3_value_blob(v);
+        appendBytes('b', p, sqlite3_value_bytes(v));
+        return;
+    }
+    }
+}
+
+// Reads one value appendKey wrote at pos and moves past it.
+QVariant readKey(std::string_view key, size_t& pos) {
+    const char tag = key[pos++];
+    switch (tag) {
+    case 'n': return QVariant();
+    case 'i': {
+        qint64 i;
+        std::memcpy(&i, key.data() + pos, sizeof i);
+        pos += sizeof i;
+        return QVariant(qlonglong(i));
+    }
+    case 'd': {
+        double d;
+        std::memcpy(&d, key.data() + pos, sizeof d);
+        pos += sizeof d;
+        return QVariant(d);
+    }
+    default: {
+        quint32 len;
+        std::memcpy(&len, key.data() + pos, sizeof len);
+        pos += sizeof len;
+        const char* p = key.data() + pos;
+        pos += len;
+        if (tag == 't') return QString::fromUtf8(p, qsizetype(len));
+        return QByteArray(p, qsizetype(len));
+    }
+    }
+}
+
+// Moves past one value appendKey wrote at pos.
+void skipKey(std::string_view key, size_t& pos) {
+    const char tag = key[pos++];
+    if (tag == 'n') return;
+    if (tag == 'd' || tag == 'i') {
+        pos += 8;
+        return;
+    }
+    quint32 len;
+    std::memcpy(&len, key.data() + pos, sizeof len);
+    pos += sizeof len + len;
+}
+
+constexpr const char* kCollectorType = "stock_collector";
+
+struct Group {
+    size_t keyAt, keyLength;  // in the collector's keys
+    size_t hash;
+    int product;
+    double q[8];
+};
+
+// 商品表 read once: the first row of each code gives the product columns, and lines of other codes
+// are dropped as they are read. Shared read-only by the workers.
+struct Products {
+    BytesMap index;                  // code (as appendKey writes it) → row
+    std::vector<QVariantList> rows;  // 商品编号, then the product columns
+    std::vector<std::string> texts;  // the codes that are text, for splitting the work by code
+};
+
+Products loadProducts(sqlite3* h, const QStringList& productColumns) {
+    Products p;
+    QStringList cols{QStringLiteral("商品编号")};
+    cols << productColumns;
+    const QString sql = QStringLiteral("SELECT %1 FROM 商品表 ORDER BY ID").arg(cols.join(QStringLiteral(", ")));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::string code;
+        sqlite3_value* v = sqlite3_column_value(st, 0);
+        appendKey(code, v);
+        if (!p.index.emplace(std::move(code), int(p.rows.size())).second) continue;
+        if (sqlite3_value_type(v) == SQLITE_TEXT)
+            p.texts.emplace_back(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
+        QVariantList row;
+        row.reserve(cols.size());
+        for (int i = 0; i < cols.size(); ++i) row << columnValue(st, i);
+        p.rows.push_back(std::move(row));
+    }
+    const QString err = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw DbError(err, sql);
+    return p;
+}
+
+// What stock_collect adds the lines into. Its arguments: the collector (a bound pointer), the
+// caller's keys other than 商品编号, then 商品编号, then the line's quantity.
+struct Collector {
+    const BytesMap* products = nullptr;
+    int keyCount = 0;
+    bool codeInKey = false;
+    int column = 0;  // the quantity column of the source being read
+    std::string keys;  // every group's key, one after another
+    std::vector<Group> groups;
+    // Grouped per product, a product's few groups are searched in a short list (a long one gets a
+    // map); otherwise one map for all.
+    struct ProductGroups {
+        std::vector<int> ids;
+        std::unique_ptr<BytesMap> many;
+    };
+    std::vector<ProductGroups> perProduct;
+    BytesMap allGroups;
+    // Lines come in index order, so a line mostly has the code and the key of the line before.
+    std::string code, lastCode, key, lastKey;
+    int lastProduct = -1;
+    int lastGroup = -1;
+
+    int add(int product, size_t hash) {
+        groups.push_back(Group{keys.size(), key.size(), hash, product, {0, 0, 0, 0, 0, 0, 0, 0}});
+        keys += key;
+        return int(groups.size()) - 1;
+    }
+    int group(int product) {
+        const size_t hash = BytesHash()(key);
+        if (!codeInKey) {
+            const auto it = allGroups.find(std::string_view(key));
+            if (it != allGroups.end()) return it->second;
+            const int id = add(product, hash);
+            allGroups.emplace(key, id);
+            return id;
+        }
+        ProductGroups& p = perProduct[size_t(product)];
+        if (p.many) {
+            const auto it = p.many->find(std::string_view(key));
+            if (it != p.many->end()) return it->second;
+            const int id = add(product, hash);
+            p.many->emplace(key, id);
+            return id;
+        }
+        for (const int id : p.ids) {
+            const Group& g = groups[size_t(id)];
+            if (g.hash == hash && g.keyLength == key.size() && std::memcmp(keys.data() + g.keyAt, key.data(), key.size()) == 0)
+                return id;
+        }
+        const int id = add(product, hash);
+        p.ids.push_back(id);
+        if (p.ids.size() > 32) {
+            p.many = std::make_unique<BytesMap>();
+            for (const int i : p.ids) p.many->emplace(keys.substr(groups[size_t(i)].keyAt, groups[size_t(i)].keyLength), i);
+            p.ids.clear();
+        }
+        return id;
+    }
+};
+
+void collectStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* c = static_cast<Collector*>(sqlite3_value_pointer(argv[0], kCollectorType));
+    if (!c || argc != c->keyCount + 3) {
+        sqlite3_result_error(ctx, "stock_collect: no collector", -1);
+        return;
+    }
+    c->code.clear();
+    appendKey(c->code, argv[c->keyCount + 1]);
+    if (c->code != c->lastCode) {
+        c->lastCode = c->code;
+        const auto it = c->products->find(std::string_view(c->code));
+        c->lastProduct = it == c->products->end() ? -1 : it->second;
+    }
+    if (c->lastProduct < 0) return;  // a code missing from 商品表 counts nowhere
+    c->key.clear();
+    for (int i = 1; i <= c->keyCount; ++i) appendKey(c->key, argv[i]);
+    if (c->lastGroup < 0 || c->lastProduct != c->groups[size_t(c->lastGroup)].product || c->key != c->lastKey) {
+        c->lastGroup = c->group(c->lastProduct);
+        c->lastKey = c->key;
+    }
+    // A line without a quantity still makes its group, as sum() over it gives a row of 0.
+    sqlite3_value* q = argv[c->keyCount + 2];
+    if (sqlite3_value_type(q) != SQLITE_NULL) c->groups[size_t(c->lastGroup)].q[c->column] += sqlite3_value_double(q);
+}
+
+void collectFinal(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
+
+// The codes one reader takes: from (included) up to (excluded); empty = no bound.
+struct CodeRange {
+    std::string from, to;
+};
+
+// Adds every source's lines (of the range) into c, on connection h. Throws DbError.
+void collect(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QVariantMap& params, Collector& c,
+             const CodeRange* range) {
     for (const Source& s : kSources) {
-        // The branch of the union, reduced to the keys and its one quantity.
-        QStringList cols;
-        for (const QString& k : g.keys) cols << branchColumn(s, k);
-        cols << QString::fromUtf8(s.quantity);
-        if (codeKey < 0) cols << QStringLiteral("商品编号");
-        QString sql = branch(s, g.source);
-        const int from = int(sql.indexOf(QStringLiteral(" FROM ")));
-        sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + sql.mid(from);
+        QStringList args{QStringLiteral(":stock_collector")};
+        for (const QString& k : otherKeys) args << branchColumn(s, k);
+        args << QStringLiteral("商品编号") << QString::fromUtf8(s.quantity);
+        const QString branchSql = branch(s, g.source);
+        QString sql = QStringLiteral("SELECT stock_collect(%1)").arg(args.join(QStringLiteral(", "))) +
+                      branchSql.mid(branchSql.indexOf(QStringLiteral(" FROM ")));
+        if (range) {
+            QStringList bounds;
+            if (!range->from.empty()) bounds << QStringLiteral("商品编号 >= :stock_from");
+            if (!range->to.empty()) bounds << QStringLiteral("商品编号 < :stock_to");
+            if (!bounds.isEmpty())
+                sql += (branchSql.contains(QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) +
+                       bounds.join(QStringLiteral(" AND "));
+        }
+        c.column = columnIndex(s);
+        c.lastGroup = -1;
+
         sqlite3_stmt* st = nullptr;
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
         bindAll(st, params);
-        const int qi = columnIndex(s);
+        sqlite3_bind_pointer(st, sqlite3_bind_parameter_index(st, ":stock_collector"), &c, kCollectorType, nullptr);
+        if (range) {
+            if (!range->from.empty())
+                sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":stock_from"), range->from.data(), int(range->from.size()),
+                                  SQLITE_STATIC);
+            if (!range->to.empty())
+                sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":stock_to"), range->to.data(), int(range->to.size()),
+                                  SQLITE_STATIC);
+        }
         int rc;
-        QByteArray key;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (sqlite3_column_type(st, nk) == SQLITE_NULL) continue;  // sum() skips an empty quantity
-            key.clear();
-            for (int i = 0; i < nk; ++i) {
-                const int t = sqlite3_column_type(st, i);
-                key += char('0' + t);
-                if (t == SQLITE_FLOAT) {
-                    const double d = sqlite3_column_double(st, i);
-                    key.append(reinterpret_cast<const char*>(&d), sizeof d);
-                } else if (t != SQLITE_NULL) {
-                    key.append(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-                }
-                key += '\0';
-            }
-            const int keyLength = int(key.size());
-            if (codeKey < 0)  // kept apart until the product is known to exist
-                key.append(reinterpret_cast<const char*>(sqlite3_column_text(st, nk + 1)), sqlite3_column_bytes(st, nk + 1));
-            auto it = groups.find(key);
-            if (it == groups.end()) {
-                it = groups.insert(key, Sums());
-                it->keyLength = keyLength;
-                for (int i = 0; i < nk; ++i) it->key << columnValue(st, i);
-                if (codeKey < 0) it->key << columnValue(st, nk + 1);
-            }
-            it->q[qi] += sqlite3_column_double(st, nk);
         }
         const QString err = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) throw DbError(err, sql);
     }
+}
 
-    // Product columns from the first row of each code; groups of a missing code count nowhere.
-    QHash<QString, QVariantMap> products;
-    {
-        QStringList cols{QStringLiteral("商品编号")};
-        cols << g.productColumns;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM 商品表 ORDER BY ID").arg(cols.join(QStringLiteral(", "))));
-        while (q.next()) {
-            const QString code = q.value(0).toString();
-            if (products.contains(code)) continue;
-            QVariantMap m;
-            for (int i = 0; i < g.productColumns.size(); ++i) m.insert(g.productColumns[i], q.value(i + 1));
-            products.insert(code, m);
+int parallelFromProducts = 5000;
+constexpr int kMaxReaders = 4;
+
+bool execOk(sqlite3* h, const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// Splits the text codes into up to n ranges of about as many products each.
+std::vector<CodeRange> splitCodes(std::vector<std::string> codes, int n) {
+    std::sort(codes.begin(), codes.end());  // byte order, as the database compares text
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    std::vector<std::string> cuts;
+    for (int i = 1; i < n; ++i) {
+        const std::string& cut = codes[codes.size() * size_t(i) / size_t(n)];
+        if (!cut.empty() && (cuts.empty() || cuts.back() != cut)) cuts.push_back(cut);
+    }
+    std::vector<CodeRange> ranges(cuts.size() + 1);
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        ranges[i].to = cuts[i];
+        ranges[i + 1].from = cuts[i];
+    }
+    return ranges;
+}
+
+}  // namespace
+
+struct GroupedTable::Data {
+    std::vector<QVariantList> products;
+    std::string keys;
+    std::vector<Group> groups;
+    int keyCount = 0;  // the caller's keys, 商品编号 included
+    int codeAt = -1;
+    int productColumns = 0;
+};
+
+void registerFunctions(sqlite3* db) {
+    if (!db) return;
+    sqlite3_create_function_v2(db, "stock_collect", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, collectStep,
+                               collectFinal, nullptr);
+}
+
+void setParallelFromProducts(int products) { parallelFromProducts = products; }
+
+int GroupedTable::rowCount() const { return d_ ? int(d_->groups.size()) : 0; }
+
+QVariant GroupedTable::value(int row, int column) const {
+    const Group& grp = d_->groups.at(size_t(row));
+    const int k = d_->keyCount;
+    if (column < k) {
+        if (column == d_->codeAt) return d_->products[size_t(grp.product)].at(0);
+        const std::string_view key(d_->keys.data() + grp.keyAt, grp.keyLength);
+        size_t pos = 0;
+        const int segment = column - (d_->codeAt >= 0 && column > d_->codeAt ? 1 : 0);
+        for (int i = 0; i < segment; ++i) skipKey(key, pos);
+        return readKey(key, pos);
+    }
+    column -= k;
+    if (column < d_->productColumns) return d_->products[size_t(grp.product)].at(column + 1);
+    column -= d_->productColumns;
+    if (column < 8) return DbValue::money(grp.q[column]);
+    return stock(row);
+}
+
+double GroupedTable::stock(int row) const {
+    const double* q = d_->groups.at(size_t(row)).q;
+    return DbValue::money(q[0] + q[1] - q[2] + q[3] - q[4] + q[5] - q[6] + q[7]);
+}
+
+QVariantList GroupedTable::row(int r) const {
+    QVariantList out;
+    out.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i) out << value(r, i);
+    return out;
+}
+
+GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& params) {
+    sqlite3* h = db.sqliteHandle();
+    if (!h) throw DbError(QStringLiteral("no connection"), QString());
+    auto data = std::make_shared<GroupedTable::Data>();
+    const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
+    QStringList otherKeys = g.keys;
+    otherKeys.removeAll(QStringLiteral("商品编号"));
+    const QStringList productColumns = codeInKey ? g.productColumns : QStringList();
+    data->keyCount = int(g.keys.size());
+    data->codeAt = int(g.keys.indexOf(QStringLiteral("商品编号")));
+    data->productColumns = int(productColumns.size());
+
+    // Every statement below reads one snapshot. Readers on other connections start theirs while this
+    // one holds the write lock, so no save can fall between them.
+    const bool own = sqlite3_get_autocommit(h) != 0;
+    bool parallel = own && g.source.productParam.isEmpty() && !db.path().isEmpty() &&
+                    std::thread::hardware_concurrency() > 1;
+    if (own) {
+        if (parallel && !execOk(h, "BEGIN IMMEDIATE")) parallel = false;
+        if (!parallel && !execOk(h, "BEGIN")) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("BEGIN"));
+    }
+    bool inTransaction = own;
+    const auto finish = qScopeGuard([&] {
+        if (inTransaction) execOk(h, "COMMIT");  // nothing was written
+    });
+
+    const Products products = loadProducts(h, productColumns);
+    const auto newCollector = [&] {
+        auto c = std::make_unique<Collector>();
+        c->products = &products.index;
+        c->keyCount = int(otherKeys.size());
+        c->codeInKey = codeInKey;
+        c->perProduct.resize(codeInKey ? products.rows.size() : 0);
+        if (g.keys.isEmpty()) c->group(-1);  // one total row, even with no lines
+        return c;
+    };
+
+    std::vector<std::unique_ptr<Collector>> parts;
+    std::vector<CodeRange> ranges;
+    if (parallel && int(products.rows.size()) >= parallelFromProducts && !products.texts.empty())
+        ranges = splitCodes(products.texts, std::min<int>(kMaxReaders, int(std::thread::hardware_concurrency())));
+    if (ranges.size() > 1) {
+        const QByteArray path = db.path().toUtf8();
+        const int n = int(ranges.size());
+        std::latch started(n);
+        std::vector<QString> errors(ranges.size());
+        for (int i = 0; i < n; ++i) parts.push_back(newCollector());
+        std::vector<std::thread> readers;
+        for (int i = 0; i < n; ++i) {
+            readers.emplace_back([&, i] {
+                sqlite3* r = nullptr;
+                bool counted = false;
+                try {
+                    if (sqlite3_open_v2(path.constData(), &r, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+                        throw DbError(QString::fromUtf8(sqlite3_errmsg(r)), QString::fromUtf8(path));
+                    sqlite3_busy_timeout(r, 30000);
+                    SqlFunctions::registerAll(r);
+                    if (!execOk(r, "BEGIN") || !execOk(r, "SELECT count(*) FROM sqlite_master"))
+                        throw DbError(QString::fromUtf8(sqlite3_errmsg(r)), QStringLiteral("BEGIN"));
+                    started.count_down();
+                    counted = true;
+                    collect(r, g, otherKeys, params, *parts[size_t(i)], &ranges[size_t(i)]);
+                } catch (const DbError& e) {
+                    errors[size_t(i)] = e.message();
+                }
+                if (!counted) started.count_down();
+                if (r) {
+                    execOk(r, "ROLLBACK");
+                    sqlite3_close(r);
+                }
+            });
+        }
+        started.wait();
+        inTransaction = false;
+        execOk(h, "COMMIT");  // the readers hold the snapshot now; writers may go on
+        for (std::thread& t : readers) t.join();
+        for (const QString& e : errors)
+            if (!e.isEmpty()) throw DbError(e, QStringLiteral("stock_collect"));
+    } else {
+        parts.push_back(newCollector());
+        collect(h, g, otherKeys, params, *parts.front(), nullptr);
+    }
+
+    // The readers' groups side by side: by product code they never share one; without the code
+    // in the keys the same key is added up.
+    Collector& first = *parts.front();
+    data->keys = std::move(first.keys);
+    data->groups = std::move(first.groups);
+    BytesMap merged;
+    if (!codeInKey && parts.size() > 1)
+        for (size_t i = 0; i < data->groups.size(); ++i)
+            merged.emplace(data->keys.substr(data->groups[i].keyAt, data->groups[i].keyLength), int(i));
+    for (size_t p = 1; p < parts.size(); ++p) {
+        const Collector& c = *parts[p];
+        for (const Group& grp : c.groups) {
+            const std::string_view key(c.keys.data() + grp.keyAt, grp.keyLength);
+            if (!codeInKey) {
+                const auto it = merged.find(key);
+                if (it != merged.end()) {
+                    for (int q = 0; q < 8; ++q) data->groups[size_t(it->second)].q[q] += grp.q[q];
+                    continue;
+                }
+                merged.emplace(std::string(key), int(data->groups.size()));
+            }
+            Group moved = grp;
+            moved.keyAt = data->keys.size();
+            data->keys.append(key);
+            data->groups.push_back(moved);
         }
     }
+    data->products = products.rows;
+
+    GroupedTable out;
+    out.columns = g.keys;
+    out.columns << productColumns;
+    for (const char* n : kSumNames) out.columns << QString::fromUtf8(n);
+    out.columns << QStringLiteral("库存数");
+    out.d_ = std::move(data);
+    return out;
+}
+
+QList<QVariantMap> groupedRows(const Db& db, const Grouping& g, const QVariantMap& params) {
+    const GroupedTable t = groupedTable(db, g, params);
     QList<QVariantMap> out;
-    if (codeKey < 0) {
-        // Without the product in the keys the groups still need their lines' products to exist:
-        // fold the per-code rows into the caller's groups.
-        QHash<QByteArray, Sums> folded;
-        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-            if (!products.contains(it->key.value(nk).toString())) continue;
-            Sums& f = folded[it.key().left(it->keyLength)];
-            if (f.key.isEmpty()) f.key = it->key.mid(0, nk);
-            for (int i = 0; i < 8; ++i) f.q[i] += it->q[i];
-        }
-        groups = folded;
-    }
-    out.reserve(groups.size());
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        QVariantMap row;
-        if (codeKey >= 0) {
-            const auto p = products.constFind(it->key.value(codeKey).toString());
-            if (p == products.constEnd()) continue;
-            row = *p;
-        }
-        for (int i = 0; i < nk; ++i) row.insert(g.keys[i], it->key[i]);
-        const double* q = it->q;
-        for (int i = 0; i < 8; ++i) row.insert(QString::fromUtf8(kSumNames[i]), q[i]);
-        row.insert(QStringLiteral("库存数"), q[0] + q[1] - q[2] + q[3] - q[4] + q[5] - q[6] + q[7]);
-        out << row;
+    out.reserve(t.rowCount());
+    for (int r = 0; r < t.rowCount(); ++r) {
+        QVariantMap m;
+        for (int i = 0; i < t.columns.size(); ++i) m.insert(t.columns[i], t.value(r, i));
+        out << m;
     }
     return out;
 }

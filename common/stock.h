@@ -13,8 +13,10 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 
 class Db;
+struct sqlite3;
 
 namespace Stock {
 
@@ -47,10 +49,34 @@ struct Grouping {
 // 商品表 counts once (its first row gives the product columns).
 QString groupedSql(const Grouping& grouping);
 
-// The same rows as groupedSql, summed in memory in one pass over each line table instead of by
-// the database's sorter: several times faster for the whole shop (the stock window's grouping).
-// params binds the parameters the options name. Throws DbError.
+// The same groups as groupedSql, summed in memory: the lines are added up as the database hands
+// them over from each line table's covering index, with no sort. A large shop is read by a few
+// threads at once, each taking a range of product codes on a connection of its own, all from one
+// snapshot of the file. This is the whole-shop path (the stock window, the summary panel).
+// Columns as groupedSql names them, one row per group, in no particular order; values are made
+// when asked for, so a window shows a big result without copying it. params binds the parameters
+// the options name. Throws DbError.
+class GroupedTable {
+public:
+    QStringList columns;
+    int rowCount() const;
+    QVariant value(int row, int column) const;
+    QVariantList row(int row) const;
+    double stock(int row) const;  // 库存数
+    struct Data;
+
+private:
+    friend GroupedTable groupedTable(const Db&, const Grouping&, const QVariantMap&);
+    std::shared_ptr<const Data> d_;
+};
+GroupedTable groupedTable(const Db& db, const Grouping& grouping, const QVariantMap& params = {});
+// Shops with fewer products than this are read on the caller's connection alone (tests lower it).
+void setParallelFromProducts(int products);
+// groupedTable as one map per row.
 QList<QVariantMap> groupedRows(const Db& db, const Grouping& grouping, const QVariantMap& params = {});
+
+// The aggregate groupedTable feeds the lines to; registered on every connection.
+void registerFunctions(sqlite3* db);
 
 // Total stock of one product over every variant and warehouse; 0 on any error or no rows.
 double loadkucun_number(const Db& db, const QString& code);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "common/db.h"
@@ -25,15 +26,31 @@ int countBetween(const Db& db, const QString& table, const QDate& from, const QD
         .toInt();
 }
 
+// The lower limit as a number, read as the database's CAST would read it: text counts by its leading
+// number (none: 0). Null or empty text: no limit.
+std::optional<double> lowerLimit(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    if (v.typeId() != QMetaType::QString) return v.toDouble();
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QString text = v.toString();
+    if (text.isEmpty()) return std::nullopt;
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
 // (warehouse, product) pairs whose stock is below the product's lower limit; no limit, no alarm.
 int countLowStock(const Db& db) {
     Stock::Grouping g;
     g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号")};
     g.productColumns = QStringList{QStringLiteral("库存下限")};
-    return db.scalar(QStringLiteral("SELECT count(*) FROM (%1) AS 库存 "
-                                    "WHERE 库存下限 IS NOT NULL AND 库存下限 <> '' AND 库存数 < CAST(库存下限 AS REAL)")
-                         .arg(Stock::groupedSql(g)))
-        .toInt();
+    const Stock::GroupedTable t = Stock::groupedTable(db, g);
+    const int limitAt = int(t.columns.indexOf(QStringLiteral("库存下限")));
+    int n = 0;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const std::optional<double> limit = lowerLimit(t.value(r, limitAt));
+        if (limit && t.stock(r) < *limit) ++n;
+    }
+    return n;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/md5.h"
@@ -358,7 +360,8 @@ TEST_F(SchemaTest, IndexesForStockBalancesAndLookupsExist) {
             for (const QVariant& col : db().column(QStringLiteral("SELECT name FROM pragma_index_info(:i) ORDER BY seqno"),
                                                    {{"i", ix}}))
                 cols << col.toString();
-            if (cols.join(QLatin1Char(',')) == QString::fromUtf8(c.firstColumns)) found = true;
+            const QString all = cols.join(QLatin1Char(',')) + QLatin1Char(',');
+            if (all.startsWith(QString::fromUtf8(c.firstColumns) + QLatin1Char(','))) found = true;
         }
         EXPECT_TRUE(found) << c.table << " (" << c.firstColumns << ")";
     }
@@ -386,7 +389,7 @@ TEST_F(SchemaTest, OneProductsSaleLinesAreFoundThroughAnIndex) {
                                            "WHERE 商品编号=:p AND 有效=-1"),
                             {{"p", QStringLiteral("001")}});
     while (q.next()) plan += q.value(3).toString() + QLatin1Char('\n');
-    EXPECT_TRUE(plan.contains(QStringLiteral("USING INDEX"))) << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("SEARCH .* USING (COVERING )?INDEX")))) << plan.toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <functional>
 
 #include "common/stock.h"
@@ -207,58 +209,162 @@ TEST_F(StockTest, OneProductIsReadThroughIndexes) {
 }  // namespace
 
 namespace {
-// The in-memory grouping must give exactly what the statement gives.
+// A table of rows as text, in a fixed order, numbers compared to 4 decimals.
+QStringList normalised(const QStringList& columns, const QList<QVariantList>& rows) {
+    QStringList out;
+    for (const QVariantList& r : rows) {
+        QStringList cells;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant& v = r[i];
+            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+            cells << columns[i] + QLatin1Char('=') +
+                         (v.isNull() ? QStringLiteral("<null>")
+                                     : number ? QString::number(DbValue::money(v.toDouble()), 'f', 4) : v.toString());
+        }
+        out << cells.join(QLatin1Char(';'));
+    }
+    out.sort();
+    return out;
+}
+
+QStringList viaStatement(const Db& db, const Stock::Grouping& g, const Params& params) {
+    QSqlQuery q = db.exec(Stock::groupedSql(g), params);
+    QStringList columns;
+    for (int i = 0; i < q.record().count(); ++i) columns << q.record().fieldName(i);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < columns.size(); ++i) r << q.value(i);
+        rows << r;
+    }
+    return normalised(columns, rows);
+}
+
+QStringList inMemory(const Db& db, const Stock::Grouping& g, const Params& params) {
+    const Stock::GroupedTable t = Stock::groupedTable(db, g, params);
+    QList<QVariantList> rows;
+    for (int r = 0; r < t.rowCount(); ++r) rows << t.row(r);
+    return normalised(t.columns, rows);
+}
+
+// The in-memory grouping, on the caller's connection or split over readers, must give exactly what
+// the statement gives.
 TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
     example();
     stockTake(QStringLiteral("P1"), 8, 6);
     assembly(QStringLiteral("P1"), QStringLiteral("拆开"), 4);
     assembly(QStringLiteral("P1"), QStringLiteral("生成"), 1);
-    sale(QStringLiteral("P1"), 1, 0);
-    product(QStringLiteral("P1"));       // stored twice
-    purchase(QStringLiteral("GONE"), 9);  // no product
+    sale(QStringLiteral("P1"), 1, 0);                  // invalid
+    sale(QStringLiteral("P1"), -2);                    // a return
+    transfer(QStringLiteral("P1"), 5, QStringLiteral("A"), QStringLiteral("C"), 0);  // invalid transfer
+    product(QStringLiteral("P1"));                     // stored twice
+    purchase(QStringLiteral("GONE"), 9);               // no product
     product(QStringLiteral("P2"));
     purchase(QStringLiteral("P2"), 2, -1, QStringLiteral("2026-04-01"), 3);
-    auto norm = [](QList<QVariantMap> rows) {
-        QStringList out;
-        for (const QVariantMap& r : rows) {
-            QStringList cells;
-            for (auto it = r.cbegin(); it != r.cend(); ++it)
-                cells << it.key() + QLatin1Char('=') +
-                             (it.value().canConvert<double>() && !it.value().toString().isEmpty() &&
-                                      it.value().toString().toDouble() == it.value().toDouble()
-                                  ? QString::number(it.value().toDouble())
-                                  : it.value().toString());
-            out << cells.join(QLatin1Char(';'));
-        }
-        out.sort();
-        return out;
-    };
+    transfer(QStringLiteral("P2"), 1, QStringLiteral("B"), QStringLiteral("A"));
+    // Empty quantities make a group of 0 without moving anything; an empty warehouse is a group.
+    product(QStringLiteral("P3"));
+    db().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量) VALUES('P3','白','M','691',NULL,'D',NULL)"));
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,实价,仓库,有效,时间,短日期) "
+                             "VALUES('P3','白','M','691',NULL,6,1,NULL,-1,'2026-03-01','2026-03-01')"));
+    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
+                             "VALUES('P3','白','M','691',NULL,NULL,1,'D',-1,'2026-03-02','2026-03-02')"));
+    for (int i = 4; i <= 9; ++i) {  // enough codes to split the work between readers
+        const QString code = QStringLiteral("P%1").arg(i);
+        product(code);
+        opening(code, i, i % 2 ? QStringLiteral("A") : QStringLiteral("B"));
+        sale(code, 1);
+    }
     const QStringList variant{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
                               QStringLiteral("条码"), QStringLiteral("批次")};
     const struct {
         QStringList keys, productColumns;
-        bool cost, period;
+        bool cost, period, warehouse;
     } cases[] = {
-        {variant, {QStringLiteral("品名"), QStringLiteral("单价")}, false, false},
-        {variant + QStringList{QStringLiteral("进价")}, {}, true, false},
-        {{QStringLiteral("仓库"), QStringLiteral("商品编号")}, {QStringLiteral("库存下限")}, false, true},
-        {{QStringLiteral("仓库")}, {}, false, false},  // products missing from the catalogue still left out
-        {{}, {}, false, false},
+        {variant, {QStringLiteral("品名"), QStringLiteral("单价")}, false, false, false},
+        {variant + QStringList{QStringLiteral("进价")}, {}, true, false, false},
+        {{QStringLiteral("商品编号"), QStringLiteral("仓库")}, {QStringLiteral("库存下限")}, false, true, false},
+        {{QStringLiteral("仓库"), QStringLiteral("商品编号")}, {}, false, false, true},
+        {{QStringLiteral("仓库")}, {}, false, false, false},  // products missing from the catalogue still left out
+        {{QStringLiteral("颜色"), QStringLiteral("备注")}, {}, false, false, false},
+        {{}, {}, false, false, false},
     };
-    for (const auto& c : cases) {
-        Stock::Grouping g;
-        g.keys = c.keys;
-        g.productColumns = c.productColumns;
-        g.source.withCost = c.cost;
-        Params params;
-        if (c.period) {
-            g.source.fromParam = QStringLiteral(":from");
-            g.source.toParam = QStringLiteral(":to");
-            params = {{"from", QStringLiteral("2026-03-01")}, {"to", QStringLiteral("2026-03-31")}};
+    for (const int readersFrom : {1000000, 1}) {  // on this connection, then split by product code
+        Stock::setParallelFromProducts(readersFrom);
+        for (const auto& c : cases) {
+            Stock::Grouping g;
+            g.keys = c.keys;
+            g.productColumns = c.productColumns;
+            g.source.withCost = c.cost;
+            Params params;
+            if (c.period) {
+                g.source.fromParam = QStringLiteral(":from");
+                g.source.toParam = QStringLiteral(":to");
+                params = {{"from", QStringLiteral("2026-03-01")}, {"to", QStringLiteral("2026-03-31")}};
+            }
+            if (c.warehouse) {
+                g.source.warehouseParam = QStringLiteral(":wh");
+                params = {{"wh", QStringLiteral("A")}};
+            }
+            const QStringList expected = viaStatement(db(), g, params);
+            EXPECT_EQ(inMemory(db(), g, params), expected) << c.keys.join(QLatin1Char(',')).toStdString() << " readers from "
+                                                            << readersFrom;
+            EXPECT_FALSE(expected.isEmpty());
         }
-        const auto viaSql = norm(db().rows(Stock::groupedSql(g), params));
-        EXPECT_EQ(norm(Stock::groupedRows(db(), g, params)), viaSql) << c.keys.join(QLatin1Char(',')).toStdString();
-        EXPECT_FALSE(viaSql.isEmpty());
+    }
+    Stock::setParallelFromProducts(5000);
+}
+
+TEST_F(StockTest, InMemoryGroupingOfAnEmptyShop) {
+    Stock::Grouping total;  // no keys: one row of 0
+    const Stock::GroupedTable t = Stock::groupedTable(db(), total);
+    ASSERT_EQ(t.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(t.stock(0), 0);
+    Stock::Grouping byProduct;
+    byProduct.keys = QStringList{QStringLiteral("商品编号")};
+    EXPECT_EQ(Stock::groupedTable(db(), byProduct).rowCount(), 0);
+}
+
+// Inside the caller's transaction the lines it has not committed yet count: readers on other
+// connections would not see them.
+TEST_F(StockTest, InMemoryGroupingSeesTheCallersTransaction) {
+    Stock::setParallelFromProducts(1);
+    product(QStringLiteral("P2"));
+    opening(QStringLiteral("P1"), 10);
+    {
+        Db::Transaction t(db(), Db::Transaction::Immediate);
+        purchase(QStringLiteral("P1"), 5);
+        purchase(QStringLiteral("P2"), 1);
+        Stock::Grouping g;
+        g.keys = QStringList{QStringLiteral("商品编号")};
+        const Stock::GroupedTable table = Stock::groupedTable(db(), g);
+        double total = 0;
+        for (int r = 0; r < table.rowCount(); ++r) total += table.stock(r);
+        EXPECT_DOUBLE_EQ(total, 16);
+    }
+    Stock::setParallelFromProducts(5000);
+    EXPECT_DOUBLE_EQ(total(), 10);  // rolled back
+}
+
+// The whole-shop pass reads each line table from its covering index: no table rows, no sort.
+TEST_F(StockTest, WholeShopReadsCoveringIndexes) {
+    const struct {
+        const char* table;
+        const char* columns;
+        const char* where;
+    } scans[] = {
+        {"采购明细记录表", "仓库, 颜色, 尺码, 条码, 批次, 商品编号, 数量", "有效 <> 0"},
+        {"销售记录明细表", "发货仓库, 颜色, 尺码, 条码, 批次, 商品编号, 数量", "有效 <> 0"},
+        {"盘点明细记录表", "仓库, 颜色, 尺码, 条码, 批次, 商品编号, 数量差", "有效 <> 0"},
+        {"调拨明细表", "目标仓库, 颜色, 尺码, 条码, 批次, 商品编号, 调拨数", "有效 <> 0"},
+        {"拆装记录明细表", "仓库, 颜色, 尺码, 条码, 批次, 商品编号, 数量", "拆装类别 = '生成'"},
+        {"颜色尺码表", "期初仓库, 颜色, 尺码, 条码, 批次, 商品编号, 期初数量", "商品编号 >= 'P'"},
+    };
+    for (const auto& s : scans) {
+        const auto plan = db().rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT max(%1) FROM %2 WHERE %3")
+                                        .arg(QString::fromUtf8(s.columns), QString::fromUtf8(s.table), QString::fromUtf8(s.where)));
+        ASSERT_EQ(plan.size(), 1) << s.table;
+        EXPECT_TRUE(plan[0]["detail"].toString().contains(QStringLiteral("USING COVERING INDEX"))) << plan[0]["detail"].toString().toStdString();
     }
 }
 }  // namespace

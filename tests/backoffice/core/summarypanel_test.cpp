@@ -73,7 +73,11 @@ TEST_F(SummaryTest, LowStockCountsWarehouseAndProductPairs) {
     opening(QStringLiteral("EMPTY"), QStringLiteral("A"), -10);
     product(QStringLiteral("EXACT"), 5);  // at the limit is not below it
     opening(QStringLiteral("EXACT"), QStringLiteral("A"), 5);
-    EXPECT_EQ(RefreshSummary(db(), QDate(2026, 3, 16)).lowStock, 3);
+    product(QStringLiteral("TEXT"), QStringLiteral("5件"));  // a limit typed with its unit: its number counts
+    opening(QStringLiteral("TEXT"), QStringLiteral("A"), 4);
+    product(QStringLiteral("WORD"), QStringLiteral("少"));  // no number in it: a limit of 0
+    opening(QStringLiteral("WORD"), QStringLiteral("A"), 0);
+    EXPECT_EQ(RefreshSummary(db(), QDate(2026, 3, 16)).lowStock, 4);
 }
 
 TEST_F(SummaryTest, PanelShowsTheFigures) {
