@@ -261,26 +261,48 @@ struct Group {
 struct Products {
     BytesMap index;                  // code (as appendKey writes it) → row
     std::vector<QVariantList> rows;  // 商品编号, then the product columns
-    std::vector<std::string> texts;  // the codes that are text, for splitting the work by code
 };
 
-Products loadProducts(sqlite3* h, const QStringList& productColumns) {
+// The codes one reader takes: from (included) up to (excluded); empty = no bound.
+struct CodeRange {
+    std::string from, to;
+};
+
+QString rangeCondition(const CodeRange* range) {
+    QStringList bounds;
+    if (range && !range->from.empty()) bounds << QStringLiteral("商品编号 >= :stock_from");
+    if (range && !range->to.empty()) bounds << QStringLiteral("商品编号 < :stock_to");
+    return bounds.join(QStringLiteral(" AND "));
+}
+
+void bindRange(sqlite3_stmt* st, const CodeRange* range) {
+    if (!range) return;
+    if (!range->from.empty())
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":stock_from"), range->from.data(), int(range->from.size()),
+                          SQLITE_STATIC);
+    if (!range->to.empty())
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":stock_to"), range->to.data(), int(range->to.size()),
+                          SQLITE_STATIC);
+}
+
+Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeRange* range) {
     Products p;
     QStringList cols{QStringLiteral("商品编号")};
     cols << productColumns;
-    const QString sql = QStringLiteral("SELECT %1 FROM 商品表 ORDER BY ID").arg(cols.join(QStringLiteral(", ")));
+    const QString where = rangeCondition(range);
+    const QString sql = QStringLiteral("SELECT %1 FROM 商品表%2 ORDER BY ID")
+                            .arg(cols.join(QStringLiteral(", ")), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    bindRange(st, range);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string code;
         sqlite3_value* v = sqlite3_column_value(st, 0);
         appendKey(code, v);
         if (!p.index.emplace(std::move(code), int(p.rows.size())).second) continue;
-        if (sqlite3_value_type(v) == SQLITE_TEXT)
-            p.texts.emplace_back(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
         QVariantList row;
         row.reserve(cols.size());
         for (int i = 0; i < cols.size(); ++i) row << columnValue(st, i);
@@ -379,11 +401,6 @@ void collectStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void collectFinal(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
 
-// The codes one reader takes: from (included) up to (excluded); empty = no bound.
-struct CodeRange {
-    std::string from, to;
-};
-
 // Adds every source's lines (of the range) into c, on connection h. Throws DbError.
 void collect(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QVariantMap& params, Collector& c,
              const CodeRange* range) {
@@ -394,14 +411,9 @@ void collect(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const 
         const QString branchSql = branch(s, g.source);
         QString sql = QStringLiteral("SELECT stock_collect(%1)").arg(args.join(QStringLiteral(", "))) +
                       branchSql.mid(branchSql.indexOf(QStringLiteral(" FROM ")));
-        if (range) {
-            QStringList bounds;
-            if (!range->from.empty()) bounds << QStringLiteral("商品编号 >= :stock_from");
-            if (!range->to.empty()) bounds << QStringLiteral("商品编号 < :stock_to");
-            if (!bounds.isEmpty())
-                sql += (branchSql.contains(QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) +
-                       bounds.join(QStringLiteral(" AND "));
-        }
+        const QString bounds = rangeCondition(range);
+        if (!bounds.isEmpty())
+            sql += (branchSql.contains(QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + bounds;
         c.column = columnIndex(s);
         c.lastGroup = -1;
 
@@ -411,14 +423,7 @@ void collect(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const 
             throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
         bindAll(st, params);
         sqlite3_bind_pointer(st, sqlite3_bind_parameter_index(st, ":stock_collector"), &c, kCollectorType, nullptr);
-        if (range) {
-            if (!range->from.empty())
-                sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":stock_from"), range->from.data(), int(range->from.size()),
-                                  SQLITE_STATIC);
-            if (!range->to.empty())
-                sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":stock_to"), range->to.data(), int(range->to.size()),
-                                  SQLITE_STATIC);
-        }
+        bindRange(st, range);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         }
@@ -429,25 +434,54 @@ void collect(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const 
 }
 
 int parallelFromProducts = 5000;
-constexpr int kMaxReaders = 4;
+constexpr int kMaxReaders = 8;
 
 bool execOk(sqlite3* h, const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// Splits the text codes into up to n ranges of about as many products each.
-std::vector<CodeRange> splitCodes(std::vector<std::string> codes, int n) {
-    std::sort(codes.begin(), codes.end());  // byte order, as the database compares text
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+// Up to n ranges of about as many product codes each, cut at text codes in the database's order.
+std::vector<CodeRange> splitCodes(sqlite3* h, int n) {
     std::vector<std::string> cuts;
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "SELECT count(*) FROM 商品表 WHERE 商品编号 >= ''";  // text sorts after numbers
+    sqlite3_int64 texts = 0;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) texts = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (texts < parallelFromProducts) return {};
+    sql = "SELECT 商品编号 FROM 商品表 WHERE 商品编号 >= '' ORDER BY 商品编号 LIMIT 1 OFFSET ?";
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) return {};
     for (int i = 1; i < n; ++i) {
-        const std::string& cut = codes[codes.size() * size_t(i) / size_t(n)];
-        if (!cut.empty() && (cuts.empty() || cuts.back() != cut)) cuts.push_back(cut);
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, texts * i / n);
+        if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_type(st, 0) != SQLITE_TEXT) continue;
+        std::string cut(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
+        if (!cut.empty() && (cuts.empty() || cuts.back() != cut)) cuts.push_back(std::move(cut));
     }
+    sqlite3_finalize(st);
+    if (cuts.empty()) return {};
     std::vector<CodeRange> ranges(cuts.size() + 1);
     for (size_t i = 0; i < cuts.size(); ++i) {
         ranges[i].to = cuts[i];
         ranges[i + 1].from = cuts[i];
     }
     return ranges;
+}
+
+// One reader's share: its products and the groups of their lines.
+struct Part {
+    Products products;
+    Collector collector;
+};
+
+void readPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
+              const QVariantMap& params, const CodeRange* range, Part& part) {
+    part.products = loadProducts(h, productColumns, range);
+    Collector& c = part.collector;
+    c.products = &part.products.index;
+    c.keyCount = int(otherKeys.size());
+    c.codeInKey = g.keys.contains(QStringLiteral("商品编号"));
+    c.perProduct.resize(c.codeInKey ? part.products.rows.size() : 0);
+    if (g.keys.isEmpty()) c.group(-1);  // one total row, even with no lines
+    collect(h, g, otherKeys, params, c, range);
 }
 
 }  // namespace
@@ -513,41 +547,29 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
     data->codeAt = int(g.keys.indexOf(QStringLiteral("商品编号")));
     data->productColumns = int(productColumns.size());
 
-    // Every statement below reads one snapshot. Readers on other connections start theirs while this
-    // one holds the write lock, so no save can fall between them.
+    // A large shop is split by product code between readers on connections of their own. Every
+    // statement reads one snapshot: the readers start theirs while this connection holds the write
+    // lock, so no save falls between them. Inside the caller's transaction its own connection reads
+    // alone, as only it sees what the caller has not committed.
     const bool own = sqlite3_get_autocommit(h) != 0;
-    bool parallel = own && g.source.productParam.isEmpty() && !db.path().isEmpty() &&
-                    std::thread::hardware_concurrency() > 1;
-    if (own) {
-        if (parallel && !execOk(h, "BEGIN IMMEDIATE")) parallel = false;
-        if (!parallel && !execOk(h, "BEGIN")) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("BEGIN"));
-    }
+    std::vector<CodeRange> ranges;
+    if (own && g.source.productParam.isEmpty() && !db.path().isEmpty() && std::thread::hardware_concurrency() > 1)
+        ranges = splitCodes(h, std::min<int>(kMaxReaders, int(std::thread::hardware_concurrency())));
+    if (own && ranges.size() > 1 && !execOk(h, "BEGIN IMMEDIATE")) ranges.clear();
+    if (own && ranges.size() <= 1 && !execOk(h, "BEGIN"))
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("BEGIN"));
     bool inTransaction = own;
     const auto finish = qScopeGuard([&] {
         if (inTransaction) execOk(h, "COMMIT");  // nothing was written
     });
 
-    const Products products = loadProducts(h, productColumns);
-    const auto newCollector = [&] {
-        auto c = std::make_unique<Collector>();
-        c->products = &products.index;
-        c->keyCount = int(otherKeys.size());
-        c->codeInKey = codeInKey;
-        c->perProduct.resize(codeInKey ? products.rows.size() : 0);
-        if (g.keys.isEmpty()) c->group(-1);  // one total row, even with no lines
-        return c;
-    };
-
-    std::vector<std::unique_ptr<Collector>> parts;
-    std::vector<CodeRange> ranges;
-    if (parallel && int(products.rows.size()) >= parallelFromProducts && !products.texts.empty())
-        ranges = splitCodes(products.texts, std::min<int>(kMaxReaders, int(std::thread::hardware_concurrency())));
+    std::vector<std::unique_ptr<Part>> parts;
     if (ranges.size() > 1) {
         const QByteArray path = db.path().toUtf8();
         const int n = int(ranges.size());
         std::latch started(n);
         std::vector<QString> errors(ranges.size());
-        for (int i = 0; i < n; ++i) parts.push_back(newCollector());
+        for (int i = 0; i < n; ++i) parts.push_back(std::make_unique<Part>());
         std::vector<std::thread> readers;
         for (int i = 0; i < n; ++i) {
             readers.emplace_back([&, i] {
@@ -562,7 +584,7 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
                         throw DbError(QString::fromUtf8(sqlite3_errmsg(r)), QStringLiteral("BEGIN"));
                     started.count_down();
                     counted = true;
-                    collect(r, g, otherKeys, params, *parts[size_t(i)], &ranges[size_t(i)]);
+                    readPart(r, g, otherKeys, productColumns, params, &ranges[size_t(i)], *parts[size_t(i)]);
                 } catch (const DbError& e) {
                     errors[size_t(i)] = e.message();
                 }
@@ -580,24 +602,19 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
         for (const QString& e : errors)
             if (!e.isEmpty()) throw DbError(e, QStringLiteral("stock_collect"));
     } else {
-        parts.push_back(newCollector());
-        collect(h, g, otherKeys, params, *parts.front(), nullptr);
+        parts.push_back(std::make_unique<Part>());
+        readPart(h, g, otherKeys, productColumns, params, nullptr, *parts.front());
     }
 
     // The readers' groups side by side: by product code they never share one; without the code
     // in the keys the same key is added up.
-    Collector& first = *parts.front();
-    data->keys = std::move(first.keys);
-    data->groups = std::move(first.groups);
     BytesMap merged;
-    if (!codeInKey && parts.size() > 1)
-        for (size_t i = 0; i < data->groups.size(); ++i)
-            merged.emplace(data->keys.substr(data->groups[i].keyAt, data->groups[i].keyLength), int(i));
-    for (size_t p = 1; p < parts.size(); ++p) {
-        const Collector& c = *parts[p];
+    for (const std::unique_ptr<Part>& part : parts) {
+        const Collector& c = part->collector;
+        const int productOffset = int(data->products.size());
         for (const Group& grp : c.groups) {
             const std::string_view key(c.keys.data() + grp.keyAt, grp.keyLength);
-            if (!codeInKey) {
+            if (!codeInKey && parts.size() > 1) {
                 const auto it = merged.find(key);
                 if (it != merged.end()) {
                     for (int q = 0; q < 8; ++q) data->groups[size_t(it->second)].q[q] += grp.q[q];
@@ -607,11 +624,12 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
             }
             Group moved = grp;
             moved.keyAt = data->keys.size();
+            if (moved.product >= 0) moved.product += productOffset;
             data->keys.append(key);
             data->groups.push_back(moved);
         }
+        for (QVariantList& row : part->products.rows) data->products.push_back(std::move(row));
     }
-    data->products = products.rows;
 
     GroupedTable out;
     out.columns = g.keys;
