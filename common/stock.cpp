@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <latch>
+#include <system_error>
 #include <thread>
 #include <cstring>
 #include <memory>
@@ -466,6 +467,21 @@ std::vector<CodeRange> splitCodes(sqlite3* h, int n) {
     return ranges;
 }
 
+// Takes the write lock, waiting only briefly: while another program saves at length, this
+// connection reads alone instead.
+bool lockBriefly(sqlite3* h) {
+    int previous = 30000;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA busy_timeout", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        previous = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_busy_timeout(h, 250);
+    const bool ok = execOk(h, "BEGIN IMMEDIATE");
+    sqlite3_busy_timeout(h, previous);
+    if (!ok && !sqlite3_get_autocommit(h)) execOk(h, "ROLLBACK");
+    return ok;
+}
+
 // One reader's share: its products and the groups of their lines.
 struct Part {
     Products products;
@@ -555,9 +571,11 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
     std::vector<CodeRange> ranges;
     if (own && g.source.productParam.isEmpty() && !db.path().isEmpty() && std::thread::hardware_concurrency() > 1)
         ranges = splitCodes(h, std::min<int>(kMaxReaders, int(std::thread::hardware_concurrency())));
-    if (own && ranges.size() > 1 && !execOk(h, "BEGIN IMMEDIATE")) ranges.clear();
-    if (own && ranges.size() <= 1 && !execOk(h, "BEGIN"))
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("BEGIN"));
+    if (ranges.size() > 1 && !lockBriefly(h)) ranges.clear();
+    const auto beginAlone = [&] {
+        if (own && !execOk(h, "BEGIN")) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("BEGIN"));
+    };
+    if (ranges.size() <= 1) beginAlone();
     bool inTransaction = own;
     const auto finish = qScopeGuard([&] {
         if (inTransaction) execOk(h, "COMMIT");  // nothing was written
@@ -569,10 +587,11 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
         const int n = int(ranges.size());
         std::latch started(n);
         std::vector<QString> errors(ranges.size());
+        std::vector<char> begun(ranges.size(), 0);
         for (int i = 0; i < n; ++i) parts.push_back(std::make_unique<Part>());
         std::vector<std::thread> readers;
         for (int i = 0; i < n; ++i) {
-            readers.emplace_back([&, i] {
+            const auto reader = [&, i] {
                 sqlite3* r = nullptr;
                 bool counted = false;
                 try {
@@ -582,6 +601,7 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
                     SqlFunctions::registerAll(r);
                     if (!execOk(r, "BEGIN") || !execOk(r, "SELECT count(*) FROM sqlite_master"))
                         throw DbError(QString::fromUtf8(sqlite3_errmsg(r)), QStringLiteral("BEGIN"));
+                    begun[size_t(i)] = 1;
                     started.count_down();
                     counted = true;
                     readPart(r, g, otherKeys, productColumns, params, &ranges[size_t(i)], *parts[size_t(i)]);
@@ -593,15 +613,29 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
                     execOk(r, "ROLLBACK");
                     sqlite3_close(r);
                 }
-            });
+            };
+            try {
+                readers.emplace_back(reader);
+            } catch (const std::system_error&) {  // no thread to be had: the ones not started count as failed
+                for (int j = i; j < n; ++j) started.count_down();
+                break;
+            }
         }
         started.wait();
         inTransaction = false;
         execOk(h, "COMMIT");  // the readers hold the snapshot now; writers may go on
         for (std::thread& t : readers) t.join();
-        for (const QString& e : errors)
-            if (!e.isEmpty()) throw DbError(e, QStringLiteral("stock_collect"));
-    } else {
+        if (std::find(begun.begin(), begun.end(), 0) != begun.end()) {
+            // A reader could not start (no connection, no thread): this connection reads alone.
+            parts.clear();
+            beginAlone();
+            inTransaction = own;
+        } else {
+            for (const QString& e : errors)
+                if (!e.isEmpty()) throw DbError(e, QStringLiteral("stock_collect"));
+        }
+    }
+    if (parts.empty()) {
         parts.push_back(std::make_unique<Part>());
         readPart(h, g, otherKeys, productColumns, params, nullptr, *parts.front());
     }

@@ -346,6 +346,32 @@ TEST_F(StockTest, InMemoryGroupingSeesTheCallersTransaction) {
     EXPECT_DOUBLE_EQ(total(), 10);  // rolled back
 }
 
+// While another program holds a long save open, the whole-shop pass still runs (on this connection
+// alone) and counts only what is committed.
+TEST_F(StockTest, InMemoryGroupingWhileAnotherProgramSaves) {
+    Stock::setParallelFromProducts(1);
+    product(QStringLiteral("P2"));
+    opening(QStringLiteral("P1"), 10);
+    opening(QStringLiteral("P2"), 3);
+    const auto other = secondConnection();
+    other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    other->exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) "
+                               "VALUES('P2','红','L','690',' ',50,'A',-1)"));
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("商品编号")};
+    const Stock::GroupedTable t = Stock::groupedTable(db(), g);
+    QMap<QString, double> stock;
+    for (int r = 0; r < t.rowCount(); ++r) stock[t.value(r, 0).toString()] = t.stock(r);
+    EXPECT_DOUBLE_EQ(stock.value(QStringLiteral("P1")), 10);
+    EXPECT_DOUBLE_EQ(stock.value(QStringLiteral("P2")), 3);
+    other->exec(QStringLiteral("COMMIT"));
+    const Stock::GroupedTable after = Stock::groupedTable(db(), g);
+    double total = 0;
+    for (int r = 0; r < after.rowCount(); ++r) total += after.stock(r);
+    EXPECT_DOUBLE_EQ(total, 63);
+    Stock::setParallelFromProducts(5000);
+}
+
 // The whole-shop pass reads each line table from its covering index: no table rows, no sort.
 TEST_F(StockTest, WholeShopReadsCoveringIndexes) {
     const struct {
