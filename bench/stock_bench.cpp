@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <cstdio>
+#include <limits>
 
 #include "backoffice/core/summarypanel.h"
 #include "benchdata.h"
@@ -63,6 +64,17 @@ void BM_AllVariantsStockInMemory(benchmark::State& state) {
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_AllVariantsStockInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on the caller's connection alone (a one-core computer, or inside a transaction).
+void BM_AllVariantsStockOneReader(benchmark::State& state) {
+    const Stock::Grouping g = allVariants();
+    Stock::setParallelFromProducts(std::numeric_limits<int>::max());
+    qint64 rows = 0;
+    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
+    Stock::setParallelFromProducts(5000);
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_AllVariantsStockOneReader)->Unit(benchmark::kMillisecond);
 
 // The same again as one map per row (Stock::groupedRows).
 void BM_AllVariantsStockAsMaps(benchmark::State& state) {

@@ -47,6 +47,8 @@ struct Grouping {
 // SELECT <keys>, <product columns>, 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, 调入数量,
 // 拆开数量, 生成数量, 库存数 — one row per group of an existing product. A code stored twice in
 // 商品表 counts once (its first row gives the product columns).
+// The database sorts every union row for GROUP BY: fine for one product, a warehouse or a period,
+// seconds for the whole shop (use groupedTable there).
 QString groupedSql(const Grouping& grouping);
 
 // The same groups as groupedSql, summed in memory: the lines are added up as the database hands
