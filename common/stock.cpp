@@ -48,16 +48,20 @@ constexpr Source kSources[] = {
 };
 
 QString branch(const Source& s, const UnionOptions& o) {
-    QString sql = QStringLiteral("SELECT 商品编号, 颜色, 尺码, 条码, 批次, ");
-    // Opening stock falls before any period a caller selects.
-    sql += s.dateColumn ? QStringLiteral("时间") : QStringLiteral("'2001-01-01 01:01:01'");
-    sql += QStringLiteral(" AS 时间");
+    QString sql = QStringLiteral("SELECT 商品编号");
+    if (!o.quantitiesOnly) {
+        sql += QStringLiteral(", 颜色, 尺码, 条码, 批次, ");
+        // Opening stock falls before any period a caller selects.
+        sql += s.dateColumn ? QStringLiteral("时间") : QStringLiteral("'2001-01-01 01:01:01'");
+        sql += QStringLiteral(" AS 时间");
+    }
     for (const char* q : kQuantityColumns) {
         const QString col = QString::fromUtf8(q);
         sql += QStringLiteral(", ") + (col == QString::fromUtf8(s.column) ? QString::fromUtf8(s.quantity) : QStringLiteral("0")) +
                QStringLiteral(" AS ") + col;
     }
-    sql += QStringLiteral(", '%1' AS 备注, %2 AS 仓库").arg(QString::fromUtf8(s.tag), QString::fromUtf8(s.warehouse));
+    if (!o.quantitiesOnly) sql += QStringLiteral(", '%1' AS 备注").arg(QString::fromUtf8(s.tag));
+    sql += QStringLiteral(", %1 AS 仓库").arg(QString::fromUtf8(s.warehouse));
     if (o.withCost) sql += QStringLiteral(", %1 AS 进价").arg(QString::fromUtf8(s.cost));
     sql += QStringLiteral(" FROM ") + QString::fromUtf8(s.table);
 
@@ -689,6 +693,7 @@ QList<QVariantMap> groupedRows(const Db& db, const Grouping& g, const QVariantMa
 double loadkucun_number(const Db& db, const QString& code) {
     UnionOptions o;
     o.productParam = QStringLiteral(":code");
+    o.quantitiesOnly = true;
     const QString sql = QStringLiteral("SELECT sum(%1) FROM (%2) AS 全表 WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code)")
                             .arg(formula(), unionSql(o));
     try {

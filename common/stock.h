@@ -28,6 +28,9 @@ struct UnionOptions {
     QString fromParam;       // period, "yyyy-MM-dd", both days included: purchase and sales lines by
     QString toParam;         // 短日期, the others by 日期; opening rows are never left out
     bool withCost = false;   // adds 进价: 期初进价, a purchase line's 实价, the others' 进价
+    // Only 商品编号, the eight quantities and 仓库: half the work to prepare, for a caller that only
+    // sums the stock of a few rows.
+    bool quantitiesOnly = false;
 };
 
 // The union itself (union all of the eight sources), no product join.
