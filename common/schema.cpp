@@ -220,6 +220,9 @@ const QList<Index>& indexes() {
         // Registers and lookups. The small registers (warehouses, categories, accounts) get none: a
         // covering index would hand their unordered lists back in name order, not table order.
         {"ix_商品表_商品编号", "商品表", "商品编号"},
+        // Codes are compared without regard to case when products are looked up or checked.
+        {"ix_商品表_商品编号_nocase", "商品表", "商品编号 COLLATE NOCASE"},
+        {"ix_销售记录明细表_商品编号_nocase", "销售记录明细表", "商品编号 COLLATE NOCASE"},
         {"ix_颜色尺码表_条码", "颜色尺码表", "条码"},
         {"ix_客户表_客户编号", "客户表", "客户编号"},
         {"ix_客户表_客户名称", "客户表", "客户名称"},
@@ -388,7 +391,11 @@ void ensure(const Db& db) {
         db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(QString::fromUtf8(name))));
     for (const Index& ix : indexes()) {
         QStringList cols;
-        for (const QString& c : QString::fromUtf8(ix.columns).split(QLatin1Char(','))) cols << quoted(c);
+        for (const QString& c : QString::fromUtf8(ix.columns).split(QLatin1Char(','))) {
+            // "列 COLLATE NOCASE": the name is quoted, the collation stays a keyword.
+            const int at = int(c.indexOf(QLatin1Char(' ')));
+            cols << (at < 0 ? quoted(c) : quoted(c.left(at)) + c.mid(at));
+        }
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                     .arg(quoted(QString::fromUtf8(ix.name)), quoted(QString::fromUtf8(ix.table)),
                          cols.join(QLatin1Char(','))));

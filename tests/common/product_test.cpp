@@ -422,3 +422,13 @@ TEST_F(ProductTest, APictureIsStoredOnceAndFollowsARename) {
 }
 
 }  // namespace
+
+TEST_F(DbTest, CaseBlindCodeLookupsUseAnIndex) {
+    for (const char* sql : {"SELECT * FROM 商品表 WHERE 商品编号 = :code COLLATE NOCASE ORDER BY ID LIMIT 1",
+                            "SELECT 1 FROM 销售记录明细表 WHERE 商品编号 = :code COLLATE NOCASE LIMIT 1"}) {
+        QString plan;
+        for (const Row& r : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sql), {{"code", "a1"}}))
+            plan += r.value("detail").toString() + '\n';
+        EXPECT_TRUE(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX")) << plan.toStdString();
+    }
+}
