@@ -127,6 +127,13 @@ QVariant MemTable::convert(const QVariant& value, QMetaType::Type type, bool* ok
     const bool isText = value.typeId() == QMetaType::QString;
     const QString text = isText ? value.toString().trimmed() : QString();
     if (isText && text.isEmpty() && type != QMetaType::QString) return QVariant();
+    // Typed text goes through the shop's number forms ("1,200", "￥5"); other values convert as they are.
+    auto number = [&](double* d) {
+        if (isText) return parseNumber(text, d);
+        bool k = false;
+        *d = value.toDouble(&k);
+        return k;
+    };
     switch (type) {
     case QMetaType::QString:
         if (value.typeId() == QMetaType::QDate) return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -136,13 +143,7 @@ QVariant MemTable::convert(const QVariant& value, QMetaType::Type type, bool* ok
     case QMetaType::Double:
     case QMetaType::Float: {
         double d = 0;
-        if (isText) {
-            if (!parseNumber(text, &d)) break;
-        } else {
-            bool k = false;
-            d = value.toDouble(&k);
-            if (!k) break;
-        }
+        if (!number(&d)) break;
         return d;
     }
     case QMetaType::Int:
@@ -151,14 +152,7 @@ QVariant MemTable::convert(const QVariant& value, QMetaType::Type type, bool* ok
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
         double d = 0;
-        if (isText) {
-            if (!parseNumber(text, &d)) break;
-        } else {
-            bool k = false;
-            d = value.toDouble(&k);
-            if (!k) break;
-        }
-        if (d != std::floor(d)) break;
+        if (!number(&d) || d != std::floor(d)) break;
         return type == QMetaType::Int ? QVariant(int(d)) : QVariant(qlonglong(d));
     }
     case QMetaType::Bool:

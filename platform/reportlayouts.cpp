@@ -7,17 +7,18 @@
 namespace Report {
 namespace {
 
-// The sales order: line fields of the sales entry window, values by variable name.
-const char* kSalesXml = R"(<report name="销售单" dataset="SalesMainDB">
+// Sales and purchase orders share one layout: line fields of the entry windows, values by
+// variable name; the words and variables that differ are filled in.
+const char* kOrderXml = R"(<report name="%1" dataset="SalesMainDB">
   <page paper="A4" left="12" top="10" right="12" bottom="10"/>
   <band type="title" height="26">
-    <text left="0" top="0" width="186" height="10" size="16" bold="yes" align="center">[公司名称]销售单</text>
+    <text left="0" top="0" width="186" height="10" size="16" bold="yes" align="center">[公司名称]%1</text>
     <text left="0" top="11" width="62" height="6">单号：[单号]</text>
     <text left="62" top="11" width="62" height="6">日期：[日期]</text>
-    <text left="124" top="11" width="62" height="6">仓库：[发货仓库]</text>
-    <text left="0" top="17" width="62" height="6">客户：[客户名称]</text>
-    <text left="62" top="17" width="62" height="6">电话：[联系方式]</text>
-    <text left="124" top="17" width="62" height="6">业务员：[业务员]</text>
+    <text left="124" top="11" width="62" height="6">仓库：[%2]</text>
+    <text left="0" top="17" width="62" height="6">%3：[%4]</text>
+    <text left="62" top="17" width="62" height="6">电话：[%5]</text>
+    <text left="124" top="17" width="62" height="6">%6：[%6]</text>
   </band>
   <band type="header" height="7">
     <text left="0" top="0" width="12" height="7" frame="all" align="center" bold="yes">序号</text>
@@ -26,7 +27,7 @@ const char* kSalesXml = R"(<report name="销售单" dataset="SalesMainDB">
     <text left="86" top="0" width="26" height="7" frame="all" align="center" bold="yes">规格</text>
     <text left="112" top="0" width="12" height="7" frame="all" align="center" bold="yes">单位</text>
     <text left="124" top="0" width="18" height="7" frame="all" align="center" bold="yes">数量</text>
-    <text left="142" top="0" width="20" height="7" frame="all" align="center" bold="yes">单价</text>
+    <text left="142" top="0" width="20" height="7" frame="all" align="center" bold="yes">%7</text>
     <text left="162" top="0" width="24" height="7" frame="all" align="center" bold="yes">金额</text>
   </band>
   <band type="data" height="7">
@@ -44,7 +45,7 @@ const char* kSalesXml = R"(<report name="销售单" dataset="SalesMainDB">
     <text left="124" top="0" width="62" height="7" frame="all" align="right">本次总额：[本次总额]</text>
     <text left="0" top="8" width="62" height="6">优惠金额：[优惠金额]</text>
     <text left="62" top="8" width="62" height="6">已付金额：[已付金额]</text>
-    <text left="124" top="8" width="62" height="6">欠款余额：[欠款余额|0.00]</text>
+    <text left="124" top="8" width="62" height="6">%8：[%9]</text>
     <text left="0" top="14" width="124" height="6">备注：[附加说明]</text>
     <text left="124" top="14" width="62" height="6">操作员：[操作员]</text>
   </band>
@@ -55,53 +56,13 @@ const char* kSalesXml = R"(<report name="销售单" dataset="SalesMainDB">
 </report>
 )";
 
-// The purchase order, with the purchase entry window's fields and variables.
-const char* kPurchaseXml = R"(<report name="进货单" dataset="SalesMainDB">
-  <page paper="A4" left="12" top="10" right="12" bottom="10"/>
-  <band type="title" height="26">
-    <text left="0" top="0" width="186" height="10" size="16" bold="yes" align="center">[公司名称]进货单</text>
-    <text left="0" top="11" width="62" height="6">单号：[单号]</text>
-    <text left="62" top="11" width="62" height="6">日期：[日期]</text>
-    <text left="124" top="11" width="62" height="6">仓库：[收货仓库]</text>
-    <text left="0" top="17" width="62" height="6">供应商：[商名]</text>
-    <text left="62" top="17" width="62" height="6">电话：[供应商联系方式]</text>
-    <text left="124" top="17" width="62" height="6">采购员：[采购员]</text>
-  </band>
-  <band type="header" height="7">
-    <text left="0" top="0" width="12" height="7" frame="all" align="center" bold="yes">序号</text>
-    <text left="12" top="0" width="28" height="7" frame="all" align="center" bold="yes">商品编号</text>
-    <text left="40" top="0" width="46" height="7" frame="all" align="center" bold="yes">品名</text>
-    <text left="86" top="0" width="26" height="7" frame="all" align="center" bold="yes">规格</text>
-    <text left="112" top="0" width="12" height="7" frame="all" align="center" bold="yes">单位</text>
-    <text left="124" top="0" width="18" height="7" frame="all" align="center" bold="yes">数量</text>
-    <text left="142" top="0" width="20" height="7" frame="all" align="center" bold="yes">进价</text>
-    <text left="162" top="0" width="24" height="7" frame="all" align="center" bold="yes">金额</text>
-  </band>
-  <band type="data" height="7">
-    <text left="0" top="0" width="12" height="7" frame="all" align="center">[Line#]</text>
-    <text left="12" top="0" width="28" height="7" frame="all" wrap="no">[SalesMainDB."商品编号"]</text>
-    <text left="40" top="0" width="46" height="7" frame="all" wrap="no">[SalesMainDB."pinming"]</text>
-    <text left="86" top="0" width="26" height="7" frame="all" wrap="no">[SalesMainDB."guige"]</text>
-    <text left="112" top="0" width="12" height="7" frame="all" align="center">[SalesMainDB."danwei"]</text>
-    <text left="124" top="0" width="18" height="7" frame="all" align="right">[SalesMainDB."shuliang"|0.##]</text>
-    <text left="142" top="0" width="20" height="7" frame="all" align="right">[SalesMainDB."shijia"|0.00]</text>
-    <text left="162" top="0" width="24" height="7" frame="all" align="right">[SalesMainDB."xiaoji"|0.00]</text>
-  </band>
-  <band type="summary" height="20">
-    <text left="0" top="0" width="124" height="7" frame="all">合计金额（大写）：[大写金额]</text>
-    <text left="124" top="0" width="62" height="7" frame="all" align="right">本次总额：[本次总额]</text>
-    <text left="0" top="8" width="62" height="6">优惠金额：[优惠金额]</text>
-    <text left="62" top="8" width="62" height="6">已付金额：[已付金额]</text>
-    <text left="124" top="8" width="62" height="6">往来余额：[往来余额]</text>
-    <text left="0" top="14" width="124" height="6">备注：[附加说明]</text>
-    <text left="124" top="14" width="62" height="6">操作员：[操作员]</text>
-  </band>
-  <band type="footer" height="8">
-    <text left="0" top="1" width="124" height="6" size="8">[公司地址]  [公司电话]</text>
-    <text left="124" top="1" width="62" height="6" size="8" align="right">第[Page]页 共[TotalPages]页</text>
-  </band>
-</report>
-)";
+QByteArray orderXml(const QString& name, const QString& warehouse, const QString& partnerLabel, const QString& partner,
+                    const QString& phone, const QString& staff, const QString& priceLabel, const QString& balanceLabel,
+                    const QString& balance) {
+    return QString::fromUtf8(kOrderXml)
+        .arg(name, warehouse, partnerLabel, partner, phone, staff, priceLabel, balanceLabel, balance)
+        .toUtf8();
+}
 
 struct Registry {
     QMutex lock;
@@ -118,8 +79,15 @@ LayoutBuilder fromXml(const QByteArray& xml) {
 Registry& registry() {
     static Registry* r = [] {
         auto* reg = new Registry;
-        reg->builders.insert(QStringLiteral("销售单格式"), fromXml(QByteArray(kSalesXml)));
-        reg->builders.insert(QStringLiteral("进货单格式"), fromXml(QByteArray(kPurchaseXml)));
+        reg->builders.insert(QStringLiteral("销售单格式"),
+                             fromXml(orderXml(QStringLiteral("销售单"), QStringLiteral("发货仓库"), QStringLiteral("客户"),
+                                              QStringLiteral("客户名称"), QStringLiteral("联系方式"), QStringLiteral("业务员"),
+                                              QStringLiteral("单价"), QStringLiteral("欠款余额"),
+                                              QStringLiteral("欠款余额|0.00"))));
+        reg->builders.insert(QStringLiteral("进货单格式"),
+                             fromXml(orderXml(QStringLiteral("进货单"), QStringLiteral("收货仓库"), QStringLiteral("供应商"),
+                                              QStringLiteral("商名"), QStringLiteral("供应商联系方式"), QStringLiteral("采购员"),
+                                              QStringLiteral("进价"), QStringLiteral("往来余额"), QStringLiteral("往来余额"))));
         return reg;
     }();
     return *r;
