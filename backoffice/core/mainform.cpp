@@ -10,7 +10,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
@@ -198,6 +201,18 @@ TForm1::TForm1() {
     statusBar()->addPermanentWidget(Panel6->SpeedButton1);
     connect(Panel6, &SummaryPanel::headingClicked, this, &TForm1::RzPanel3Click);
 
+    MiniMenu = new QMenu(this);
+    connect(MiniMenu->addAction(QStringLiteral("显示软件界面")), &QAction::triggered, this, &TForm1::MenuItem3Click);
+    connect(MiniMenu->addAction(QStringLiteral("最小化")), &QAction::triggered, this, &TForm1::N58Click);
+    connect(MiniMenu->addAction(QStringLiteral("退出软件")), &QAction::triggered, this, &TForm1::MenuItem7Click);
+    MiniMenu->addAction(QStringLiteral("取消"));
+    RzTrayIcon1 = new QSystemTrayIcon(this);
+    RzTrayIcon1->setContextMenu(MiniMenu);
+    RzTrayIcon1->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    connect(RzTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) MenuItem3Click();
+    });
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     DogTimer = new QTimer(this);
@@ -289,10 +304,17 @@ void TForm1::FormShow() {
         Msg::warn(QStringLiteral("注意：销售单的打印格式文件为空，请在[基础设置]->[单据设置]中指定一个文件。"));
     if (s.PosAccount.trimmed().isEmpty())
         Msg::warn(QStringLiteral("注意：收银台的资金帐号不能为空，请在[基础设置]->[其它设置]中给收银台选定一个资金帐号。"));
+    trayEnabled_ = s.opt.OptTrayIcon;
 }
 
 void TForm1::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
+    // With the tray option a minimised window leaves the task bar for the tray icon.
+    if (e->type() == QEvent::WindowStateChange && trayEnabled_ && isMinimized() &&
+        QSystemTrayIcon::isSystemTrayAvailable()) {
+        RzTrayIcon1->show();
+        QTimer::singleShot(0, this, &QWidget::hide);
+    }
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
@@ -367,6 +389,17 @@ void TForm1::Qitalist1DblClick() {
         f.raise();
     }
 }
+
+void TForm1::MenuItem3Click() {
+    RzTrayIcon1->hide();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TForm1::N58Click() { showMinimized(); }
+
+void TForm1::MenuItem7Click() { close(); }
 
 void TForm1::UpdateLabel() { Panel6->refresh(); }
 

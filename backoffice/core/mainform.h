@@ -14,6 +14,8 @@ class QPushButton;
 class QTimer;
 class QFrame;
 class SummaryPanel;
+class QMenu;
+class QSystemTrayIcon;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -42,6 +44,11 @@ public:
     void UpdateLabel();
     void RefreshSummary();
     void RzPanel3Click();
+    // Tray menu: 显示软件界面, 最小化, 退出软件.
+    void MenuItem3Click();
+    void N58Click();
+    void MenuItem7Click();
+    bool trayEnabled() const { return trayEnabled_; }
     int N41Tag = 0;  // 1 hides the completion message
     void setBaseTitle(const QString& title) { baseTitle_ = title; setWindowTitle(title); }
 
@@ -59,6 +66,8 @@ public:
     QLabel *statusDate, *statusWelcome, *statusLastLogin, *RzStatusPane1;
     QAction *N36, *N41;
     SummaryPanel* Panel6;
+    QSystemTrayIcon* RzTrayIcon1;
+    QMenu* MiniMenu;
     QTimer *Timer1, *DogTimer, *TixingTimer;
 
 protected:
@@ -73,4 +82,5 @@ private:
     MainState state_;
     QString baseTitle_;
     bool closed_ = false;
+    bool trayEnabled_ = false;  // the option is read at login
 };

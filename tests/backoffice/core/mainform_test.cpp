@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QMenu>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -192,4 +193,31 @@ TEST_F(LogViewer, PreviewExportAndSortByTheLastThreeColumns) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(Gbk::decode(f.readAll()).contains(QStringLiteral("乙动作")));
+}
+
+TEST_F(MainWindow, TrayIconFollowsTheOptionAndItsMenu) {
+    QString opt(50, '0');
+    opt[23] = '1';  // option 24
+    Settings::write(db(), "系统设置", opt);
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    TForm1& f = Form1();
+    EXPECT_TRUE(f.trayEnabled());
+    QStringList items;
+    for (QAction* a : f.MiniMenu->actions()) items << a->text();
+    EXPECT_EQ(items, (QStringList{"显示软件界面", "最小化", "退出软件", "取消"}));
+    f.MiniMenu->actions()[1]->trigger();
+    EXPECT_TRUE(f.isMinimized());
+    f.MiniMenu->actions()[0]->trigger();
+    EXPECT_FALSE(f.isMinimized());
+    EXPECT_TRUE(f.isVisible());
+    f.MiniMenu->actions()[3]->trigger();  // 取消 does nothing
+    EXPECT_TRUE(f.isVisible());
+    f.MiniMenu->actions()[2]->trigger();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(onlineTime("管理员"), Clock::timeText(Clock::now().addDays(-1)));
+}
+
+TEST_F(MainWindow, TrayIconStaysOffWithoutTheOption) {
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    EXPECT_FALSE(Form1().trayEnabled());
 }
