@@ -83,48 +83,58 @@ LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QS
         Msg::info(QStringLiteral("姓名含有特殊符号，不能登录，请修改姓名。"));
         return LoginResult::BadName;
     }
-    // The check and the stamp of 上线时间 go together, so two programs cannot both pass the guard.
-    Db::Transaction t(db, Db::Transaction::Immediate);
-    const QList<Row> rows = db.rows(QStringLiteral("select * from 员工资料表 where 姓名=:str1 COLLATE NOCASE and 可登录<>0 "
-                                                   "order by (姓名=:str1) desc, ID"),
-                                    {{QStringLiteral(":str1"), name}});
-    if (rows.isEmpty()) {
-        Msg::info(QStringLiteral("该用户不存在或者没有在人员管理里面选中[可登录]的选项。"));
-        return LoginResult::NoUser;
-    }
-    const Row& row = rows.first();
-    const QString online = row.value(QStringLiteral("上线时间")).toString();
-    if (!online.trimmed().isEmpty()) {
-        const QDateTime last = parseTime(online);
-        if (last.isValid() && qAbs(last.secsTo(Clock::now())) / 60 < 3) {
-            Msg::info(QStringLiteral("该用户已登录，不能重复登录，如是意外关闭，请等待3分钟再登录。"));
-            return LoginResult::AlreadyOnline;
+    QString refusal;
+    const LoginResult result = [&] {
+        // The check and the stamp of 上线时间 go together, so two programs cannot both pass the guard.
+        // A refusal leaves the transaction before its message shows: an open box must not hold the
+        // write lock that the cash desk needs for its sales.
+        Db::Transaction t(db, Db::Transaction::Immediate);
+        const QList<Row> rows = db.rows(QStringLiteral("select * from 员工资料表 where 姓名=:str1 COLLATE NOCASE and 可登录<>0 "
+                                                       "order by (姓名=:str1) desc, ID"),
+                                        {{QStringLiteral(":str1"), name}});
+        if (rows.isEmpty()) {
+            refusal = QStringLiteral("该用户不存在或者没有在人员管理里面选中[可登录]的选项。");
+            return LoginResult::NoUser;
         }
+        const Row& row = rows.first();
+        const QString online = row.value(QStringLiteral("上线时间")).toString();
+        if (!online.trimmed().isEmpty()) {
+            const QDateTime last = parseTime(online);
+            if (last.isValid() && qAbs(last.secsTo(Clock::now())) / 60 < 3) {
+                refusal = QStringLiteral("该用户已登录，不能重复登录，如是意外关闭，请等待3分钟再登录。");
+                return LoginResult::AlreadyOnline;
+            }
+        }
+        if (row.value(QStringLiteral("姓名")).toString() != name ||
+            Md5Hex(password) != row.value(QStringLiteral("密码")).toString()) {
+            refusal = QStringLiteral("密码错误！");
+            return LoginResult::WrongPassword;
+        }
+        const auto field = [&row](const char* col) { return row.value(QString::fromUtf8(col)).toString(); };
+        db.exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where ID=:id"),
+                {{QStringLiteral("s1"), Clock::nowText()}, {QStringLiteral("id"), row.value(QStringLiteral("ID"))}});
+        QString stored = QStringLiteral("否");
+        if (remember) {
+            stored = Secret::protect(password);
+            if (stored.isEmpty()) stored = QStringLiteral("否");  // no key: remember nothing rather than the clear text
+        }
+        Settings::write(db, QStringLiteral("记住密码"), stored);
+        t.commit();
+        s.CurrentUser = name;
+        s.CurrentPassword = password;
+        s.UserRights = field("权限");
+        s.UserId = field("ID");
+        s.UserDepartment = field("部门");
+        s.UserJobNumber = field("工号");
+        s.UserCommissionRate = field("提成率");
+        s.UserPosition = field("职位");
+        s.LastOnlineTime = online;
+        return LoginResult::Ok;
+    }();
+    if (result != LoginResult::Ok) {
+        Msg::info(refusal);
+        return result;
     }
-    if (row.value(QStringLiteral("姓名")).toString() != name ||
-        Md5Hex(password) != row.value(QStringLiteral("密码")).toString()) {
-        Msg::info(QStringLiteral("密码错误！"));
-        return LoginResult::WrongPassword;
-    }
-    const auto field = [&row](const char* col) { return row.value(QString::fromUtf8(col)).toString(); };
-    s.CurrentUser = name;
-    s.CurrentPassword = password;
-    s.UserRights = field("权限");
-    s.UserId = field("ID");
-    s.UserDepartment = field("部门");
-    s.UserJobNumber = field("工号");
-    s.UserCommissionRate = field("提成率");
-    s.UserPosition = field("职位");
-    s.LastOnlineTime = online;
-    db.exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where ID=:id"),
-            {{QStringLiteral("s1"), Clock::nowText()}, {QStringLiteral("id"), row.value(QStringLiteral("ID"))}});
-    QString stored = QStringLiteral("否");
-    if (remember) {
-        stored = Secret::protect(password);
-        if (stored.isEmpty()) stored = QStringLiteral("否");  // no key: remember nothing rather than the clear text
-    }
-    Settings::write(db, QStringLiteral("记住密码"), stored);
-    t.commit();
     s.LoggedIn = true;
     return LoginResult::Ok;
 }

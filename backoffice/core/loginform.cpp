@@ -142,7 +142,7 @@ void TLoginForm::FormShow() {
     if (!Label2->text().startsWith(QStringLiteral("单机"))) Label2->setText(QStringLiteral("单机") + Label2->text());
     if (QFileInfo::exists(appPath(QStringLiteral("data/UpdateOK.ini")))) updateMarker();
     QDir().mkpath(appPath(QStringLiteral("update")));
-    replaceUpdater();
+    if (!replaceUpdater()) return;  // cancelled: the rest of the show is skipped
     const QString voucher = appPath(QStringLiteral("update/会员充值凭证.fr3"));
     if (QFileInfo::exists(voucher) && !QFileInfo::exists(appPath(QStringLiteral("data/会员充值凭证.fr3"))))
         QFile::copy(voucher, appPath(QStringLiteral("data/会员充值凭证.fr3")));
@@ -173,12 +173,12 @@ void TLoginForm::updateMarker() {
     Gbk::writeLines(other, lines);
 }
 
-void TLoginForm::replaceUpdater() {
+bool TLoginForm::replaceUpdater() {
     const QString fresh = appPath(QStringLiteral("update/Renwold")), current = appPath(QStringLiteral("Renwold"));
     const QFileInfo fi(fresh);
-    if (!fi.exists()) return;
+    if (!fi.exists()) return true;
     const qint64 currentSize = QFileInfo::exists(current) ? QFileInfo(current).size() : -1;
-    if (fi.size() <= 700000 || fi.size() == currentSize) return;
+    if (fi.size() <= 700000 || fi.size() == currentSize) return true;
     const auto closeUpdater = [] {
         if (SingleInstance::isRunning(QStringLiteral("Renwold"))) SingleInstance::requestClose(QStringLiteral("Renwold"));
     };
@@ -192,9 +192,10 @@ void TLoginForm::replaceUpdater() {
         if (Msg::ask(QStringLiteral("更新替换旧的[ Renwold ]文件失败，请检查是否退出了软件，再重试"),
                      QStringLiteral("提示：文件可能在使用中"), Msg::Buttons::RetryCancel,
                      Msg::Icon::Warning) != Msg::Answer::Retry)
-            return;
+            return false;
     }
     QFile::remove(fresh);
+    return true;
 }
 
 void TLoginForm::FlatButton1Click() {
@@ -206,11 +207,11 @@ void TLoginForm::FlatButton1Click() {
         r = checkLogin(db, s, ComboBox1->currentText(), Edit2->text(), RzCheckBox15->isChecked());
     } catch (const DbError& e) {
         Msg::error(e.message());
-        setWindowTitle(QStringLiteral("欢迎登陆>>"));
         return;
     }
     if (r != LoginResult::Ok) {
-        setWindowTitle(r == LoginResult::WrongPassword ? QStringLiteral("密码错误！") : QStringLiteral("欢迎登陆>>"));
+        // A refusal leaves the caption as it stands, but for the password.
+        if (r == LoginResult::WrongPassword) setWindowTitle(QStringLiteral("密码错误！"));
         return;
     }
     offeredClear_ = false;
@@ -223,6 +224,15 @@ void TLoginForm::FlatButton1Click() {
 }
 
 void TLoginForm::RzButtonEdit1ButtonClick() {
+    try {
+        chooseDataFile();
+    } catch (const DbError& e) {
+        // No usable database to check the user against: nothing is switched.
+        Msg::error(QStringLiteral("数据库无法连接，不能更改套帐。\n") + e.message());
+    }
+}
+
+void TLoginForm::chooseDataFile() {
     const Db& db = Db::main();
     const QString name = ComboBox1->currentText();
     const QList<Row> rows = db.rows(QStringLiteral("select * from 员工资料表 where 姓名=:str1 COLLATE NOCASE and 可登录<>0 "

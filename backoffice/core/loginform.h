@@ -37,8 +37,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void chooseDataFile();
     void fillUsers();
     void updateMarker();
-    void replaceUpdater();
+    bool replaceUpdater();  // false when the user cancels the copy
     bool offeredClear_ = false;
 };

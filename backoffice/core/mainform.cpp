@@ -232,7 +232,10 @@ void TForm1::AddLog(const QString& text) { ::AddLog(Db::main(), state_.CurrentUs
 
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    // Once per login: coming back from the tray or a hide is not a new login.
+    if (e->spontaneous() || formShown_) return;
+    formShown_ = true;
+    FormShow();
 }
 
 void TForm1::FormShow() {

@@ -83,4 +83,5 @@ private:
     QString baseTitle_;
     bool closed_ = false;
     bool trayEnabled_ = false;  // the option is read at login
+    bool formShown_ = false;
 };

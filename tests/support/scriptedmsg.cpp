@@ -19,6 +19,7 @@ bool ScriptedMsg::saw(const QString& text) const {
 
 Msg::Answer ScriptedMsg::box(Msg::Icon icon, const QString& title, const QString& text, Msg::Buttons buttons) {
     shown_.append({QStringLiteral("box"), icon, buttons, title, text});
+    if (whileOpen_) whileOpen_(shown_.last());
     if (buttons == Msg::Buttons::Ok) return Msg::Answer::Ok;  // nothing to choose: no scripted answer taken
     if (!answers_.empty()) {
         Msg::Answer a = answers_.front();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "platform/msg.h"
@@ -30,6 +31,9 @@ public:
     void answerPrinterCancel() { printers_.push_back({true, {}}); }
     // Unscripted boxes take this answer: Ok, Yes or Retry (the first button) by default.
     void setDefaultAnswer(std::optional<Msg::Answer> a) { default_ = a; }
+
+    // Runs while a box is open (before it is answered): what else could happen meanwhile.
+    void setWhileOpen(std::function<void(const Shown&)> f) { whileOpen_ = std::move(f); }
 
     const QList<Shown>& shown() const { return shown_; }
     QStringList texts() const;         // every text shown, in order
@@ -58,4 +62,5 @@ private:
     std::deque<Text> printers_;
     std::optional<Msg::Answer> default_;
     QList<Shown> shown_;
+    std::function<void(const Shown&)> whileOpen_;
 };

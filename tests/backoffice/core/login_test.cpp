@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -88,6 +89,20 @@ TEST_F(Login, RefusalsShowTheirMessageAndChangeNothing) {
     EXPECT_EQ(rows("日志表"), 0);
 }
 
+TEST_F(Login, AnOpenRefusalDoesNotHoldTheDatabase) {
+    addUser("小王", "123");
+    auto cashDesk = secondConnection();
+    cashDesk->exec("PRAGMA busy_timeout=0");
+    int written = 0;
+    msg->setWhileOpen([&](const ScriptedMsg::Shown&) {
+        cashDesk->exec("insert into 日志表(操作员,操作,时间) values('收银','销售','2026-03-16 09:30:00')");
+        ++written;
+    });
+    MainState s;
+    for (const char* name : {"小王", "没有这个人"}) EXPECT_NE(checkLogin(db(), s, QString::fromUtf8(name), "999", false), LoginResult::Ok);
+    EXPECT_EQ(written, 2);
+}
+
 TEST_F(Login, NameCheckIsCaseSensitiveOnDel) {
     addUser("Delia", "1");
     addUser("delia", "1");
@@ -134,7 +149,7 @@ TEST_F(Login, ClosingTheMainWindowFreesTheUserForANewLogin) {
     Clock::advance(60);
     EXPECT_FALSE(loginAs("管理员", "594"));
     EXPECT_TRUE(msg->saw("该用户已登录，不能重复登录，如是意外关闭，请等待3分钟再登录。"));
-    EXPECT_EQ(LoginForm().windowTitle(), QStringLiteral("欢迎登陆>>"));
+    EXPECT_EQ(LoginForm().windowTitle(), QStringLiteral("验证中,请稍候"));
 }
 
 TEST_F(Login, LoginFieldsComeFromTheUserRow) {
@@ -281,4 +296,24 @@ TEST_F(Login, ChoosingAnotherDataFileNeedsPasswordAndRight91) {
     EXPECT_TRUE(msg->saw("您没有91号权限!"));
     EXPECT_EQ(login.RzButtonEdit1->text(), QStringLiteral("data/data.mdb"));
     EXPECT_TRUE(login.RzButtonEdit1->isReadOnly());
+}
+
+TEST_F(Login, CancelledUpdaterCopySkipsTheRestOfTheShow) {
+    folder->write("update/Renwold", QByteArray(700001, 'n'));
+    folder->write("update/会员充值凭证.fr3", "<report/>");
+    // A folder in the way makes every copy fail.
+    QDir().mkpath(folder->file("Renwold/x"));
+    msg->answer(Msg::Answer::Cancel);
+    ASSERT_TRUE(LoginForm().FormCreate());
+    LoginForm().FormShow();
+    EXPECT_TRUE(msg->saw("更新替换旧的[ Renwold ]文件失败，请检查是否退出了软件，再重试"));
+    EXPECT_FALSE(QFileInfo::exists(folder->file("data/会员充值凭证.fr3")));
+}
+
+TEST_F(Login, ChoosingADataFileWithoutADatabaseSaysSoAndKeepsRunning) {
+    ASSERT_TRUE(LoginForm().FormCreate());
+    Db::main().close();
+    LoginForm().RzButtonEdit1ButtonClick();
+    ASSERT_EQ(msg->shown().size(), 1);
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("数据库无法连接，不能更改套帐。")));
 }

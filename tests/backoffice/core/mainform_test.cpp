@@ -221,3 +221,16 @@ TEST_F(MainWindow, TrayIconStaysOffWithoutTheOption) {
     ASSERT_TRUE(loginAs("管理员", "594"));
     EXPECT_FALSE(Form1().trayEnabled());
 }
+
+TEST_F(MainWindow, ShowingAgainIsNotANewLogin) {
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    TForm1& f = Form1();
+    f.FlatButton3Click();
+    const int logins = db().scalar("select count(*) from 日志表 where 操作='登录系统'").toInt();
+    msg->clear();
+    f.hide();
+    f.show();
+    EXPECT_EQ(db().scalar("select count(*) from 日志表 where 操作='登录系统'").toInt(), logins);
+    EXPECT_TRUE(msg->shown().isEmpty());
+    EXPECT_TRUE(f.SalesPanel1->isVisibleTo(&f));  // the area the user chose stays
+}
