@@ -67,11 +67,13 @@ public:
     QStringList columns(const QString& table) const;
 
     // One document, one cascade, one batch: lands whole or not at all.
-    // Immediate takes the write lock at once (document numbers, so two programs never take one number).
+    // Immediate (the default) takes the write lock at once, waiting for another program's write to
+    // end: a save that reads before it writes would otherwise fail outright when the cash desk wrote
+    // in between. Deferred is for work that only reads.
     class Transaction {
     public:
         enum Mode { Deferred, Immediate };
-        explicit Transaction(const Db& db, Mode mode = Deferred);
+        explicit Transaction(const Db& db, Mode mode = Immediate);
         ~Transaction();  // rolls back unless committed
         void commit();
         Transaction(const Transaction&) = delete;

@@ -217,6 +217,12 @@ const QList<Index>& indexes() {
         {"ix_采购明细表_商号", "采购明细表", "商号"},
         {"ix_采购明细记录表_商号", "采购明细记录表", "商号"},
         {"ix_售后记录表_客户编号", "售后记录表", "客户编号"},
+        // Account balances: the money movements by account.
+        {"ix_客户余额明细账_付款方式", "客户余额明细账", "付款方式"},
+        {"ix_供应商余额明细账_付款方式", "供应商余额明细账", "付款方式"},
+        {"ix_临时收支明细记录_操作账户", "临时收支明细记录", "操作账户"},
+        {"ix_采购明细表_付款账户", "采购明细表", "付款账户"},
+        {"ix_销售记录表_收款账户", "销售记录表", "收款账户"},
         // Registers and lookups. The small registers (warehouses, categories, accounts) get none: a
         // covering index would hand their unordered lists back in name order, not table order.
         {"ix_商品表_商品编号", "商品表", "商品编号"},

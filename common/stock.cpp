@@ -70,7 +70,9 @@ QString branch(const Source& s, const UnionOptions& o) {
     if (!o.productParam.isEmpty()) where << QStringLiteral("商品编号 = ") + o.productParam;
     if (!o.warehouseParam.isEmpty()) where << QString::fromUtf8(s.warehouse) + QStringLiteral(" = ") + o.warehouseParam;
     if (s.dateColumn && !o.fromParam.isEmpty()) where << QString::fromUtf8(s.dateColumn) + QStringLiteral(" >= ") + o.fromParam;
-    if (s.dateColumn && !o.toParam.isEmpty()) where << QString::fromUtf8(s.dateColumn) + QStringLiteral(" <= ") + o.toParam;
+    // The whole last day, also where the date column holds a time of day.
+    if (s.dateColumn && !o.toParam.isEmpty())
+        where << QString::fromUtf8(s.dateColumn) + QStringLiteral(" < date(") + o.toParam + QStringLiteral(", '+1 day')");
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     return sql;
 }
@@ -306,6 +308,7 @@ Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeR
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string code;
         sqlite3_value* v = sqlite3_column_value(st, 0);
+        if (sqlite3_value_type(v) == SQLITE_NULL) continue;  // as in SQL, an empty code joins nothing
         appendKey(code, v);
         if (!p.index.emplace(std::move(code), int(p.rows.size())).second) continue;
         QVariantList row;

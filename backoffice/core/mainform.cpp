@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +30,7 @@
 #include "backoffice/core/summarypanel.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
+#include "common/docnumber.h"
 #include "common/dbini.h"
 #include "common/nongli.h"
 #include "common/oplog.h"
@@ -229,6 +231,20 @@ TForm1::TForm1() {
 }
 
 void TForm1::AddLog(const QString& text) { ::AddLog(Db::main(), state_.CurrentUser, text); }
+
+void TForm1::Makenewdanhao(const QString& table, QLineEdit* numberBox, const QDate& date, const QString& markerColumn,
+                           const QString& dateColumn) {
+    bool ok = false;
+    const int width = state_.DocNumberWidth.trimmed().toInt(&ok);
+    if (!ok) return;  // a width that is not a number reserves nothing
+    const DocNumberUser user{state_.CurrentUser, state_.UserJobNumber, state_.opt.OptDailyDocNumbers, width};
+    if (const auto number = ::Makenewdanhao(Db::main(), table, date, markerColumn, dateColumn, user))
+        numberBox->setText(*number);
+}
+
+void TForm1::ClearEmptyDan(const QString& table, const QString& markerColumn) {
+    ::ClearEmptyDan(Db::main(), table, markerColumn, state_.CurrentUser);
+}
 
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);

@@ -7,6 +7,8 @@
 #include "backoffice/core/mainstate.h"
 
 class QAction;
+class QDate;
+class QLineEdit;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -26,6 +28,12 @@ public:
     const MainState& state() const { return state_; }
     // Appends to the operation log as the logged-in user.
     void AddLog(const QString& text);
+    // Reserves the next number of a document kind for the logged-in user and writes it into the
+    // number box. Failures are silent: nothing is reserved and the box keeps its text.
+    void Makenewdanhao(const QString& table, QLineEdit* numberBox, const QDate& date, const QString& markerColumn,
+                       const QString& dateColumn);
+    // Removes the logged-in user's reserved numbers that were never filled.
+    void ClearEmptyDan(const QString& table, const QString& markerColumn);
 
     void FormShow();
     void FormActivate();

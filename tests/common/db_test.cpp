@@ -133,3 +133,17 @@ TEST_F(DbClass, PinyinCollationSortsChineseNamesByGbk) {
     for (const QVariant& v : db().column("SELECT 名称 FROM t ORDER BY 名称 COLLATE PINYIN")) got << v.toString();
     EXPECT_EQ(got, (QStringList{"阿明", "陈六", "李四", "王五", "张三"}));
 }
+
+TEST_F(DbClass, ASaveThatReadsFirstWaitsForAnotherProgramsWrite) {
+    db().exec("INSERT INTO t(名称) VALUES('占位')");
+    auto cashDesk = secondConnection();
+    Db::Transaction save(db());
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM t").toInt(), 1);
+    // The other program waits for this save instead of slipping a write in between.
+    cashDesk->exec("PRAGMA busy_timeout=0");
+    EXPECT_THROW(cashDesk->exec("INSERT INTO t(名称) VALUES('销售')"), DbError);
+    db().exec("UPDATE t SET 金额=1");
+    save.commit();
+    cashDesk->exec("INSERT INTO t(名称) VALUES('销售')");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM t").toInt(), 2);
+}

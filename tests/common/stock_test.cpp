@@ -269,6 +269,12 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
                              "VALUES('P3','白','M','691',NULL,6,1,NULL,-1,'2026-03-01','2026-03-01')"));
     db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
                              "VALUES('P3','白','M','691',NULL,NULL,1,'D',-1,'2026-03-02','2026-03-02')"));
+    // A product and lines without a code join nothing, in either way of grouping.
+    db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名) VALUES(NULL,'无编号')"));
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,数量,仓库,有效,短日期) VALUES(NULL,7,'A',-1,'2026-03-03')"));
+    // A line on the period's last day, stored with its time of day.
+    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效,时间,日期) "
+                             "VALUES('P2','红','L','690',' ',2,'A','B',-1,'2026-03-31 09:00:00','2026-03-31 09:00:00')"));
     for (int i = 4; i <= 9; ++i) {  // enough codes to split the work between readers
         const QString code = QStringLiteral("P%1").arg(i);
         product(code);
@@ -313,6 +319,22 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
         }
     }
     Stock::setParallelFromProducts(5000);
+}
+
+TEST_F(StockTest, APeriodTakesItsWholeLastDay) {
+    product(QStringLiteral("P1"));
+    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效,时间,日期) "
+                             "VALUES('P1','红','L','690',' ',2,'A','B',-1,'2026-03-31 09:00:00','2026-03-31 09:00:00')"));
+    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效,时间,日期) "
+                             "VALUES('P1','红','L','690',' ',5,'A','B',-1,'2026-04-01','2026-04-01')"));
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("仓库")};
+    g.source.fromParam = QStringLiteral(":from");
+    g.source.toParam = QStringLiteral(":to");
+    const QList<Row> rows = db().rows(Stock::groupedSql(g), {{"from", "2026-03-01"}, {"to", "2026-03-31"}});
+    ASSERT_EQ(rows.size(), 2);
+    for (const Row& r : rows)
+        EXPECT_DOUBLE_EQ(r.value("库存数").toDouble(), r.value("仓库").toString() == "A" ? -2 : 2);
 }
 
 TEST_F(StockTest, InMemoryGroupingOfAnEmptyShop) {

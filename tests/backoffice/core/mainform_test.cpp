@@ -234,3 +234,20 @@ TEST_F(MainWindow, ShowingAgainIsNotANewLogin) {
     EXPECT_TRUE(msg->shown().isEmpty());
     EXPECT_TRUE(f.SalesPanel1->isVisibleTo(&f));  // the area the user chose stays
 }
+
+TEST_F(MainWindow, DocumentNumbersForTheLoggedInUser) {
+    addUser("小王", "1");
+    db().exec("update 员工资料表 set 工号='3' where 姓名='小王'");
+    ASSERT_TRUE(loginAs("小王", "1"));
+    TForm1& f = Form1();
+    QLineEdit box;
+    f.Makenewdanhao("销售记录表", &box, Clock::today(), "运费", "日期");
+    EXPECT_EQ(box.text(), QStringLiteral("XS3000001"));
+    EXPECT_EQ(db().scalar("select 操作员 from 销售记录表 where 单号='XS3000001'").toString(), QStringLiteral("小王"));
+    f.state().DocNumberWidth = "abc";  // not a number: nothing reserved, the box keeps its text
+    f.Makenewdanhao("销售记录表", &box, Clock::today(), "运费", "日期");
+    EXPECT_EQ(box.text(), QStringLiteral("XS3000001"));
+    EXPECT_EQ(db().scalar("select count(*) from 销售记录表").toInt(), 1);
+    f.ClearEmptyDan("销售记录表", "运费");
+    EXPECT_EQ(db().scalar("select count(*) from 销售记录表").toInt(), 0);
+}
