@@ -13,9 +13,10 @@ constexpr const char* T = "TEXT";                  // text, memo
 constexpr const char* DT = "TEXT";                 // "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd"
 constexpr const char* M = "REAL";                  // money and quantities, 4 decimals
 constexpr const char* I = "INTEGER";
-constexpr const char* B = "INTEGER DEFAULT 0";     // yes/no
+// Yes/no columns are told apart by these objects (not by their text, which other columns share).
+constexpr char B[] = "INTEGER DEFAULT 0";          // yes/no
 // Validity is always written by the save; a number reservation leaves it empty.
-constexpr const char* VALID = "INTEGER";
+constexpr char VALID[] = "INTEGER";
 constexpr const char* ONE = "REAL DEFAULT 1";      // discount multipliers: 1 = none
 constexpr const char* ZERO = "REAL DEFAULT 0";
 constexpr const char* NOW = "TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S','now','localtime'))";
@@ -244,6 +245,28 @@ const char* const kRetiredIndexes[] = {
     "ix_颜色尺码表_变体", "ix_采购明细记录表_变体", "ix_销售记录明细表_变体",
     "ix_盘点明细记录表_变体", "ix_调拨明细表_变体",    "ix_拆装记录明细表_变体",
 };
+
+namespace {
+QStringList columnsOfType(std::initializer_list<const char*> types) {
+    QStringList names;
+    for (const Table& t : tables())
+        for (const Column& c : t.columns)
+            for (const char* type : types)
+                if (c.type == type && !names.contains(QString::fromUtf8(c.name)))
+                    names << QString::fromUtf8(c.name);
+    return names;
+}
+}  // namespace
+
+bool isFlagColumn(const QString& column) {
+    static const QStringList flags = columnsOfType({B, VALID});
+    return flags.contains(column, Qt::CaseInsensitive);
+}
+
+bool isAutoNumberColumn(const QString& column) {
+    static const QStringList keys = columnsOfType({PK});
+    return keys.contains(column, Qt::CaseInsensitive);
+}
 
 QString defaultOptionString() { return QString(50, QLatin1Char('0')); }
 

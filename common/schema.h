@@ -43,6 +43,11 @@ void ensure(const Db& db);
 // Inserts every settings row that is missing, with its default.
 void insertMissingSettings(const Db& db);
 
+// Whether a column of that name is a yes/no (-1/0) or an autonumber column in the layout. Result
+// windows use it: such columns hold numbers but are not summed.
+bool isFlagColumn(const QString& column);
+bool isAutoNumberColumn(const QString& column);
+
 // Option string of a new file.
 QString defaultOptionString();
 }  // namespace Schema

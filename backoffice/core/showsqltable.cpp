@@ -12,6 +12,7 @@
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
+#include "common/schema.h"
 #include "platform/grid.h"
 #include "platform/gridexport.h"
 #include "platform/memtable.h"
@@ -142,7 +143,10 @@ void TShowSQLTable::FormShow() {
         if (s.opt.OptHideColourSize && (caption == QStringLiteral("颜色") || caption == QStringLiteral("尺码")))
             DBGridEh1->setColumnVisible(c, false);
         if (s.opt.OptHideBatch && caption == QStringLiteral("批次")) DBGridEh1->setColumnVisible(c, false);
-        if (isNumber(ADOQuery1->field(c).type)) DBGridEh1->setFooter(c, DataGrid::Footer::Sum);
+        // Yes/no and autonumber columns hold numbers too, but a sum of them means nothing.
+        const QString field = ADOQuery1->field(c).name;
+        if (isNumber(ADOQuery1->field(c).type) && !Schema::isFlagColumn(field) && !Schema::isAutoNumberColumn(field))
+            DBGridEh1->setFooter(c, DataGrid::Footer::Sum);
     }
     if (columns <= 12) DBGridEh1->setAutoFit(true);
 

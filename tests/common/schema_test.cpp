@@ -393,3 +393,26 @@ TEST_F(SchemaTest, OneProductsSaleLinesAreFoundThroughAnIndex) {
 }
 
 }  // namespace
+
+// Result windows tell yes/no and autonumber columns by name: a name must mean one kind everywhere.
+TEST(SchemaNames, FlagAndAutonumberNamesMeanOneKindInEveryTable) {
+    for (const Schema::Table& t : Schema::tables())
+        for (const Schema::Column& c : t.columns) {
+            const QString type = QString::fromUtf8(c.type);
+            const QString name = QString::fromUtf8(c.name);
+            const bool flag = type == "INTEGER DEFAULT 0" || type == "INTEGER";
+            const bool key = type.contains("PRIMARY KEY");
+            if (Schema::isFlagColumn(name)) {
+                EXPECT_TRUE(flag) << t.name << "." << c.name << " " << c.type;
+            }
+            if (Schema::isAutoNumberColumn(name)) {
+                EXPECT_TRUE(key) << t.name << "." << c.name << " " << c.type;
+            }
+        }
+    EXPECT_TRUE(Schema::isFlagColumn("有效"));
+    EXPECT_TRUE(Schema::isFlagColumn("可登录"));
+    EXPECT_FALSE(Schema::isFlagColumn("数量"));
+    for (const char* counted : {"售后提醒", "提前提醒", "收费次数", "商品ID", "级别"}) EXPECT_FALSE(Schema::isFlagColumn(counted)) << counted;
+    EXPECT_TRUE(Schema::isAutoNumberColumn("ID"));
+    EXPECT_TRUE(Schema::isAutoNumberColumn("编号"));
+}

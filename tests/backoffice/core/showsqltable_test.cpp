@@ -163,3 +163,14 @@ TEST_F(ShowSQLTableTest, PreviewAndExportCarryTheTitle) {
     w.FlatButton2->click();
     EXPECT_FALSE(w.isVisible());
 }
+
+TEST_F(ShowSQLTableTest, YesNoAndAutonumberColumnsGetNoSum) {
+    addUser("小王", "1");
+    db().exec("update 员工资料表 set 提成率=0.5");
+    w.ShowQuery(QStringLiteral("员工"), QStringLiteral("select 姓名, ID, 可登录, 提成率 from 员工资料表"));
+    EXPECT_EQ(grid().footerText(0), QStringLiteral("合计："));
+    EXPECT_EQ(grid().footerKind(col("ID")), DataGrid::Footer::None);
+    EXPECT_EQ(grid().footerKind(col("可登录")), DataGrid::Footer::None);
+    EXPECT_EQ(grid().footerKind(col("提成率")), DataGrid::Footer::Sum);
+    EXPECT_DOUBLE_EQ(grid().footerValue(col("提成率")).toDouble(), 1.0);
+}
