@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 
 #include "backoffice/core/loginform.h"
 #include "backoffice/core/mainform.h"
@@ -21,9 +22,12 @@ int main(int argc, char** argv) {
         Msg::info(QStringLiteral("软件已经运行。"), QStringLiteral("提示!"));
         return 0;
     }
+    // A new installation (no data/db.ini yet) gets a new database with the current layout. Where the
+    // shop's database has gone missing, no empty one takes its place: the login says so.
+    const bool newInstallation = !QFileInfo::exists(DbIni::path());
     DbIni::ensure();
-    // A new program folder gets a new database with the current layout.
-    if (Db::main().open(dataDir() + QStringLiteral("/data.mdb"))) {
+    const QString dataFile = dataDir() + QStringLiteral("/data.mdb");
+    if ((newInstallation || QFileInfo::exists(dataFile)) && Db::main().open(dataFile)) {
         try {
             Schema::ensure(Db::main());
         } catch (const DbError& e) {

@@ -48,6 +48,8 @@ QString ReplaceAll(const QString& text, const QString& oldPattern, const QString
 QString MaxtoMin(double amount) {
     static const QString digitWords = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
     static const QString unitWords = QStringLiteral("分角元拾佰仟万拾佰仟亿拾佰仟万");
+    // Not an amount, or more digits than the units name: nothing to write in capitals.
+    if (!std::isfinite(amount) || std::fabs(amount) * 100.0 >= 1e15) return {};
     QString result;
     if (!(amount >= 0)) {
         result = QStringLiteral("负");

@@ -877,6 +877,11 @@ bool DataGrid::pasteText(const QString& text) {
     }
     const int row = currentRow();
     const int start = row < 0 ? m->count() : sourceRow(row);
+    // Pasted rows go below the cursor in the table's own order; a sort would hide where they land.
+    if (sortColumn() >= 0) {
+        view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        proxy_->sort(-1, Qt::AscendingOrder);
+    }
     const auto res = m->pasteText(text, start, fields);
     if (!res.ok) {
         Msg::warn(res.error);

@@ -102,6 +102,10 @@ bool TLoginForm::FormCreate() {
     }
     const Db& db = Db::main();
     if (!db.isOpen() || !db.checkopensql(QStringLiteral("select 默认值 from 缺省值设定表 where 类别='OEM软件名称'"))) {
+        if (!QFileInfo::exists(appPath(QStringLiteral("data/data.mdb")))) {
+            Msg::info(QStringLiteral("DATA文件夹里面的data.mdb文件不存在，请尝试手动Rewinna库，或者使用[Rewinna]程序"));
+            return false;
+        }
         RzLabel1->setText(QStringLiteral("加载中..."));
         setApplicationTitle(QStringLiteral("无法连接..."));
         return true;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -55,6 +56,8 @@ TEST(MaxtoMin, AmountsInCapitals) {
         {12.3, "壹拾贰元叁角整"},
     };
     for (const auto& c : cases) EXPECT_EQ(MaxtoMin(c.amount), QString::fromUtf8(c.words)) << c.amount;
+    EXPECT_EQ(MaxtoMin(9999999999999.99), QStringLiteral("玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"));
+    for (double out : {std::nan(""), double(INFINITY), -double(INFINITY), 1e13, 1e15}) EXPECT_EQ(MaxtoMin(out), QString()) << out;
 }
 
 TEST(GetWeek, NamesFromSunday) {

@@ -198,6 +198,23 @@ TEST_F(GridTest, PasteFillsShownColumnsFromTheFocusedCell) {
     EXPECT_EQ(table.count(), 4);
 }
 
+TEST_F(GridTest, PasteIntoASortedGridLandsBelowTheCursorWhereTheUserSeesIt) {
+    grid.setReadOnly(false);
+    grid.sortByColumn(2, Qt::DescendingOrder);  // A3 (10), A1 (3), A2 (2)
+    ASSERT_EQ(grid.text(0, 0), QStringLiteral("A3"));
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 2));
+    ASSERT_TRUE(grid.pasteText(QStringLiteral("40\r\n30\r\n")));
+    // The sort is let go: the rows show in table order and the pasted values stand in the rows
+    // right below the cursor, as shown.
+    EXPECT_EQ(grid.sortColumn(), -1);
+    ASSERT_EQ(table.count(), 3);
+    EXPECT_EQ(grid.text(0, 0), QStringLiteral("A3"));
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("A1"));
+    EXPECT_DOUBLE_EQ(table.value(0, 2).toDouble(), 40);
+    EXPECT_DOUBLE_EQ(table.value(1, 2).toDouble(), 30);
+    EXPECT_DOUBLE_EQ(table.value(2, 2).toDouble(), 2);
+}
+
 TEST_F(GridTest, PrintsTitleRowsFooterAndPageNumbersToPdf) {
     for (int i = 0; i < 120; ++i)
         table.appendByFieldName({{QStringLiteral("商品编号"), QString::number(1000 + i)},

@@ -317,3 +317,10 @@ TEST_F(Login, ChoosingADataFileWithoutADatabaseSaysSoAndKeepsRunning) {
     ASSERT_EQ(msg->shown().size(), 1);
     EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("数据库无法连接，不能更改套帐。")));
 }
+
+TEST_F(Login, AMissingDatabaseOfAnInstallationEndsTheProgramWithItsMessage) {
+    Db::main().close();
+    for (const char* f : {"data/data.mdb", "data/data.mdb-wal", "data/data.mdb-shm"}) QFile::remove(folder->file(f));
+    EXPECT_FALSE(LoginForm().FormCreate());
+    EXPECT_TRUE(msg->saw("DATA文件夹里面的data.mdb文件不存在，请尝试手动Rewinna库，或者使用[Rewinna]程序"));
+}
