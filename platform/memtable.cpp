@@ -103,11 +103,11 @@ int MemTable::append() {
     return row;
 }
 
-int MemTable::appendByFieldName(const QVariantMap& row) {
+int MemTable::appendByFieldName(const QVariantMap& row, QStringList* refused) {
     const int r = append();
     for (auto it = row.begin(); it != row.end(); ++it) {
         const int f = fieldIndex(it.key());
-        if (f >= 0 && !fields_[f].calc) setValue(r, f, it.value());
+        if (f >= 0 && !fields_[f].calc && !setValue(r, f, it.value()) && refused) *refused << fields_[f].name;
     }
     post(r);
     return r;

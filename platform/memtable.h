@@ -40,7 +40,9 @@ public:
     int append();
     // Appends a row from another window: values go to the fields of the same name (any case);
     // names this table does not have are skipped. The row is posted (the line check runs).
-    int appendByFieldName(const QVariantMap& row);
+    // Fields whose value does not fit their type are left empty and named in *refused, so the
+    // caller can say so instead of losing the value without a word.
+    int appendByFieldName(const QVariantMap& row, QStringList* refused = nullptr);
 
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString& field) const;

@@ -527,21 +527,29 @@ QImage Document::renderPage(int page, int dpi) {
 
 bool Document::exportPdf(const QString& path) {
     prepare();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setCreator(QStringLiteral("进销存系统"));
-    setUpPage(printer, layout_);
-    QPainter p;
-    if (!p.begin(&printer)) {
+    // Written beside the target and put in its place only when whole: a failed export never leaves
+    // a half file, nor passes an older file of the same name off as the new one.
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    const auto fail = [&] {
+        QFile::remove(part);
         Msg::warn(QStringLiteral("导出文件失败：%1").arg(QDir::toNativeSeparators(path)));
         return false;
+    };
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(part);
+        printer.setCreator(QStringLiteral("进销存系统"));
+        setUpPage(printer, layout_);
+        QPainter p;
+        if (!p.begin(&printer)) return fail();
+        paintAll(p, [&] { return printer.newPage(); });
+        if (!p.end()) return fail();
     }
-    paintAll(p, [&] { return printer.newPage(); });
-    if (!p.end() || !QFileInfo(path).isFile()) {
-        Msg::warn(QStringLiteral("导出文件失败：%1").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
+    if (!QFileInfo(part).isFile()) return fail();
+    if (QFileInfo::exists(path) && !QFile::remove(path)) return fail();
+    if (!QFile::rename(part, path)) return fail();
     return true;
 }
 

@@ -51,6 +51,17 @@ TEST(MemTable, AppendByFieldNameMatchesAnyCaseAndSkipsUnknownNames) {
     EXPECT_DOUBLE_EQ(m.value(QStringLiteral("xiaoji")).toDouble(), 12.5);
 }
 
+TEST(MemTable, AppendByFieldNameNamesTheValuesThatDoNotFit) {
+    MemTable t;
+    purchaseLines(t);
+    QStringList refused;
+    t.appendByFieldName({{QStringLiteral("商品编号"), QStringLiteral("A001")}, {QStringLiteral("shijia"), QStringLiteral("abc")}},
+                        &refused);
+    EXPECT_EQ(refused, QStringList{QStringLiteral("shijia")});
+    EXPECT_TRUE(t.value(0, QStringLiteral("shijia")).isNull());
+    EXPECT_EQ(t.value(0, QStringLiteral("商品编号")).toString(), QStringLiteral("A001"));
+}
+
 TEST(MemTable, ValuesAreConvertedToTheFieldTypeOrRefused) {
     MemTable t;
     purchaseLines(t);

@@ -487,6 +487,17 @@ TEST_F(ReportTest, ExportsPicturesPerPageAndReportsFailures) {
     EXPECT_FALSE(r.exportPdf(out("没有的文件夹/x.pdf")));
     EXPECT_TRUE(msg.lastText().startsWith(QStringLiteral("导出文件失败：")));
     EXPECT_FALSE(r.exportImages(out("没有的文件夹/x.png")));
+    // Exporting over an older file replaces it whole.
+    {
+        QFile old(out("again.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ASSERT_TRUE(r.exportPdf(out("again.pdf")));
+    QFile again(out("again.pdf"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(again.read(5).startsWith("%PDF"));
+    EXPECT_FALSE(QFile::exists(out("again.pdf.part")));
 
     msg.clear();
     msg.answerFile(out("导出"), QStringLiteral("PDF文件 (*.pdf)"));
