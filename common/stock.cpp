@@ -693,14 +693,17 @@ QList<QVariantMap> groupedRows(const Db& db, const Grouping& g, const QVariantMa
     return out;
 }
 
-double loadkucun_number(const Db& db, const QString& code) {
+QString oneProductSql() {
     UnionOptions o;
     o.productParam = QStringLiteral(":code");
     o.quantitiesOnly = true;
-    const QString sql = QStringLiteral("SELECT sum(%1) FROM (%2) AS 全表 WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code)")
-                            .arg(formula(), unionSql(o));
+    return QStringLiteral("SELECT sum(%1) FROM (%2) AS 全表 WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code)")
+        .arg(formula(), unionSql(o));
+}
+
+double loadkucun_number(const Db& db, const QString& code) {
     try {
-        return DbValue::money(db.scalar(sql, {{"code", code}}).toDouble());
+        return DbValue::money(db.scalar(oneProductSql(), {{"code", code}}).toDouble());
     } catch (const DbError&) {
         return 0.0;
     }

@@ -84,6 +84,8 @@ QList<QVariantMap> groupedRows(const Db& db, const Grouping& grouping, const QVa
 void registerFunctions(sqlite3* db);
 
 // Total stock of one product over every variant and warehouse; 0 on any error or no rows.
+// The statement loadkucun_number runs, its code bound as :code.
+QString oneProductSql();
 double loadkucun_number(const Db& db, const QString& code);
 
 }  // namespace Stock

@@ -190,11 +190,7 @@ TEST_F(StockTest, WarehouseFilterSeesBothSidesOfATransfer) {
 }
 
 TEST_F(StockTest, OneProductIsReadThroughIndexes) {
-    Stock::UnionOptions oneProduct;
-    oneProduct.productParam = QStringLiteral(":code");
-    const auto plan = db().rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT sum(%1) FROM (%2) AS 全表")
-                                      .arg(Stock::formula(), Stock::unionSql(oneProduct)),
-                                  {{"code", QStringLiteral("P1")}});
+    const auto plan = db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + Stock::oneProductSql(), {{"code", QStringLiteral("P1")}});
     QStringList scans, searches;
     for (const Row& line : plan) {
         const QString detail = line["detail"].toString();
@@ -202,7 +198,7 @@ TEST_F(StockTest, OneProductIsReadThroughIndexes) {
         if (detail.startsWith(QStringLiteral("SCAN ")) && detail != QStringLiteral("SCAN 全表")) scans << detail;
         if (detail.startsWith(QStringLiteral("SEARCH "))) searches << detail;
     }
-    EXPECT_EQ(searches.size(), 8);
+    EXPECT_EQ(searches.size(), 9);  // the eight sources and the product itself
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QStringLiteral("; ")).toStdString();
 }
 
