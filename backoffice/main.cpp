@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "backoffice/app/registerwindows.h"
 #include "backoffice/core/loginform.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
@@ -9,10 +10,13 @@
 #include "common/schema.h"
 #include "platform/appdir.h"
 #include "platform/msg.h"
+#include "platform/ui/msgdialogs.h"
 #include "platform/singleinstance.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    Msg::useDialogs();
+    registerAllWindows();
     QApplication::setApplicationName(QStringLiteral("Storvane"));
     setApplicationTitle(QStringLiteral("进销存系统"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -27,9 +27,11 @@ struct Backend {
     virtual std::optional<QString> choosePrinter(const QString& title) = 0;
 };
 
-// The real dialogs; installed unless a test installs its own.
-Backend& widgetsBackend();
-void setBackend(Backend* backend);  // nullptr restores the real dialogs
+// The backend boxes go to when nothing else is installed: a program with windows installs the
+// dialogs of platform/ui (Msg::useDialogs) at start; without one, boxes go to the error stream.
+void setDefaultBackend(Backend* backend);
+// A test's scripted answers; nullptr restores the default.
+void setBackend(Backend* backend);
 Backend& backend();
 
 // The system's usual caption for its boxes.

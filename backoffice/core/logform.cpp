@@ -18,8 +18,8 @@
 #include "common/db.h"
 #include "common/utils.h"
 #include "platform/clock.h"
-#include "platform/grid.h"
-#include "platform/gridexport.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
 #include "platform/msg.h"
 
 TLogForm::TLogForm() {

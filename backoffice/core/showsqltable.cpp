@@ -13,9 +13,9 @@
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/schema.h"
-#include "platform/grid.h"
-#include "platform/gridexport.h"
-#include "platform/memtable.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
+#include "platform/ui/memtable.h"
 #include "platform/msg.h"
 
 namespace {

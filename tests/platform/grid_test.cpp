@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QApplication>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
@@ -12,8 +14,8 @@
 
 #include "fixture.h"
 #include "platform/gbk.h"
-#include "platform/grid.h"
-#include "platform/memtable.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/memtable.h"
 
 namespace {
 
@@ -242,4 +244,18 @@ TEST_F(GridTest, PrintsTitleRowsFooterAndPageNumbersToPdf) {
     EXPECT_TRUE(text.contains(QStringLiteral("第%1页共%1页").arg(pages)));
     EXPECT_EQ(text.count(QStringLiteral("商品列表")), pages);  // the header on every page
     EXPECT_EQ(text.count(QStringLiteral("合计:")), 1);      // the footer row once, after the last row
+}
+
+TEST_F(GridTest, PaintsWithFooterSortedScrolledAndWithHiddenColumns) {
+    grid.setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
+    grid.setFooter(2, DataGrid::Footer::Sum);
+    grid.resize(200, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_FALSE(grid.grab().isNull());
+    grid.view()->sortByColumn(2, Qt::DescendingOrder);
+    grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
+    grid.setColumnVisible(1, false);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.grab().isNull());
 }

@@ -9,9 +9,9 @@
 
 #include "fixture.h"
 #include "platform/gbk.h"
-#include "platform/grid.h"
-#include "platform/gridexport.h"
-#include "platform/memtable.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
+#include "platform/ui/memtable.h"
 
 namespace {
 

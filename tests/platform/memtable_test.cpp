@@ -4,7 +4,7 @@
 #include "common/db.h"
 #include "fixture.h"
 #include "platform/gbk.h"
-#include "platform/memtable.h"
+#include "platform/ui/memtable.h"
 
 namespace {
 

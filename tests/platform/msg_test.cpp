@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/msg.h"
+#include "platform/ui/msgdialogs.h"
 #include "scriptedmsg.h"
 
 TEST(MsgSeam, RecordsEveryTextAndAnswersFromTheScript) {
@@ -32,9 +33,14 @@ TEST(MsgSeam, FileChoosersReturnScriptedPaths) {
     EXPECT_TRUE(Msg::openFile(QStringLiteral("打开"), {}, QStringLiteral("*.mdb")).isEmpty());  // cancelled
 }
 
-TEST(MsgSeam, RealDialogsReturnWhenNoTestInstallsOne) {
+TEST(MsgSeam, DefaultBackendReturnsWhenNoTestInstallsOne) {
+    Msg::useDialogs();
     ScriptedMsg* m = new ScriptedMsg;
     EXPECT_EQ(&Msg::backend(), m);
     delete m;
     EXPECT_EQ(&Msg::backend(), &Msg::widgetsBackend());
+    Msg::setDefaultBackend(nullptr);
+    // Without dialogs a box still answers: as a cancel, never as a yes.
+    EXPECT_EQ(Msg::ask(QStringLiteral("删除吗？")), Msg::Answer::No);
+    EXPECT_FALSE(Msg::input(QStringLiteral("输入"), QStringLiteral("数量")).has_value());
 }

@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "platform/grid.h"
-#include "platform/memtable.h"
-#include "platform/report.h"
-#include "platform/reportbarcode.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/memtable.h"
+#include "platform/ui/report.h"
+#include "platform/ui/reportbarcode.h"
 
 using Report::Document;
 

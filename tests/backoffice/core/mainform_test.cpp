@@ -12,8 +12,8 @@
 #include "backoffice/core/summarypanel.h"
 #include <QHeaderView>
 #include <QTableView>
-#include "platform/grid.h"
-#include "platform/gridexport.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
 #include "platform/gbk.h"
 #include "common/dbini.h"
 #include "backoffice/core/login.h"

@@ -7,9 +7,9 @@
 
 #include "backoffice/core/showsqltable.h"
 #include "backoffice_fixture.h"
-#include "platform/grid.h"
-#include "platform/gridexport.h"
-#include "platform/memtable.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
+#include "platform/ui/memtable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gridexport.h"
+#include "platform/ui/gridexport.h"
 
 #include <QDir>
 #include <QFileInfo>

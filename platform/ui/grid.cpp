@@ -1,4 +1,4 @@
-#include "platform/grid.h"
+#include "platform/ui/grid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,7 +26,7 @@
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
-#include "platform/memtable.h"
+#include "platform/ui/memtable.h"
 #include "platform/msg.h"
 
 namespace {
@@ -160,7 +160,8 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), palette().window());
         QHeaderView* h = grid_->view_->horizontalHeader();
-        const int offset = grid_->view_->viewport()->mapTo(this, QPoint(0, 0)).x();
+        // The viewport is no ancestor of the footer: map both through the grid they share.
+        const int offset = grid_->view_->viewport()->mapTo(grid_, QPoint(0, 0)).x() - mapTo(grid_, QPoint(0, 0)).x();
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
         p.setPen(palette().color(QPalette::WindowText));

@@ -4,7 +4,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 
-#include "platform/report.h"
+#include "platform/ui/report.h"
 
 namespace Report {
 

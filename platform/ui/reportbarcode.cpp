@@ -1,4 +1,4 @@
-#include "platform/reportbarcode.h"
+#include "platform/ui/reportbarcode.h"
 
 #include <array>
 

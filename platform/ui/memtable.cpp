@@ -1,4 +1,4 @@
-#include "platform/memtable.h"
+#include "platform/ui/memtable.h"
 
 #include <QDate>
 #include <QDateTime>

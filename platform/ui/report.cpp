@@ -1,5 +1,5 @@
 // Preparing pages and drawing them on previews, printers, PDF files and pictures.
-#include "platform/report.h"
+#include "platform/ui/report.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -19,7 +19,7 @@
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
-#include "platform/reportbarcode.h"
+#include "platform/ui/reportbarcode.h"
 
 namespace Report {
 

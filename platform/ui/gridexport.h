@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/grid.h"
+#include "platform/ui/grid.h"
 
 // The export button of every list window: asks for a file name and type, writes all rows of the
 // grid with its visible columns, titles and footers, and says "导出操作完毕".

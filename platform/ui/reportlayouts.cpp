@@ -2,7 +2,7 @@
 #include <QHash>
 #include <QMutex>
 
-#include "platform/report.h"
+#include "platform/ui/report.h"
 
 namespace Report {
 namespace {
