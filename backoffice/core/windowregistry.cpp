@@ -12,10 +12,10 @@ QHash<QString, Opener>& openers() {
 
 void add(const QString& windowClass, Opener opener) { openers().insert(windowClass, std::move(opener)); }
 bool has(const QString& windowClass) { return openers().contains(windowClass); }
-bool open(const QString& windowClass) {
+bool open(const QString& windowClass, const QVariantMap& args) {
     const auto it = openers().constFind(windowClass);
     if (it == openers().constEnd() || !*it) return false;
-    (*it)();
+    (*it)(args);
     return true;
 }
 void clear() { openers().clear(); }
