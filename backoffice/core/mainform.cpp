@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "backoffice/core/commands.h"
 #include "backoffice/core/dataini.h"
 #include "backoffice/core/logform.h"
 #include "backoffice/core/loginform.h"
@@ -69,15 +70,6 @@ TForm1::TForm1() {
     setWindowTitle(QStringLiteral("进销存系统"));
     resize(1024, 700);
 
-    // Menus: the commands come with their windows.
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&E)"));
-    menuBar()->insertMenu(help->menuAction(), new QMenu(QStringLiteral("常用报表(&D)"), this));
-    menuBar()->insertMenu(menuBar()->actions().first(), new QMenu(QStringLiteral("常用功能(&C)"), this));
-    menuBar()->insertMenu(menuBar()->actions().first(), new QMenu(QStringLiteral("期初设定(&A)"), this));
-    N36 = help->addAction(QStringLiteral("查看在线帮助"));
-    N41 = help->addAction(QStringLiteral("更新调整数据库"));
-    connect(N41, &QAction::triggered, this, &TForm1::N41Click);
-
     auto* central = new QWidget(this);
     setCentralWidget(central);
     auto* outer = new QVBoxLayout(central);
@@ -94,10 +86,13 @@ TForm1::TForm1() {
     bf.setBold(true);
     RzLabel1->setFont(bf);
     RzLabel53 = new QLabel(QStringLiteral("Ambrel 软件"), Panel3);
+    RzBitBtn1 = new QPushButton(QStringLiteral("点击了解"), Panel3);
+    RzBitBtn1->setFlat(true);
     banner->addWidget(Image2);
     banner->addWidget(RzLabel1);
     banner->addStretch();
     banner->addWidget(RzLabel53);
+    banner->addWidget(RzBitBtn1);
     outer->addWidget(Panel3);
 
     Panel5 = new QFrame(central);
@@ -128,6 +123,9 @@ TForm1::TForm1() {
     KucunList1 = navList(KucunPanel2, {"调拨明细", "拆装明细", "盘点明细"});
     CaiwuList1 = navList(CaiwuPanel2, {"收支明细", "固定资产"});
     Qitalist1 = navList(SysPanel2, {"员工资料", "操作日志", "自动提醒"});
+    for (auto [l, name] : {std::pair{JinhuoList1, "JinhuoList1"}, {SalesList1, "SalesList1"}, {KucunList1, "KucunList1"},
+                           {CaiwuList1, "CaiwuList1"}, {Qitalist1, "Qitalist1"}})
+        l->setObjectName(QString::fromLatin1(name));
     for (auto [p, l] : {std::pair{JinHuoPanel2, JinhuoList1}, {SalesPanel2, SalesList1}, {KucunPanel2, KucunList1},
                         {CaiwuPanel2, CaiwuList1}, {SysPanel2, Qitalist1}}) {
         auto* lay = new QVBoxLayout(p);
@@ -185,6 +183,7 @@ TForm1::TForm1() {
     auto* quick = new QVBoxLayout;
     quick->addWidget(new QLabel(QStringLiteral("快 捷 栏 目"), Panel5));
     ListView1 = new QListWidget(Panel5);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setFixedWidth(200);
     quick->addWidget(ListView1, 1);
     Panel6 = new SummaryPanel(Panel5);
@@ -227,7 +226,8 @@ TForm1::TForm1() {
     connect(FlatButton3, &QPushButton::clicked, this, &TForm1::FlatButton3Click);
     connect(FlatButton4, &QPushButton::clicked, this, &TForm1::FlatButton4Click);
     connect(FlatButton5, &QPushButton::clicked, this, &TForm1::FlatButton5Click);
-    connect(Qitalist1, &QListWidget::itemClicked, this, &TForm1::Qitalist1DblClick);
+    // Menus, tool buttons, lists and banner: the command table.
+    Commands::install(*this);
 }
 
 void TForm1::AddLog(const QString& text) { ::AddLog(Db::main(), state_.CurrentUser, text); }
@@ -395,18 +395,7 @@ void TForm1::FlatButton5Click() { showArea(CaiwuPanel1, CaiwuPanel2, CaiwuList1,
 void TForm1::FlatButton4Click() { showArea(SysPanel1, SysPanel2, Qitalist1, FlatButton4); }
 
 void TForm1::Qitalist1DblClick() {
-    QListWidgetItem* item = Qitalist1->currentItem();
-    if (!item) return;
-    if (item->text() == QStringLiteral("操作日志")) {
-        if (!state_.hasRight(94)) {
-            Msg::info(QStringLiteral("您没有权限!"));
-            return;
-        }
-        TLogForm& f = LogForm();
-        if (f.isMinimized()) f.showNormal();
-        f.show();
-        f.raise();
-    }
+    if (QListWidgetItem* item = Qitalist1->currentItem()) Commands::runEntry(QStringLiteral("Qitalist1"), item->text());
 }
 
 void TForm1::MenuItem3Click() {

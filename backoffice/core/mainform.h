@@ -71,8 +71,9 @@ public:
     QMap<QString, QPushButton*> toolButtons;  // by name: FlatButton6, FlatButton14 ...
     QFrame* Panel3;
     QLabel *Image2, *RzLabel1, *RzLabel53;
+    QPushButton* RzBitBtn1;  // 点击了解
     QLabel *statusDate, *statusWelcome, *statusLastLogin, *RzStatusPane1;
-    QAction *N36, *N41;
+    QAction *N36 = nullptr, *N41 = nullptr;  // set by the command table
     SummaryPanel* Panel6;
     QSystemTrayIcon* RzTrayIcon1;
     QMenu* MiniMenu;

@@ -1,6 +1,7 @@
 #include "backoffice/core/windows.h"
 
 #include <QPointer>
+#include <vector>
 
 #include "backoffice/core/logform.h"
 #include "backoffice/core/loginform.h"
@@ -27,7 +28,19 @@ TLogForm& LogForm() {
     return *g_log;
 }
 
+namespace {
+std::vector<std::function<void()>>& cleanups() {
+    static std::vector<std::function<void()>> c;
+    return c;
+}
+}  // namespace
+
+void atDestroyWindows(std::function<void()> destroy) { cleanups().push_back(std::move(destroy)); }
+
 void destroyWindows() {
+    auto c = std::move(cleanups());
+    cleanups().clear();
+    for (auto it = c.rbegin(); it != c.rend(); ++it) (*it)();
     delete g_log.data();
     delete g_login.data();
     delete g_form1.data();

@@ -9,6 +9,10 @@ TLoginForm& LoginForm();
 TLogForm& LogForm();
 // Ends the run's windows (program end; tests start each case afresh).
 void destroyWindows();
+#include <functional>
+// A window created on first use registers its own end here (run by destroyWindows, before the
+// main window goes).
+void atDestroyWindows(std::function<void()> destroy);
 
 #include <QString>
 // The program's title (the installation's brand). Kept apart from the window captions, which

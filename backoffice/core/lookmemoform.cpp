@@ -1,0 +1,76 @@
+#include "backoffice/core/lookmemoform.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "backoffice/core/windows.h"
+#include "common/db.h"
+#include "platform/msg.h"
+
+namespace Memo {
+Result save(const Db& db, const QString& table, const QString& column, const QString& rowId, const QString& text) {
+    if (!db.tableExists(table) || !db.columns(table).contains(column, Qt::CaseInsensitive))
+        return Result::UnknownColumn;
+    const auto quoted = [](QString n) { return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    db.exec(QStringLiteral("update %1 set %2=:s1 where ID=:s2").arg(quoted(table), quoted(column)),
+            {{"s1", text}, {"s2", rowId}});
+    return Result::Ok;
+}
+}  // namespace Memo
+
+TLookMemoForm& LookMemoForm() {
+    static QPointer<TLookMemoForm> w;
+    if (!w) {
+        w = new TLookMemoForm;
+        atDestroyWindows([] { delete w.data(); });
+    }
+    return *w;
+}
+
+TLookMemoForm::TLookMemoForm() {
+    setWindowTitle(QStringLiteral("查看详细"));
+    FlatDBMemo1 = new QPlainTextEdit(QStringLiteral("暂无"), this);
+    FlatButton6 = new QPushButton(QStringLiteral("保存修改"), this);
+    FlatButton2 = new QPushButton(QStringLiteral("关闭"), this);
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(FlatButton6);
+    b->addWidget(FlatButton2);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(FlatDBMemo1, 1);
+    v->addLayout(b);
+    setFixedSize(460, 340);
+    connect(FlatButton6, &QPushButton::clicked, this, &TLookMemoForm::FlatButton6Click);
+    connect(FlatButton2, &QPushButton::clicked, this, &TLookMemoForm::FlatButton2Click);
+}
+
+void TLookMemoForm::open(const QString& caption, const QString& table, const QString& column, const QString& rowId,
+                         const QString& text) {
+    setWindowTitle(caption);
+    MemoTable = table;
+    MemoColumn = column;
+    MemoRowId = rowId;
+    FlatDBMemo1->setPlainText(text);
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+}
+
+void TLookMemoForm::FlatButton6Click() {
+    try {
+        if (Memo::save(Db::main(), MemoTable, MemoColumn, MemoRowId, FlatDBMemo1->toPlainText()) !=
+            Memo::Result::Ok) {
+            Msg::error(QStringLiteral("保存失败：没有这一栏[") + MemoColumn + QStringLiteral("]。"));
+            return;
+        }
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("保存失败，内容没有改变。\n") + e.message());
+        return;
+    }
+    Msg::info(QStringLiteral("修改成功，请稍候，数据缓冲3-5秒才会刷新。"));
+}
+
+void TLookMemoForm::FlatButton2Click() { close(); }
