@@ -1,20 +1,18 @@
 #include <QApplication>
-#include <QFileInfo>
 
 #include "backoffice/app/registerwindows.h"
+#include "backoffice/core/login.h"
 #include "backoffice/core/loginform.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
-#include "common/db.h"
-#include "common/dbini.h"
-#include "common/schema.h"
-#include "platform/appdir.h"
 #include "platform/msg.h"
-#include "platform/ui/msgdialogs.h"
 #include "platform/singleinstance.h"
+#include "platform/ui/appstart.h"
+#include "platform/ui/msgdialogs.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    useChineseUi();
     Msg::useDialogs();
     registerAllWindows();
     QApplication::setApplicationName(QStringLiteral("Storvane"));
@@ -26,25 +24,18 @@ int main(int argc, char** argv) {
         Msg::info(QStringLiteral("软件已经运行。"), QStringLiteral("提示!"));
         return 0;
     }
-    // A new installation (no data/db.ini yet) gets a new database with the current layout. Where the
-    // shop's database has gone missing, no empty one takes its place: the login says so.
-    const bool newInstallation = !QFileInfo::exists(DbIni::path());
-    DbIni::ensure();
-    const QString dataFile = dataDir() + QStringLiteral("/data.mdb");
-    if ((newInstallation || QFileInfo::exists(dataFile)) && Db::main().open(dataFile)) {
-        try {
-            Schema::ensure(Db::main());
-        } catch (const DbError& e) {
-            Msg::error(e.message());
-        }
-    }
+    if (!startDatabase()) return 0;
 
     TForm1& main = Form1();  // hidden until the login shows it
     TLoginForm& login = LoginForm();
-    QObject::connect(&instance, &SingleInstance::closeRequested, &main, [&main, &login] {
-        if (main.isVisible()) main.close();
+    // Another program's close request and the end of the desktop session close the program as the
+    // user would, so the close handling signs the user off (also while the window sits in the tray).
+    const auto closeAll = [&main, &login] {
+        if (main.state().LoggedIn) main.close();
         else login.close();
-    });
+    };
+    QObject::connect(&instance, &SingleInstance::closeRequested, &main, closeAll);
+    onSessionEnd(&main, closeAll);
     if (!login.FormCreate()) return 0;
     login.FormShow();
     login.show();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -75,6 +76,13 @@ TLogForm::TLogForm() {
 
 void TLogForm::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // Never larger than the screen it opens on.
+    if (const QScreen* sc = screen()) {
+        const QRect avail = sc->availableGeometry();
+        if (width() > avail.width() || height() > avail.height())
+            resize(qMin(width(), avail.width()), qMin(height(), avail.height()));
+        if (!avail.contains(frameGeometry())) move(avail.topLeft());
+    }
     if (!e->spontaneous()) Form1().AddLog(QStringLiteral("查看系统日志"));
 }
 
@@ -88,6 +96,8 @@ void TLogForm::fill(QSqlQuery& q) {
         for (const char* col : {"操作员", "操作", "时间"}) row << new QStandardItem(q.value(QString::fromUtf8(col)).toString());
         Model->appendRow(row);
     }
+    // Columns as wide as their text; the action column takes what is left.
+    Grid->view()->resizeColumnsToContents();
 }
 
 void TLogForm::QueryByDate() {

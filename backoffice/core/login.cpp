@@ -2,8 +2,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include "common/db.h"
+#include "common/dbini.h"
+#include "common/schema.h"
 #include "common/md5.h"
 #include "common/settings.h"
 #include "platform/appdir.h"
@@ -78,7 +81,8 @@ bool badName(const QString& name) {
 }
 }  // namespace
 
-LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QString& password, bool remember) {
+LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QString& password, bool remember,
+                       const std::function<void(LoginResult)>& beforeMessage) {
     if (badName(name)) {
         Msg::info(QStringLiteral("姓名含有特殊符号，不能登录，请修改姓名。"));
         return LoginResult::BadName;
@@ -132,6 +136,7 @@ LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QS
         return LoginResult::Ok;
     }();
     if (result != LoginResult::Ok) {
+        if (beforeMessage) beforeMessage(result);
         Msg::info(refusal);
         return result;
     }
@@ -145,4 +150,27 @@ void writeDataPathIni(const QString& dataFileText) {
                     {QStringLiteral("[数据库地址]"), dataFileText, QStringLiteral("[服务器IP]"), QString(),
                      QStringLiteral("[用户名]"), QString(), QStringLiteral("[密码]"), QString(), QStringLiteral("[端口]"),
                      QString(), QStringLiteral("[网络]"), QString(), QStringLiteral("[服务器数据名]"), QString()});
+}
+
+bool checkClock() {
+    if (Clock::today().year() >= 2013) return true;
+    Msg::info(QStringLiteral("电脑时间不正确，请双击屏幕右下角的时间处更改后再打开软件。"));
+    return false;
+}
+
+bool startDatabase() {
+    if (!checkClock()) return false;
+    // A new installation (no data/db.ini yet) gets a new database with the current layout. Where the
+    // shop's database has gone missing, no empty one takes its place: the login says so.
+    const bool newInstallation = !QFileInfo::exists(DbIni::path());
+    DbIni::ensure();
+    const QString dataFile = dataDir() + QStringLiteral("/data.mdb");
+    if ((newInstallation || QFileInfo::exists(dataFile)) && Db::main().open(dataFile)) {
+        try {
+            Schema::ensure(Db::main());
+        } catch (const DbError& e) {
+            Msg::error(e.message());
+        }
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 // The login checks and what a successful login writes, apart from the window.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "backoffice/core/mainstate.h"
 
@@ -23,7 +24,16 @@ enum class LoginResult { Ok, BadName, NoUser, AlreadyOnline, WrongPassword };
 
 // Checks name and password and, on success, fills the login fields, stamps 上线时间 and stores the
 // remembered password (protected) or "否". Every refusal shows its message and changes nothing.
-LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QString& password, bool remember);
+// beforeMessage runs before a refusal's box shows (the window sets its caption there).
+LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QString& password, bool remember,
+                       const std::function<void(LoginResult)>& beforeMessage = {});
+
+// The computer's clock must be plausible before anything is written: false (with the message)
+// when it is before 2013.
+bool checkClock();
+// Program start: the clock check first, then the installation's settings file and its database,
+// created only for a new installation. False when the program must end.
+bool startDatabase();
 
 // data/DataPath.INI, rewritten at each successful login.
 void writeDataPathIni(const QString& dataFileText);

@@ -96,10 +96,7 @@ bool TLoginForm::FormCreate() {
     s.DataFilePath = kDataFile;
     s.ConnString = absoluteDataFile(kDataFile);
 
-    if (Clock::today().year() < 2013) {
-        Msg::info(QStringLiteral("电脑时间不正确，请双击屏幕右下角的时间处更改后再打开软件。"));
-        return false;
-    }
+    if (!checkClock()) return false;
     const Db& db = Db::main();
     if (!db.isOpen() || !db.checkopensql(QStringLiteral("select 默认值 from 缺省值设定表 where 类别='OEM软件名称'"))) {
         if (!QFileInfo::exists(appPath(QStringLiteral("data/data.mdb")))) {
@@ -208,16 +205,15 @@ void TLoginForm::FlatButton1Click() {
     MainState& s = Form1().state();
     LoginResult r;
     try {
-        r = checkLogin(db, s, ComboBox1->currentText(), Edit2->text(), RzCheckBox15->isChecked());
+        // The caption tells what the box says while it is open.
+        r = checkLogin(db, s, ComboBox1->currentText(), Edit2->text(), RzCheckBox15->isChecked(), [this](LoginResult lr) {
+            if (lr == LoginResult::WrongPassword) setWindowTitle(QStringLiteral("密码错误！"));
+        });
     } catch (const DbError& e) {
         Msg::error(e.message());
         return;
     }
-    if (r != LoginResult::Ok) {
-        // A refusal leaves the caption as it stands, but for the password.
-        if (r == LoginResult::WrongPassword) setWindowTitle(QStringLiteral("密码错误！"));
-        return;
-    }
+    if (r != LoginResult::Ok) return;
     offeredClear_ = false;
     FlatButton1->setEnabled(false);
     setWindowTitle(QStringLiteral("验证通过，请稍候"));

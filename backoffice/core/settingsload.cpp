@@ -81,7 +81,9 @@ void loadMainSettings(const Db& db, MainState& s, const std::function<void(const
         s.MemberPointsRate = 0;
     }
     s.MemberPointsRateText = QString::number(s.MemberPointsRate, 'g', 15);
-    if (s.MemberPointsRateText == QStringLiteral("0")) Msg::warn(QStringLiteral("注意：客户积分比率有错误，请进入【基础设置】修改。"));
+    // A value that is no number has had its message: one box per fault.
+    if (ok && s.MemberPointsRateText == QStringLiteral("0"))
+        Msg::warn(QStringLiteral("注意：客户积分比率有错误，请进入【基础设置】修改。"));
 
     s.CompanyPhone = rd(db, "公司电话");
     step("正在登录>>>>>>>");

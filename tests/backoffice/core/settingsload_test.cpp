@@ -50,6 +50,14 @@ TEST_F(SettingsLoad, PointsRateWarning) {
     }
 }
 
+TEST_F(SettingsLoad, PointsRateThatIsNoNumberShowsOneMessage) {
+    set("会员积分比率", "abc");
+    MainState s;
+    loadMainSettings(db(), s);
+    EXPECT_EQ(msg->texts(), QStringList{"设置[会员积分比率]的值“abc”不是有效的数字，请进入【基础设置】修改。"});
+    EXPECT_EQ(s.MemberPointsRate, 0);
+}
+
 TEST_F(SettingsLoad, ValueThatIsNoNumberIsNamedAndTheLoadGoesOn) {
     set("存货提醒上限", "abc");
     set("存货提醒下限", "5");
