@@ -195,6 +195,11 @@ TForm1::TForm1() {
     statusWelcome = new QLabel(this);
     statusLastLogin = new QLabel(this);
     RzStatusPane1 = new QLabel(this);
+    // Each text in its own sunken pane, a little apart, never shortened.
+    for (QLabel* l : {statusDate, RzStatusPane1, statusWelcome, statusLastLogin}) {
+        l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        l->setContentsMargins(4, 0, 4, 0);
+    }
     statusBar()->addWidget(statusDate);
     statusBar()->addWidget(RzStatusPane1);
     statusBar()->addWidget(statusWelcome, 1);

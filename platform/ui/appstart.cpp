@@ -54,4 +54,8 @@ void onSessionEnd(QObject* context, std::function<void()> handler) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &sa, nullptr);
+    // Without the handling the signals end the program again.
+    QObject::connect(context, &QObject::destroyed, [] {
+        for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::signal(sig, SIG_DFL);
+    });
 }
