@@ -268,6 +268,7 @@ void THumanManger::SaveClick() {
     case Staff::SaveResult::DuplicateName: Msg::info(QStringLiteral("该姓名已经存在，请更改。")); NameEdit->setFocus(); return;
     case Staff::SaveResult::DuplicateJobNumber: Msg::info(QStringLiteral("该工号已经存在，请更改。")); JobEdit->setFocus(); return;
     case Staff::SaveResult::BadBirthDate: Msg::info(QStringLiteral("出生日期格式不对，请按yyyy-mm-dd输入。")); BirthEdit->setFocus(); return;
+    case Staff::SaveResult::BadName: Msg::info(QStringLiteral("姓名含有特殊符号，不能登录，请修改姓名。")); NameEdit->setFocus(); return;
     case Staff::SaveResult::Ok: break;
     }
     editedId_ = m.id;

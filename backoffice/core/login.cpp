@@ -74,16 +74,17 @@ QDateTime parseTime(const QString& text) {
     return t;
 }
 
-bool badName(const QString& name) {
+}  // namespace
+
+bool loginNameRefused(const QString& name) {
     return name.contains(QLatin1Char('\'')) || name.contains(QLatin1Char('"')) ||
            name.contains(QStringLiteral("select")) || name.contains(QLatin1Char('*')) ||
            name.contains(QStringLiteral("del"));
 }
-}  // namespace
 
 LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QString& password, bool remember,
                        const std::function<void(LoginResult)>& beforeMessage) {
-    if (badName(name)) {
+    if (loginNameRefused(name)) {
         Msg::info(QStringLiteral("姓名含有特殊符号，不能登录，请修改姓名。"));
         return LoginResult::BadName;
     }

@@ -20,6 +20,9 @@ QStringList loginUsers(const Db& db);
 // offered once (wasClear set); the next successful login replaces it by the protected form.
 QString rememberedPassword(const Db& db, bool* wasClear = nullptr);
 
+// Names the login refuses ("姓名含有特殊符号，不能登录，请修改姓名。"); the staff window refuses them too.
+bool loginNameRefused(const QString& name);
+
 enum class LoginResult { Ok, BadName, NoUser, AlreadyOnline, WrongPassword };
 
 // Checks name and password and, on success, fills the login fields, stamps 上线时间 and stores the

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "backoffice/core/login.h"
 #include "backoffice/core/rights.h"
 #include "common/md5.h"
 #include "common/oplog.h"
@@ -47,11 +48,14 @@ QString suggestedJobNumber(const Db& db) {
 }
 
 SaveResult save(const Db& db, Member& m, const QString& defaultPassword) {
-    if (m.name.trimmed().isEmpty()) return SaveResult::EmptyName;
+    m.name = m.name.trimmed();
+    m.jobNumber = m.jobNumber.trimmed();
+    if (m.name.isEmpty()) return SaveResult::EmptyName;
     if (m.jobNumber.trimmed().isEmpty()) return SaveResult::EmptyJobNumber;
     if (m.department.trimmed().isEmpty()) return SaveResult::EmptyDepartment;
     if (!m.birthDate.trimmed().isEmpty() && !QDate::fromString(m.birthDate.trimmed(), QStringLiteral("yyyy-MM-dd")).isValid())
         return SaveResult::BadBirthDate;
+    if (loginNameRefused(m.name)) return SaveResult::BadName;
     Db::Transaction t(db);
     if (db.exists(QStringLiteral("select 1 from 员工资料表 where 姓名=:n COLLATE NOCASE and ID<>:id"),
                   {{"n", m.name}, {"id", m.id}}))

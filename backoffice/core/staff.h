@@ -25,9 +25,10 @@ Member member(const Db& db, qint64 id);
 // The job number the window suggests for a new row: the largest ID plus 2 (1 for an empty table).
 QString suggestedJobNumber(const Db& db);
 
-enum class SaveResult { Ok, EmptyName, EmptyJobNumber, EmptyDepartment, DuplicateName, DuplicateJobNumber, BadBirthDate };
+enum class SaveResult { Ok, EmptyName, EmptyJobNumber, EmptyDepartment, DuplicateName, DuplicateJobNumber, BadBirthDate, BadName };
 // A new row gets the digest of the default password and the rights of a new employee. Names are
-// logins: no two rows share one (compared as the login compares them), also when a row is edited.
+// logins: no two rows share one (compared as the login compares them), also when a row is edited,
+// and a name the login would refuse is refused here. Name and job number are kept without outer blanks.
 SaveResult save(const Db& db, Member& m, const QString& defaultPassword);
 
 enum class DeleteResult { Ok, Reserved };
