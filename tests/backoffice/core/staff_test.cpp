@@ -279,3 +279,45 @@ TEST_F(StaffTest, PasswordWindowChecks) {
     EXPECT_EQ(Form1().state().CurrentPassword, "新");
     EXPECT_EQ(db().scalar("select count(*) from 日志表 where 操作='修改密码'").toInt(), 2);
 }
+
+TEST_F(StaffTest, EditingARowInThePanel) {
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    addUser("小王", "1");
+    addUser("小李", "1");
+    db().exec("update 员工资料表 set 工号=ID");
+    THumanManger& w = HumanManger();
+    w.show();
+    w.DBGridEh1->setCurrentRow(1);
+    w.GridDblClick();
+    ASSERT_TRUE(w.EditPanel->isVisible());
+    EXPECT_EQ(w.NameEdit->text(), "小王");
+    w.NameEdit->setText("小李");
+    msg->clear();
+    w.SaveClick();
+    EXPECT_EQ(msg->texts(), QStringList{"该姓名已经存在，请更改。"});
+    // Moving to another row drops what was typed.
+    w.DBGridEh1->setCurrentRow(2);
+    EXPECT_EQ(w.NameEdit->text(), "小李");
+    w.DBGridEh1->setCurrentRow(1);
+    w.PositionEdit->setText("收银员");
+    w.BirthEdit->setText("1990-02-30");
+    msg->clear();
+    w.SaveClick();
+    EXPECT_EQ(msg->texts(), QStringList{"出生日期格式不对，请按yyyy-mm-dd输入。"});
+    w.BirthEdit->setText("1990-02-28");
+    w.SaveClick();
+    EXPECT_EQ(db().scalar("select 职位 from 员工资料表 where 姓名='小王'").toString(), "收银员");
+    EXPECT_EQ(db().scalar("select 出生日期 from 员工资料表 where 姓名='小王'").toString(), "1990-02-28");
+    // The logged-in user renamed: the session follows.
+    w.DBGridEh1->setCurrentRow(0);
+    w.GridDblClick();
+    w.NameEdit->setText("老板");
+    msg->clear();
+    w.SaveClick();
+    EXPECT_EQ(msg->texts(), QStringList{"默认仓库不能为空白"});  // the first user of a new file has none
+    w.DepartmentBox->setCurrentText("总店");
+    w.SaveClick();
+    EXPECT_EQ(Form1().state().CurrentUser, "老板");
+    Form1().close();
+    EXPECT_EQ(onlineTime("老板"), "2026-03-15 09:30:00");
+}
