@@ -218,6 +218,13 @@ const QList<Index>& indexes() {
         {"ix_采购明细表_商号", "采购明细表", "商号"},
         {"ix_采购明细记录表_商号", "采购明细记录表", "商号"},
         {"ix_售后记录表_客户编号", "售后记录表", "客户编号"},
+        // Covering the balance and points unions: one partner's documents come in number order
+        // from the index alone, and the list forms read no table rows.
+        {"ix_销售记录明细表_往来", "销售记录明细表", "客户编号,有效,单号,客户名,特价,实价,数量"},
+        {"ix_采购明细记录表_往来", "采购明细记录表", "商号,有效,单号,商名,实价,数量"},
+        {"ix_客户余额明细账_往来", "客户余额明细账", "单位编号,单位名称,付款金额"},
+        {"ix_供应商余额明细账_往来", "供应商余额明细账", "单位编号,单位名称,付款金额"},
+        {"ix_积分明细账_往来", "积分明细账", "客户编号,客户名称,操作积分"},
         // Account balances: the money movements by account.
         {"ix_客户余额明细账_付款方式", "客户余额明细账", "付款方式"},
         {"ix_供应商余额明细账_付款方式", "供应商余额明细账", "付款方式"},
