@@ -199,7 +199,7 @@ void TKehu_ADD::FormShow() {
     fill(FlatComboBox9, s.salesmen.items);
     FlatComboBox9->setEditText(s.salesmen.text);
     fill(FlatComboBox7, {s.RetailPriceCaption, s.WholesalePriceCaption, s.MemberPriceCaption});
-    FlatComboBox7->setEditText(FlatComboBox8->currentText() == QLatin1String("会员") ? s.MemberPriceCaption
+    FlatComboBox7->setEditText(FlatComboBox8->currentText() == QStringLiteral("会员") ? s.MemberPriceCaption
                                                                                       : s.RetailPriceCaption);
 }
 

@@ -568,7 +568,7 @@ void TKehu_EDIT::FlatButton7Click() {
         sql = QStringLiteral("SELECT 单号, 短日期, 商品编号, 品名, 规格, 单位, 备注 AS 备注行, 实价, 数量, "
                              "SUM(实价 * 数量) AS 小计") +
               where + QStringLiteral("GROUP BY 单号, 短日期, 商品编号, 品名, 规格, 单位, 备注, 实价, 数量");
-    ShowSQLTable().ShowQuery(QStringLiteral("客户销售明细查询"), sql,
+    PartnerUi::showResult(QStringLiteral("客户销售明细查询"), sql,
                              {{"code", LoadedCode},
                               {"from", RzDateTimeEdit2->date().toString(kDate)},
                               {"to", RzDateTimeEdit3->date().toString(kDate)}});
@@ -589,7 +589,7 @@ void TKehu_EDIT::FlatButton8Click() {
                              "FROM 销售记录表 h JOIN 销售记录明细表 d ON d.单号 = h.单号 "
                              "WHERE h.客户编号 = :code AND substr(h.日期, 1, 10) BETWEEN :from AND :to "
                              "GROUP BY h.编号, h.客户名称, h.单号, h.日期, h.优惠金额, h.业务员 HAVING SUM(d.数量) < 0");
-    ShowSQLTable().ShowQuery(QStringLiteral("客户退货明细查询"), sql,
+    PartnerUi::showResult(QStringLiteral("客户退货明细查询"), sql,
                              {{"code", LoadedCode},
                               {"from", RzDateTimeEdit4->date().toString(kDate)},
                               {"to", RzDateTimeEdit5->date().toString(kDate)}});

@@ -196,18 +196,7 @@ TKeHuForm::TKeHuForm() {
     v->addLayout(middle, 1);
     v->addWidget(status);
 
-    // The grids' columns: every column of 客户表 and the balance.
-    QStringList fields = Db::main().isOpen() ? Db::main().columns(QStringLiteral("客户表")) : QStringList();
-    fields << QStringLiteral("往来余额");
-    const QStringList numbers = {"会员折扣", "期初余额", "期初积分", "往来余额"};
-    for (const QString& f : fields)
-        ADOQuery1->addField(f, f == QLatin1String("ID")   ? QMetaType::LongLong
-                               : numbers.contains(f) ? QMetaType::Double
-                                                     : QMetaType::QString);
-    setupGrid(DBGridEh1, 0);
-    setupGrid(DBGridEh2, 1);
-    setupGrid(DBGridEh3, 2);
-    setupGrid(DBGridEh4, 3);
+    ensureFields();
     setGridsEnabled(false);
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &TKeHuForm::RzBitBtn1Click);
@@ -237,6 +226,23 @@ TKeHuForm::TKeHuForm() {
     connect(ToolButtonSearch, &QToolButton::clicked, this, &TKeHuForm::ToolButtonSearchClick);
 }
 
+void TKeHuForm::ensureFields() {
+    // The grids' columns: every column of 客户表 and the balance (once the database is open).
+    if (ADOQuery1->fieldCount() > 1 || !Db::main().isOpen()) return;
+    QStringList fields = Db::main().columns(QStringLiteral("客户表"));
+    fields << QStringLiteral("往来余额");
+    const QStringList numbers = {"会员折扣", "期初余额", "期初积分", "往来余额"};
+    ADOQuery1->reset();
+    for (const QString& f : fields)
+        ADOQuery1->addField(f, f == QLatin1String("ID")   ? QMetaType::LongLong
+                               : numbers.contains(f) ? QMetaType::Double
+                                                     : QMetaType::QString);
+    setupGrid(DBGridEh1, 0);
+    setupGrid(DBGridEh2, 1);
+    setupGrid(DBGridEh3, 2);
+    setupGrid(DBGridEh4, 3);
+}
+
 void TKeHuForm::setupGrid(DataGrid* grid, int tab) {
     QStringList shown;
     if (tab == 0)
@@ -251,7 +257,7 @@ void TKeHuForm::setupGrid(DataGrid* grid, int tab) {
         const QString f = grid->fieldName(c);
         grid->setColumnVisible(c, shown.contains(f));
         if (titles.contains(f)) grid->setCaption(c, titles.value(f));
-        if (f == QLatin1String("其它资料") && tab > 0) grid->setCaption(c, QStringLiteral("银行帐号"));
+        if (f == QStringLiteral("其它资料") && tab > 0) grid->setCaption(c, QStringLiteral("银行帐号"));
     }
     for (int i = 0; i < shown.size(); ++i) grid->moveColumn(grid->columnIndex(shown[i]), i);
     if (tab == 0) {
@@ -279,6 +285,7 @@ void TKeHuForm::closeEvent(QCloseEvent* e) {
 
 void TKeHuForm::FormShow() {
     const MainState& s = Form1().state();
+    ensureFields();
     int i = 1;
     for (DataGrid* g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4}) g->restoreLayout(QStringLiteral("Kehu%1").arg(i++));
     if (RzPageControl1->currentIndex() != 0)
@@ -346,6 +353,7 @@ void TKeHuForm::RzPageControl1Change(int tab) {
 }
 
 bool TKeHuForm::loadList(const QString& sql, const Params& params, bool withBalance) {
+    ensureFields();
     try {
         QSqlQuery q = Db::main().exec(sql, params);
         // The fields stay those of the grids; the rows come in the list's column order.
@@ -525,21 +533,21 @@ void TKeHuForm::FlatButton4Click() {
 }
 
 void TKeHuForm::FlatButton6Click() {
-    ShowSQLTable().ShowQuery(QStringLiteral("往来客户余额"), PartnerBalance::customerSql(false));
+    PartnerUi::showResult(QStringLiteral("往来客户余额"), PartnerBalance::customerSql(false));
 }
 
 void TKeHuForm::FlatButton7Click() {
-    ShowSQLTable().ShowQuery(QStringLiteral("往来客户余额"),
+    PartnerUi::showResult(QStringLiteral("往来客户余额"),
                              QStringLiteral("SELECT 客户名称, 客户编号, 余额 AS 总余额 FROM (%1) b WHERE 余额 < 0")
                                  .arg(PartnerBalance::customerSql(false)));
 }
 
 void TKeHuForm::FlatButton5Click() {
-    ShowSQLTable().ShowQuery(QStringLiteral("往来客户积分"), PartnerPoints::summarySql());
+    PartnerUi::showResult(QStringLiteral("往来客户积分"), PartnerPoints::summarySql());
 }
 
 void TKeHuForm::FlatButton8Click() {
-    ShowSQLTable().ShowQuery(QStringLiteral("客户欠款单数排名"),
+    PartnerUi::showResult(QStringLiteral("客户欠款单数排名"),
                              QStringLiteral("SELECT 客户名称, 客户编号, COUNT(*) AS 单数 FROM 销售记录表 WHERE 已清款 = 0 "
                                             "GROUP BY 客户名称, 客户编号 ORDER BY 单数 DESC"));
 }
@@ -549,7 +557,7 @@ void TKeHuForm::FlatButton2Click() {
         Msg::info(QStringLiteral("您没有2权限!"));
         return;
     }
-    ShowSQLTable().ShowQuery(QStringLiteral("往来供应商余额"), PartnerBalance::supplierSql(false));
+    PartnerUi::showResult(QStringLiteral("往来供应商余额"), PartnerBalance::supplierSql(false));
 }
 
 void TKeHuForm::FlatButton3Click() {

@@ -79,6 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ensureFields();
     void setupGrid(DataGrid* grid, int tab);
     void emptyBoxes();
     void updateCount();

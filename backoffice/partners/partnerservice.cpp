@@ -114,7 +114,7 @@ Check save(const Db& db, const QString& loadedCode, const Partner& p, const Acto
     for (const CopyOf& c : copies()) {
         if (c.suppliersOnly && !supplier) continue;
         const QString table = QString::fromUtf8(c.table);
-        if (table == QLatin1String("销售记录表")) {
+        if (table == QStringLiteral("销售记录表")) {
             db.exec(QStringLiteral("UPDATE 销售记录表 SET 客户编号 = :new, 客户名称 = :name, 客户地址 = :address, "
                                    "联系方式 = :phone, 客户联系人 = :contact WHERE 客户编号 = :old"),
                     {{"new", code}, {"name", name}, {"old", loadedCode}, {"address", p.address}, {"phone", p.phone},

@@ -1,5 +1,6 @@
 #include "backoffice/partners/partnerui.h"
 
+#include "backoffice/core/showsqltable.h"
 #include "backoffice/core/windowregistry.h"
 #include "common/db.h"
 #include "platform/msg.h"
@@ -27,6 +28,13 @@ bool openOrSayMissing(const QString& windowClass, const QVariantMap& args) {
     if (WindowRegistry::open(windowClass, args)) return true;
     Msg::info(notAvailableText());
     return false;
+}
+
+void showResult(const QString& title, const QString& sql, const QVariantMap& params) {
+    TShowSQLTable& w = ShowSQLTable();
+    const bool wasOpen = w.isVisible();
+    w.ShowQuery(title, sql, params);
+    if (wasOpen) w.FormShow();
 }
 
 }  // namespace PartnerUi

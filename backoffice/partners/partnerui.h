@@ -15,4 +15,6 @@ QString dbErrorText(const DbError& e);
 QString notAvailableText();
 // Opens a window of another area by its class name, or says it is not available.
 bool openOrSayMissing(const QString& windowClass, const QVariantMap& args);
+// The shared result window with a new title and statement; one already open runs it again.
+void showResult(const QString& title, const QString& sql, const QVariantMap& params = {});
 }  // namespace PartnerUi
