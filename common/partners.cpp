@@ -6,28 +6,31 @@
 namespace {
 const QString kSupplier = QStringLiteral("供应商");
 
-// Amount per valid document: the lines joined to their header, grouped per document and per the
-// name and code the lines carry. `amount` is written over sum(实价*数量) as 行额 and the header's
-// discount as 优惠 (NULL when the header is missing, so the document counts nothing).
+// Amount per valid document, summed per the name and code its lines carry. The lines are summed
+// per document first (in the order of the covering index), then joined to their header, whose
+// discount is written 优惠 in `amount` (NULL when the header is missing, so the document counts
+// nothing); the lines' sum is 行额.
 QString documents(const QString& lines, const QString& headers, const QString& nameCol, const QString& codeCol,
                   const QString& amount, const QString& extraCondition, bool oneCode) {
     const QString discount = QStringLiteral("CASE WHEN h.单号 IS NULL THEN NULL ELSE COALESCE(h.优惠金额, 0) END");
     QString a = amount;
-    a.replace(QStringLiteral("行额"), QStringLiteral("SUM(d.实价 * d.数量)")).replace(QStringLiteral("优惠"), discount);
-    return QStringLiteral("SELECT d.%3 AS 名称, d.%4 AS 编号, %5 AS 金额 FROM %1 d LEFT JOIN %2 h ON h.单号 = d.单号 "
-                          "WHERE d.有效 = -1%6%7 GROUP BY d.单号, d.%3, d.%4, h.单号, h.优惠金额")
+    a.replace(QStringLiteral("行额"), QStringLiteral("g.行额")).replace(QStringLiteral("优惠"), discount);
+    return QStringLiteral("SELECT g.名称, g.编号, SUM(%5) AS 金额 FROM (SELECT d.%4 AS 编号, d.单号, d.%3 AS 名称, "
+                          "SUM(d.实价 * d.数量) AS 行额 FROM %1 d WHERE d.有效 = -1%6%7 GROUP BY d.%4, d.单号, d.%3) g "
+                          "LEFT JOIN %2 h ON h.单号 = g.单号 GROUP BY g.编号, g.名称")
         .arg(lines, headers, nameCol, codeCol, a, extraCondition,
              oneCode ? QStringLiteral(" AND d.%1 = :code").arg(codeCol) : QString());
 }
 
 QString ledger(const QString& table, const QString& nameCol, const QString& codeCol, const QString& amountCol,
                bool oneCode) {
-    return QStringLiteral("SELECT %2 AS 名称, %3 AS 编号, %4 AS 金额 FROM %1%5")
+    return QStringLiteral("SELECT %2 AS 名称, %3 AS 编号, SUM(%4) AS 金额 FROM %1%5 GROUP BY %3, %2")
         .arg(table, nameCol, codeCol, amountCol, oneCode ? QStringLiteral(" WHERE %1 = :code").arg(codeCol) : QString());
 }
 
 QString opening(const QString& column, bool suppliers, bool oneCode) {
-    return QStringLiteral("SELECT 客户名称 AS 名称, 客户编号 AS 编号, %1 AS 金额 FROM 客户表 WHERE COALESCE(客户类型, '') %2 '%3'%4")
+    return QStringLiteral("SELECT 客户名称 AS 名称, 客户编号 AS 编号, SUM(%1) AS 金额 FROM 客户表 "
+                          "WHERE COALESCE(客户类型, '') %2 '%3'%4 GROUP BY 客户编号, 客户名称")
         .arg(column, suppliers ? QStringLiteral("=") : QStringLiteral("<>"), kSupplier,
              oneCode ? QStringLiteral(" AND 客户编号 = :code") : QString());
 }

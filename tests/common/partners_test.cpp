@@ -127,6 +127,18 @@ TEST_F(PartnersTest, ListFormsAgreeWithTheSinglePartnerForm) {
     EXPECT_TRUE(sawC5);
 }
 
+TEST_F(PartnersTest, ManyCodesAtOnceGiveTheSameTotalsAsOneByOne) {
+    for (int i = 0; i < 320; ++i) partner(QStringLiteral("M%1").arg(i), QStringLiteral("会员%1").arg(i), "会员", i % 7);
+    QStringList codes;
+    for (const QVariant& c : db().column("select 客户编号 from 客户表")) codes << c.toString();
+    ASSERT_GT(codes.size(), 300);
+    const QHash<QString, double> all = PartnerBalance::customerTotals(db(), codes);
+    for (const QString& code : codes)
+        EXPECT_DOUBLE_EQ(all.value(code), PartnerBalance::customerTotals(db(), {code}).value(code)) << code.toStdString();
+    EXPECT_DOUBLE_EQ(all.value("C9"), -5);
+    EXPECT_DOUBLE_EQ(all.value("M6"), 6);
+}
+
 TEST_F(PartnersTest, OnePartnersBalanceIsReadThroughTheIndexes) {
     QStringList details;
     QSqlQuery q = db().exec("EXPLAIN QUERY PLAN " + PartnerBalance::customerSql(true), {{"code", "C3"}});
