@@ -293,6 +293,23 @@ TEST_F(KeHuFormTest, PreviewPrintsTheGrid) {
     DataGrid::setPreviewHook({});
     EXPECT_EQ(rows, 4);
     EXPECT_EQ(title, "客 户 详 细 资 料");
+    msg->answerPrinterCancel();
+    w.ToolButtonPrintClick();
+    ASSERT_FALSE(msg->shown().isEmpty());
+    EXPECT_EQ(msg->shown().last().kind, "printer");
+}
+
+TEST_F(KeHuFormTest, EnterInASearchBoxRunsTheQuery) {
+    w.show();
+    setText(w.RzComboBox7, "李");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.RzComboBox7->lineEdit(), &enter);
+    EXPECT_EQ(listedCodes(), QStringList({"0002"}));
+    // The search panel folds away and back.
+    w.ToolButtonSearchClick();
+    EXPECT_FALSE(w.SearchPanel->isVisible());
+    w.ToolButtonSearchClick();
+    EXPECT_TRUE(w.SearchPanel->isVisible());
 }
 
 }  // namespace
