@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -352,28 +354,55 @@ void TKeHuForm::RzPageControl1Change(int tab) {
     RzBitBtn1Click();
 }
 
+namespace {
+// The view forgets hidden columns, widths and order when its list is loaded again; the grid keeps
+// the rest by field name.
+struct ColumnState {
+    bool visible;
+    int width;
+    int visual;
+};
+QHash<QString, ColumnState> columnStates(const DataGrid* g) {
+    QHash<QString, ColumnState> states;
+    for (int c = 0; c < g->columnCount(); ++c)
+        states.insert(g->fieldName(c), {g->isColumnVisible(c), g->columnWidth(c), g->visualIndex(c)});
+    return states;
+}
+void restoreColumnStates(DataGrid* g, const QHash<QString, ColumnState>& states) {
+    QList<std::pair<int, int>> order;  // visual position, column
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const auto it = states.constFind(g->fieldName(c));
+        if (it == states.constEnd()) continue;
+        g->setColumnVisible(c, it->visible);
+        if (it->width > 0) g->setColumnWidth(c, it->width);
+        order.append({it->visual, c});
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [visual, column] : order) g->moveColumn(column, visual);
+}
+}  // namespace
+
 bool TKeHuForm::loadList(const QString& sql, const Params& params, bool withBalance) {
     ensureFields();
+    const QList<DataGrid*> grids = {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4};
+    QList<QHash<QString, ColumnState>> states;
+    for (DataGrid* g : grids) states << columnStates(g);
     try {
         QSqlQuery q = Db::main().exec(sql, params);
-        // The fields stay those of the grids; the rows come in the list's column order.
-        MemTable& t = *ADOQuery1;
-        t.clear();
-        QList<int> map;
-        const QSqlRecord rec = q.record();
-        for (int c = 0; c < rec.count(); ++c) map << t.fieldIndex(rec.fieldName(c));
-        QStringList codes;
-        const int codeColumn = rec.indexOf(QStringLiteral("客户编号"));
-        const int balanceField = t.fieldIndex(QStringLiteral("往来余额"));
-        while (q.next()) {
-            const int r = t.append();
-            for (int c = 0; c < map.size(); ++c)
-                if (map[c] >= 0) t.setValue(r, map[c], q.value(c));
-            codes << q.value(codeColumn).toString();
-        }
-        if (withBalance) {
+        ADOQuery1->loadQuery(q);
+        if (withBalance && ADOQuery1->count() > 0) {
+            MemTable& t = *ADOQuery1;
+            const int codeField = t.fieldIndex(QStringLiteral("客户编号"));
+            const int balanceField = t.fieldIndex(QStringLiteral("往来余额"));
+            QStringList codes;
+            for (int r = 0; r < t.count(); ++r) codes << t.value(r, codeField).toString();
             const QHash<QString, double> totals = PartnerBalance::customerTotals(Db::main(), codes);
-            for (int r = 0; r < t.count(); ++r) t.setValue(r, balanceField, totals.value(codes[r]));
+            // One change for the whole column: the grids add their footers once, not per row.
+            {
+                const QSignalBlocker quiet(t);
+                for (int r = 0; r < t.count(); ++r) t.setValue(r, balanceField, totals.value(codes[r]));
+            }
+            emit t.dataChanged(t.index(0, balanceField), t.index(t.count() - 1, balanceField));
         }
     } catch (const DbError& e) {
         ADOQuery1->clear();
@@ -383,9 +412,10 @@ bool TKeHuForm::loadList(const QString& sql, const Params& params, bool withBala
         Msg::error(PartnerUi::dbErrorText(e));
         return false;
     }
+    for (int i = 0; i < grids.size(); ++i) restoreColumnStates(grids[i], states[i]);
     listOpen_ = true;
     setGridsEnabled(true);
-    for (DataGrid* g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4}) g->refreshFooter();
+    for (DataGrid* g : grids) g->refreshFooter();
     updateCount();
     return true;
 }
@@ -430,7 +460,7 @@ void TKeHuForm::RzBitBtn1Click() {
         where << QStringLiteral("ROUND(会员折扣, 4) = ROUND(:discount, 4)");
         p.insert(QStringLiteral("discount"), d);
     }
-    lastSql_ = QStringLiteral("SELECT *, 0 AS 往来余额 FROM 客户表") +
+    lastSql_ = QStringLiteral("SELECT *, 0.0 AS 往来余额 FROM 客户表") +
                (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
     lastParams_ = p;
     lastWithBalance_ = kind != kSupplier && YouxiaoCheck->isChecked();

@@ -56,6 +56,16 @@ TEST_F(KeHuFormTest, FirstShowListsEveryPartnerButSuppliersAndReopeningFollowsTh
     EXPECT_TRUE(w.DBGridEh1->isEnabled());
     EXPECT_EQ(w.StatusPanel1->text(), "记录总数：4");
     EXPECT_FALSE(w.grab().isNull());
+    // The tab's columns, and a column the user hid, stay as they are when the list is read again.
+    DataGrid* g = w.DBGridEh1;
+    EXPECT_FALSE(g->isColumnVisible(g->columnIndex("客户地址")));
+    EXPECT_TRUE(g->isColumnVisible(g->columnIndex("往来余额")));
+    EXPECT_EQ(g->caption(g->columnIndex("客户名称")), "单位名称");
+    g->setColumnVisible(g->columnIndex("联系人"), false);
+    w.RzBitBtn1Click();
+    EXPECT_FALSE(g->isColumnVisible(g->columnIndex("联系人")));
+    EXPECT_FALSE(g->isColumnVisible(g->columnIndex("客户地址")));
+    EXPECT_EQ(g->visualIndex(g->columnIndex("客户编号")), 0);
     // Closed on 全部客户: an empty, disabled list until a query runs.
     w.close();
     w.show();
