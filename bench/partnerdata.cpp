@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/db.h"
+#include "common/schema.h"
 
 namespace PartnerData {
 namespace {
@@ -16,6 +17,8 @@ QString customerCode(int i) { return QStringLiteral("KH%1").arg(i, 5, 10, QLatin
 
 void addPartners() {
     const Db& db = Db::main();
+    // A shop written before the balance indexes existed gets them now.
+    Schema::ensure(db);
     if (db.checkopensql(QStringLiteral("SELECT 版本 FROM bench_partner_marker")) &&
         db.scalar(QStringLiteral("SELECT 版本 FROM bench_partner_marker")).toString() == kMarker)
         return;

@@ -206,17 +206,12 @@ const QList<Index>& indexes() {
         {"ix_调拨明细表_目标仓库", "调拨明细表", "目标仓库"},
         {"ix_拆装记录明细表_仓库", "拆装记录明细表", "仓库"},
         // Balances and points by partner.
-        {"ix_客户余额明细账_单位编号", "客户余额明细账", "单位编号"},
         {"ix_客户余额明细账_单号", "客户余额明细账", "单号"},
         {"ix_客户余额明细账_销售单号", "客户余额明细账", "销售单号"},
-        {"ix_供应商余额明细账_单位编号", "供应商余额明细账", "单位编号"},
         {"ix_供应商余额明细账_单号", "供应商余额明细账", "单号"},
         {"ix_供应商余额明细账_进货单号", "供应商余额明细账", "进货单号"},
-        {"ix_积分明细账_客户编号", "积分明细账", "客户编号"},
         {"ix_销售记录表_客户编号", "销售记录表", "客户编号"},
-        {"ix_销售记录明细表_客户编号", "销售记录明细表", "客户编号"},
         {"ix_采购明细表_商号", "采购明细表", "商号"},
-        {"ix_采购明细记录表_商号", "采购明细记录表", "商号"},
         {"ix_售后记录表_客户编号", "售后记录表", "客户编号"},
         // Covering the balance and points unions: one partner's documents come in number order
         // from the index alone, and the list forms read no table rows.
@@ -251,6 +246,9 @@ const QList<Index>& indexes() {
 const char* const kRetiredIndexes[] = {
     "ix_颜色尺码表_变体", "ix_采购明细记录表_变体", "ix_销售记录明细表_变体",
     "ix_盘点明细记录表_变体", "ix_调拨明细表_变体",    "ix_拆装记录明细表_变体",
+    // The partner code indexes the balance and points indexes begin with.
+    "ix_客户余额明细账_单位编号", "ix_供应商余额明细账_单位编号", "ix_积分明细账_客户编号",
+    "ix_销售记录明细表_客户编号", "ix_采购明细记录表_商号",
 };
 
 namespace {
