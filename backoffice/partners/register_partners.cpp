@@ -1,0 +1,53 @@
+#include "backoffice/partners/register_partners.h"
+
+#include <QComboBox>
+#include <QWidget>
+
+#include "backoffice/core/windowregistry.h"
+#include "backoffice/partners/kehu_add.h"
+#include "backoffice/partners/kehu_edit.h"
+#include "backoffice/partners/kehuform.h"
+
+namespace {
+void setBox(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+}  // namespace
+
+// "TKeHuForm" (往来单位): shows the register, then empties the boxes 单位编号 (RzComboBox2),
+// 单位名称 (RzComboBox7), 客户类型 (RzComboBox6), 助记码 (RzComboBox1), 价格类型 (RzComboBox8),
+// 联系人 (RzComboBox9) and 联系方式 (RzComboBox10). Args:
+//   "RzPanel3"       bool  customer button row visible (default true)
+//   "RzPanel4"       bool  supplier button row visible (default false)
+//   "RzComboBox6"    text  the kind box after emptying, e.g. "供应商" (供应商管理)
+//   "RzBitBtn1Click" bool  run the list query afterwards (开始查询)
+// "TKehu_ADD" (新增往来单位): restores and shows the dialog. Args:
+//   "FlatComboBox8"  text  the kind box, set after showing (so the price type stays)
+// "TKehu_EDIT" is filled and shown by the register's 查看单位资料 only.
+void registerPartnerWindows() {
+    WindowRegistry::add(QStringLiteral("TKeHuForm"), [](const QVariantMap& args) {
+        TKeHuForm& w = KeHuForm();
+        if (w.windowState() & Qt::WindowMinimized) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+        w.show();
+        w.raise();
+        w.activateWindow();
+        w.RzPanel3->setVisible(args.value(QStringLiteral("RzPanel3"), true).toBool());
+        w.RzPanel4->setVisible(args.value(QStringLiteral("RzPanel4"), false).toBool());
+        for (QComboBox* b : {w.RzComboBox2, w.RzComboBox7, w.RzComboBox6, w.RzComboBox1, w.RzComboBox8, w.RzComboBox9,
+                             w.RzComboBox10})
+            setBox(b, {});
+        if (args.contains(QStringLiteral("RzComboBox6")))
+            setBox(w.RzComboBox6, args.value(QStringLiteral("RzComboBox6")).toString());
+        if (args.value(QStringLiteral("RzBitBtn1Click")).toBool()) w.RzBitBtn1Click();
+    });
+    WindowRegistry::add(QStringLiteral("TKehu_ADD"), [](const QVariantMap& args) {
+        Kehu_ADD().ShowFor(args.value(QStringLiteral("FlatComboBox8")).toString());
+    });
+}
+
+void destroyPartnerWindows() {
+    destroyKehu_EDIT();
+    destroyKehu_ADD();
+    destroyKeHuForm();
+}
