@@ -1,0 +1,87 @@
+#pragma once
+// The checkout window: the cash desk's main window, where the cashier works all day. It holds the
+// state every other window of the cash desk reads (state()).
+#include <QMainWindow>
+
+#include "cashdesk/cashstate.h"
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class DataGrid;
+class MemTable;
+
+namespace Cash {
+
+class Tform1 : public QMainWindow {
+    Q_OBJECT
+public:
+    Tform1();
+
+    CashState& state() { return state_; }
+    const CashState& state() const { return state_; }
+
+    // Start-up, once per run when the login shows the window. False when it ended the program or
+    // stopped part-way (its message has been shown).
+    bool FormShow();
+    // The cash desk's operation log: a failure is reported and ends the calling action (false).
+    bool AddLog(const QString& text);
+    // Reserves the sale's number into RzEdit1 (nothing while a held order is loaded).
+    void Makenewdanhao();
+    void ClearEmptyDan();
+    void Timer2Timer();
+    void OnLineTimeTimer();
+    void LoadSysset_Ini();
+    // Rewrites the caption from the warehouse and payment account boxes.
+    void updateCaption();
+
+    // Top strip
+    QLabel* RzEdit1;               // the document number
+    QDateEdit* RzDateTimeEdit1;    // the document date (hidden)
+    QLineEdit* RzButtonEdit2;      // 条码：
+    QComboBox* FlatEdit3;          // 业务员:
+    QLabel* summaryLabel;          // 摘要： / 桌号:
+    QComboBox* FlatComboBox1;      // 摘要
+    QPushButton* SpeedButton1;     // 结  帐
+    QPushButton* FlatButton18;     // ↑ (table mode)
+    // Cart
+    MemTable* MemTableEh1;
+    DataGrid* DBGridEh1;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
+    QFrame* RzPageControl1;        // product page
+    // Customer panel
+    QFrame* KehuPanel;
+    QLineEdit* FlatEdit1;
+    QLabel *Label12, *Label4, *Label7, *JiaLabel, *Label8, *Label14, *Label5;
+    // Floating panels
+    QFrame *Panel5, *Panel3, *Panel7, *Panel8, *Panel11;
+    QComboBox* edit1;              // 付款方式：
+    QLineEdit* RzEdit2;            // 统一折扣：
+    QComboBox* FlatComboBox2;      // 发货仓库：
+    QComboBox* FlatComboBox3;      // 打印格式：
+    QComboBox* FlatComboBox4;      // 附加说明:
+    // Banner and status bar
+    QLabel *RzLabel42, *RzLabel43;
+    QLabel* StatusBar1[6];
+    QTimer *Timer2, *OnLineTime;
+
+signals:
+    // The window has closed for good: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildLayout();
+    bool shown_ = false;
+    bool closed_ = false;
+    CashState state_;
+};
+
+}  // namespace Cash
