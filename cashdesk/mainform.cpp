@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "cashdesk/cart.h"
 #include "cashdesk/login.h"
 #include "cashdesk/startup.h"
 #include "common/db.h"
@@ -58,6 +59,7 @@ Tform1::Tform1() {
     OnLineTime = new QTimer(this);
     OnLineTime->setInterval(CashLogin::kHeartbeatSeconds * 1000);
     connect(OnLineTime, &QTimer::timeout, this, &Tform1::OnLineTimeTimer);
+    setUpKeys();
 }
 
 void Tform1::buildLayout() {
@@ -105,7 +107,7 @@ void Tform1::buildLayout() {
     v->addWidget(top);
 
     auto* middle = new QHBoxLayout;
-    MemTableEh1 = new MemTable(this);
+    MemTableEh1 = new CartTable(this);
     DBGridEh1 = new DataGrid;
     DBGridEh1->setModel(MemTableEh1);
     middle->addWidget(DBGridEh1, 3);
@@ -262,6 +264,7 @@ bool Tform1::FormShow() {
         RadioButton2->setEnabled(s.OptPosPriceTiers);
         RadioButton3->setEnabled(s.OptPosPriceTiers);
         RzEdit2->setEnabled(s.hasRight(40) && s.OptPosEditPrices);
+        setUpCartGrid();
 
         edit1->blockSignals(true);
         edit1->clear();

@@ -2,7 +2,12 @@
 // The checkout window: the cash desk's main window, where the cashier works all day. It holds the
 // state every other window of the cash desk reads (state()).
 #include <QMainWindow>
+#include <functional>
+#include <optional>
 
+#include <QMap>
+
+#include "cashdesk/cart.h"
 #include "cashdesk/cashstate.h"
 
 class QComboBox;
@@ -14,7 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class DataGrid;
-class MemTable;
+class QShortcut;
 
 namespace Cash {
 
@@ -49,8 +54,37 @@ public:
     QComboBox* FlatComboBox1;      // 摘要
     QPushButton* SpeedButton1;     // 结  帐
     QPushButton* FlatButton18;     // ↑ (table mode)
-    // Cart
-    MemTable* MemTableEh1;
+    // Cart and barcode entry
+    void SpeedButton2Click();        // one entry of the barcode box
+    void RzButtonEdit2AltBtnClick(); // the picker for choosing (F1)
+    void SpeedButton1Click();        // checkout
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void N8Click();    // 全部使用单价
+    void N9Click();    // 全部使用批发价
+    void N10Click();   // 全部使用会员价
+    void N2Click();    // 增加1数量
+    void N3Click();    // 减少1数量
+    void N011Click();  // 删除所选商品
+    void CHangeAllZhekou();
+    void FlatComboBox2Exit();
+    void editLastQuantity();  // F5
+    // Empties the cart and starts a new sale ("清 空").
+    void FlatButton1Click();
+    // After a line is added or changed: the totals and the footers follow.
+    void cartChanged(int row = -1);
+    void lineInserted(int row);
+    // The customer's last actual price of a product, if any.
+    std::optional<double> lastPrice(const QString& productCode) const;
+    // What checkout runs (the payment dialog); set when the dialog exists.
+    std::function<void()> onCheckout;
+
+    CartTable::Totals lastTotals;  // what the payment dialog shows
+    QMap<QString, QShortcut*> keyMap;  // by key sequence text
+    QString ScaleMarker;   // "条码称" while a scale barcode is being added
+    int BarcodeTag = 0;    // 1: the next entry is the quantity of the last line
+    CartTable* MemTableEh1;
     DataGrid* DBGridEh1;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
     QFrame* RzPageControl1;        // product page
@@ -77,8 +111,15 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void buildLayout();
+    void setUpCartGrid();
+    void setUpKeys();
+    void entryMode(int which);
+    std::optional<double> pendingScaleValue_;
     bool shown_ = false;
     bool closed_ = false;
     CashState state_;

@@ -4,11 +4,13 @@
 
 #include "cashdesk/loginform.h"
 #include "cashdesk/mainform.h"
+#include "cashdesk/selectpro.h"
 
 namespace Cash {
 namespace {
 QPointer<Tform1> g_main;
 QPointer<TLoginForm> g_login;
+QPointer<TSales_SelectPro> g_picker;
 }  // namespace
 
 Tform1& CheckoutForm() {
@@ -21,7 +23,16 @@ TLoginForm& LoginForm() {
     return *g_login;
 }
 
+TSales_SelectPro& PickerForm() {
+    if (!g_picker) {
+        g_picker = new TSales_SelectPro;
+        g_picker->loadCategories();
+    }
+    return *g_picker;
+}
+
 void destroyWindows() {
+    delete g_picker.data();
     delete g_login.data();
     delete g_main.data();
 }

@@ -3,9 +3,11 @@
 namespace Cash {
 class Tform1;
 class TLoginForm;
+class TSales_SelectPro;
 
 Tform1& CheckoutForm();
 TLoginForm& LoginForm();
+TSales_SelectPro& PickerForm();
 // Ends the run's windows (program end; tests start each case afresh).
 void destroyWindows();
 }  // namespace Cash
