@@ -77,8 +77,14 @@ public:
     void lineInserted(int row);
     // The customer's last actual price of a product, if any.
     std::optional<double> lastPrice(const QString& productCode) const;
-    // What checkout runs (the payment dialog); set when the dialog exists.
-    std::function<void()> onCheckout;
+    // The commit of the sale (also the hidden "直接确认交易(隐藏)").
+    void N18Click();
+    // The customer's balance as the customer panel shows it (往来余额).
+    double customerBalance() const;
+    // Devices: filled by the device layer; without it nothing is printed, opened or shown.
+    std::function<void()> printReceipt;
+    std::function<void()> openDrawer;
+    std::function<void(double)> showOnDisplay;
 
     CartTable::Totals lastTotals;  // what the payment dialog shows
     QMap<QString, QShortcut*> keyMap;  // by key sequence text

@@ -1,6 +1,7 @@
 // The checkout window's cart, barcode entry and key map.
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,9 @@
 
 #include "cashdesk/cart.h"
 #include "cashdesk/mainform.h"
+#include "cashdesk/checkout.h"
 #include "cashdesk/selectpro.h"
+#include "cashdesk/showprice.h"
 #include "cashdesk/windows.h"
 #include "common/db.h"
 #include "common/utils.h"
@@ -210,7 +213,9 @@ void Tform1::RzButtonEdit2AltBtnClick() {
 }
 
 void Tform1::SpeedButton1Click() {
-    if (onCheckout) onCheckout();
+    cartChanged();
+    PriceForm().open();
+    if (state_.OptDrawerAfterReceipt && openDrawer) openDrawer();
 }
 
 void Tform1::entryMode(int which) {
@@ -290,10 +295,111 @@ void Tform1::FlatComboBox2Exit() {
 
 void Tform1::FlatButton1Click() {
     MemTableEh1->clear();
-    cartChanged();
+    state_.HeldOrderLoading = false;
+    FlatEdit1->setText(state_.DefaultCustomerCode);
+    Label12->setText(state_.DefaultCustomerName);
+    StatusBar1[2]->setText(QStringLiteral("客户名称：") + state_.DefaultCustomerName);
+    Label14->setText(state_.DefaultCustomerContact);
+    Label4->setText(QStringLiteral("0"));
+    Label8->setText(state_.DefaultCustomerAddress);
+    Label7->setText(QStringLiteral("0"));
+    JiaLabel->setText(JiaLabel->toolTip());
+    for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
+        if (b->text() == JiaLabel->toolTip()) b->setChecked(true);
     Makenewdanhao();
+    RzEdit2->setText(QStringLiteral("1"));
+    FlatComboBox4->setEditText({});
+    FlatComboBox1->setEditText({});
+    TShowPrice& dialog = PriceForm();
+    for (QLineEdit* e : {dialog.kehuEdit1, dialog.FlatEdit25, dialog.FlatEdit27, dialog.RzEdit2})
+        e->setText(QStringLiteral("0"));
+    cartChanged();
     RzButtonEdit2->clear();
     RzButtonEdit2->setFocus();
+}
+
+double Tform1::customerBalance() const { return Label7->text().trimmed().toDouble(); }
+
+void Tform1::N18Click() {
+    TShowPrice& dialog = PriceForm();
+    const double T = dialog.RzEdit1->text().trimmed().toDouble();
+    const double P = dialog.kehuEdit1->text().trimmed().toDouble();
+    // The customer's password guards prepaid money on every way into the commit.
+    if (Checkout::confirm(customerBalance(), T, P, dialog.passwordState) == Checkout::Confirm::AskPassword) {
+        if (!dialog.isVisible()) dialog.open();
+        dialog.RzPanel2->show();
+        dialog.Edit2->setFocus();
+        return;
+    }
+    Checkout::Sale sale;
+    sale.number = RzEdit1->text();
+    sale.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    sale.customerName = Label12->text();
+    sale.customerCode = FlatEdit1->text();
+    sale.address = Label8->text();
+    sale.phone = Label5->text();
+    sale.contact = Label14->text();
+    sale.priceType = JiaLabel->text();
+    sale.balance = customerBalance();
+    sale.salesman = FlatEdit3->currentText();
+    sale.warehouse = FlatComboBox2->currentText();
+    sale.account = edit1->currentText();
+    sale.summary = FlatComboBox1->currentText();
+    sale.uniformDiscount = RzEdit2->text();
+    sale.paidText = dialog.kehuEdit1->text();
+    sale.total = T;
+    sale.discountAmount = dialog.FlatEdit25->text().trimmed().toDouble();
+    sale.currentUser = state_.CurrentUser;
+    sale.heldOrderLoading = state_.HeldOrderLoading;
+    for (int row = 0; row < MemTableEh1->count(); ++row) sale.lines << MemTableEh1->rowMap(row);
+
+    const Checkout::Check c = Checkout::check(sale, {state_.OptNoLossWarning, state_.OptQtyWarning});
+    if (!c.error.isEmpty()) {
+        Msg::info(c.error);
+        return;
+    }
+    // No payment row may land without the account that receives it.
+    if (P != 0 && sale.account.trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("收银台的付款方式，有错误。"));
+        return;
+    }
+    const auto numberLost = [this] {
+        Msg::info(QStringLiteral("单号被改变了，点击[确认]将重新获取单号。"));
+        Makenewdanhao();
+    };
+    if (!state_.HeldOrderLoading && !Checkout::reservationHeld(Db::main(), sale.number)) {
+        numberLost();
+        return;
+    }
+    for (const QString& w : c.warnings) Msg::info(w);
+    if (state_.HasDisplay && showOnDisplay) showOnDisplay(T);
+    if (Label7->text().trimmed().isEmpty()) Label7->setText(QStringLiteral("0"));
+    if (P < T &&
+        !Msg::okCancel(QStringLiteral("提示：客户的付款金额不足，请确认，如果有预存余额将会从预存金额中扣除？。")))
+        return;
+    const QString change = dialog.FlatEdit27->text();
+    StatusBar1[3]->setText(QStringLiteral("上次应找：") + change);
+    StatusBar1[4]->setText(QStringLiteral("上次总额：") + dialog.RzEdit1->text());
+    StatusBar1[5]->setText(QStringLiteral("上次件数：") + CartTable::plain(c.itemCount));
+    if (!Msg::okCancel(QStringLiteral("客户名称：") + sale.customerName + QStringLiteral("，本次总额为：") +
+                       dialog.RzEdit1->text() + QStringLiteral(" 应找：") + change + QStringLiteral(" ，确定吗?")))
+        return;
+    dialog.passwordState = Checkout::PasswordState::None;
+    dialog.resetPrompt();
+    QString why;
+    switch (Checkout::commit(Db::main(), sale, &why)) {
+    case Checkout::Result::NumberLost: numberLost(); return;
+    case Checkout::Result::Failed:
+        Msg::error(QStringLiteral("保存失败，本单没有保存，请重新结帐。\n") + why);
+        return;
+    case Checkout::Result::Ok: break;
+    }
+    dialog.hide();
+    const bool mayPrint = state_.hasRight(26) && printReceipt;
+    if (!state_.OptPosNoPrinting && mayPrint &&
+        (state_.OptAutoPrint || Msg::okCancel(QStringLiteral("操作完毕，是否打印小票吗？"))))
+        printReceipt();
+    FlatButton1Click();
 }
 
 bool Tform1::eventFilter(QObject* o, QEvent* e) {

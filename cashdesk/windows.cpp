@@ -5,12 +5,14 @@
 #include "cashdesk/loginform.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/selectpro.h"
+#include "cashdesk/showprice.h"
 
 namespace Cash {
 namespace {
 QPointer<Tform1> g_main;
 QPointer<TLoginForm> g_login;
 QPointer<TSales_SelectPro> g_picker;
+QPointer<TShowPrice> g_price;
 }  // namespace
 
 Tform1& CheckoutForm() {
@@ -31,7 +33,13 @@ TSales_SelectPro& PickerForm() {
     return *g_picker;
 }
 
+TShowPrice& PriceForm() {
+    if (!g_price) g_price = new TShowPrice;
+    return *g_price;
+}
+
 void destroyWindows() {
+    delete g_price.data();
     delete g_picker.data();
     delete g_login.data();
     delete g_main.data();

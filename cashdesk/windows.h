@@ -4,10 +4,12 @@ namespace Cash {
 class Tform1;
 class TLoginForm;
 class TSales_SelectPro;
+class TShowPrice;
 
 Tform1& CheckoutForm();
 TLoginForm& LoginForm();
 TSales_SelectPro& PickerForm();
+TShowPrice& PriceForm();
 // Ends the run's windows (program end; tests start each case afresh).
 void destroyWindows();
 }  // namespace Cash

@@ -1,6 +1,9 @@
 #pragma once
 // A fresh program folder and database as the back office leaves it, with data/data.ini written,
 // and the cash desk's windows ending with each test.
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "cashdesk/loginform.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/windows.h"
