@@ -319,27 +319,37 @@ bool Tform1::AddLog(const QString& text) {
     return true;
 }
 
-void Tform1::Makenewdanhao() {
+void Tform1::Makenewdanhao(bool keep) {
     if (state_.HeldOrderLoading) return;
+    const QString current = RzEdit1->text();
     bool ok = false;
     const int width = state_.DocNumberWidth.trimmed().toInt(&ok);
     const DocNumberUser user{state_.CurrentUser, state_.UserJobNumber, state_.OptDailyDocNumbers, ok ? width : 6};
     try {
+        // The number on screen does not change in the middle of a sale while it is still ours.
+        if (keep && !current.isEmpty() &&
+            DocNumber::stillReserved(Db::main(), QStringLiteral("销售记录表"), QStringLiteral("运费"), current))
+            return;
         RzEdit1->setText(DocNumber::reserve(Db::main(), QStringLiteral("销售记录表"), RzDateTimeEdit1->date(),
-                                            QStringLiteral("运费"), QStringLiteral("日期"), user));
+                                            QStringLiteral("运费"), QStringLiteral("日期"), user,
+                                            current.isEmpty() ? std::optional<QString>() : std::optional<QString>(current)));
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("单号生成失败。\n") + e.message());
     }
 }
 
 void Tform1::ClearEmptyDan() {
-    ::ClearEmptyDan(Db::main(), QStringLiteral("销售记录表"), QStringLiteral("运费"), state_.CurrentUser);
+    // Only this program's own reservation: another program of the same user keeps its placeholder.
+    const QString current = RzEdit1->text();
+    if (current.isEmpty()) return;
+    Db::main().updatesql(QStringLiteral("delete from 销售记录表 where 单号=:n and 运费 is null and 操作员=:u"),
+                         {{QStringLiteral("n"), current}, {QStringLiteral("u"), state_.CurrentUser}});
 }
 
 void Tform1::Timer2Timer() { StatusBar1[1]->setText(Clock::nowText()); }
 
 void Tform1::OnLineTimeTimer() {
-    Makenewdanhao();
+    Makenewdanhao(true);
     CashLogin::heartbeat(Db::main(), state_.CurrentUser);
 }
 

@@ -36,8 +36,9 @@ public:
     bool FormShow();
     // The cash desk's operation log: a failure is reported and ends the calling action (false).
     bool AddLog(const QString& text);
-    // Reserves the sale's number into RzEdit1 (nothing while a held order is loaded).
-    void Makenewdanhao();
+    // Reserves the sale's number into RzEdit1 (nothing while a held order is loaded). Only this
+    // program's earlier reservation goes; keep=true keeps a number that is still reserved.
+    void Makenewdanhao(bool keep = false);
     void ClearEmptyDan();
     void Timer2Timer();
     void OnLineTimeTimer();
