@@ -48,15 +48,19 @@ QString format(const QString& table, const DocNumberUser& user, const QDate& dat
 }
 
 QString reserve(const Db& db, const QString& table, const QDate& date, const QString& markerColumn,
-                const QString& dateColumn, const DocNumberUser& user) {
+                const QString& dateColumn, const DocNumberUser& user, const std::optional<QString>& previous) {
     if (!date.isValid()) throw DbError(QStringLiteral("no document date"), table);
     const QString t = ident(table), marker = ident(markerColumn), dateCol = ident(dateColumn);
     const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
 
     // Count, look and insert under the write lock: another program cannot take the number between.
     Db::Transaction tx(db, Db::Transaction::Immediate);
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :user").arg(t, marker),
-            {{"user", user.currentUser}});
+    if (previous)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :user AND 单号 = :n").arg(t, marker),
+                {{"user", user.currentUser}, {"n", *previous}});
+    else
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :user").arg(t, marker),
+                {{"user", user.currentUser}});
     // A date column may hold a bare date or a date and time: take the whole day.
     const QVariant count =
         user.dailyNumbers
@@ -70,6 +74,11 @@ QString reserve(const Db& db, const QString& table, const QDate& date, const QSt
             {{"d", day}, {"n", number}, {"u", user.currentUser}});
     tx.commit();
     return number;
+}
+
+bool stillReserved(const Db& db, const QString& table, const QString& markerColumn, const QString& number) {
+    return db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE 单号 = :n AND %2 IS NULL").arg(ident(table), ident(markerColumn)),
+                     {{"n", number}});
 }
 
 }  // namespace DocNumber

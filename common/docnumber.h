@@ -30,8 +30,13 @@ QString format(const QString& table, const DocNumberUser& user, const QDate& dat
 
 // One reservation in one BEGIN IMMEDIATE transaction: the user's earlier placeholders of the table
 // go, the counter is derived and raised while taken, the placeholder is inserted. Throws DbError.
+// With `previous` given, only that earlier reservation goes (a program that holds one number at a
+// time and must not take another program's placeholder of the same user).
 QString reserve(const Db& db, const QString& table, const QDate& date, const QString& markerColumn,
-                const QString& dateColumn, const DocNumberUser& user);
+                const QString& dateColumn, const DocNumberUser& user,
+                const std::optional<QString>& previous = std::nullopt);
+// Whether the number still names an unfilled placeholder of the table.
+bool stillReserved(const Db& db, const QString& table, const QString& markerColumn, const QString& number);
 }  // namespace DocNumber
 
 // The back office's form: failures are silent. Returns the reserved number, or nothing when the

@@ -16,4 +16,11 @@ QString timeText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString nowText() { return timeText(now()); }
 QString todayText() { return dateText(today()); }
+QDateTime parse(const QString& text) {
+    const QString t = text.trimmed();
+    QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid()) d = QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return d;
+}
 }  // namespace Clock

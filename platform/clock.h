@@ -16,4 +16,6 @@ QString nowText();
 QString todayText();
 QString timeText(const QDateTime& t);
 QString dateText(const QDate& d);
+// A stored time or date text back as a time (a date alone is 00:00); invalid when it is neither.
+QDateTime parse(const QString& text);
 }  // namespace Clock

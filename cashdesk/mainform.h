@@ -1,0 +1,135 @@
+#pragma once
+// The checkout window: the cash desk's main window, where the cashier works all day. It holds the
+// state every other window of the cash desk reads (state()).
+#include <QMainWindow>
+#include <functional>
+#include <optional>
+
+#include <QMap>
+
+#include "cashdesk/cart.h"
+#include "cashdesk/cashstate.h"
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class DataGrid;
+class QShortcut;
+
+namespace Cash {
+
+class Tform1 : public QMainWindow {
+    Q_OBJECT
+public:
+    Tform1();
+
+    CashState& state() { return state_; }
+    const CashState& state() const { return state_; }
+
+    // Start-up, once per run when the login shows the window. False when it ended the program or
+    // stopped part-way (its message has been shown).
+    bool FormShow();
+    // The cash desk's operation log: a failure is reported and ends the calling action (false).
+    bool AddLog(const QString& text);
+    // Reserves the sale's number into RzEdit1 (nothing while a held order is loaded). Only this
+    // program's earlier reservation goes; keep=true keeps a number that is still reserved.
+    void Makenewdanhao(bool keep = false);
+    void ClearEmptyDan();
+    void Timer2Timer();
+    void OnLineTimeTimer();
+    void LoadSysset_Ini();
+    // Rewrites the caption from the warehouse and payment account boxes.
+    void updateCaption();
+
+    // Top strip
+    QLabel* RzEdit1;               // the document number
+    QDateEdit* RzDateTimeEdit1;    // the document date (hidden)
+    QLineEdit* RzButtonEdit2;      // 条码：
+    QComboBox* FlatEdit3;          // 业务员:
+    QLabel* summaryLabel;          // 摘要： / 桌号:
+    QComboBox* FlatComboBox1;      // 摘要
+    QPushButton* SpeedButton1;     // 结  帐
+    QPushButton* FlatButton18;     // ↑ (table mode)
+    // Cart and barcode entry
+    void SpeedButton2Click();        // one entry of the barcode box
+    void RzButtonEdit2AltBtnClick(); // the picker for choosing (F1)
+    void SpeedButton1Click();        // checkout
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void N8Click();    // 全部使用单价
+    void N9Click();    // 全部使用批发价
+    void N10Click();   // 全部使用会员价
+    void N2Click();    // 增加1数量
+    void N3Click();    // 减少1数量
+    void N011Click();  // 删除所选商品
+    void CHangeAllZhekou();
+    void FlatComboBox2Exit();
+    void editLastQuantity();  // F5
+    // Empties the cart and starts a new sale ("清 空").
+    void FlatButton1Click();
+    // After a line is added or changed: the totals and the footers follow.
+    void cartChanged(int row = -1);
+    void lineInserted(int row);
+    // The customer's last actual price of a product, if any.
+    std::optional<double> lastPrice(const QString& productCode) const;
+    // The commit of the sale (also the hidden "直接确认交易(隐藏)").
+    void N18Click();
+    // The customer's balance as the customer panel shows it (往来余额).
+    double customerBalance() const;
+    // Devices: filled by the device layer; without it nothing is printed, opened or shown.
+    std::function<void()> printReceipt;
+    std::function<void()> openDrawer;
+    std::function<void(double)> showOnDisplay;
+
+    CartTable::Totals lastTotals;  // what the payment dialog shows
+    QMap<QString, QShortcut*> keyMap;  // by key sequence text
+    QString ScaleMarker;   // "条码称" while a scale barcode is being added
+    int BarcodeTag = 0;    // 1: the next entry is the quantity of the last line
+    CartTable* MemTableEh1;
+    DataGrid* DBGridEh1;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
+    QFrame* RzPageControl1;        // product page
+    // Customer panel
+    QFrame* KehuPanel;
+    QLineEdit* FlatEdit1;
+    QLabel *Label12, *Label4, *Label7, *JiaLabel, *Label8, *Label14, *Label5;
+    // Floating panels
+    QFrame *Panel5, *Panel3, *Panel7, *Panel8, *Panel11;
+    QComboBox* edit1;              // 付款方式：
+    QLineEdit* RzEdit2;            // 统一折扣：
+    QComboBox* FlatComboBox2;      // 发货仓库：
+    QComboBox* FlatComboBox3;      // 打印格式：
+    QComboBox* FlatComboBox4;      // 附加说明:
+    // Banner and status bar
+    QLabel *RzLabel42, *RzLabel43;
+    QLabel* StatusBar1[6];
+    QTimer *Timer2, *OnLineTime;
+
+signals:
+    // The window has closed for good: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildLayout();
+    void setUpCartGrid();
+    void setUpKeys();
+    void entryMode(int which);
+    std::optional<double> pendingScaleValue_;
+    bool shown_ = false;
+    bool closed_ = false;
+    CashState state_;
+};
+
+}  // namespace Cash

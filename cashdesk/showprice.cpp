@@ -1,0 +1,167 @@
+#include "cashdesk/showprice.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "cashdesk/cart.h"
+#include "cashdesk/mainform.h"
+#include "cashdesk/windows.h"
+#include "common/md5.h"
+
+namespace Cash {
+
+namespace {
+const QString kPrompt = QStringLiteral("提示：客户有预存余额，请输入客户密码");
+double number(const QLineEdit* e) { return e->text().trimmed().toDouble(); }
+}  // namespace
+
+TShowPrice::TShowPrice() {
+    setWindowTitle(QStringLiteral("请确认"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* v = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    RzEdit2 = new QLineEdit;
+    RzEdit1 = new QLineEdit;
+    FlatEdit25 = new QLineEdit;
+    kehuEdit1 = new QLineEdit;
+    FlatEdit27 = new QLineEdit;
+    for (QLineEdit* ro : {RzEdit2, RzEdit1, FlatEdit27}) ro->setReadOnly(true);
+    kehuEdit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), kehuEdit1));
+    form->addRow(QStringLiteral("原价总额："), RzEdit2);
+    form->addRow(QStringLiteral("本次总额："), RzEdit1);
+    form->addRow(QStringLiteral("优惠金额："), FlatEdit25);
+    form->addRow(QStringLiteral("客户支付："), kehuEdit1);
+    form->addRow(QStringLiteral("应找金额："), FlatEdit27);
+    v->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    RzBitBtn2 = new QPushButton(QStringLiteral("确定(Enter)"));
+    RzBitBtn1 = new QPushButton(QStringLiteral("取消(Esc)"));
+    buttons->addWidget(RzBitBtn2);
+    buttons->addWidget(RzBitBtn1);
+    v->addLayout(buttons);
+    RzPanel2 = new QFrame;
+    auto* pv = new QVBoxLayout(RzPanel2);
+    Label1 = new QLabel(kPrompt);
+    Edit2 = new QLineEdit;
+    Edit2->setEchoMode(QLineEdit::Password);
+    auto* pw = new QHBoxLayout;
+    pw->addWidget(new QLabel(QStringLiteral("密 码：")));
+    pw->addWidget(Edit2);
+    RzBitBtn3 = new QPushButton(QStringLiteral("确认密码"));
+    RzBitBtn4 = new QPushButton(QStringLiteral("取消"));
+    pw->addWidget(RzBitBtn3);
+    pw->addWidget(RzBitBtn4);
+    pv->addWidget(Label1);
+    pv->addLayout(pw);
+    RzPanel2->hide();
+    v->addWidget(RzPanel2);
+    v->addWidget(new QLabel(QStringLiteral("提示：请在输入框按回车键确认，按上下键换焦点。按ESC键关闭本窗口。")));
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TShowPrice::RzBitBtn2Click);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TShowPrice::RzBitBtn1Click);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &TShowPrice::RzBitBtn3Click);
+    connect(RzBitBtn4, &QPushButton::clicked, this, &TShowPrice::RzBitBtn4Click);
+    connect(kehuEdit1, &QLineEdit::textEdited, this, &TShowPrice::jisuanprice);
+    connect(FlatEdit25, &QLineEdit::textEdited, this, &TShowPrice::FlatEdit25Change);
+    for (QLineEdit* e : {kehuEdit1, FlatEdit25, Edit2}) e->installEventFilter(this);
+}
+
+void TShowPrice::open() {
+    Tform1& main = CheckoutForm();
+    const CartTable::Totals t = main.MemTableEh1->totals(number(FlatEdit25));
+    RzEdit2->setText(CartTable::plain(t.original));
+    FlatEdit25->setText(CartTable::plain(t.discountAmount));
+    RzEdit1->setText(CartTable::plain(t.total));
+    kehuEdit1->setText(RzEdit1->text());
+    FlatEdit27->setText(QStringLiteral("0"));
+    FlatEdit25->setReadOnly(!main.state().hasRight(39));
+    FlatEdit25->setEnabled(main.state().hasRight(39));
+    RzPanel2->hide();
+    show();
+    raise();
+    kehuEdit1->setFocus();
+    kehuEdit1->selectAll();
+}
+
+void TShowPrice::jisuanprice() {
+    if (kehuEdit1->text().trimmed().isEmpty()) return;
+    FlatEdit27->setText(CartTable::plain(CartTable::round(number(kehuEdit1), 2) - number(RzEdit1)));
+}
+
+void TShowPrice::FlatEdit25Change() {
+    bool ok = false;
+    const double amount = FlatEdit25->text().trimmed().toDouble(&ok);
+    if (!ok || amount < 0) return;
+    const CartTable::Totals t = CheckoutForm().MemTableEh1->totals(amount);
+    RzEdit1->setText(CartTable::plain(t.total));
+    kehuEdit1->setText(RzEdit1->text());
+    FlatEdit27->setText(QStringLiteral("0"));
+}
+
+void TShowPrice::resetPrompt() { Label1->setText(kPrompt); }
+
+void TShowPrice::RzBitBtn2Click() {
+    if (confirming_) return;  // a second Enter while it runs
+    confirming_ = true;
+    Tform1& main = CheckoutForm();
+    const Checkout::Confirm c = Checkout::confirm(main.customerBalance(), number(RzEdit1), number(kehuEdit1), passwordState);
+    if (c == Checkout::Confirm::AskPassword) {
+        RzPanel2->show();
+        Edit2->setFocus();
+    } else {
+        main.N18Click();
+    }
+    confirming_ = false;
+}
+
+void TShowPrice::RzBitBtn1Click() { hide(); }
+
+void TShowPrice::RzBitBtn3Click() {
+    if (Md5Hex(Edit2->text()) == customerDigest) {
+        passwordState = Checkout::PasswordState::Correct;
+        Label1->setText(QStringLiteral("密码正确"));
+        RzPanel2->hide();
+        RzBitBtn2Click();
+    } else {
+        passwordState = Checkout::PasswordState::Wrong;
+        Label1->setText(QStringLiteral("密码错误"));
+    }
+}
+
+void TShowPrice::RzBitBtn4Click() {
+    resetPrompt();
+    RzPanel2->hide();
+}
+
+bool TShowPrice::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (o == kehuEdit1 && enter) {
+            RzBitBtn2Click();
+            return true;
+        }
+        if (o == kehuEdit1 && key == Qt::Key_Up) {
+            FlatEdit25->setFocus();
+            return true;
+        }
+        if (o == FlatEdit25 && (enter || key == Qt::Key_Down)) {
+            kehuEdit1->setFocus();
+            return true;
+        }
+        if (o == Edit2 && enter) {
+            RzBitBtn3Click();
+            return true;
+        }
+    }
+    if (o == FlatEdit25 && e->type() == QEvent::FocusOut) jisuanprice();
+    return QDialog::eventFilter(o, e);
+}
+
+}  // namespace Cash

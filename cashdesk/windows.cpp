@@ -1,0 +1,47 @@
+#include "cashdesk/windows.h"
+
+#include <QPointer>
+
+#include "cashdesk/loginform.h"
+#include "cashdesk/mainform.h"
+#include "cashdesk/selectpro.h"
+#include "cashdesk/showprice.h"
+
+namespace Cash {
+namespace {
+QPointer<Tform1> g_main;
+QPointer<TLoginForm> g_login;
+QPointer<TSales_SelectPro> g_picker;
+QPointer<TShowPrice> g_price;
+}  // namespace
+
+Tform1& CheckoutForm() {
+    if (!g_main) g_main = new Tform1;
+    return *g_main;
+}
+
+TLoginForm& LoginForm() {
+    if (!g_login) g_login = new TLoginForm;
+    return *g_login;
+}
+
+TSales_SelectPro& PickerForm() {
+    if (!g_picker) {
+        g_picker = new TSales_SelectPro;
+        g_picker->loadCategories();
+    }
+    return *g_picker;
+}
+
+TShowPrice& PriceForm() {
+    if (!g_price) g_price = new TShowPrice;
+    return *g_price;
+}
+
+void destroyWindows() {
+    delete g_price.data();
+    delete g_picker.data();
+    delete g_login.data();
+    delete g_main.data();
+}
+}  // namespace Cash

@@ -1,0 +1,179 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "cash_fixture.h"
+#include "cashdesk/cart.h"
+#include "cashdesk/selectpro.h"
+#include "platform/ui/grid.h"
+
+using Cash::CheckoutForm;
+
+namespace {
+
+class EntryTest : public CashTest {
+protected:
+    void SetUp() override {
+        CashTest::SetUp();
+        product("1001", "苹果", 9, 6);
+        variant("1001", "", "", "6901001", "", 10);
+        product("1002", "梨子", 5, 3);
+        variant("1002", "红", "", "6901002", "", 4);
+        variant("1002", "黄", "", "6901003", "", 0);
+        variant("1002", "黄", "", "6901003", "B2", 2);
+        product("2001", "牙刷50%折", 12, 8);
+        variant("2001", "", "", "", "", 1);
+    }
+    void product(const char* code, const char* name, double price, double cost) {
+        db().exec("insert into 商品表(商品编号,品名,单价,批发价,会员价,进价,单位,默认折扣,特价) "
+                  "values(:c,:n,:p,:p*0.8,:p*0.9,:j,'个',1,0)",
+                  {{"c", QString::fromUtf8(code)}, {"n", QString::fromUtf8(name)}, {"p", price}, {"j", cost}});
+    }
+    void variant(const char* code, const char* colour, const char* size, const char* barcode, const char* batch,
+                 double qty) {
+        db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
+                  "values(:c,:co,:s,:b,:ba,'总店',:q,0)",
+                  {{"c", QString::fromUtf8(code)}, {"co", QString::fromUtf8(colour)}, {"s", QString::fromUtf8(size)},
+                   {"b", QString::fromUtf8(barcode)}, {"ba", QString::fromUtf8(batch)}, {"q", qty}});
+    }
+    void scan(const QString& text) {
+        CheckoutForm().RzButtonEdit2->setText(text);
+        CheckoutForm().SpeedButton2Click();
+    }
+    CartTable& cart() { return *CheckoutForm().MemTableEh1; }
+    double cell(int row, const char* field) { return cart().value(row, QString::fromUtf8(field)).toDouble(); }
+};
+
+}  // namespace
+
+TEST_F(EntryTest, ScanningAddsTheVariantAndASecondScanAddsOne) {
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    scan(QStringLiteral("6901001"));
+    scan(QStringLiteral("6901002"));
+    scan(QStringLiteral("6901001"));
+    ASSERT_EQ(cart().count(), 2);
+    EXPECT_EQ(cart().value(0, QStringLiteral("商品编号")).toString(), QStringLiteral("1001"));
+    EXPECT_DOUBLE_EQ(cell(0, "shuliang"), 2);
+    EXPECT_DOUBLE_EQ(cell(0, "shijia"), 9);
+    EXPECT_DOUBLE_EQ(cell(0, "kcshuliang"), 10);
+    EXPECT_EQ(cart().value(1, QStringLiteral("yanse")).toString(), QStringLiteral("红"));
+    EXPECT_EQ(CheckoutForm().RzButtonEdit2->text(), QString());
+    EXPECT_DOUBLE_EQ(CheckoutForm().lastTotals.original, 23);
+}
+
+TEST_F(EntryTest, ScaleBarcodesInBothModes) {
+    Settings::write(db(), QStringLiteral("商品编号位数"), QStringLiteral("4"));
+    for (const auto& [mode, field, value] : {std::tuple{"金额", "shijia", 906.5}, {"重量", "shuliang", 90.65}}) {
+        Settings::write(db(), QStringLiteral("条码称计量方式"), QString::fromUtf8(mode));
+        ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+        scan(QStringLiteral("6901001"));
+        scan(QStringLiteral("201001906508"));
+        // A scale item gets a line of its own even when the product is in the cart.
+        ASSERT_EQ(cart().count(), 2) << mode;
+        EXPECT_DOUBLE_EQ(cell(1, field), value) << mode;
+        EXPECT_DOUBLE_EQ(cell(0, "shuliang"), 1) << mode;
+        EXPECT_DOUBLE_EQ(cell(0, "shijia"), 9) << mode;
+        EXPECT_TRUE(CheckoutForm().ScaleMarker.isEmpty());
+        Cash::CheckoutForm().state().Tag = 1;
+        Cash::CheckoutForm().close();
+        Cash::destroyWindows();
+    }
+}
+
+TEST_F(EntryTest, AScaleValueWaitsForTheCashiersPick) {
+    Settings::write(db(), QStringLiteral("商品编号位数"), QStringLiteral("4"));
+    product("1003", "苹果", 9, 6);  // another product of the same code makes the pick ambiguous
+    variant("1003", "", "", "6909999", "", 1);
+    db().exec("update 商品表 set 商品编号='1001' where 商品编号='1003'");
+    db().exec("update 颜色尺码表 set 商品编号='1001' where 商品编号='1003'");
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    scan(QStringLiteral("6901002"));
+    scan(QStringLiteral("201001906508"));
+    Cash::TSales_SelectPro& picker = Cash::PickerForm();
+    ASSERT_TRUE(picker.isVisible());
+    ASSERT_EQ(cart().count(), 1);
+    EXPECT_DOUBLE_EQ(cell(0, "shijia"), 5);  // the line that was current keeps its price
+    picker.DBGrideh1->setCurrentRow(1);
+    picker.SpeedButton1Click();
+    ASSERT_EQ(cart().count(), 2);
+    EXPECT_DOUBLE_EQ(cell(1, "shijia"), 906.5);
+}
+
+TEST_F(EntryTest, AnOtherLengthIsAnOrdinaryBarcodeAndTruncationTakesEightDigits) {
+    Settings::write(db(), QStringLiteral("商品编号位数"), QStringLiteral("4"));
+    db().exec("update 颜色尺码表 set 条码='20100190' where 条码='6901001'");
+    QString options(50, QLatin1Char('0'));
+    options[9] = QLatin1Char('1');  // truncate to 8
+    Settings::write(db(), QStringLiteral("系统设置"), options);
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    scan(QStringLiteral("2010019065081"));  // 13 characters: not a scale code, cut to 20100190
+    ASSERT_EQ(cart().count(), 1);
+    EXPECT_EQ(cart().value(0, QStringLiteral("商品编号")).toString(), QStringLiteral("1001"));
+    EXPECT_DOUBLE_EQ(cell(0, "shijia"), 9);
+}
+
+TEST_F(EntryTest, QuantityModeTakesTheNextEntryAsTheQuantity) {
+    QString options(50, QLatin1Char('0'));
+    options[4] = QLatin1Char('1');
+    Settings::write(db(), QStringLiteral("系统设置"), options);
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    scan(QStringLiteral("6901001"));
+    EXPECT_EQ(CheckoutForm().RzButtonEdit2->text(), QStringLiteral("1"));
+    scan(QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(cell(0, "shuliang"), 3);
+    scan(QStringLiteral("6901002"));
+    scan(QStringLiteral("abc"));
+    EXPECT_TRUE(msg->saw(QStringLiteral("第二次输入的数量必须为数字。")));
+    EXPECT_DOUBLE_EQ(cell(1, "shuliang"), 1);
+}
+
+TEST_F(EntryTest, PickerFindsByAnyColumnAndTakesTypedTextLiterally) {
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    Cash::TSales_SelectPro& picker = Cash::PickerForm();
+    const struct {
+        const char* text;
+        int rows;
+    } cases[] = {{"梨", 3}, {"6901003", 2}, {"50%", 1}, {"5_%", 0}, {"", 5}};
+    for (const auto& c : cases) {
+        picker.FlatComboBox4->setEditText(QString::fromUtf8(c.text));
+        picker.FlatButton7Click();
+        EXPECT_EQ(picker.resultCount(), c.rows) << c.text;
+    }
+    // Stock 0 is hidden with the option; two batches stay apart.
+    CheckoutForm().state().OptHideZeroStock = true;
+    picker.FlatComboBox4->setEditText(QStringLiteral("6901003"));
+    picker.FlatButton7Click();
+    EXPECT_EQ(picker.resultCount(), 1);
+}
+
+TEST_F(EntryTest, AddTwoLeavesTwoLinesAndPriceTypesFollowTheEntryMode) {
+    QString options(50, QLatin1Char('0'));
+    options[29] = QLatin1Char('1');  // price tiers at the cash desk
+    Settings::write(db(), QStringLiteral("系统设置"), options);
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    Cash::TSales_SelectPro& picker = Cash::PickerForm();
+    picker.FlatComboBox4->setEditText(QStringLiteral("苹果"));
+    picker.FlatButton7Click();
+    picker.FlatButton1Click();
+    ASSERT_EQ(cart().count(), 2);
+    EXPECT_DOUBLE_EQ(cell(1, "shuliang"), 1);
+    CheckoutForm().RadioButton2Click();
+    scan(QStringLiteral("6901002"));
+    EXPECT_DOUBLE_EQ(cell(2, "shijia"), 4);  // wholesale
+    CheckoutForm().N10Click();
+    EXPECT_DOUBLE_EQ(cell(0, "shijia"), 8.1);
+    EXPECT_TRUE(CheckoutForm().RadioButton3->isChecked());
+}
+
+TEST_F(EntryTest, ChangingTheWarehouseWithLinesEmptiesTheSale) {
+    db().exec("insert into 仓库表(仓库) values('分店')");
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    scan(QStringLiteral("6901001"));
+    CheckoutForm().FlatComboBox2Exit();  // unchanged: the cart stays
+    EXPECT_EQ(cart().count(), 1);
+    CheckoutForm().FlatComboBox2->setEditText(QStringLiteral("分店"));
+    CheckoutForm().FlatComboBox2Exit();
+    EXPECT_EQ(cart().count(), 0);
+    EXPECT_TRUE(msg->saw(QStringLiteral("仓库被改变，请重新添加商品，建议先选择发货仓库。")));
+}

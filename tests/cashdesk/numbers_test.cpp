@@ -1,0 +1,42 @@
+#include <QLabel>
+
+#include "cash_fixture.h"
+#include "platform/clock.h"
+
+using Cash::CheckoutForm;
+
+TEST_F(CashTest, TheHeartbeatKeepsTheNumberOnScreenWhileItIsStillReserved) {
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    const QString number = CheckoutForm().RzEdit1->text();
+    CheckoutForm().OnLineTimeTimer();
+    EXPECT_EQ(CheckoutForm().RzEdit1->text(), number);
+    // Another program filled it: the heartbeat takes a new one.
+    secondConnection()->exec("update 销售记录表 set 运费=0 where 单号=:n", {{"n", number}});
+    CheckoutForm().OnLineTimeTimer();
+    EXPECT_NE(CheckoutForm().RzEdit1->text(), number);
+    EXPECT_TRUE(db().exists("select 1 from 销售记录表 where 单号=:n and 运费 is null", {{"n", CheckoutForm().RzEdit1->text()}}));
+}
+
+TEST_F(CashTest, ReservationsLeaveAnotherProgramsPlaceholderOfTheSameUser) {
+    // Left over from an earlier run: the first reservation clears it.
+    db().exec("insert into 销售记录表(单号,日期,操作员) values('XS02STALE','2026-03-15','小王')");
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    EXPECT_FALSE(db().exists("select 1 from 销售记录表 where 单号='XS02STALE'"));
+    db().exec("insert into 销售记录表(单号,日期,操作员) values('XS02BACKOFFICE','2026-03-16','小王')");
+    CheckoutForm().FlatButton1Click();  // a new sale: a new reservation
+    CheckoutForm().FlatButton1Click();
+    EXPECT_EQ(db().scalar("select count(*) from 销售记录表 where 运费 is null and 单号<>'XS02BACKOFFICE'").toInt(), 1);
+    CheckoutForm().state().Tag = 1;
+    CheckoutForm().close();
+    EXPECT_TRUE(db().exists("select 1 from 销售记录表 where 单号='XS02BACKOFFICE'"));
+    EXPECT_EQ(db().scalar("select count(*) from 销售记录表 where 运费 is null").toInt(), 1);
+}
+
+TEST_F(CashTest, ALongCounterKeepsAllItsDigits) {
+    Settings::write(db(), QStringLiteral("单号长度"), QStringLiteral("3"));
+    for (int i = 0; i < 1500; ++i)
+        db().exec("insert into 销售记录表(单号,日期,操作员,运费) values(:n,'2026-03-16','别人',0)",
+                  {{"n", QStringLiteral("X%1").arg(i)}});
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    EXPECT_EQ(CheckoutForm().RzEdit1->text(), QStringLiteral("XS021501"));
+}
