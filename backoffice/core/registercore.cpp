@@ -1,0 +1,27 @@
+#include "backoffice/core/registercore.h"
+
+#include <QLabel>
+
+#include "backoffice/core/pubdatesearch.h"
+#include "backoffice/core/reportlaunchers.h"
+#include "backoffice/core/windowregistry.h"
+
+void registerCoreWindows() {
+    // Report launchers, by handler name ("N126Click" ...): each tests its own permission.
+    ReportLaunchers::registerAll();
+    // TPubDateSearch: args TitleText, SelectHead, DateField, SelectTail, FilterField, FilterColumn,
+    // AvgColumn1, AvgColumn2 (fragments of the program's own code only).
+    WindowRegistry::add(QStringLiteral("TPubDateSearch"), [](const QVariantMap& a) {
+        TPubDateSearch& d = PubDateSearch();
+        d.TitleText->setText(a.value(QStringLiteral("TitleText")).toString());
+        d.SelectHead = a.value(QStringLiteral("SelectHead")).toString();
+        d.DateField = a.value(QStringLiteral("DateField")).toString();
+        d.SelectTail = a.value(QStringLiteral("SelectTail")).toString();
+        d.FilterField = a.value(QStringLiteral("FilterField")).toString();
+        d.FilterColumn = a.value(QStringLiteral("FilterColumn")).toString();
+        d.HeadParams.clear();
+        d.AvgColumn1 = a.value(QStringLiteral("AvgColumn1")).toInt();
+        d.AvgColumn2 = a.value(QStringLiteral("AvgColumn2")).toInt();
+        d.open();
+    });
+}
