@@ -4,11 +4,14 @@
 
 #include "backoffice/core/pubdatesearch.h"
 #include "backoffice/core/reportlaunchers.h"
+#include "backoffice/core/tixingorm.h"
 #include "backoffice/core/windowregistry.h"
 
 void registerCoreWindows() {
     // Report launchers, by handler name ("N126Click" ...): each tests its own permission.
     ReportLaunchers::registerAll();
+    // 自动提醒 (the command tests permission 93 first; the low-stock button opens it without).
+    WindowRegistry::add(QStringLiteral("TTiXingorm"), [](const QVariantMap&) { TiXingorm().open(); });
     // TPubDateSearch: args TitleText, SelectHead, DateField, SelectTail, FilterField, FilterColumn,
     // AvgColumn1, AvgColumn2 (fragments of the program's own code only).
     WindowRegistry::add(QStringLiteral("TPubDateSearch"), [](const QVariantMap& a) {
