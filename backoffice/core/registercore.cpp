@@ -4,12 +4,21 @@
 
 #include "backoffice/core/pubdatesearch.h"
 #include "backoffice/core/reportlaunchers.h"
+#include "backoffice/core/syssetform.h"
 #include "backoffice/core/tixingorm.h"
 #include "backoffice/core/windowregistry.h"
 
 void registerCoreWindows() {
     // Report launchers, by handler name ("N126Click" ...): each tests its own permission.
     ReportLaunchers::registerAll();
+    // 基础设置 (the command tests permission 91). args "call": "FlatButton4Click" runs the manual
+    // backup ("手动备份数据库") without showing the window.
+    WindowRegistry::add(QStringLiteral("TSysSetForm"), [](const QVariantMap& a) {
+        if (a.value(QStringLiteral("call")).toString() == QStringLiteral("FlatButton4Click"))
+            SysSetForm().FlatButton4Click();
+        else
+            SysSetForm().open();
+    });
     // 自动提醒 (the command tests permission 93 first; the low-stock button opens it without).
     WindowRegistry::add(QStringLiteral("TTiXingorm"), [](const QVariantMap&) { TiXingorm().open(); });
     // TPubDateSearch: args TitleText, SelectHead, DateField, SelectTail, FilterField, FilterColumn,
