@@ -16,18 +16,19 @@ constexpr char kNo12[] = "没有12号权限";
 constexpr char kNo35[] = "没有35号权限";
 
 // Jet's format(x,'YYYY-MM') is substr of the stored "yyyy-MM-dd" text. A document's 优惠金额 is
-// counted once: the lines are summed per document first, then per period.
+// counted once: the lines are summed per document first, then per period. The period leads the
+// inner grouping so the lines are read in one pass rather than through the 单号 index.
 const QList<DatedReport> kReports = {
     {"N126Click", "进货每月成本表", 12, kNo12,
      "SELECT 月份,sum(金额) AS 进货金额,sum(优惠) as 优惠总额 FROM (SELECT substr(短日期,1,7) as 月份,"
-     "sum(实价*数量) AS 金额,COALESCE(max(采购明细表.优惠金额),0) as 优惠 FROM 采购明细记录表 LEFT JOIN 采购明细表 "
-     "ON 采购明细表.单号=采购明细记录表.单号 where 采购明细记录表.有效=-1 and   ",
-     " 短日期", " GROUP BY 采购明细记录表.单号,substr(短日期,1,7)) GROUP BY 月份 ", "仓库", "采购明细记录表.仓库", true},
+     "sum(实价*数量) AS 金额,COALESCE((select max(采购明细表.优惠金额) from 采购明细表 where "
+     "采购明细表.单号=采购明细记录表.单号),0) as 优惠 FROM 采购明细记录表 where 采购明细记录表.有效=-1 and   ",
+     " 短日期", " GROUP BY substr(短日期,1,7),采购明细记录表.单号) GROUP BY 月份 ", "仓库", "采购明细记录表.仓库", true},
     {"N129Click", "进货每日成本表", 12, kNo12,
      "SELECT 月份,sum(金额) AS 进货金额,sum(优惠) as 优惠总额 FROM (SELECT substr(短日期,1,10) as 月份,"
-     "sum(实价*数量) AS 金额,COALESCE(max(采购明细表.优惠金额),0) as 优惠 FROM 采购明细记录表 LEFT JOIN 采购明细表 "
-     "ON 采购明细表.单号=采购明细记录表.单号 where 采购明细记录表.有效=-1 and   ",
-     " 短日期", " GROUP BY 采购明细记录表.单号,substr(短日期,1,10)) GROUP BY 月份 ", "仓库", "采购明细记录表.仓库"},
+     "sum(实价*数量) AS 金额,COALESCE((select max(采购明细表.优惠金额) from 采购明细表 where "
+     "采购明细表.单号=采购明细记录表.单号),0) as 优惠 FROM 采购明细记录表 where 采购明细记录表.有效=-1 and   ",
+     " 短日期", " GROUP BY substr(短日期,1,10),采购明细记录表.单号) GROUP BY 月份 ", "仓库", "采购明细记录表.仓库"},
     {"N124Click", "商品进货汇总表", 12, kNo12,
      "select 单号,商品类别,商品编号,品名,规格,单位,实价,sum(数量) as 数量,sum(数量*实价) as 实价小计 FROM 采购明细记录表 "
      "where 有效=-1 and ",
@@ -76,7 +77,7 @@ const QList<DatedReport> kReports = {
      " SELECT 月份,sum(金额)-sum(优惠) AS 销售金额,sum(优惠) as 优惠金额 FROM (SELECT substr(短日期,1,7) as 月份,"
      "sum(实价*数量) as 金额,COALESCE(max(销售记录表.优惠金额),0) as 优惠 FROM 销售记录明细表 LEFT JOIN 销售记录表 "
      "ON 销售记录表.单号=销售记录明细表.单号 where 销售记录明细表.有效=-1 and  ",
-     " 短日期", " GROUP BY 销售记录明细表.单号,substr(短日期,1,7)) GROUP BY 月份 ", "仓库", "销售记录表.仓库", true},
+     " 短日期", " GROUP BY substr(短日期,1,7),销售记录明细表.单号) GROUP BY 月份 ", "仓库", "销售记录表.仓库", true},
     // Saved, valid documents only: a reserved number's placeholder row has no 运费 yet.
     {"N61Click", "月度消费单数统计表", 36, "",
      "SELECT substr(日期,1,7) as 月份,COUNT(编号) AS 单数 FROM 销售记录表  where 有效=-1 and 运费 is not null and ",
