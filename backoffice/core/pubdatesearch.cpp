@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QApplication>
 #include <memory>
 
 #include "backoffice/core/mainform.h"
@@ -60,7 +61,11 @@ std::unique_ptr<TPubDateSearch>& instance() {
 }  // namespace
 
 TPubDateSearch& PubDateSearch() {
-    if (!instance()) instance() = std::make_unique<TPubDateSearch>();
+    if (!instance()) {
+        instance() = std::make_unique<TPubDateSearch>();
+        // Gone before the application object is: the program's end does not reach a dead application.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { instance().reset(); });
+    }
     return *instance();
 }
 

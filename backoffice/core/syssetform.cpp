@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QApplication>
 #include <memory>
 
 #include "backoffice/core/mainform.h"
@@ -55,7 +56,11 @@ bool onPrintPage(int pos) { return pos >= 16 && pos <= 20; }
 }  // namespace
 
 TSysSetForm& SysSetForm() {
-    if (!instance()) instance() = std::make_unique<TSysSetForm>();
+    if (!instance()) {
+        instance() = std::make_unique<TSysSetForm>();
+        // Gone before the application object is: the program's end does not reach a dead application.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { instance().reset(); });
+    }
     return *instance();
 }
 

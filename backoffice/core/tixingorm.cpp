@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QApplication>
 #include <memory>
 
 #include "backoffice/core/mainform.h"
@@ -38,7 +39,11 @@ const QString kService = QStringLiteral("售后服务提醒");
 }  // namespace
 
 TTiXingorm& TiXingorm() {
-    if (!instance()) instance() = std::make_unique<TTiXingorm>();
+    if (!instance()) {
+        instance() = std::make_unique<TTiXingorm>();
+        // Gone before the application object is: the program's end does not reach a dead application.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { instance().reset(); });
+    }
     return *instance();
 }
 
