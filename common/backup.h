@@ -11,7 +11,8 @@ namespace Backup {
 // Copies the open database into targetFile: the SQLite online backup into a temporary file beside
 // it, PRAGMA integrity_check on that copy, then a rename over the earlier file of that name. On any
 // failure the earlier file stays as it was, the temporary file is removed and false is returned with
-// the reason in Chinese in *error (the engine's text may follow for the technician).
+// the reason in Chinese in *error (the engine's text may follow for the technician). Call it before
+// the caller's own transaction opens: the copy is what the database held before the step it protects.
 bool verifiedCopy(const Db& db, const QString& targetFile, QString* error);
 
 // Below this much free space (500000 KiB) on the program folder's disk the backup warns.

@@ -243,3 +243,31 @@ TEST_F(SysSetTest, DeviceTestsSayTheDeviceIsNotConfigured) {
     f.DisplayTestClick();
     EXPECT_EQ(msg->lastText(), QStringLiteral("顾客显示屏尚未配置，不能发送显示金额指令。"));
 }
+
+// As a shop would: 基础设置 from the main window's command, a few changes, save, start again.
+TEST_F(SysSetTest, ValuesHoldAfterARestartAndTheMainWindowUsesThem) {
+    ASSERT_TRUE(WindowRegistry::open("TSysSetForm"));
+    TSysSetForm& f = SysSetForm();
+    ASSERT_TRUE(f.isVisible());
+    f.rowBoxes["单位名称"]->setCurrentText("顺心百货");
+    f.rowBoxes["单号长度"]->setCurrentText("5");
+    f.optionBoxes[1]->setChecked(true);   // daily document numbers
+    f.optionBoxes[43]->setChecked(true);  // hide colour and size
+    f.FlatButton1Click();
+    ASSERT_EQ(msg->lastText(), QStringLiteral("保存完毕,系统设置已经生效，[收银台]需要重启程序生效。"));
+
+    Form1().close();
+    destroySysSetForm();
+    destroyWindows();
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    const MainState& s = Form1().state();
+    EXPECT_EQ(s.CompanyName, "顺心百货");
+    EXPECT_EQ(s.DocNumberWidth, "5");
+    EXPECT_TRUE(s.opt.OptDailyDocNumbers);
+    EXPECT_TRUE(s.opt.OptHideColourSize);
+    EXPECT_TRUE(Form1().windowTitle().startsWith("顺心百货"));
+    // The reopened window shows the stored values.
+    SysSetForm().open();
+    EXPECT_EQ(SysSetForm().rowBoxes["单号长度"]->currentText(), "5");
+    EXPECT_TRUE(SysSetForm().optionBoxes[43]->isChecked());
+}
