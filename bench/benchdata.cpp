@@ -24,7 +24,11 @@ const char* const kWarehouses[] = {"总仓", "门店一", "门店二"};
 const char* const kColours[] = {"红", "蓝", "黑"};
 const char* const kSizes[] = {"S", "M", "L"};
 // Bumped whenever the schema's indexes change, so the shop is written again with them.
-const QString kMarker = QStringLiteral("bench-2");
+const QString kMarker = QStringLiteral("bench-3");
+constexpr int kSalesDocs = 50000;
+constexpr int kPurchaseDocs = 15000;
+constexpr int kPartners = 5000;
+constexpr int kCustomers = 4500;  // the rest are suppliers
 
 struct Prepared {
     QSqlQuery q;
@@ -69,15 +73,40 @@ void generate(const Db& db) {
                          QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(v), QString(),
                          QString::fromUtf8(kWarehouses[(p + v) % 3]), double(pick(50)), cost});
     }
-    // 50,000 sales headers for the summary's counts.
-    Prepared header(db, QStringLiteral("INSERT INTO 销售记录表(单号,日期,操作员,运费,有效) VALUES(?,?,?,0,?)"));
-    for (int i = 0; i < 50000; ++i)
-        header.run({QStringLiteral("XS1%1").arg(i, 6, 10, QLatin1Char('0')), date(), QStringLiteral("管理员"),
-                    pick(20) ? -1 : 0});
+    // 5,000 partners: customers and members first, then suppliers.
+    Prepared partner(db, QStringLiteral("INSERT INTO 客户表(客户编号,客户名称,客户类型,期初余额,客户生日,时间)"));
+    for (int i = 0; i < kPartners; ++i)
+        partner.run({partnerCode(i), QStringLiteral("单位%1").arg(i),
+                     i >= kCustomers ? QStringLiteral("供应商") : (i % 3 ? QStringLiteral("客户") : QStringLiteral("会员")),
+                     double(pick(3) ? 0 : pick(500)),
+                     pick(4) ? QVariant(QDate(1960 + pick(45), 1 + pick(12), 1 + pick(28)).toString(QStringLiteral("yyyy-MM-dd")))
+                             : QVariant(),
+                     date() + QStringLiteral(" 09:00:00")});
+    // 50,000 sales headers for the summary's counts, each with its customer and a discount.
+    Prepared header(db, QStringLiteral("INSERT INTO 销售记录表(单号,日期,操作员,运费,有效,客户编号,客户名称,仓库,优惠金额) "
+                                       "VALUES(?,?,?,0,?,?,?,?,?)"));
+    for (int i = 0; i < kSalesDocs; ++i)
+        header.run({salesNumber(i), date(), QStringLiteral("管理员"), pick(20) ? -1 : 0, partnerCode(i % kCustomers),
+                    QStringLiteral("单位%1").arg(i % kCustomers), QString::fromUtf8(kWarehouses[i % 3]), double(pick(5))});
+    Prepared purchaseHeader(db, QStringLiteral("INSERT INTO 采购明细表(单号,日期,操作员,运费,有效,商号,商名,仓库,优惠金额) "
+                                               "VALUES(?,?,?,0,?,?,?,?,?)"));
+    for (int i = 0; i < kPurchaseDocs; ++i)
+        purchaseHeader.run({purchaseNumber(i), date(), QStringLiteral("管理员"), pick(20) ? -1 : 0,
+                            partnerCode(kCustomers + i % (kPartners - kCustomers)),
+                            QStringLiteral("单位%1").arg(kCustomers + i % (kPartners - kCustomers)),
+                            QString::fromUtf8(kWarehouses[i % 3]), double(pick(10))});
+    // Customers' payments: 20,000 rows.
+    Prepared payment(db, QStringLiteral("INSERT INTO 客户余额明细账(单号,付款金额,付款日期,单位编号,单位名称,付款方式)"));
+    for (int i = 0; i < 20000; ++i) {
+        const int c = pick(kCustomers);
+        payment.run({QStringLiteral("FK%1").arg(i, 6, 10, QLatin1Char('0')), double(10 + pick(300)), date(), partnerCode(c),
+                     QStringLiteral("单位%1").arg(c), QStringLiteral("现金")});
+    }
 
     const QString cols = QStringLiteral("商品编号,颜色,尺码,条码,批次");
-    Prepared purchase(db, QStringLiteral("INSERT INTO 采购明细记录表(%1,数量,实价,进价,仓库,有效,时间,短日期)").arg(cols));
-    Prepared sale(db, QStringLiteral("INSERT INTO 销售记录明细表(%1,数量,进价,发货仓库,有效,时间,短日期)").arg(cols));
+    Prepared purchase(db, QStringLiteral("INSERT INTO 采购明细记录表(%1,数量,实价,进价,仓库,有效,时间,短日期,单号)").arg(cols));
+    Prepared sale(db, QStringLiteral("INSERT INTO 销售记录明细表(%1,数量,进价,发货仓库,有效,时间,短日期,单号,客户编号,客户名,实价)")
+                          .arg(cols));
     Prepared take(db, QStringLiteral("INSERT INTO 盘点明细记录表(%1,帐面数,盘点数,数量差,进价,仓库,有效,时间,日期)").arg(cols));
     Prepared move(db, QStringLiteral("INSERT INTO 调拨明细表(%1,调拨数,进价,来源仓库,目标仓库,有效,时间,日期)").arg(cols));
     Prepared assembly(db, QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,%1,数量,进价,仓库,时间,日期)").arg(cols));
@@ -92,8 +121,13 @@ void generate(const Db& db) {
         const int valid = pick(20) ? -1 : 0;
         const double qty = 1 + pick(10), cost = 1 + p % 97;
         const int kind = i % 20;  // 30 % purchases, 45 % sales, 5 % stock-taking, 10 % transfers, 10 % assembly
-        if (kind < 6) purchase.run(key + QVariantList{qty, cost, cost, wh, valid, t, d});
-        else if (kind < 15) sale.run(key + QVariantList{qty, cost, wh, valid, t, d});
+        if (kind < 6) {
+            purchase.run(key + QVariantList{qty, cost, cost, wh, valid, t, d, purchaseNumber(pick(kPurchaseDocs))});
+        } else if (kind < 15) {
+            const int doc = pick(kSalesDocs);
+            sale.run(key + QVariantList{qty, cost, wh, valid, t, d, salesNumber(doc), partnerCode(doc % kCustomers),
+                                        QStringLiteral("单位%1").arg(doc % kCustomers), cost * 1.5});
+        }
         else if (kind < 16) take.run(key + QVariantList{10.0, 10 - qty / 2, -qty / 2, cost, wh, valid, t, d});
         else if (kind < 18) move.run(key + QVariantList{qty, cost, wh, QString::fromUtf8(kWarehouses[(pick(2) + 1) % 3]), valid, t, d});
         else assembly.run(QVariantList{kind == 18 ? QStringLiteral("拆开") : QStringLiteral("生成")} + key +
@@ -109,6 +143,9 @@ void generate(const Db& db) {
 }  // namespace
 
 QString productCode(int i) { return QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString partnerCode(int i) { return QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')); }
+QString salesNumber(int i) { return QStringLiteral("XS1%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString purchaseNumber(int i) { return QStringLiteral("JH1%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 void openShop(const QString& folder) {
     QDir().mkpath(folder + QStringLiteral("/data"));

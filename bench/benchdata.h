@@ -1,6 +1,7 @@
 #pragma once
 // A shop of realistic size for the benchmarks: 20,000 products, 60,000 variant rows over three
-// warehouses and 1,000,000 movement lines across the five line tables. Generated once into
+// warehouses, 1,000,000 movement lines across the five line tables, 5,000 partners with their
+// sales and purchase documents and 20,000 customer payments. Generated once into
 // <folder>/data/data.mdb and reused while its size marker matches.
 #include <QString>
 
@@ -9,4 +10,8 @@ namespace BenchData {
 void openShop(const QString& folder);
 // A product code of the shop, 0 <= i < 20,000.
 QString productCode(int i);
+// A partner code, 0 <= i < 5,000 (customers below 4,500, suppliers above); document numbers.
+QString partnerCode(int i);
+QString salesNumber(int i);
+QString purchaseNumber(int i);
 }  // namespace BenchData

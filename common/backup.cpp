@@ -1,101 +1,152 @@
 #include "common/backup.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <sqlite3.h>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include "common/db.h"
+#include "platform/appdir.h"
+#include "platform/clock.h"
+#include "platform/msg.h"
 
 namespace Backup {
 namespace {
-void fail(QString* error, const QString& text) {
-    if (error) *error = text;
+
+bool fail(QString* error, const QString& text, const QString& detail = {}) {
+    if (error) *error = detail.isEmpty() ? text : text + QStringLiteral("\n") + detail;
+    return false;
 }
 
-QString engineText(sqlite3* h) { return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString(); }
+QString engineText(sqlite3* db) { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString(); }
 
-// Copies src into the file at path with the online backup; the copy is left in rollback mode so
-// that it stands alone as one file.
-bool copyTo(sqlite3* src, const QString& path, QString* error) {
-    sqlite3* dest = nullptr;
-    const QByteArray p = QFile::encodeName(path);
-    if (sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        fail(error, QStringLiteral("无法创建备份文件。") + engineText(dest));
-        sqlite3_close(dest);
-        return false;
-    }
-    bool ok = false;
-    if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main")) {
-        int rc;
-        do {
-            rc = sqlite3_backup_step(b, -1);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        ok = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
-    }
-    if (!ok) fail(error, QStringLiteral("备份数据库失败。") + engineText(dest));
-    if (ok) sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    if (sqlite3_close(dest) != SQLITE_OK && ok) {
-        fail(error, QStringLiteral("备份文件无法写完。"));
-        ok = false;
-    }
-    return ok;
+// The copy's own check; "ok" or the first problem found.
+QString integrity(sqlite3* copy) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(copy, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) return engineText(copy);
+    QStringList problems;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (rc != SQLITE_DONE) problems << engineText(copy);
+    sqlite3_finalize(st);
+    if (problems == QStringList{QStringLiteral("ok")}) return QStringLiteral("ok");
+    return problems.isEmpty() ? QStringLiteral("no result") : problems.join(QLatin1Char('\n'));
 }
 
-bool intact(const QString& path, QString* error) {
-    sqlite3* h = nullptr;
-    const QByteArray p = QFile::encodeName(path);
-    bool ok = false;
-    QString result;
-    if (sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW) {
-            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            ok = result == QLatin1String("ok");
-        } else {
-            result = engineText(h);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    if (!ok) fail(error, QStringLiteral("备份文件校验失败，备份无效。") + result);
-    return ok;
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
+
 }  // namespace
 
-bool verifiedCopy(const Db& db, const QString& target, QString* error) {
-    sqlite3* src = db.isOpen() ? db.sqliteHandle() : nullptr;
-    if (!src) {
-        fail(error, QStringLiteral("数据库没有打开，无法备份。"));
-        return false;
-    }
-    const QFileInfo fi(target);
-    if (!QDir(fi.absolutePath()).exists()) {
-        fail(error, QStringLiteral("备份文件夹不存在：") + fi.absolutePath());
-        return false;
-    }
-    const QString temp = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
-                         QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
-    QFile::remove(temp);
-    const auto drop = [&temp] {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
+qint64 freeBytes(const QString& path) {
+    QStorageInfo info(path);
+    if (!info.isValid() || !info.isReady()) return -1;
+    return info.bytesAvailable();
+}
+
+QString targetFile(const QString& folder, bool dateNaming, const QString& name, const QDate& today) {
+    QString f = folder;
+    while (f.size() > 1 && (f.endsWith(QLatin1Char('/')) || f.endsWith(QLatin1Char('\\')))) f.chop(1);
+    return f + QLatin1Char('/') + (dateNaming ? Clock::dateText(today) : name) + QStringLiteral(".mdb");
+}
+
+QString checkName(const QString& name) {
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    const QString n = name.trimmed();
+    if (n.isEmpty()) return QStringLiteral("备份名称不能为空。");
+    if (n == QStringLiteral(".") || n == QStringLiteral("..") || n.startsWith(QLatin1Char('.')))
+        return QStringLiteral("备份名称不能以“.”开头。");
+    for (const QChar c : n)
+        if (forbidden.contains(c) || c.unicode() < 32)
+            return QStringLiteral("备份名称不能包含下列字符：/ \\ : * ? \" < > |");
+    return {};
+}
+
+bool verifiedCopy(const Db& db, const QString& targetFile, QString* error) {
+    sqlite3* source = db.isOpen() ? db.sqliteHandle() : nullptr;
+    if (!source) return fail(error, QStringLiteral("备份失败：数据库没有打开。"));
+    const QFileInfo target(targetFile);
+    const QString folder = target.absolutePath();
+    if (!QFileInfo(folder).isDir()) return fail(error, QStringLiteral("备份失败：备份文件夹不存在：") + folder);
+    if (sameFile(targetFile, db.path()))
+        return fail(error, QStringLiteral("备份失败：不能用备份覆盖软件正在使用的数据库文件，请换一个备份名称或备份路径。"));
+    if (target.exists() && !target.isFile())
+        return fail(error, QStringLiteral("备份失败：备份文件名已被一个文件夹占用：") + targetFile);
+    const qint64 need = QFileInfo(db.path()).size();
+    const qint64 room = freeBytes(folder);
+    if (room >= 0 && need > 0 && room < need)
+        return fail(error, QStringLiteral("备份失败：备份文件夹所在磁盘的剩余空间不足，请清理磁盘空间或更改备份路径。"));
+
+    // A temporary name in the same folder, so the final rename replaces the earlier file in one step.
+    const QString temp = folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".%1.tmp").arg(::getpid());
+    const auto removeTemp = [&temp] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(temp + QString::fromLatin1(suffix));
     };
-    if (!copyTo(src, temp, error) || !intact(temp, error)) {
-        drop();
-        return false;
+    removeTemp();
+
+    sqlite3* copy = nullptr;
+    const QByteArray tempName = QFile::encodeName(temp);
+    if (sqlite3_open_v2(tempName.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString why = engineText(copy);
+        sqlite3_close(copy);
+        removeTemp();
+        return fail(error, QStringLiteral("备份失败：不能在备份文件夹中写入文件，请检查该文件夹是否可写：") + folder, why);
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
-        fail(error, QStringLiteral("备份文件无法改名为：") + fi.absoluteFilePath());
-        drop();
-        return false;
+    QString why;
+    bool ok = false;
+    if (sqlite3_backup* b = sqlite3_backup_init(copy, "main", source, "main")) {
+        int rc;
+        // Pages in steps: a busy write of the cash desk makes the step wait, not fail.
+        do {
+            rc = sqlite3_backup_step(b, 256);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        sqlite3_backup_finish(b);
+        ok = rc == SQLITE_DONE && sqlite3_errcode(copy) == SQLITE_OK;
+        if (!ok) why = engineText(copy);
+    } else {
+        why = engineText(copy);
+    }
+    if (!ok) {
+        sqlite3_close(copy);
+        removeTemp();
+        return fail(error, QStringLiteral("备份失败：复制数据库时出错，原有的备份文件未被改动。"), why);
+    }
+    // A backup is one plain file: no write-ahead log beside it.
+    sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    const QString check = integrity(copy);
+    sqlite3_close(copy);
+    if (check != QStringLiteral("ok")) {
+        removeTemp();
+        return fail(error, QStringLiteral("备份失败：备份文件校验不通过，原有的备份文件未被改动。"), check);
+    }
+    // rename() replaces the earlier file at once: at every moment there is a whole backup of that name.
+    if (std::rename(tempName.constData(), QFile::encodeName(targetFile).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        removeTemp();
+        return fail(error, QStringLiteral("备份失败：不能替换原有的备份文件，原有的备份文件未被改动：") + targetFile, reason);
     }
     return true;
+}
+
+bool Bakdata(const Db& db, const QString& folder, bool dateNaming, const QString& name, QString* error) {
+    const qint64 room = freeBytes(appDir());
+    if (room >= 0 && room < kLowSpaceBytes) Msg::info(QString::fromUtf8(kLowSpaceText));
+    if (!dateNaming) {
+        const QString bad = checkName(name);
+        if (!bad.isEmpty()) return fail(error, QStringLiteral("备份失败：") + bad);
+    }
+    if (folder.trimmed().isEmpty()) return fail(error, QStringLiteral("备份失败：没有指定数据库备份路径，请在[基础设置]->[备份设置]中指定。"));
+    return verifiedCopy(db, targetFile(folder, dateNaming, name, Clock::today()), error);
 }
 
 }  // namespace Backup

@@ -32,6 +32,7 @@
 #include "backoffice/core/windows.h"
 #include "common/db.h"
 #include "common/docnumber.h"
+#include "common/heartbeat.h"
 #include "common/dbini.h"
 #include "common/nongli.h"
 #include "common/oplog.h"
@@ -222,7 +223,7 @@ TForm1::TForm1() {
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     DogTimer = new QTimer(this);
-    DogTimer->setInterval(370000);
+    DogTimer->setInterval(Heartbeat::kIntervalMs);
     TixingTimer = new QTimer(this);
     TixingTimer->setSingleShot(true);
 
@@ -329,6 +330,7 @@ void TForm1::FormShow() {
     if (s.PosAccount.trimmed().isEmpty())
         Msg::warn(QStringLiteral("注意：收银台的资金帐号不能为空，请在[基础设置]->[其它设置]中给收银台选定一个资金帐号。"));
     trayEnabled_ = s.opt.OptTrayIcon;
+    startTimers();
 }
 
 void TForm1::changeEvent(QEvent* e) {

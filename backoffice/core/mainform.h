@@ -57,6 +57,11 @@ public:
     void N58Click();
     void MenuItem7Click();
     bool trayEnabled() const { return trayEnabled_; }
+    // The timers the show starts: the start-up jobs, the heartbeat, the reminders at start.
+    void startTimers();
+    void Timer1Timer();
+    void DogTimerTimer();
+    void TixingTimerTimer();
     int N41Tag = 0;  // 1 hides the completion message
     void setBaseTitle(const QString& title) { baseTitle_ = title; setWindowTitle(title); }
 

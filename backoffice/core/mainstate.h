@@ -59,7 +59,8 @@ struct MainState {
         UserPosition, LastOnlineTime;
     // Branding
     QString LoginTitle, OemCompanyName, OemWebAddress, OemContact;
-    int DogTimerInterval = 370000;  // the heartbeat's interval; 5 s for the first tick after an update
+    int DogTimerInterval = 120000;  // the heartbeat's interval; 5 s for the first tick after an update
+    QString LastUpdateText;         // line 1 of data/otherset.ini as read at start
 
     // Settings loaded by the login window
     double StockUpperLimit = 0, StockLowerLimit = 0;

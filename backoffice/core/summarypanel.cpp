@@ -2,11 +2,11 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "backoffice/core/reminders.h"
+#include "backoffice/core/tixingorm.h"
 #include "common/db.h"
-#include "common/stock.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
 
@@ -26,33 +26,6 @@ int countBetween(const Db& db, const QString& table, const QDate& from, const QD
         .toInt();
 }
 
-// The lower limit as a number, read as the database's CAST would read it: text counts by its leading
-// number (none: 0). Null or empty text: no limit.
-std::optional<double> lowerLimit(const QVariant& v) {
-    if (v.isNull()) return std::nullopt;
-    if (v.typeId() != QMetaType::QString) return v.toDouble();
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QString text = v.toString();
-    if (text.isEmpty()) return std::nullopt;
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
-
-// (warehouse, product) pairs whose stock is below the product's lower limit; no limit, no alarm.
-int countLowStock(const Db& db) {
-    Stock::Grouping g;
-    g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号")};
-    g.productColumns = QStringList{QStringLiteral("库存下限")};
-    const Stock::GroupedTable t = Stock::groupedTable(db, g);
-    const int limitAt = int(t.columns.indexOf(QStringLiteral("库存下限")));
-    int n = 0;
-    for (int r = 0; r < t.rowCount(); ++r) {
-        const std::optional<double> limit = lowerLimit(t.value(r, limitAt));
-        if (limit && t.stock(r) < *limit) ++n;
-    }
-    return n;
-}
-
 }  // namespace
 
 SummaryCounts RefreshSummary(const Db& db, const QDate& today, QString* error) {
@@ -65,7 +38,7 @@ SummaryCounts RefreshSummary(const Db& db, const QDate& today, QString* error) {
         c.today = countBetween(db, sales, today, today.addDays(1));
         c.yesterday = countBetween(db, sales, today.addDays(-1), today);
         c.vouchers = countBetween(db, QStringLiteral("临时收支表"), monthStart);
-        c.lowStock = countLowStock(db);
+        c.lowStock = Reminders::lowStockCount(db);
     } catch (const DbError& e) {
         if (error) *error = e.message();
     }
@@ -89,6 +62,8 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent) {
     layout->addStretch();
     connect(heading, &QPushButton::clicked, this, &SummaryPanel::headingClicked);
     connect(SpeedButton1, &QPushButton::clicked, this, &SummaryPanel::lowStockClicked);
+    // The low-stock button opens the reminders, with no permission test.
+    connect(this, &SummaryPanel::lowStockClicked, this, [] { TiXingorm().open(); });
 }
 
 void SummaryPanel::refresh() {

@@ -1,0 +1,176 @@
+#include "backoffice/core/pubdatesearch.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QApplication>
+#include <memory>
+
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/showsqltable.h"
+#include "backoffice/core/windows.h"
+#include "platform/clock.h"
+#include "platform/msg.h"
+
+namespace DateSearch {
+
+Statement build(const QString& selectHead, const QString& dateField, const QString& selectTail,
+                const QString& filterColumn, const QString& filterValue, const QDate& from, const QDate& to,
+                const Params& headParams) {
+    Statement s;
+    s.params = headParams;
+    s.sql = selectHead + dateField + QStringLiteral(" >= :pds_from and ") + dateField + QStringLiteral(" <= :pds_to");
+    s.params.insert(QStringLiteral(":pds_from"), Clock::dateText(from));
+    s.params.insert(QStringLiteral(":pds_to"), Clock::dateText(to));
+    if (!filterValue.isEmpty() && filterValue != QStringLiteral("全部") && !filterColumn.isEmpty()) {
+        s.sql += QStringLiteral(" and ") + filterColumn + QStringLiteral(" = :pds_filter");
+        s.params.insert(QStringLiteral(":pds_filter"), filterValue);
+    }
+    s.sql += selectTail;
+    return s;
+}
+
+QStringList filterValues(const Db& db, const QString& filterField) {
+    QStringList list{QStringLiteral("全部")};
+    QVariantList values;
+    if (filterField == QStringLiteral("业务员"))
+        values = db.column(QStringLiteral("select 姓名 from 员工资料表"));
+    else if (filterField == QStringLiteral("商品类别"))
+        values = db.column(QStringLiteral("select 类别名 from 类别表"));
+    else if (filterField == QStringLiteral("目标仓库") || filterField == QStringLiteral("发货仓库") ||
+             filterField == QStringLiteral("仓库"))
+        values = db.column(QStringLiteral("select 仓库 from 仓库表"));
+    else
+        values = db.column(QStringLiteral("select 下拉值 from 属性设置表 where 类别=:c"), {{QStringLiteral(":c"), filterField}});
+    for (const QVariant& v : values) list << v.toString();
+    return list;
+}
+
+}  // namespace DateSearch
+
+namespace {
+std::unique_ptr<TPubDateSearch>& instance() {
+    static std::unique_ptr<TPubDateSearch> w;
+    return w;
+}
+}  // namespace
+
+TPubDateSearch& PubDateSearch() {
+    if (!instance()) {
+        instance() = std::make_unique<TPubDateSearch>();
+        // Gone before the application object is: the program's end does not reach a dead application.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { instance().reset(); });
+    }
+    return *instance();
+}
+
+void destroyPubDateSearch() { instance().reset(); }
+
+TPubDateSearch::TPubDateSearch() {
+    setWindowFlag(Qt::Dialog);
+    auto* layout = new QVBoxLayout(this);
+    TitleText = new QLabel(this);
+    QFont f = TitleText->font();
+    f.setPointSize(13);
+    f.setBold(true);
+    TitleText->setFont(f);
+    TitleText->setAlignment(Qt::AlignCenter);
+    layout->addWidget(TitleText);
+
+    filterRow_ = new QWidget(this);
+    auto* filterLayout = new QHBoxLayout(filterRow_);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    filterLabel = new QLabel(filterRow_);
+    FlatComboBox10 = new QComboBox(filterRow_);
+    FlatComboBox10->setEditable(true);
+    filterLayout->addWidget(filterLabel);
+    filterLayout->addWidget(FlatComboBox10, 1);
+    layout->addWidget(filterRow_);
+
+    auto* dates = new QFormLayout;
+    RzDateTimeEdit1 = new QDateEdit(this);
+    RzDateTimeEdit2 = new QDateEdit(this);
+    for (QDateEdit* e : {RzDateTimeEdit1, RzDateTimeEdit2}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    dates->addRow(QStringLiteral("开始时间："), RzDateTimeEdit1);
+    dates->addRow(QStringLiteral("结束时间："), RzDateTimeEdit2);
+    layout->addLayout(dates);
+    FlatButton89 = new QPushButton(QStringLiteral(" 开 始 统 计"), this);
+    layout->addWidget(FlatButton89);
+    connect(FlatButton89, &QPushButton::clicked, this, &TPubDateSearch::FlatButton89Click);
+}
+
+void TPubDateSearch::open() {
+    if (isVisible()) {
+        // A new report while the dialog shows another: its title, filter list and dates, not the old ones.
+        FormShow();
+        raise();
+        activateWindow();
+        return;
+    }
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TPubDateSearch::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TPubDateSearch::FormShow() {
+    const QDate today = Clock::today();
+    RzDateTimeEdit1->setDate(QDate(today.year(), 1, 1));
+    RzDateTimeEdit2->setDate(today.addDays(1));
+    setWindowTitle(TitleText->text());
+    filterLabel->setText(FilterField + QStringLiteral("："));
+    const bool filtered = !FilterField.isEmpty();
+    filterRow_->setVisible(filtered);
+    if (filtered) {
+        FlatComboBox10->clear();
+        try {
+            FlatComboBox10->addItems(DateSearch::filterValues(Db::main(), FilterField));
+        } catch (const DbError& e) {
+            FlatComboBox10->addItem(QStringLiteral("全部"));
+            Msg::error(QStringLiteral("读取筛选列表出错。\n") + e.message());
+        }
+        FlatComboBox10->setCurrentText(QStringLiteral("全部"));
+    }
+    adjustSize();
+}
+
+DateSearch::Statement TPubDateSearch::statement() const {
+    const QString value = filterRow_->isHidden() ? QString() : FlatComboBox10->currentText();
+    return DateSearch::build(SelectHead, DateField, SelectTail, FilterColumn.isEmpty() ? FilterField : FilterColumn,
+                             FilterField.isEmpty() ? QString() : value, RzDateTimeEdit1->date(),
+                             RzDateTimeEdit2->date(), HeadParams);
+}
+
+void TPubDateSearch::FlatButton89Click() {
+    const QString title = TitleText->text();
+    const DateSearch::Statement s = statement();
+    Form1().AddLog(title);
+    ShowSQLTable().ShowQuery(title, s.sql, s.params, AvgColumn1, AvgColumn2);
+    close();
+}
+
+void TPubDateSearch::closeEvent(QCloseEvent* e) {
+    FilterField.clear();
+    FilterColumn.clear();
+    SelectHead.clear();
+    SelectTail.clear();
+    DateField.clear();
+    HeadParams.clear();
+    AvgColumn1 = 0;
+    AvgColumn2 = 0;
+    FlatComboBox10->setCurrentText(QStringLiteral("全部"));
+    QWidget::closeEvent(e);
+}

@@ -1,0 +1,49 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "common/backup.h"
+#include "fixture.h"
+
+class BackupCopyTest : public DbTest {
+protected:
+    QStringList leftovers(const QString& dir) {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(".tmp");
+    }
+};
+
+TEST_F(BackupCopyTest, CopyIsCompleteCheckedAndStandsAlone) {
+    db().exec("insert into 日志表(操作员,操作) values('a','b')");
+    const QString target = folder->file("data/自动备份.mdb");
+    folder->write("data/自动备份.mdb", "earlier backup");
+    QString error;
+    ASSERT_TRUE(Backup::verifiedCopy(db(), target, &error)) << error.toStdString();
+    // One file: no write-ahead log beside it is needed to read it.
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray head = f.read(20);
+    f.close();
+    EXPECT_TRUE(head.startsWith("SQLite format 3"));
+    EXPECT_EQ(int(head[18]), 1);  // rollback journal, not WAL
+    Db copy("copy");
+    ASSERT_TRUE(copy.open(target));
+    EXPECT_EQ(copy.scalar("select count(*) from 日志表").toInt(), 1);
+    EXPECT_EQ(copy.scalar("PRAGMA integrity_check").toString(), "ok");
+    copy.close();
+    EXPECT_TRUE(leftovers(folder->file("data")).isEmpty());
+}
+
+TEST_F(BackupCopyTest, FailureKeepsTheEarlierFileAndSaysWhy) {
+    QString error;
+    EXPECT_FALSE(Backup::verifiedCopy(db(), folder->file("missing/自动备份.mdb"), &error));
+    EXPECT_TRUE(error.startsWith("备份文件夹不存在"));
+    // A target that cannot be replaced: the earlier one stays, no temporary file is left.
+    QDir().mkpath(folder->file("data/busy.mdb/inside"));
+    EXPECT_FALSE(Backup::verifiedCopy(db(), folder->file("data/busy.mdb"), &error));
+    EXPECT_TRUE(QFileInfo(folder->file("data/busy.mdb/inside")).isDir());
+    EXPECT_TRUE(leftovers(folder->file("data")).isEmpty());
+    Db closed("closed");
+    EXPECT_FALSE(Backup::verifiedCopy(closed, folder->file("data/x.mdb"), &error));
+    EXPECT_FALSE(QFileInfo::exists(folder->file("data/x.mdb")));
+}
