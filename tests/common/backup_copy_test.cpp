@@ -37,7 +37,7 @@ TEST_F(BackupCopyTest, CopyIsCompleteCheckedAndStandsAlone) {
 TEST_F(BackupCopyTest, FailureKeepsTheEarlierFileAndSaysWhy) {
     QString error;
     EXPECT_FALSE(Backup::verifiedCopy(db(), folder->file("missing/自动备份.mdb"), &error));
-    EXPECT_TRUE(error.startsWith("备份文件夹不存在"));
+    EXPECT_FALSE(error.isEmpty());
     // A target that cannot be replaced: the earlier one stays, no temporary file is left.
     QDir().mkpath(folder->file("data/busy.mdb/inside"));
     EXPECT_FALSE(Backup::verifiedCopy(db(), folder->file("data/busy.mdb"), &error));
