@@ -374,8 +374,9 @@ int barcodeAsCode(const Db& db, const Actor& actor, const QList<qint64>& ids, co
 }
 
 int runOwnerSql(const Db& db, const Actor& actor, const QString& commandText) {
-    Db::Transaction tx(db);
+    // Logged ahead of its own transaction: an attempt stays on record even when the statement fails.
     AddLog(db, actor.user, QStringLiteral("执行SQL") + commandText);
+    Db::Transaction tx(db);
     const int n = db.update(commandText.mid(3));
     tx.commit();
     return n;
