@@ -2,6 +2,7 @@
 #include <QImage>
 
 #include "backoffice/catalogue/cataloguewin.h"
+#include "backoffice/core/picklists.h"
 #include "backoffice/catalogue/register_products.h"
 #include "tests/backoffice/core/backoffice_fixture.h"
 #include "platform/appdir.h"
