@@ -104,7 +104,7 @@ int syncListedCosts(const Db& db, const Actor& actor, const QList<qint64>& ids, 
 // the five line tables.
 int blankListedVariants(const Db& db, const Actor& actor, const QList<qint64>& ids, const Progress& progress = {});
 int barcodeAsCode(const Db& db, const Actor& actor, const QList<qint64>& ids, const Progress& progress = {});
-// The owner's typed statement, logged before it runs, in one transaction.
+// The owner's typed statement ("SQL" + statement): logged first, then run in one transaction.
 int runOwnerSql(const Db& db, const Actor& actor, const QString& commandText);
 
 // The safety copy 自动备份.mdb in the backup folder (empty: data/). False with the reason.
