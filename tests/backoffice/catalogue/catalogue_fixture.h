@@ -3,6 +3,7 @@
 
 #include "backoffice/catalogue/cataloguewin.h"
 #include "backoffice/core/picklists.h"
+#include "backoffice/core/showsqltable.h"
 #include "backoffice/catalogue/register_products.h"
 #include "tests/backoffice/core/backoffice_fixture.h"
 #include "platform/appdir.h"
@@ -23,6 +24,7 @@ protected:
     void TearDown() override {
         CatalogueWin::setLabelPreviewHook({});
         destroyProductWindows();
+        destroyShowSQLTable();
         BackofficeTest::TearDown();
     }
     MainState& st() { return Form1().state(); }
