@@ -118,9 +118,15 @@ TJiaGe_Edit::TJiaGe_Edit() {
         if (p.TreeView1->isVisible()) p.TreeView1->setFocus();
     });
     connect(p.TreeView1, &QTreeWidget::itemClicked, this, &TJiaGe_Edit::TreeView1Click);
-    connect(p.FlatEdit1, &QComboBox::editTextChanged, this, [this] {
+    // The mnemonic follows what the user types or picks, never the name the archive loads.
+    auto mnemonic = [this] {
         const QString name = p.FlatEdit1->currentText();
         if (Gbk::byteLength(name) > 3) p.FlatEdit2->setText(get_pymX(name).toLower());
+    };
+    connect(p.FlatEdit1->lineEdit(), &QLineEdit::textEdited, this, mnemonic);
+    connect(p.FlatEdit1, &QComboBox::textActivated, this, mnemonic);
+    connect(p.FlatEdit1, &QComboBox::editTextChanged, this, [this] {
+        const QString name = p.FlatEdit1->currentText();
         if (name.trimmed().isEmpty()) return;
         try {
             p.NameExistsLabel->setVisible(

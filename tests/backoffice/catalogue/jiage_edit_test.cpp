@@ -240,3 +240,14 @@ TEST_F(ProductEditTest, SalesPagesListRecentLinesAndTheDatedDetail) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ProductEditTest, ALoadedMnemonicStaysUntilTheNameIsTyped) {
+    shop();
+    db().exec("update 商品表 set 助记码='KL-1' where 商品编号='A001'");
+    TJiaGe_Edit& w = openA001();
+    EXPECT_EQ(w.p.FlatEdit2->text(), "KL-1");
+    w.SpeedButton1Click();
+    EXPECT_EQ(text("select 助记码 from 商品表 where 商品编号='A001'"), "KL-1");
+}
+}  // namespace
