@@ -76,6 +76,8 @@ TAdd_product_Form::TAdd_product_Form() {
     connect(N2, &QAction::triggered, this, [] { WindowRegistry::open(QStringLiteral("TKuanshiForm")); });
     connect(p.FlatButton9, &QPushButton::clicked, this, &TAdd_product_Form::FlatButton9Click);
     connect(p.TreeView1, &QTreeWidget::itemClicked, this, &TAdd_product_Form::TreeView1Click);
+    // Enter in the tree runs the category step with the box's text as it stands.
+    connect(p.TreeView1, &QTreeWidget::itemActivated, this, &TAdd_product_Form::CategoryStep);
     connect(p.FlatComboBox8, &QLineEdit::returnPressed, this, &TAdd_product_Form::CategoryStep);
     connect(p.FlatEdit3, &QLineEdit::textEdited, this, &TAdd_product_Form::FlatEdit3KeyPress);
     connect(p.FlatEdit3, &QLineEdit::editingFinished, this, &TAdd_product_Form::FlatEdit3Exit);
