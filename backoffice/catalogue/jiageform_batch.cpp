@@ -125,9 +125,12 @@ bool TJiaGeForm::runBatch(const QString& command) {
             Catalogue::setColumn(db, who, ids, QStringLiteral("库存下限"), *v, QStringLiteral("列表库存下限批量修改"), progress());
             return done();
         }
-        if (command == QStringLiteral("全部默认折扣改为1"))
-            return all("是否把列表中显示商品的默认折扣改为1？操作过程中，请不要滚动列表。",
-                       QStringLiteral("update 商品表 set 默认折扣=1 "), {}, "列表商品全部改为默认折扣");
+        // These two ask about the listed products, so the listed products are what they change.
+        if (command == QStringLiteral("全部默认折扣改为1")) {
+            if (!Msg::okCancel(QStringLiteral("是否把列表中显示商品的默认折扣改为1？操作过程中，请不要滚动列表。"))) return false;
+            Catalogue::setColumn(db, who, ids, QStringLiteral("默认折扣"), 1, QStringLiteral("列表商品全部改为默认折扣"), progress());
+            return done();
+        }
         if (command == QStringLiteral("全部折扣改为客户默认折扣")) {
             const auto v = Catalogue::number(s.MemberDiscount);
             if (!Msg::okCancel(QStringLiteral("是否把列表中显示全部折扣改为客户默认折扣[ ") + s.MemberDiscount +
@@ -137,8 +140,8 @@ bool TJiaGeForm::runBatch(const QString& command) {
                 Msg::warn(QStringLiteral("客户默认折扣不是数字，请在【基础设置】里面修改。"));
                 return false;
             }
-            Catalogue::runAll(db, who, QStringLiteral("update 商品表 set 默认折扣=:v"), {{QStringLiteral("v"), *v}},
-                              QStringLiteral("全部折扣改为客户默认折扣"));
+            Catalogue::setColumn(db, who, ids, QStringLiteral("默认折扣"), *v, QStringLiteral("全部折扣改为客户默认折扣"),
+                                 progress());
             return done();
         }
         if (command == QStringLiteral("全部库存上限修改为默认"))

@@ -96,8 +96,14 @@ TEST_F(BatchTest, AllProductCommandsReachEveryProduct) {
     msg->setDefaultAnswer(Msg::Answer::Ok);
     run("全部会员价等于单价");
     EXPECT_EQ(count("select count(*) from 商品表 where 会员价=单价"), 3);
+    // The two discount commands ask about the list and change the listed products.
     run("全部折扣改为客户默认折扣");
-    EXPECT_EQ(count("select count(*) from 商品表 where 默认折扣=0.95"), 3);
+    EXPECT_EQ(count("select count(*) from 商品表 where 默认折扣=0.95"), 2);
+    EXPECT_EQ(value("Z9", "默认折扣"), 1);
+    db().exec("update 商品表 set 默认折扣=0.5");
+    run("全部默认折扣改为1");
+    EXPECT_EQ(count("select count(*) from 商品表 where 默认折扣=1"), 2);
+    EXPECT_EQ(value("Z9", "默认折扣"), 0.5);
     run("全部库存上限修改为默认");
     EXPECT_EQ(count("select count(*) from 商品表 where 库存上限=99"), 3);
     db().exec("update 商品表 set 特价=-1");
