@@ -1,3 +1,7 @@
+#include <QApplication>
+
+#include "backoffice/catalogue/add_product.h"
+#include "backoffice/catalogue/jiageform.h"
 #include "backoffice/catalogue/kuanshiform.h"
 #include "backoffice/catalogue/pinming_form.h"
 #include "platform/ui/grid.h"
@@ -43,4 +47,21 @@ TEST_F(ListsTest, ProductNamesAreStoredRowByRowAndReachTheCachedList) {
     EXPECT_EQ(count("select count(*) from 品名表"), 0);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ListsTest, EveryCatalogueWindowOpensByItsClassNameAndPaints) {
+    Shop::category(db(), "饮料", "YL");
+    Shop::product(db(), "YL001");
+    LoadCategoryTree(db(), st());
+    for (const char* name : {"TAdd_product_Form", "TJiaGeForm", "TLeibie_Form", "TPinMing_Form", "TKuanshiForm"}) {
+        ASSERT_TRUE(WindowRegistry::open(QString::fromUtf8(name))) << name;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) {
+            EXPECT_FALSE(w->grab().isNull()) << w->windowTitle().toStdString();
+        }
+    EXPECT_TRUE(Add_product_Form().isVisible());
+    EXPECT_TRUE(JiaGeForm().isVisible());
+}
 }  // namespace
