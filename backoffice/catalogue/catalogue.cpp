@@ -93,11 +93,9 @@ NewProductResult saveNew(const Db& db, const Actor& actor, Product::Record& prod
 
 Product::SaveResult saveEdit(const Db& db, const Actor& actor, const QString& openedCode, Product::Record& product,
                              const QList<Product::VariantEdit>& variants) {
-    Db::Transaction tx(db);
+    // Its own transaction: the picture is renamed only once the rows are committed.
     const Product::SaveResult r = Product::saveEdit(db, openedCode, product, variants);
-    if (r != Product::SaveResult::Saved) return r;
-    AddLog(db, actor.user, QStringLiteral("修改商品资料，商品编号：") + openedCode);
-    tx.commit();
+    if (r == Product::SaveResult::Saved) AddLog(db, actor.user, QStringLiteral("修改商品资料，商品编号：") + openedCode);
     return r;
 }
 
