@@ -42,8 +42,8 @@ NewProductResult saveNew(const Db& db, const Actor& actor, Product::Record& prod
 
 // ---- Product view -----------------------------------------------------------------------------
 
-// The edited product in one transaction with its line copies, variant rows and renames, and its log
-// line. The picture follows a new code after the commit.
+// The edited product in one transaction with its line copies, variant rows and renames; the log
+// line follows a successful save, and so does the picture of a new code.
 Product::SaveResult saveEdit(const Db& db, const Actor& actor, const QString& openedCode, Product::Record& product,
                              const QList<Product::VariantEdit>& variants);
 // The purchase price into the product and into every line of it: purchase lines' 实价, the 进价 of
