@@ -112,6 +112,30 @@ QString remarkColumn(const QString& lineTable) {
     return lineTable == kPurchaseLines || lineTable == kSaleLines ? QStringLiteral("商品备注") : QStringLiteral("备注");
 }
 
+// The variant's key in the five line tables only.
+int renameLineVariant(const Db& db, const QString& code, const VariantKey& from, const VariantKey& to) {
+    const Params params{{"code", code},
+                        {"oy", text(from.yanse)},
+                        {"oc", text(from.chima)},
+                        {"ot", text(from.tiaoma)},
+                        {"op", text(from.pici)},
+                        {"ny", text(to.yanse)},
+                        {"nc", text(to.chima)},
+                        {"nt", text(to.tiaoma)},
+                        {"np", text(to.pici)}};
+    int changed = 0;
+    for (const QString& table : lineTables())
+        changed += db.update(QStringLiteral("UPDATE %1 SET 颜色 = :ny, 尺码 = :nc, 条码 = :nt, 批次 = :np "
+                                            "WHERE 商品编号 = :code AND 颜色 = :oy AND 尺码 = :oc AND 条码 = :ot AND 批次 = :op")
+                                 .arg(table),
+                             params);
+    return changed;
+}
+
+VariantKey transitKey(const QString& code, int i) {
+    return {code, QStringLiteral("\x01rename-%1").arg(i), QString(), QString(), QString()};
+}
+
 }  // namespace
 
 bool validCode(const QString& code) {
@@ -287,18 +311,38 @@ SaveResult saveEdit(const Db& db, const QString& openedCode, Record& product, co
             params);
     rewriteLineCopies(db, openedCode, product);
     db.exec(QStringLiteral("DELETE FROM 颜色尺码表 WHERE 商品编号 = :code"), {{"code", product.code}});
-    // In grid order: a renamed key reaches the lines and the variant rows written so far, so an
-    // unchanged row of the old key further down keeps it.
+    // A renamed key reaches every row of that variant: unchanged rows of the old key in other
+    // warehouses take the new key too, and every line of it follows.
+    QList<std::pair<VariantKey, VariantKey>> renames;
+    for (const VariantEdit& e : variantRows) {
+        if (!e.renamedFrom) continue;
+        VariantKey from = *e.renamedFrom, to = e.row.key();
+        from.code = to.code = product.code;
+        if (from == to) continue;
+        bool known = false;
+        for (const auto& r : renames) known = known || r.first == from;
+        if (!known) renames.append({from, to});
+    }
     for (const VariantEdit& e : variantRows) {
         Variant v = e.row;
         v.code = product.code;
-        insertVariant(db, v);
-        if (e.renamedFrom) {
-            VariantKey from = *e.renamedFrom;
-            from.code = product.code;
-            renameVariant(db, product.code, from, v.key());
+        if (!e.renamedFrom) {
+            for (const auto& r : renames)
+                if (r.first == v.key()) {
+                    v.yanse = r.second.yanse;
+                    v.chima = r.second.chima;
+                    v.tiaoma = r.second.tiaoma;
+                    v.pici = r.second.pici;
+                    break;
+                }
         }
+        insertVariant(db, v);
     }
+    // Lines go through a key no variant can have first, so two variants that swap keys stay apart.
+    for (int i = 0; i < renames.size(); ++i)
+        renameLineVariant(db, product.code, renames[i].first, transitKey(product.code, i));
+    for (int i = 0; i < renames.size(); ++i)
+        renameLineVariant(db, product.code, transitKey(product.code, i), renames[i].second);
     tx.commit();
     if (openedCode != product.code) renamePicture(openedCode, product.code);
     return SaveResult::Saved;

@@ -140,7 +140,7 @@ void addVariants(const Db& db, QList<Variant>& variantRows);
 // An edited product, in one transaction: the 商品表 row(s) of openedCode get the record's values
 // (创建时间 becomes now), the copies in the line tables follow, the variant rows of openedCode are
 // replaced by variantRows; a row whose key changed since loading (renames: old key -> row) renames
-// that variant in the lines and in the rows written before it. The code is trimmed; a changed code
+// that variant everywhere: in every line and in every variant row of the old key. The code is trimmed; a changed code
 // must not belong to another product. After the commit the picture follows the code.
 struct VariantEdit {
     Variant row;

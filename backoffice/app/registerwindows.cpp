@@ -1,10 +1,12 @@
 #include "backoffice/app/registerwindows.h"
 
+#include "backoffice/catalogue/register_products.h"
 #include "backoffice/core/registercore.h"
 #include "backoffice/partners/register_partners.h"
 
 // One line per area: each area's register function adds its windows to WindowRegistry.
 void registerAllWindows() {
     registerCoreWindows();
+    registerProductWindows();
     registerPartnerWindows();
 }

@@ -292,7 +292,7 @@ TEST_F(ProductTest, SavingUnderAnotherProductsCodeChangesNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 调拨明细表 WHERE 商品编号 = 'a001'")), 1);
 }
 
-TEST_F(ProductTest, ARenamedVariantFollowsInTheLinesAndTheRowsBeforeIt) {
+TEST_F(ProductTest, ARenamedVariantFollowsInTheLinesAndEveryRowOfIt) {
     const QString red = QStringLiteral("红"), blue = QStringLiteral("蓝");
     save(cola(), {variant(red, QStringLiteral("L"), QStringLiteral("690"), {}, QStringLiteral("总仓")),
                   variant(red, QStringLiteral("L"), QStringLiteral("690"), {}, QStringLiteral("分店")),
@@ -302,20 +302,38 @@ TEST_F(ProductTest, ARenamedVariantFollowsInTheLinesAndTheRowsBeforeIt) {
     const QList<Variant> loaded = variants(db(), QStringLiteral("A001"));
     QList<VariantEdit> rows;
     for (const Variant& v : loaded) rows.append({v, std::nullopt});
-    // The grid's first row untouched, the second changed to blue: the first row, written before it, follows;
-    // the third, written after it, keeps red.
+    // Only the second grid row changed to blue: the variant is one, so its rows in every warehouse follow.
     rows[1].row.yanse = blue;
     rows[1].renamedFrom = loaded[1].key();
     ASSERT_EQ(saveEdit(db(), QStringLiteral("A001"), p, rows), SaveResult::Saved);
 
     QStringList colours;
     for (const Variant& v : variants(db(), QStringLiteral("A001"))) colours << v.QCcangku + v.yanse;
-    EXPECT_EQ(colours, (QStringList{QStringLiteral("总仓蓝"), QStringLiteral("分店蓝"), QStringLiteral("三店红")}));
+    EXPECT_EQ(colours, (QStringList{QStringLiteral("总仓蓝"), QStringLiteral("分店蓝"), QStringLiteral("三店蓝")}));
     for (const QString& table : lineTables())
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT 颜色 FROM %1").arg(table)).toString(), blue) << table.toStdString();
 
     // A key renamed to itself touches nothing.
     EXPECT_EQ(renameVariant(db(), QStringLiteral("A001"), loaded[0].key(), loaded[0].key()), 0);
+}
+
+TEST_F(ProductTest, TwoVariantsThatSwapKeysKeepTheirLinesApart) {
+    const QString red = QStringLiteral("红"), blue = QStringLiteral("蓝");
+    save(cola(), {variant(red, QStringLiteral("L"), QStringLiteral("690")), variant(blue, QStringLiteral("L"), QStringLiteral("690"))});
+    for (const QString& table : lineTables())
+        for (const QString& c : {red, blue})
+            db().exec(QStringLiteral("INSERT INTO %1(商品编号,颜色,尺码,条码,批次,进价) VALUES('A001',:c,'L','690','',:q)").arg(table),
+                      {{"c", c}, {"q", c == red ? 1 : 2}});
+    Record p = *find(db(), QStringLiteral("A001"));
+    const QList<Variant> loaded = variants(db(), QStringLiteral("A001"));
+    QList<VariantEdit> rows{{loaded[0], loaded[0].key()}, {loaded[1], loaded[1].key()}};
+    rows[0].row.yanse = blue;
+    rows[1].row.yanse = red;
+    ASSERT_EQ(saveEdit(db(), QStringLiteral("A001"), p, rows), SaveResult::Saved);
+    for (const QString& table : lineTables()) {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT 进价 FROM %1 WHERE 颜色=:c").arg(table), {{"c", blue}}).toInt(), 1);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT 进价 FROM %1 WHERE 颜色=:c").arg(table), {{"c", red}}).toInt(), 2);
+    }
 }
 
 // ---- Deleting ----

@@ -1,0 +1,96 @@
+#include "backoffice/catalogue/leibie_edit.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "backoffice/catalogue/categories.h"
+#include "backoffice/catalogue/cataloguewin.h"
+#include "common/db.h"
+#include "platform/msg.h"
+
+using namespace CatalogueWin;
+
+namespace {
+QPointer<Tleibie_edit> g_form;
+}
+
+Tleibie_edit& leibie_edit() {
+    if (!g_form) g_form = new Tleibie_edit;
+    return *g_form;
+}
+
+void destroyleibie_edit() { delete g_form.data(); }
+
+Tleibie_edit::Tleibie_edit() {
+    setWindowTitle(QStringLiteral("修改商品类别"));
+    NameEdit = new QLineEdit(this);
+    CodeEdit = new QLineEdit(this);
+    ParentBox = new QComboBox(this);
+    ParentBox->setEditable(true);
+    ParentBox->setInsertPolicy(QComboBox::NoInsert);
+    EditButton = new QPushButton(QStringLiteral("确定修改"), this);
+    CloseButton = new QPushButton(QStringLiteral("关    闭"), this);
+    auto* f = new QFormLayout;
+    f->addRow(QStringLiteral("类 别 名："), NameEdit);
+    f->addRow(QStringLiteral("类 别 码："), CodeEdit);
+    f->addRow(QStringLiteral("所属类别："), ParentBox);
+    auto* b = new QHBoxLayout;
+    b->addWidget(EditButton);
+    b->addWidget(CloseButton);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(new QLabel(QStringLiteral(" 请输入新的类别名或类别码"), this));
+    v->addLayout(f);
+    v->addLayout(b);
+    v->addWidget(new QLabel(QStringLiteral("提示：修改类别名会自动同步所有数据。"), this));
+    v->addWidget(new QLabel(QStringLiteral("提示：类别码用于组合新的商品编号,可不填。"), this));
+    connect(EditButton, &QPushButton::clicked, this, &Tleibie_edit::EditClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+bool Tleibie_edit::openCategory(const QString& name) {
+    std::optional<Categories::Row> row;
+    try {
+        row = Categories::find(Db::main(), name);
+    } catch (const DbError& e) {
+        dbFailed(e, QStringLiteral("读取商品类别失败。"));
+        return false;
+    }
+    if (!row) return false;
+    ParentBox->setEditText(row->parent == row->name ? QString() : row->parent);
+    NameEdit->setText(row->name);
+    OldName = row->name;
+    CodeEdit->setText(row->code);
+    OldCode = row->code;
+    return true;
+}
+
+void Tleibie_edit::EditClick() {
+    Categories::Result r;
+    try {
+        r = Categories::rename(Db::main(), state().CurrentUser, OldName, NameEdit->text(), CodeEdit->text(),
+                               ParentBox->currentText());
+    } catch (const DbError& e) {
+        return dbFailed(e, QStringLiteral("修改商品类别失败，数据没有改变。"));
+    }
+    switch (r) {
+    case Categories::Result::EmptyName:
+        return Msg::warn(QStringLiteral("类别名不能为空！"));
+    case Categories::Result::CodeTooLong:
+        return Msg::warn(QStringLiteral("类别码过长！"));
+    case Categories::Result::NameTaken:
+        return Msg::warn(QStringLiteral("类别名已存在，不能改为这个名称。"));
+    case Categories::Result::NotFound:
+        return Msg::warn(QStringLiteral("这个类别已不存在，请刷新。"));
+    default:
+        break;
+    }
+    OldName = NameEdit->text().trimmed();
+    close();
+    Msg::info(QStringLiteral("操作完毕，请[刷新]后查看新的类别名"));
+}
