@@ -489,7 +489,7 @@ void TKuCunForm::FlatButton5Click() {
     // With the lines' costs shown, the ledger is the part of the stock carried at this row's cost.
     k.withCost = state().opt.OptBatchCost;
     if (k.withCost) k.cost = Result_->value(DBGridEh1->sourceRow(DBGridEh1->currentRow()), QStringLiteral("进价"));
-    ShowSQLTable().ShowQuery(QStringLiteral("所选商品的进销存明细"), StockQuery::ledgerSql(k.withCost),
+    ShowSQLTable().ShowQuery(QStringLiteral("所选商品的进销存明细"), StockQuery::ledgerSql(k.withCost, k.code),
                              StockQuery::ledgerParams(k));
 }
 

@@ -101,7 +101,8 @@ struct LedgerKey {
     bool withCost = false;
     QVariant cost;  // null: the lines without a cost
 };
-QString ledgerSql(bool withCost);
+// The statement for the code (which decides its shape) and the values it binds.
+QString ledgerSql(bool withCost, const QString& code);
 QVariantMap ledgerParams(const LedgerKey& key);
 
 // ---- Repairs of one product's data (each one transaction) -------------------------------------

@@ -143,7 +143,7 @@ TEST(StockFigures, AuxiliaryQuantityAndShades) {
 TEST_F(StockQueryTest, LedgerBranchesAddUpToTheStockRow) {
     StockQuery::LedgerKey k{QStringLiteral("总店"), QStringLiteral("P1"), QStringLiteral("红"), QStringLiteral("L"),
                             QStringLiteral("690"), QStringLiteral(" "), false, QVariant()};
-    const QList<Row> rows = db().rows(StockQuery::ledgerSql(false), StockQuery::ledgerParams(k));
+    const QList<Row> rows = db().rows(StockQuery::ledgerSql(false, k.code), StockQuery::ledgerParams(k));
     QMap<QString, double> byKind;
     double sum = 0;
     for (const Row& r : rows) {
@@ -165,7 +165,7 @@ TEST_F(StockQueryTest, LedgerBranchesAddUpToTheStockRow) {
     }
 
     k.warehouse = QStringLiteral("分店");
-    const QList<Row> in = db().rows(StockQuery::ledgerSql(false), StockQuery::ledgerParams(k));
+    const QList<Row> in = db().rows(StockQuery::ledgerSql(false, k.code), StockQuery::ledgerParams(k));
     ASSERT_EQ(in.size(), 1);
     EXPECT_EQ(in[0]["备注"].toString(), QStringLiteral("调入"));
     EXPECT_DOUBLE_EQ(in[0]["数量"].toDouble(), 2);
@@ -178,7 +178,7 @@ TEST_F(StockQueryTest, LedgerWithCostsAndReturns) {
                             QStringLiteral("690"), QStringLiteral(" "), true, 2.0};
     double sum = 0;
     int returns = 0;
-    for (const Row& r : db().rows(StockQuery::ledgerSql(true), StockQuery::ledgerParams(k))) {
+    for (const Row& r : db().rows(StockQuery::ledgerSql(true, k.code), StockQuery::ledgerParams(k))) {
         sum += r["数量"].toDouble();
         EXPECT_DOUBLE_EQ(r["进价"].toDouble(), 2);
         if (r["备注"] == QStringLiteral("销售") && r["数量"].toDouble() > 0) ++returns;
@@ -187,10 +187,26 @@ TEST_F(StockQueryTest, LedgerWithCostsAndReturns) {
     EXPECT_EQ(returns, 1);
     // The line without a cost is the row without a cost; the ledger shows it and changes nothing.
     k.cost = QVariant();
-    const QList<Row> none = db().rows(StockQuery::ledgerSql(true), StockQuery::ledgerParams(k));
+    const QList<Row> none = db().rows(StockQuery::ledgerSql(true, k.code), StockQuery::ledgerParams(k));
     ASSERT_EQ(none.size(), 1);
     EXPECT_EQ(none[0]["单位名称"].toString(), QStringLiteral("李四"));
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT 进价 FROM 销售记录明细表 WHERE 单号='XS002'")).isNull());
+}
+
+TEST_F(StockQueryTest, LedgerComparesCodesWithoutRegardToCase) {
+    // Short codes are looked up by their spellings, long ones by a case-blind comparison.
+    for (const QString& code : {QStringLiteral("Ab1"), QStringLiteral("AbCdEfGh")}) {
+        Shop::product(db(), code);
+        Shop::opening(db(), code, 5, "总店");
+        Shop::purchase(db(), code.toLower(), 2, "总店");
+        Shop::purchase(db(), code.toUpper(), 1, "总店");
+        Shop::purchase(db(), code + "x", 100, "总店");
+        StockQuery::LedgerKey k{QStringLiteral("总店"), code, QStringLiteral("红"), QStringLiteral("L"),
+                                QStringLiteral("690"), QStringLiteral(" "), false, QVariant()};
+        double sum = 0;
+        for (const Row& r : db().rows(StockQuery::ledgerSql(false, k.code), StockQuery::ledgerParams(k))) sum += r["数量"].toDouble();
+        EXPECT_DOUBLE_EQ(sum, 8) << code.toStdString();
+    }
 }
 
 TEST_F(StockQueryTest, RepairsRewriteEveryTableOfTheProductOnly) {
