@@ -15,6 +15,7 @@
 #include "backoffice/core/picklists.h"
 #include "backoffice/core/showsqltable.h"
 #include "backoffice/core/windowregistry.h"
+#include "platform/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "shop.h"
@@ -120,6 +121,30 @@ TEST_F(KuCunFormTest, LowStockRowsAreColouredAndListedByTheAlarm) {
     EXPECT_EQ(w.DBGridEh1->rowCount(), 3);
     w.XiaoyuCheck->click();  // runs; nothing at or below zero here
     EXPECT_EQ(w.DBGridEh1->rowCount(), 3);
+}
+
+TEST_F(KuCunFormTest, PeriodButtonsSetTheDatesAndKeepTheWarehouse) {
+    login();
+    TKuCunForm& w = open();
+    Clock::setNow(QDateTime(QDate(2026, 1, 20), QTime(10, 0)));
+    w.BianhaoEdit->setText("P1");
+    const struct {
+        QPushButton* button;
+        QDate from, to;
+    } cases[] = {{w.ThisMonthButton, {2026, 1, 1}, {2026, 1, 20}},
+                 {w.LastMonthButton, {2025, 12, 1}, {2025, 12, 31}},
+                 {w.ThisYearButton, {2026, 1, 1}, {2026, 1, 20}},
+                 {w.AllButton, {2001, 1, 1}, {2079, 1, 1}}};
+    for (const auto& c : cases) {
+        c.button->click();
+        EXPECT_EQ(w.StartDate->date(), c.from) << c.button->text().toStdString();
+        EXPECT_EQ(w.EndDate->date(), c.to);
+        EXPECT_EQ(w.BianhaoEdit->text(), QString());
+        EXPECT_EQ(w.CangkuBox->currentText(), QStringLiteral("总店"));
+    }
+    // The sale of 2026-03-02 lies outside January: 总店 shows its opening stock.
+    w.ThisMonthButton->click();
+    EXPECT_DOUBLE_EQ(w.DBGridEh1->value(rowOf(w, "总店", "P1"), w.DBGridEh1->columnIndex("库存数")).toDouble(), 10);
 }
 
 TEST_F(KuCunFormTest, LedgerOfTheCurrentRowOpensInTheResultWindow) {
