@@ -4,8 +4,10 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -211,9 +213,17 @@ void TChart_Form::rebuild() {
         chart->addAxis(x, Qt::AlignBottom);
         s->attachAxis(x);
         auto* y = new QValueAxis;
+        double lo = 0, hi = 0;
+        for (const auto& v : values_) {
+            lo = std::min(lo, v.second);
+            hi = std::max(hi, v.second);
+        }
+        y->setRange(lo, hi > lo ? hi + (hi - lo) * 0.1 : lo + 1);
         chart->addAxis(y, Qt::AlignLeft);
         s->attachAxis(y);
+        // The value scale stays hidden; the labels under the bars name the days.
         y->setVisible(false);
+        x->setGridLineVisible(false);
         break;
     }
     case Kind::Point:
@@ -228,8 +238,11 @@ void TChart_Form::rebuild() {
         s->setPointLabelsVisible(true);
         s->setPointLabelsFormat(QStringLiteral("@yPoint"));
         chart->addSeries(s);
-        auto* x = new QValueAxis;
+        auto* x = new QCategoryAxis;
         x->setRange(-0.5, values_.size() - 0.5);
+        x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        for (int i = 0; i < values_.size(); ++i) x->append(values_[i].first, i);
+        x->setGridLineVisible(false);
         auto* y = new QValueAxis;
         const double pad = hi > lo ? (hi - lo) * 0.1 : std::max(1.0, std::abs(hi) * 0.1);
         y->setRange(lo - pad, hi + pad);
@@ -237,7 +250,6 @@ void TChart_Form::rebuild() {
         chart->addAxis(y, Qt::AlignLeft);
         s->attachAxis(x);
         s->attachAxis(y);
-        x->setVisible(false);
         y->setVisible(false);
         break;
     }
@@ -252,6 +264,9 @@ void TChart_Form::setBackgroundShown(bool shown) {
 bool TChart_Form::backgroundShown() const { return DBChart1->chart()->isBackgroundVisible(); }
 
 bool TChart_Form::savePicture(const QString& path) const {
+    // The chart lays out its axes on the next turn of the event loop: a picture taken right after a
+    // draw would miss them.
+    QCoreApplication::processEvents();
     QImage img(DBChart1->size().expandedTo(QSize(320, 240)), QImage::Format_RGB32);
     img.fill(Qt::white);
     {
