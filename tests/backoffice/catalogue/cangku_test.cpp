@@ -99,6 +99,19 @@ TEST_F(CangkuTest, RenameAsksTwiceAndRefusesAnExistingName) {
     EXPECT_EQ(w.DBGridEh1->text(0, 1), QStringLiteral("旗舰店"));
 }
 
+TEST_F(CangkuTest, ARenameThatFailsSaysSoAndChangesNothing) {
+    TCangku& w = open();
+    select(w, "总店");
+    db().exec("CREATE TRIGGER 拒绝 BEFORE UPDATE ON 员工资料表 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    msg->answer(Msg::Answer::Yes);
+    msg->answerInput("旗舰店");
+    w.FlatButton4Click();
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("修改仓库名称失败，所有数据保持原样。")));
+    EXPECT_TRUE(db().exists("SELECT 1 FROM 仓库表 WHERE 仓库='总店'"));
+    EXPECT_TRUE(db().exists("SELECT 1 FROM 颜色尺码表 WHERE 期初仓库='总店'"));
+    EXPECT_FALSE(db().exists("SELECT 1 FROM 日志表 WHERE 操作 LIKE '修改仓库名称%'"));
+}
+
 TEST_F(CangkuTest, DeleteOfAWarehouseThatHoldsSomethingIsRefused) {
     TCangku& w = open();
     for (const char* name : {"总店", "分店"}) {

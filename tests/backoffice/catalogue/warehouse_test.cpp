@@ -112,6 +112,23 @@ TEST_F(WarehouseTest, FailurePartWayLeavesEveryTableAsItWas) {
     db().exec("CREATE TRIGGER 拒绝 BEFORE UPDATE ON 调拨表 BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_THROW(Warehouse::moveAllStock(db(), "分店"), DbError);
     EXPECT_EQ(holding("总店"), 20);
+    db().exec("DROP TRIGGER 拒绝");
+
+    // Adding: the register row goes when copying the variants fails.
+    Shop::product(db(), "P1");
+    Shop::opening(db(), "P1", 0, "总店");
+    db().exec("CREATE TRIGGER 拒绝 BEFORE INSERT ON 颜色尺码表 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(Warehouse::add(db(), "北仓", "C", "总店"), DbError);
+    EXPECT_FALSE(db().exists("SELECT 1 FROM 仓库表 WHERE 仓库='北仓'"));
+    db().exec("DROP TRIGGER 拒绝");
+
+    // Deleting: the register row comes back when removing the variant rows fails.
+    Shop::warehouse(db(), "空仓");
+    Shop::opening(db(), "P1", 0, "空仓");
+    db().exec("CREATE TRIGGER 拒绝 BEFORE DELETE ON 颜色尺码表 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(Warehouse::remove(db(), "空仓"), DbError);
+    EXPECT_TRUE(db().exists("SELECT 1 FROM 仓库表 WHERE 仓库='空仓'"));
+    EXPECT_TRUE(db().exists("SELECT 1 FROM 颜色尺码表 WHERE 期初仓库='空仓'"));
 }
 
 TEST_F(WarehouseTest, DeleteIsRefusedWhileTheWarehouseHoldsStockOrLines) {
