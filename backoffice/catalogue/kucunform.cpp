@@ -325,6 +325,22 @@ void TKuCunForm::updateStatus() {
                                                           : QString()));
 }
 
+void TKuCunForm::AddLowStockRow(const QString& warehouse, const QString& code, const QString& name,
+                                const QString& spec) {
+    FormShow();
+    CangkuBox->setEditText(warehouse);
+    BianhaoEdit->setText(code);
+    PinmingBox->setEditText(name);
+    GuigeBox->setEditText(spec);
+    BeizhuBox->setEditText(QString());
+    PinpaiBox->setEditText(QString());
+    TiaomaEdit->clear();
+    ChongdieCheck->setChecked(false);
+    XiaoyuCheck->setChecked(false);
+    runQuery();
+    N2Click();
+}
+
 bool TKuCunForm::hasRow() const { return ran_ && Result_->count() > 0 && DBGridEh1->currentRow() >= 0; }
 
 QVariant TKuCunForm::current(const QString& field) const {

@@ -48,6 +48,10 @@ public:
     void DeleteProductClick(); // 删除所选商品资料
     void TreeView1Click(QTreeWidgetItem* item);
 
+    // The reminders' "添加到进货单" on a low-stock row: prepares without showing, looks the row up
+    // by warehouse, code, name and specification (both checks cleared) and adds the first row.
+    void AddLowStockRow(const QString& warehouse, const QString& code, const QString& name, const QString& spec);
+
     StockQuery::Filters filters() const;
     StockQuery::Alarm alarm() const { return alarm_; }
     StockQuery::Result* result() const { return Result_; }

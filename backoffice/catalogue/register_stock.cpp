@@ -21,6 +21,9 @@ void showWindow(W& w) {
 //
 // "TKuCunForm"    库存信息. No args: the filters keep their last values (the showing resets the
 //                 period and puts the user's warehouse in the warehouse box).
+//                 The reminders' "添加到进货单" on a low-stock row hands {"N2Click": true} with the row in
+//                 the boxes it fills: "CangkuBox" (仓库), "BianhaoEdit" (商品编号), "PinmingBox" (品名),
+//                 "GuigeBox" (规格); the window is then not shown, the row goes to the purchase order.
 // "TCangku"       仓库设定. No args.
 // "TAdd_product3" 批量新建商品. No args: its rows stay until saved or cleared.
 // "TChart_Form"   分析图: draws at once. Args, after the window's fields:
@@ -32,7 +35,14 @@ void showWindow(W& w) {
 //                 value 进价) and PriceChart::salesPriceSql() (label 短日期, value 售价), each with
 //                 {":code": the product code}: the average unit price of each day's valid lines.
 void registerStockWindows() {
-    WindowRegistry::add(QStringLiteral("TKuCunForm"), [](const QVariantMap&) { showWindow(KuCunForm()); });
+    WindowRegistry::add(QStringLiteral("TKuCunForm"), [](const QVariantMap& args) {
+        if (args.value(QStringLiteral("N2Click")).toBool()) {
+            const auto text = [&args](const char* key) { return args.value(QString::fromUtf8(key)).toString(); };
+            KuCunForm().AddLowStockRow(text("CangkuBox"), text("BianhaoEdit"), text("PinmingBox"), text("GuigeBox"));
+            return;
+        }
+        showWindow(KuCunForm());
+    });
     WindowRegistry::add(QStringLiteral("TCangku"), [](const QVariantMap&) { showWindow(Cangku()); });
     WindowRegistry::add(QStringLiteral("TAdd_product3"), [](const QVariantMap&) { showWindow(Add_product3()); });
     WindowRegistry::add(QStringLiteral("TChart_Form"), [](const QVariantMap& args) {

@@ -198,6 +198,17 @@ TEST_F(KuCunFormTest, AddingToThePurchaseOrderHandsOverTheLine) {
     EXPECT_TRUE(got.isEmpty());
 }
 
+TEST_F(KuCunFormTest, TheRemindersAddALowStockRowWithoutShowingTheWindow) {
+    login();
+    QVariantMap got;
+    WindowRegistry::add("TJinHuoDan", [&got](const QVariantMap& args) { got = args; });
+    ASSERT_TRUE(WindowRegistry::open("TKuCunForm", {{"N2Click", true}, {"CangkuBox", "分店"}, {"BianhaoEdit", "P1"},
+                                                    {"PinmingBox", "可乐"}, {"GuigeBox", ""}}));
+    EXPECT_FALSE(KuCunForm().isVisible());
+    EXPECT_EQ(got.value("仓库").toString(), QStringLiteral("分店"));
+    EXPECT_EQ(got.value("MemTableEh1").toList().value(0).toMap().value("商品编号").toString(), QStringLiteral("P1"));
+}
+
 TEST_F(KuCunFormTest, PermissionsOfTheWindow) {
     login(rights({3, 11, 52, 62}));
     TKuCunForm& w = open();
