@@ -24,14 +24,13 @@ QStringList keys(bool byProduct, bool batchCost) {
     return k;
 }
 
-QStringList productColumns(bool byProduct, bool batchCost) {
+QStringList productColumns(bool batchCost) {
     QStringList c{QStringLiteral("品名"),   QStringLiteral("规格"),    QStringLiteral("商品类别"), QStringLiteral("特价"),
                   QStringLiteral("辅助单位"), QStringLiteral("单位系数"), QStringLiteral("单价"),     QStringLiteral("批发价"),
                   QStringLiteral("会员价"),  QStringLiteral("助记码"),  QStringLiteral("默认折扣"), QStringLiteral("单位"),
                   QStringLiteral("品牌"),    QStringLiteral("备注"),    QStringLiteral("库存上限"), QStringLiteral("库存下限")};
     // The product's own cost, unless the lines' costs are shown (per product they are then 0).
     if (!batchCost) c << kCost;
-    Q_UNUSED(byProduct);
     return c;
 }
 
@@ -140,7 +139,7 @@ QVariant Result::headerData(int section, Qt::Orientation orientation, int role) 
 Rows run(const Db& db, const Filters& f) {
     Stock::Grouping g;
     g.keys = keys(f.byProduct, f.batchCost);
-    g.productColumns = productColumns(f.byProduct, f.batchCost);
+    g.productColumns = productColumns(f.batchCost);
     g.source.withCost = f.batchCost && !f.byProduct;
     QVariantMap params;
     const QString warehouse = f.warehouse.trimmed();
