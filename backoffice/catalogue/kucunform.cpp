@@ -46,6 +46,8 @@ QComboBox* editableBox(QWidget* parent) {
 }
 
 const QString kAllCategories = QStringLiteral("所有类别");
+// What the main window's commands say of a window not built into this program.
+const QString kNotAvailable = QStringLiteral("此功能在本版本中暂未提供。");
 
 // The stock figures change only through the lines; a failed statement says so in the shop's words.
 void showDbError(const DbError& e) { Msg::error(QStringLiteral("数据库操作失败，数据没有改变。\n") + e.message()); }
@@ -456,7 +458,7 @@ void TKuCunForm::ViewProductClick() {
     if (!WindowRegistry::open(QStringLiteral("TJiaGe_Edit"),
                               {{QStringLiteral("商品编号"), current(QStringLiteral("商品编号"))},
                                {QStringLiteral("browse"), false}}))
-        Msg::info(QStringLiteral("商品档案窗口暂不可用。"));
+        Msg::info(kNotAvailable);
 }
 
 void TKuCunForm::N2Click() {
@@ -485,7 +487,7 @@ void TKuCunForm::N2Click() {
         {QStringLiteral("pici"), v("批次")}};
     if (!WindowRegistry::open(QStringLiteral("TJinHuoDan"),
                               {{QStringLiteral("仓库"), v("仓库")}, {QStringLiteral("MemTableEh1"), QVariantList{line}}}))
-        Msg::info(QStringLiteral("进货单窗口暂不可用。"));
+        Msg::info(kNotAvailable);
 }
 
 void TKuCunForm::FlatButton5Click() {

@@ -178,7 +178,7 @@ TEST_F(KuCunFormTest, AddingToThePurchaseOrderHandsOverTheLine) {
     w.BianhaoEdit->setText("P1");
     w.RzBitBtn1Click();
     w.N2Click();
-    EXPECT_EQ(msg->lastText(), QStringLiteral("进货单窗口暂不可用。"));
+    EXPECT_EQ(msg->lastText(), QStringLiteral("此功能在本版本中暂未提供。"));
 
     QVariantMap got;
     WindowRegistry::add("TJinHuoDan", [&got](const QVariantMap& args) { got = args; });
