@@ -1,6 +1,7 @@
 #include "backoffice/app/registerwindows.h"
 
 #include "backoffice/catalogue/register_products.h"
+#include "backoffice/catalogue/register_stock.h"
 #include "backoffice/core/registercore.h"
 #include "backoffice/partners/register_partners.h"
 
@@ -8,5 +9,6 @@
 void registerAllWindows() {
     registerCoreWindows();
     registerProductWindows();
+    registerStockWindows();
     registerPartnerWindows();
 }

@@ -1,0 +1,643 @@
+#include "backoffice/catalogue/kucunform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "backoffice/catalogue/warehouse.h"
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/showsqltable.h"
+#include "backoffice/core/windowregistry.h"
+#include "backoffice/core/windows.h"
+#include "common/db.h"
+#include "common/product.h"
+#include "platform/appdir.h"
+#include "platform/clock.h"
+#include "platform/msg.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
+
+namespace {
+QPointer<TKuCunForm> g_form;
+
+MainState& state() { return Form1().state(); }
+
+QComboBox* editableBox(QWidget* parent) {
+    auto* b = new QComboBox(parent);
+    b->setEditable(true);
+    b->setInsertPolicy(QComboBox::NoInsert);
+    return b;
+}
+
+const QString kAllCategories = QStringLiteral("所有类别");
+// What the main window's commands say of a window not built into this program.
+const QString kNotAvailable = QStringLiteral("此功能在本版本中暂未提供。");
+
+// The stock figures change only through the lines; a failed statement says so in the shop's words.
+void showDbError(const DbError& e) { Msg::error(QStringLiteral("数据库操作失败，数据没有改变。\n") + e.message()); }
+}  // namespace
+
+TKuCunForm& KuCunForm() {
+    if (!g_form) g_form = new TKuCunForm;
+    return *g_form;
+}
+
+void destroyKuCunForm() { delete g_form.data(); }
+
+TKuCunForm::TKuCunForm() {
+    setWindowTitle(QStringLiteral("库存信息"));
+    resize(1000, 640);
+
+    // Tool row.
+    auto* tools = new QHBoxLayout;
+    FirstButton = new QPushButton(QStringLiteral("首条"), this);
+    LastButton = new QPushButton(QStringLiteral("末条"), this);
+    RefreshButton = new QPushButton(QStringLiteral("刷 新"), this);
+    PrintButton = new QPushButton(QStringLiteral("打印"), this);
+    ExportButton = new QPushButton(QStringLiteral("导出"), this);
+    QueryButton = new QPushButton(QStringLiteral("查 询"), this);
+    ThisMonthButton = new QPushButton(QStringLiteral("本月"), this);
+    LastMonthButton = new QPushButton(QStringLiteral("上月"), this);
+    ThisYearButton = new QPushButton(QStringLiteral("今年"), this);
+    AllButton = new QPushButton(QStringLiteral("全部"), this);
+    for (QPushButton* b : {FirstButton, LastButton, RefreshButton, PrintButton, ExportButton, QueryButton, ThisMonthButton,
+                           LastMonthButton, ThisYearButton, AllButton})
+        tools->addWidget(b);
+    tools->addStretch(1);
+
+    // Query panel.
+    QueryPanel = new QGroupBox(QStringLiteral("查 询 条 件"), this);
+    auto* q = new QGridLayout(QueryPanel);
+    CangkuBox = editableBox(QueryPanel);
+    LeibieBox = editableBox(QueryPanel);
+    LeibieButton = new QPushButton(QStringLiteral("…"), QueryPanel);
+    LeibieButton->setFixedWidth(28);
+    BianhaoEdit = new QLineEdit(QueryPanel);
+    PinmingBox = editableBox(QueryPanel);
+    GuigeBox = editableBox(QueryPanel);
+    ZjmaEdit = new QLineEdit(QueryPanel);
+    BeizhuBox = editableBox(QueryPanel);
+    PinpaiBox = editableBox(QueryPanel);
+    TiaomaEdit = new QLineEdit(QueryPanel);
+    XiaoyuCheck = new QCheckBox(QStringLiteral("小于1不显示"), QueryPanel);
+    XiaoyuCheck->setChecked(true);
+    ChongdieCheck = new QCheckBox(QStringLiteral("重叠库存"), QueryPanel);
+    StartDate = new QDateEdit(QueryPanel);
+    EndDate = new QDateEdit(QueryPanel);
+    for (QDateEdit* d : {StartDate, EndDate}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    RzBitBtn1 = new QPushButton(QStringLiteral("开始查询"), QueryPanel);
+    int row = 0;
+    const auto addRow = [&](const char* label, QWidget* w, QWidget* extra = nullptr) {
+        q->addWidget(new QLabel(QString::fromUtf8(label), QueryPanel), row, 0);
+        q->addWidget(w, row, 1);
+        if (extra) q->addWidget(extra, row, 2);
+        ++row;
+    };
+    addRow("仓    库：", CangkuBox);
+    addRow("商品类别：", LeibieBox, LeibieButton);
+    TreeView1 = new QTreeWidget(QueryPanel);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setVisible(false);
+    q->addWidget(TreeView1, row++, 0, 1, 3);
+    addRow("商品编号：", BianhaoEdit);
+    addRow("品    名：", PinmingBox);
+    addRow("规    格：", GuigeBox);
+    addRow("助 记 码：", ZjmaEdit);
+    addRow("备    注：", BeizhuBox);
+    addRow("品    牌：", PinpaiBox);
+    addRow("条    码：", TiaomaEdit);
+    addRow("开始时间：", StartDate);
+    addRow("结束时间：", EndDate);
+    q->addWidget(XiaoyuCheck, row, 0);
+    q->addWidget(ChongdieCheck, row++, 1);
+    q->addWidget(RzBitBtn1, row++, 0, 1, 3);
+    LowButton = new QPushButton(QStringLiteral("库存不足商品"), QueryPanel);
+    HighButton = new QPushButton(QStringLiteral("库存过多商品"), QueryPanel);
+    ShowAllButton = new QPushButton(QStringLiteral("显示所有仓库类别的商品"), QueryPanel);
+    ViewButton = new QPushButton(QStringLiteral("查看商品档案资料"), QueryPanel);
+    AddToPurchaseButton = new QPushButton(QStringLiteral("所选商品添加到进货单"), QueryPanel);
+    FlatButton5 = new QPushButton(QStringLiteral("查看所选库存的商品明细账"), QueryPanel);
+    FlatButton6 = new QPushButton(QStringLiteral("全部库存统一到默认仓库"), QueryPanel);
+    for (QPushButton* b : {LowButton, HighButton, ShowAllButton, ViewButton, AddToPurchaseButton, FlatButton5, FlatButton6})
+        q->addWidget(b, row++, 0, 1, 3);
+    q->setRowStretch(row, 1);
+    QueryPanel->setFixedWidth(260);
+
+    Result_ = new StockQuery::Result(this);
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setModel(Result_);
+    DBGridEh1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    PopupMenu1 = new QMenu(this);
+    AddToPurchaseAction = PopupMenu1->addAction(QStringLiteral("添加到进货单"));
+    LedgerAction = PopupMenu1->addAction(QStringLiteral("查看所选库存的进销存明细账"));
+    PopupMenu1->addSeparator();
+    UnifyBarcodeAction = PopupMenu1->addAction(QStringLiteral("所选商品的条码统一改为此记录的条码"));
+    BlankVariantAction = PopupMenu1->addAction(QStringLiteral("所选商品的颜色条码尺码改为空白(重叠)"));
+    DeleteProductAction = PopupMenu1->addAction(QStringLiteral("删除所选商品资料"));
+    PopupMenu1->addSeparator();
+    ExportAction = PopupMenu1->addAction(QStringLiteral("导出到EXCEL"));
+
+    auto* status = new QStatusBar(this);
+    StatusPanel0 = new QLabel(QStringLiteral("记录数："), status);
+    StatusPanel1 = new QLabel(QStringLiteral("提示：背景颜色越深表示数量越少。"), status);
+    StatusPanel2 = new QLabel(QStringLiteral("所选库存数："), status);
+    status->addWidget(StatusPanel0);
+    status->addWidget(StatusPanel1, 1);
+    status->addWidget(StatusPanel2);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(QueryPanel);
+    body->addWidget(DBGridEh1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 0);
+    layout->addLayout(tools);
+    layout->addLayout(body, 1);
+    layout->addWidget(status);
+
+    // Columns: captions are set at each preparation; the footers sum the quantities and totals.
+    for (const char* f : {"期初数量", "进货数量", "销售数量", "库存数", "进价小计", "单价小计", "调出数量", "调入数量", "拆开数量",
+                          "生成数量", "盘点数量差"})
+        DBGridEh1->setFooter(DBGridEh1->columnIndex(QString::fromUtf8(f)), DataGrid::Footer::Sum);
+    DBGridEh1->setCaption(DBGridEh1->columnIndex(QStringLiteral("进价")), QStringLiteral("最新进价"));
+    for (const char* f : {"商品类别", "助记码", "进价小计", "单价小计", "批发价", "会员价", "特价", "辅助数量", "库存上限",
+                          "库存下限", "辅助单位", "单位系数", "默认折扣"})
+        DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QString::fromUtf8(f)), false);
+
+    connect(FirstButton, &QPushButton::clicked, this, &TKuCunForm::FirstClick);
+    connect(LastButton, &QPushButton::clicked, this, &TKuCunForm::LastClick);
+    connect(RefreshButton, &QPushButton::clicked, this, &TKuCunForm::RefreshClick);
+    connect(PrintButton, &QPushButton::clicked, this, &TKuCunForm::PrintClick);
+    connect(ExportButton, &QPushButton::clicked, this, &TKuCunForm::ExportClick);
+    connect(ExportAction, &QAction::triggered, this, &TKuCunForm::ExportClick);
+    connect(QueryButton, &QPushButton::clicked, this, &TKuCunForm::QueryPanelClick);
+    connect(ThisMonthButton, &QPushButton::clicked, this, &TKuCunForm::ThisMonthClick);
+    connect(LastMonthButton, &QPushButton::clicked, this, &TKuCunForm::LastMonthClick);
+    connect(ThisYearButton, &QPushButton::clicked, this, &TKuCunForm::ThisYearClick);
+    connect(AllButton, &QPushButton::clicked, this, &TKuCunForm::AllClick);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TKuCunForm::RzBitBtn1Click);
+    connect(XiaoyuCheck, &QCheckBox::clicked, this, &TKuCunForm::RzBitBtn1Click);
+    connect(ChongdieCheck, &QCheckBox::clicked, this, &TKuCunForm::RzBitBtn1Click);
+    connect(CangkuBox, &QComboBox::activated, this, &TKuCunForm::RzBitBtn1Click);
+    for (QLineEdit* e : {BianhaoEdit, ZjmaEdit, TiaomaEdit, CangkuBox->lineEdit(), PinmingBox->lineEdit(),
+                         GuigeBox->lineEdit(), BeizhuBox->lineEdit(), PinpaiBox->lineEdit()})
+        connect(e, &QLineEdit::returnPressed, this, &TKuCunForm::RzBitBtn1Click);
+    connect(LowButton, &QPushButton::clicked, this, &TKuCunForm::LowStockClick);
+    connect(HighButton, &QPushButton::clicked, this, &TKuCunForm::HighStockClick);
+    connect(ShowAllButton, &QPushButton::clicked, this, &TKuCunForm::ShowAllClick);
+    connect(ViewButton, &QPushButton::clicked, this, &TKuCunForm::ViewProductClick);
+    connect(AddToPurchaseButton, &QPushButton::clicked, this, &TKuCunForm::N2Click);
+    connect(AddToPurchaseAction, &QAction::triggered, this, &TKuCunForm::N2Click);
+    connect(FlatButton5, &QPushButton::clicked, this, &TKuCunForm::FlatButton5Click);
+    connect(LedgerAction, &QAction::triggered, this, &TKuCunForm::N1Click);
+    connect(FlatButton6, &QPushButton::clicked, this, &TKuCunForm::FlatButton6Click);
+    connect(UnifyBarcodeAction, &QAction::triggered, this, &TKuCunForm::UnifyBarcodeClick);
+    connect(BlankVariantAction, &QAction::triggered, this, &TKuCunForm::BlankVariantClick);
+    connect(DeleteProductAction, &QAction::triggered, this, &TKuCunForm::DeleteProductClick);
+    connect(LeibieButton, &QPushButton::clicked, this, [this] { TreeView1->setVisible(!TreeView1->isVisible()); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
+    connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, &TKuCunForm::ViewProductClick);
+    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    connect(DBGridEh1, &DataGrid::currentRowChanged, this, &TKuCunForm::updateStatus);
+    connect(DBGridEh1, &DataGrid::rowsChanged, this, &TKuCunForm::updateStatus);
+    CangkuBox->lineEdit()->installEventFilter(this);
+}
+
+void TKuCunForm::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TKuCunForm::FormShow() {
+    MainState& s = state();
+    Form1().AddLog(QStringLiteral("查看库存信息"));
+    StartDate->setDate(StockQuery::Filters::defaultFrom());
+    EndDate->setDate(StockQuery::Filters::defaultTo());
+    DBGridEh1->restoreLayout(QStringLiteral("kucun1"));
+    const std::pair<const char*, QString> captions[] = {
+        {"单价", s.RetailPriceCaption}, {"批发价", s.WholesalePriceCaption}, {"会员价", s.MemberPriceCaption},
+        {"品名", s.NameCaption},        {"规格", s.SpecCaption},            {"备注", s.RemarkCaption},
+        {"颜色", s.ColourCaption},      {"尺码", s.SizeCaption},            {"条码", s.BarcodeCaption},
+        {"批次", s.BatchCaption}};
+    for (const auto& [field, caption] : captions)
+        if (!caption.isEmpty()) DBGridEh1->setCaption(DBGridEh1->columnIndex(QString::fromUtf8(field)), caption);
+    if (s.opt.OptHideColourSize) {
+        DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("颜色")), false);
+        DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("尺码")), false);
+    }
+    if (s.opt.OptHideBatch) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("批次")), false);
+    // Without the right to see costs the columns stay hidden and empty, also when made visible.
+    const bool costs = s.hasRight(3);
+    Result_->setCostsHidden(!costs);
+    if (!costs) {
+        DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("进价")), false);
+        DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("进价小计")), false);
+    }
+    Result_->setLowLevel(s.StockLowerLimit);
+    CangkuBox->setEnabled(s.hasRight(62));
+    const std::pair<QComboBox*, const PickList*> lists[] = {
+        {PinmingBox, &s.productNames}, {GuigeBox, &s.specs}, {BeizhuBox, &s.remarks},
+        {PinpaiBox, &s.brands},        {CangkuBox, &s.warehouses}};
+    for (const auto& [box, list] : lists) {
+        const QString keep = box->currentText();
+        box->clear();
+        box->addItems(list->items);
+        box->setEditText(keep);
+    }
+    CangkuBox->setEditText(s.UserDepartment);
+    TreeView1->clear();
+    auto* all = new QTreeWidgetItem(TreeView1, QStringList{kAllCategories});
+    for (const CategoryNode& n : s.categoryTree) {
+        auto* item = new QTreeWidgetItem(TreeView1, QStringList{n.name});
+        for (const QString& c : n.children) new QTreeWidgetItem(item, QStringList{c});
+    }
+    TreeView1->expandAll();
+    TreeView1->setCurrentItem(all);
+}
+
+StockQuery::Filters TKuCunForm::filters() const {
+    StockQuery::Filters f;
+    f.warehouse = CangkuBox->currentText();
+    f.category = LeibieBox->currentText();
+    f.code = BianhaoEdit->text();
+    f.name = PinmingBox->currentText();
+    f.spec = GuigeBox->currentText();
+    f.mnemonic = ZjmaEdit->text();
+    f.remark = BeizhuBox->currentText();
+    f.brand = PinpaiBox->currentText();
+    f.barcode = TiaomaEdit->text();
+    f.positiveOnly = XiaoyuCheck->isChecked();
+    f.byProduct = ChongdieCheck->isChecked();
+    f.alarm = alarm_;
+    f.batchCost = state().opt.OptBatchCost;
+    f.from = StartDate->date();
+    f.to = EndDate->date();
+    return f;
+}
+
+void TKuCunForm::RzBitBtn1Click() { runQuery(); }
+
+void TKuCunForm::runQuery() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        Result_->assign(StockQuery::run(Db::main(), filters()));
+        ran_ = true;
+    } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        Msg::error(QStringLiteral("查询库存失败。\n") + e.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    DBGridEh1->refreshFooter();
+    if (Result_->count() > 0) {
+        DBGridEh1->setCurrentRow(0);
+        if (isVisible()) DBGridEh1->view()->setFocus();
+    }
+    updateStatus();
+}
+
+void TKuCunForm::updateStatus() {
+    StatusPanel0->setText(QStringLiteral("记录数：") + QString::number(Result_->count()));
+    const int r = DBGridEh1->currentRow();
+    StatusPanel2->setText(QStringLiteral("所选库存数：") +
+                          (r >= 0 && r < Result_->count() ? DBGridEh1->value(r, DBGridEh1->columnIndex(QStringLiteral("库存数"))).toString()
+                                                          : QString()));
+}
+
+void TKuCunForm::AddLowStockRow(const QString& warehouse, const QString& code, const QString& name,
+                                const QString& spec) {
+    FormShow();
+    CangkuBox->setEditText(warehouse);
+    BianhaoEdit->setText(code);
+    PinmingBox->setEditText(name);
+    GuigeBox->setEditText(spec);
+    BeizhuBox->setEditText(QString());
+    PinpaiBox->setEditText(QString());
+    TiaomaEdit->clear();
+    ChongdieCheck->setChecked(false);
+    XiaoyuCheck->setChecked(false);
+    runQuery();
+    N2Click();
+}
+
+bool TKuCunForm::hasRow() const { return ran_ && Result_->count() > 0 && DBGridEh1->currentRow() >= 0; }
+
+QVariant TKuCunForm::current(const QString& field) const {
+    const int r = DBGridEh1->currentRow();
+    if (r < 0) return {};
+    return Result_->value(DBGridEh1->sourceRow(r), field);
+}
+
+void TKuCunForm::clearTextFilters(bool warehouseToo) {
+    if (warehouseToo) CangkuBox->setEditText(QString());
+    for (QComboBox* b : {PinmingBox, GuigeBox, BeizhuBox, PinpaiBox}) b->setEditText(QString());
+    for (QLineEdit* e : {BianhaoEdit, ZjmaEdit, TiaomaEdit}) e->clear();
+    LeibieBox->setEditText(QString());
+}
+
+void TKuCunForm::FirstClick() {
+    if (DBGridEh1->rowCount() > 0) DBGridEh1->setCurrentRow(0);
+}
+void TKuCunForm::LastClick() {
+    if (DBGridEh1->rowCount() > 0) DBGridEh1->setCurrentRow(DBGridEh1->rowCount() - 1);
+}
+void TKuCunForm::RefreshClick() {
+    if (ran_) runQuery();
+}
+
+void TKuCunForm::PrintClick() {
+    if (!state().hasRight(52)) {
+        Msg::info(QStringLiteral("您没有52权限!"));
+        return;
+    }
+    DataGrid::PrintOptions o;
+    o.title = QStringLiteral("库存信息");
+    DBGridEh1->printPreview(o);
+}
+
+void TKuCunForm::ExportClick() {
+    if (!state().hasRight(52)) {
+        Msg::info(QStringLiteral("您没有52权限!"));
+        return;
+    }
+    ExportGrid(*DBGridEh1, QStringLiteral("库存信息"));
+}
+
+void TKuCunForm::QueryPanelClick() {
+    QueryPanel->setVisible(!QueryPanel->isVisible());
+    clearTextFilters(true);
+}
+
+void TKuCunForm::ThisMonthClick() {
+    const QDate today = Clock::now().date();
+    StartDate->setDate(QDate(today.year(), today.month(), 1));
+    EndDate->setDate(today);
+    clearTextFilters(false);
+    runQuery();
+}
+
+void TKuCunForm::LastMonthClick() {
+    const QDate first = QDate(Clock::now().date().year(), Clock::now().date().month(), 1).addMonths(-1);
+    StartDate->setDate(first);
+    EndDate->setDate(first.addMonths(1).addDays(-1));
+    clearTextFilters(false);
+    runQuery();
+}
+
+void TKuCunForm::ThisYearClick() {
+    const QDate today = Clock::now().date();
+    StartDate->setDate(QDate(today.year(), 1, 1));
+    EndDate->setDate(today);
+    clearTextFilters(false);
+    runQuery();
+}
+
+void TKuCunForm::AllClick() {
+    alarm_ = StockQuery::Alarm::None;
+    StartDate->setDate(StockQuery::Filters::defaultFrom());
+    EndDate->setDate(StockQuery::Filters::defaultTo());
+    clearTextFilters(false);
+    runQuery();
+}
+
+void TKuCunForm::LowStockClick() {
+    alarm_ = StockQuery::Alarm::Low;
+    runQuery();
+}
+
+void TKuCunForm::HighStockClick() {
+    alarm_ = StockQuery::Alarm::High;
+    runQuery();
+}
+
+void TKuCunForm::ShowAllClick() {
+    alarm_ = StockQuery::Alarm::None;
+    clearTextFilters(true);
+    if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    runQuery();
+}
+
+void TKuCunForm::TreeView1Click(QTreeWidgetItem* item) {
+    if (!item) return;
+    LeibieBox->setEditText(item->text(0) == kAllCategories ? QString() : item->text(0));
+    TreeView1->setVisible(false);
+    alarm_ = StockQuery::Alarm::None;
+    runQuery();
+}
+
+void TKuCunForm::ViewProductClick() {
+    if (!hasRow()) return;
+    if (!state().hasRight(10)) {
+        Msg::info(QStringLiteral("您没有权限!"));
+        return;
+    }
+    // The product window of the archive, on this product alone (no previous / next).
+    if (!WindowRegistry::open(QStringLiteral("TJiaGe_Edit"),
+                              {{QStringLiteral("商品编号"), current(QStringLiteral("商品编号"))},
+                               {QStringLiteral("browse"), false}}))
+        Msg::info(kNotAvailable);
+}
+
+void TKuCunForm::N2Click() {
+    if (ChongdieCheck->isChecked()) {
+        Msg::info(QStringLiteral("重叠状态下不能添加到进货单。"));
+        return;
+    }
+    if (!hasRow()) return;  // nothing to add: no empty line either
+    if (!state().hasRight(1)) {
+        Msg::info(QStringLiteral("您没有权限!"));
+        return;
+    }
+    const auto v = [this](const char* f) { return current(QString::fromUtf8(f)); };
+    const QVariantMap line{
+        {QStringLiteral("商品编号"), v("商品编号")}, {QStringLiteral("pinming"), v("品名")},
+        {QStringLiteral("guige"), v("规格")},        {QStringLiteral("tiaoma"), v("条码")},
+        {QStringLiteral("danwei"), v("单位")},       {QStringLiteral("shuliang"), 1},
+        {QStringLiteral("jinjia"), v("进价")},       {QStringLiteral("shijia"), v("进价")},
+        {QStringLiteral("danjia"), v("单价")},       {QStringLiteral("pifajia"), v("批发价")},
+        {QStringLiteral("gybianhao"), QStringLiteral("0")}, {QStringLiteral("leibie"), v("商品类别")},
+        {QStringLiteral("zjma"), v("助记码")},       {QStringLiteral("pinpai"), v("品牌")},
+        {QStringLiteral("SPbeizhu"), v("备注")},     {QStringLiteral("beizhu"), QString()},
+        {QStringLiteral("beizhu2"), QString()},      {QStringLiteral("huiyuanjia"), v("会员价")},
+        {QStringLiteral("yanse"), v("颜色")},        {QStringLiteral("chima"), v("尺码")},
+        {QStringLiteral("fzdanwei"), v("辅助单位")}, {QStringLiteral("fzxishu"), v("单位系数")},
+        {QStringLiteral("pici"), v("批次")}};
+    if (!WindowRegistry::open(QStringLiteral("TJinHuoDan"),
+                              {{QStringLiteral("仓库"), v("仓库")}, {QStringLiteral("MemTableEh1"), QVariantList{line}}}))
+        Msg::info(kNotAvailable);
+}
+
+void TKuCunForm::FlatButton5Click() {
+    if (!hasRow()) return;
+    if (ChongdieCheck->isChecked()) {
+        Msg::info(QStringLiteral("重叠状态下不能查看商品明细账。"));
+        return;
+    }
+    Form1().AddLog(QStringLiteral("查看所选商品的进销存明细"));
+    StockQuery::LedgerKey k;
+    k.warehouse = current(QStringLiteral("仓库")).toString();
+    k.code = current(QStringLiteral("商品编号")).toString();
+    k.yanse = current(QStringLiteral("颜色")).toString();
+    k.chima = current(QStringLiteral("尺码")).toString();
+    k.tiaoma = current(QStringLiteral("条码")).toString();
+    k.pici = current(QStringLiteral("批次")).toString();
+    // With the lines' costs shown, the ledger is the part of the stock carried at this row's cost.
+    k.withCost = state().opt.OptBatchCost;
+    if (k.withCost) k.cost = Result_->value(DBGridEh1->sourceRow(DBGridEh1->currentRow()), QStringLiteral("进价"));
+    ShowSQLTable().ShowQuery(QStringLiteral("所选商品的进销存明细"), StockQuery::ledgerSql(k.withCost, k.code),
+                             StockQuery::ledgerParams(k));
+}
+
+bool TKuCunForm::backupFirst() {
+    QString folder = state().BackupFolder;
+    if (folder.isEmpty()) folder = appDir() + QStringLiteral("/data/");
+    else if (QDir::isRelativePath(folder)) folder = appDir() + QLatin1Char('/') + folder;
+    QString error;
+    if (!Warehouse::autoBackup(Db::main(), folder, &error)) {
+        Msg::error(error + QStringLiteral("\n没有备份，操作已取消。"));
+        return false;
+    }
+    Msg::info(QStringLiteral("已备份到自动备份,确定后开始操作。"));
+    return true;
+}
+
+void TKuCunForm::FlatButton6Click() {
+    if (!state().hasRight(11)) {
+        Msg::info(QStringLiteral("您没有11权限!"));
+        return;
+    }
+    const QString target = state().UserDepartment;
+    if (target.trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("没有默认仓库，请先在[系统设置]->[人员管理]里面设置。"));
+        return;
+    }
+    if (!Msg::yes(QStringLiteral("确定要把所有库存仓库都改为默认仓库吗,默认仓库：") + target)) return;
+    if (!backupFirst()) return;
+    try {
+        Warehouse::moveAllStock(Db::main(), target);
+    } catch (const DbError& e) {
+        showDbError(e);
+        return;
+    }
+    Form1().AddLog(QStringLiteral("全部库存统一到默认仓库：") + target);
+    Msg::info(QStringLiteral("操作完毕，请刷新。"));
+    runQuery();
+}
+
+void TKuCunForm::UnifyBarcodeClick() {
+    if (!hasRow()) return;
+    if (!state().hasRight(11)) {
+        Msg::info(QStringLiteral("您没有11权限!"));
+        return;
+    }
+    // The per-product rows carry no barcode: unifying would blank every barcode of the product.
+    if (ChongdieCheck->isChecked()) {
+        Msg::info(QStringLiteral("重叠状态下不能统一条码。"));
+        return;
+    }
+    const QString code = current(QStringLiteral("商品编号")).toString();
+    const QString barcode = current(QStringLiteral("条码")).toString();
+    if (!Msg::yes(QStringLiteral("重要操作，确定要把所选商品的条码统一改为此记录的条码吗？\n商品编号：") + code +
+                  QStringLiteral(",条码：条码") + barcode))
+        return;
+    if (!backupFirst()) return;
+    try {
+        StockQuery::unifyBarcode(Db::main(), code, barcode);
+    } catch (const DbError& e) {
+        showDbError(e);
+        return;
+    }
+    Form1().AddLog(QStringLiteral("所选商品的条码统一改为此记录的条码"));
+    Msg::info(QStringLiteral("操作完毕！"));
+    runQuery();
+}
+
+void TKuCunForm::BlankVariantClick() {
+    if (!hasRow()) return;
+    if (!state().hasRight(11)) {
+        Msg::info(QStringLiteral("您没有11权限!"));
+        return;
+    }
+    const QString code = current(QStringLiteral("商品编号")).toString();
+    if (!Msg::yes(QStringLiteral("确定要所选商品的颜色/尺码/批次/条码改为空白？所有该商品的销售进货等记录的颜色尺码批次都会改为空白。\n"
+                                 "商品编号：") +
+                  code))
+        return;
+    if (!backupFirst()) return;
+    try {
+        StockQuery::blankVariantTexts(Db::main(), code);
+    } catch (const DbError& e) {
+        showDbError(e);
+        return;
+    }
+    Form1().AddLog(QStringLiteral("所选商品的颜色尺码批次条码改为空白"));
+    Msg::info(QStringLiteral("操作完毕！"));
+    runQuery();
+}
+
+void TKuCunForm::DeleteProductClick() {
+    if (!hasRow()) return;
+    if (!state().hasRight(11)) {
+        Msg::info(QStringLiteral("您没有11权限!"));
+        return;
+    }
+    const QString code = current(QStringLiteral("商品编号")).toString();
+    if (!Msg::yes(QStringLiteral("真的要删除这种商品吗,商品编号：") + code)) return;
+    try {
+        const int n = Db::main()
+                          .scalar(QStringLiteral("SELECT count(*) FROM 商品表 WHERE 商品编号 = :c COLLATE NOCASE"),
+                                  {{QStringLiteral(":c"), code}})
+                          .toInt();
+        if (n == 1) {
+            Product::remove(Db::main(), code);
+            Form1().AddLog(QStringLiteral("删除商品档案 商品编号：") + code);
+            Msg::info(QStringLiteral("已删除，请刷新。"));
+        } else {
+            Product::removeDuplicates(Db::main());
+            Form1().AddLog(QStringLiteral("删除重复的商品档案 商品编号：") + code);
+            Msg::info(QStringLiteral("已删除全部重复的商品编号，请刷新。"));
+        }
+    } catch (const DbError& e) {
+        showDbError(e);
+        return;
+    }
+    runQuery();
+}
+
+void TKuCunForm::closeEvent(QCloseEvent* e) {
+    DBGridEh1->saveLayout(QStringLiteral("Kucun1"));
+    alarm_ = StockQuery::Alarm::None;
+    QWidget::closeEvent(e);
+}
+
+bool TKuCunForm::eventFilter(QObject* watched, QEvent* event) {
+    // A double click in the warehouse box empties it.
+    if (watched == CangkuBox->lineEdit() && event->type() == QEvent::MouseButtonDblClick && CangkuBox->isEnabled()) {
+        CangkuBox->setEditText(QString());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
