@@ -26,6 +26,7 @@
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
+#include "platform/numberformat.h"
 #include "platform/ui/memtable.h"
 #include "platform/msg.h"
 
@@ -41,17 +42,10 @@ bool isNumberType(int t) {
            t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::Short || t == QMetaType::UShort;
 }
 
-QString trimmedNumber(double v, int maxDecimals) {
-    QString s = QString::number(v, 'f', maxDecimals);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    }
-    if (s == QStringLiteral("-0")) s = QStringLiteral("0");
-    return s;
+bool isIntegerType(int t) {
+    return t == QMetaType::Int || t == QMetaType::UInt || t == QMetaType::LongLong || t == QMetaType::ULongLong ||
+           t == QMetaType::Short || t == QMetaType::UShort;
 }
-
-double round4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
 }  // namespace
 
@@ -481,9 +475,9 @@ void DataGrid::refreshFooter() {
                 ++n;
             }
             if (col.footer == Footer::Sum)
-                v = round4(sum);
+                v = NumberFormat::round(sum, 4);
             else if (n > 0)
-                v = round4(sum / n);
+                v = NumberFormat::round(sum / n, 4);
             break;
         }
         }
@@ -514,14 +508,17 @@ QString DataGrid::formatValue(const QVariant& v, Format format, int decimals) {
     switch (format) {
     case Format::Money:
     case Format::Number: {
+        if (isIntegerType(v.typeId()) && decimals <= 0) return v.toString();
         bool ok = false;
         const double d = v.toDouble(&ok);
-        return ok ? QString::number(d, 'f', decimals) : v.toString();
+        return ok ? NumberFormat::fixed(d, decimals) : v.toString();
     }
     case Format::Integer: {
+        // Whole numbers as they are: a 64-bit value keeps every digit.
+        if (isIntegerType(v.typeId())) return v.toString();
         bool ok = false;
         const double d = v.toDouble(&ok);
-        return ok ? QString::number(std::llround(d)) : v.toString();
+        return ok ? NumberFormat::fixed(d, 0) : v.toString();
     }
     case Format::Date:
         if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -537,7 +534,7 @@ QString DataGrid::formatValue(const QVariant& v, Format format, int decimals) {
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return trimmedNumber(v.toDouble(), 4);
+        return NumberFormat::trimmed(v.toDouble(), 4);
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QDateTime:
