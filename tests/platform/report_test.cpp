@@ -526,7 +526,11 @@ TEST_F(ReportTest, PreviewShowsThePages) {
 }
 
 TEST_F(ReportTest, ShippedTemplatesAreValid) {
-    const QDir data(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data"));
+    // The source tree's data folder; a compiler cache may hand __FILE__ over relative to the build,
+    // so the folders above the test program are tried as well.
+    QDir data(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data"));
+    for (QDir up(QCoreApplication::applicationDirPath()); !data.exists(QStringLiteral("README")) && up.cdUp();)
+        data.setPath(up.filePath(QStringLiteral("data")));
     int found = 0;
     for (const QString& sub : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         for (const QFileInfo& f : QDir(data.filePath(sub)).entryInfoList({QStringLiteral("*.fr3")})) {
