@@ -224,6 +224,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     h->setSortIndicator(-1, Qt::AscendingOrder);
 
     view_->installEventFilter(this);
+    // Fitting follows the viewport, whose size settles only after the grid's own resize.
+    view_->viewport()->installEventFilter(this);
 }
 
 DataGrid::~DataGrid() = default;
@@ -320,6 +322,7 @@ DataGrid::Footer DataGrid::footerKind(int column) const {
 void DataGrid::setColumnVisible(int column, bool visible) {
     if (column < 0 || column >= cols_.size()) return;
     view_->setColumnHidden(column, !visible);
+    if (autoFit_) fitColumns();
     footer_->update();
 }
 bool DataGrid::isColumnVisible(int column) const {
@@ -371,25 +374,49 @@ void DataGrid::setAutoFit(bool fit) {
 }
 
 void DataGrid::fitColumns() {
-    // Every column shares the visible width in proportion to its width.
+    // The shown columns share the viewport's width in proportion to their widths; none goes below
+    // the minimum width (when those alone are wider, the grid scrolls).
     if (fitting_ || !autoFit_) return;
     fitting_ = true;
     QHeaderView* h = view_->horizontalHeader();
     const int avail = view_->viewport()->width();
-    int total = 0;
+    const int minWidth = h->minimumSectionSize();
+    QList<int> shown;
     for (int c = 0; c < cols_.size(); ++c)
-        if (!h->isSectionHidden(c)) total += h->sectionSize(c);
-    if (total > 0 && avail > 0) {
-        int used = 0, last = -1;
-        for (int c = 0; c < cols_.size(); ++c) {
-            if (h->isSectionHidden(c)) continue;
-            const int w = std::max(h->minimumSectionSize(), int(double(h->sectionSize(c)) * avail / total));
-            h->resizeSection(c, w);
-            used += w;
-            last = c;
+        if (!h->isSectionHidden(c)) shown << c;
+    if (!shown.isEmpty() && avail > 0) {
+        QList<double> weight;
+        for (int c : shown) weight << std::max(1, h->sectionSize(c));
+        QList<bool> atMin(shown.size(), false);
+        QList<int> widths(shown.size(), minWidth);
+        // Columns that would fall below their minimum keep it; the others share what is left.
+        for (bool again = true; again;) {
+            again = false;
+            double freeWeight = 0;
+            int freeWidth = avail;
+            for (int i = 0; i < shown.size(); ++i) {
+                if (atMin[i]) freeWidth -= minWidth;
+                else freeWeight += weight[i];
+            }
+            if (freeWeight <= 0) break;
+            for (int i = 0; i < shown.size(); ++i) {
+                if (atMin[i]) continue;
+                widths[i] = int(weight[i] * std::max(0, freeWidth) / freeWeight);
+                if (widths[i] < minWidth) {
+                    atMin[i] = again = true;
+                    widths[i] = minWidth;
+                }
+            }
         }
-        if (last >= 0 && used != avail)
-            h->resizeSection(last, std::max(h->minimumSectionSize(), h->sectionSize(last) + avail - used));
+        // Whole pixels: what rounding left over goes to the last column that is not at its minimum.
+        int used = 0;
+        for (int w : widths) used += w;
+        for (int i = int(shown.size()) - 1; i >= 0 && used < avail; --i)
+            if (!atMin[i]) {
+                widths[i] += avail - used;
+                break;
+            }
+        for (int i = 0; i < shown.size(); ++i) h->resizeSection(shown[i], widths[i]);
     }
     fitting_ = false;
 }
@@ -901,6 +928,7 @@ void DataGrid::copySelection() const {
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize && autoFit_) fitColumns();
     // Ctrl+F find, Ctrl+C copy, Ctrl+V paste while the table has the focus (not inside a cell editor).
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);

@@ -246,16 +246,68 @@ TEST_F(GridTest, PrintsTitleRowsFooterAndPageNumbersToPdf) {
     EXPECT_EQ(text.count(QStringLiteral("合计:")), 1);      // the footer row once, after the last row
 }
 
-TEST_F(GridTest, PaintsWithFooterSortedScrolledAndWithHiddenColumns) {
-    grid.setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
-    grid.setFooter(2, DataGrid::Footer::Sum);
-    grid.resize(200, 200);
+TEST_F(GridTest, PaintsWithAndWithoutFooterSortedScrolledAndWithHiddenColumns) {
+    for (const bool withFooter : {false, true}) {
+        DataGrid g;
+        g.setModel(&table);
+        if (withFooter) {
+            g.setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
+            g.setFooter(2, DataGrid::Footer::Sum);
+        }
+        g.resize(200, 200);
+        g.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+        EXPECT_FALSE(g.grab().isNull());
+        g.view()->sortByColumn(2, Qt::DescendingOrder);
+        g.view()->horizontalScrollBar()->setValue(g.view()->horizontalScrollBar()->maximum());
+        EXPECT_GT(g.view()->horizontalScrollBar()->value(), 0);
+        g.setColumnVisible(1, false);
+        QApplication::processEvents();
+        const QImage shot = g.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_EQ(g.text(0, 2), QStringLiteral("10"));
+    }
+}
+
+TEST_F(GridTest, FittedColumnsShareTheVisibleWidthAndKeepTheirMinimum) {
+    auto shownTotal = [&] {
+        int total = 0;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            if (grid.isColumnVisible(c)) total += grid.columnWidth(c);
+        return total;
+    };
+    grid.resize(700, 300);
+    grid.setAutoFit(true);  // before the grid has its size on screen
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    EXPECT_FALSE(grid.grab().isNull());
-    grid.view()->sortByColumn(2, Qt::DescendingOrder);
-    grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
-    grid.setColumnVisible(1, false);
     QApplication::processEvents();
-    EXPECT_FALSE(grid.grab().isNull());
+    const int width = grid.view()->viewport()->width();
+    EXPECT_GT(width, 600);
+    EXPECT_EQ(shownTotal(), width);
+
+    // Hiding a column and resizing the grid share the width again.
+    grid.setColumnVisible(1, false);
+    EXPECT_EQ(shownTotal(), grid.view()->viewport()->width());
+    grid.resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(shownTotal(), grid.view()->viewport()->width());
+
+    // Too narrow for every column's minimum: each keeps it and the grid scrolls.
+    grid.setMinimumColumnWidth(60);
+    grid.resize(120, 300);
+    QApplication::processEvents();
+    for (int c : {0, 2, 3}) EXPECT_EQ(grid.columnWidth(c), 60) << c;
+
+    // One wide column and narrow ones: the narrow keep their minimum, the wide one takes the rest.
+    grid.setAutoFit(false);
+    grid.setMinimumColumnWidth(50);
+    grid.setColumnWidth(0, 1000);
+    grid.setColumnWidth(2, 10);
+    grid.setColumnWidth(3, 10);
+    grid.resize(500, 300);
+    QApplication::processEvents();
+    grid.setAutoFit(true);
+    EXPECT_EQ(grid.columnWidth(2), 50);
+    EXPECT_EQ(grid.columnWidth(3), 50);
+    EXPECT_EQ(shownTotal(), grid.view()->viewport()->width());
 }
