@@ -877,14 +877,29 @@ bool DataGrid::print(const PrintOptions& options, bool askPrinter) {
 
 // ---- clipboard ---------------------------------------------------------------------------------
 
-bool DataGrid::pasteFromClipboard() {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    QString text;
-    if (mime && mime->hasFormat(QStringLiteral("text/plain")))
-        text = MemTable::decodeClipboard(mime->data(QStringLiteral("text/plain")));
-    if (text.isEmpty() && mime) text = mime->text();
-    return pasteText(text);
+QString DataGrid::clipboardText(const QMimeData* mime) {
+    if (!mime) return {};
+    // A charset the source program declared comes first.
+    for (const QString& f : mime->formats()) {
+        const qsizetype at = f.indexOf(QStringLiteral("charset="), 0, Qt::CaseInsensitive);
+        if (!f.startsWith(QStringLiteral("text/plain"), Qt::CaseInsensitive) || at < 0) continue;
+        QString cs = f.mid(at + 8);
+        cs = cs.left(cs.indexOf(QLatin1Char(';')) < 0 ? cs.size() : cs.indexOf(QLatin1Char(';'))).remove(QLatin1Char('"'));
+        const QString text = MemTable::decodeClipboard(mime->data(f), cs);
+        if (!text.isEmpty()) return text;
+    }
+    // Plain bytes without a charset: decided for the whole block.
+    if (mime->hasFormat(QStringLiteral("text/plain"))) {
+        const QString text = MemTable::decodeClipboard(mime->data(QStringLiteral("text/plain")));
+        if (!text.isEmpty()) return text;
+    }
+    // Qt's own text (the system's Unicode clipboard).
+    QString text = mime->text();
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
 }
+
+bool DataGrid::pasteFromClipboard() { return pasteText(clipboardText(QApplication::clipboard()->mimeData())); }
 
 bool DataGrid::pasteText(const QString& text) {
     MemTable* m = memTable();
@@ -895,10 +910,12 @@ bool DataGrid::pasteText(const QString& text) {
     // The cells fill the shown columns from the focused one to the right.
     QHeaderView* h = view_->horizontalHeader();
     const int cur = std::max(0, currentColumn());
-    QStringList fields;
+    QStringList fields, captions;
     for (int vis = h->visualIndex(cur); vis < h->count(); ++vis) {
         const int c = h->logicalIndex(vis);
-        if (!h->isSectionHidden(c)) fields << cols_[c].field;
+        if (h->isSectionHidden(c)) continue;
+        fields << cols_[c].field;
+        captions << cols_[c].caption;
     }
     const int row = currentRow();
     const int start = row < 0 ? m->count() : sourceRow(row);
@@ -907,7 +924,7 @@ bool DataGrid::pasteText(const QString& text) {
         view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         proxy_->sort(-1, Qt::AscendingOrder);
     }
-    const auto res = m->pasteText(text, start, fields);
+    const auto res = m->pasteText(text, start, fields, captions);
     if (!res.ok) {
         Msg::warn(res.error);
         return false;

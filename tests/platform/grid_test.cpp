@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QApplication>
 #include <QMenu>
+#include <QClipboard>
+#include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QStyleOptionViewItem>
@@ -310,4 +312,42 @@ TEST_F(GridTest, FittedColumnsShareTheVisibleWidthAndKeepTheirMinimum) {
     EXPECT_EQ(grid.columnWidth(2), 50);
     EXPECT_EQ(grid.columnWidth(3), 50);
     EXPECT_EQ(shownTotal(), grid.view()->viewport()->width());
+}
+
+TEST_F(GridTest, ClipboardTextPrefersTheDeclaredCharsetAndEndsAtANul) {
+    const QString text = QStringLiteral("统一\t2\r\n皮鞋\t3\r\n");
+    QMimeData declared;
+    declared.setData(QStringLiteral("text/plain;charset=GBK"), Gbk::encode(text));
+    EXPECT_EQ(DataGrid::clipboardText(&declared), text);
+    QMimeData plain;
+    plain.setData(QStringLiteral("text/plain"), Gbk::encode(text) + QByteArray(2, '\0'));
+    EXPECT_EQ(DataGrid::clipboardText(&plain), text);
+    QMimeData unicode;
+    unicode.setText(text + QChar(0) + QStringLiteral("x"));
+    EXPECT_EQ(DataGrid::clipboardText(&unicode), text);
+
+    // Through the system clipboard into the grid: the NUL adds no row and overwrites nothing.
+    grid.setReadOnly(false);
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 1));
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain"), Gbk::encode(QStringLiteral("统一\r\n")) + QByteArray(1, '\0'));
+    QApplication::clipboard()->setMimeData(mime);
+    ASSERT_TRUE(grid.pasteFromClipboard());
+    ASSERT_EQ(table.count(), 3);
+    EXPECT_EQ(table.value(0, 1).toString(), QStringLiteral("统一"));
+    EXPECT_EQ(table.value(1, 1).toString(), QStringLiteral("毛巾"));
+    EXPECT_EQ(table.value(1, 0).toString(), QStringLiteral("A1"));
+}
+
+TEST_F(GridTest, ARefusedPasteNamesTheColumnByItsCaptionAndAReadOnlyTableTakesNone) {
+    grid.setReadOnly(false);
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 1));
+    EXPECT_FALSE(grid.pasteText(QStringLiteral("拖鞋\t两双\r\n")));
+    EXPECT_TRUE(msg.saw(QStringLiteral("第1行第2列（数量）不是数字：两双")));
+    EXPECT_EQ(table.value(0, 1).toString(), QStringLiteral("牙刷"));
+
+    table.setReadOnly(true);
+    EXPECT_FALSE(grid.pasteText(QStringLiteral("拖鞋\r\n")));
+    EXPECT_TRUE(msg.saw(QStringLiteral("只读状态无法粘贴。")));
+    EXPECT_EQ(table.value(0, 1).toString(), QStringLiteral("牙刷"));
 }
