@@ -228,7 +228,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_->viewport()->installEventFilter(this);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+    // The view still asks for captions while it goes; it goes before the columns it asks about.
+    view_->viewport()->removeEventFilter(this);
+    view_->removeEventFilter(this);
+    delete view_;
+    view_ = nullptr;
+}
 
 void DataGrid::setModel(QAbstractItemModel* model) {
     if (source_) disconnect(source_, nullptr, this, nullptr);
