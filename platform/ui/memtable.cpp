@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
+#include <climits>
 #include <cmath>
 
 #include "platform/gbk.h"
@@ -151,8 +152,23 @@ QVariant MemTable::convert(const QVariant& value, QMetaType::Type type, bool* ok
     case QMetaType::Short:
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
+        // Whole numbers go straight, not through a double: 64-bit values keep every digit.
+        const int from = value.typeId();
+        if (from == QMetaType::Int || from == QMetaType::LongLong || from == QMetaType::Short ||
+            from == QMetaType::UInt || from == QMetaType::UShort) {
+            const qlonglong n = value.toLongLong();
+            if (type == QMetaType::Int && (n < INT_MIN || n > INT_MAX)) break;
+            return type == QMetaType::Int ? QVariant(int(n)) : QVariant(n);
+        }
+        if (isText) {
+            bool whole = false;
+            const qlonglong n = text.toLongLong(&whole);
+            if (whole && (type != QMetaType::Int || (n >= INT_MIN && n <= INT_MAX)))
+                return type == QMetaType::Int ? QVariant(int(n)) : QVariant(n);
+        }
         double d = 0;
         if (!number(&d) || d != std::floor(d)) break;
+        if (std::fabs(d) >= 9.2e18 || (type == QMetaType::Int && std::fabs(d) > INT_MAX)) break;
         return type == QMetaType::Int ? QVariant(int(d)) : QVariant(qlonglong(d));
     }
     case QMetaType::Bool:
