@@ -17,6 +17,8 @@ const Band* Template::band(BandKind kind) const {
 
 namespace {
 
+constexpr QSizeF kA0{841, 1189};
+
 struct ParseError {
     QString text;
 };
@@ -119,8 +121,15 @@ private:
                 }
             if (!found) fail(QStringLiteral("不认识的纸张 \"%1\"").arg(attr(u"paper")));
         }
-        t.pageSize.setWidth(number(u"width", t.pageSize.width(), 20, 2000));
+        t.pageSize.setWidth(number(u"width", t.pageSize.width(), 20, 5000));
         t.pageSize.setHeight(number(u"height", t.pageSize.height(), 20, 5000));
+        // Nothing prints on paper beyond A0, and a picture of such a page would take gigabytes.
+        const double shortSide = std::min(t.pageSize.width(), t.pageSize.height());
+        const double longSide = std::max(t.pageSize.width(), t.pageSize.height());
+        if (shortSide > kA0.width() || longSide > kA0.height())
+            fail(QStringLiteral("纸张 %1×%2 毫米超过了最大的 A0（841×1189 毫米）")
+                     .arg(t.pageSize.width())
+                     .arg(t.pageSize.height()));
         const QString o = attr(u"orientation").toLower();
         if (o == u"landscape") {
             if (t.pageSize.width() < t.pageSize.height()) t.pageSize.transpose();

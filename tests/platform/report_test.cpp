@@ -185,6 +185,11 @@ TEST(ReportFormat, NumbersAndDates) {
         {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), "", "2026-01-02 03:04:05"},
         {true, "0.00", "是"},
         {QStringLiteral("nan"), "0.00", "nan"},
+        // More decimals than a double holds: capped, never "nan".
+        {2.5, "0.###############################################################################################"
+              "#####################################################################################", "2.5"},
+        {1.0 / 3, "0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "0000000000000000000000000000000000000000000000000000000000000", "0.333333333333333"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Report::formatValue(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.expected))
@@ -272,6 +277,10 @@ TEST_F(ReportTest, FaultyTemplatesFallBackWithoutHarm) {
         {"binary.fr3", QByteArray("\x00\x01\x02\xff\xfe garbage", 14), "打印格式文件有错误"},
         {"other.fr3", "<?xml version=\"1.0\"?><TfrxReport Version=\"4.0\"><TfrxReportPage/></TfrxReport>",
          "缺少 <report>"},
+        {"huge.fr3", "<report><page width=\"2000\" height=\"5000\"/><band type=\"data\" height=\"5\"/></report>",
+         "纸张 2000×5000 毫米超过了最大的 A0（841×1189 毫米）"},
+        {"wide.fr3", "<report><page width=\"1190\" height=\"842\"/><band type=\"data\" height=\"5\"/></report>",
+         "超过了最大的 A0"},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.name);
