@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/msg.h"
 #include "platform/ui/grid_p.h"
+#include "platform/ui/pdftext.h"
 
 namespace {
 
@@ -166,6 +167,9 @@ int DataGrid::render(QPrinter& printer, const PrintOptions& o) const {
         p.drawText(QRect(0, bodyBottom, area.width(), footH), Qt::AlignCenter, foot);
     }
     p.end();
+    // A PDF file's text layer names the characters printed (not radicals sharing their glyphs).
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        PdfText::mendFile(printer.outputFileName());
     return pageCount;
 }
 

@@ -56,11 +56,8 @@ QString pdfText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     p.waitForFinished(30000);
-    // The PDF's text layer names glyphs that CJK fonts share with radicals by the radical's code
-    // point (巾 comes out as the Kangxi radical ⼱, 页 as ⻚); map them back.
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .replace(QChar(0x2EDA), QChar(0x9875));
+    // Full-width signs folded to their plain forms; the characters themselves as printed.
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
 }  // namespace

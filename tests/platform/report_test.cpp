@@ -15,6 +15,7 @@
 #include "fixture.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/pdftext.h"
 #include "platform/ui/report.h"
 #include "platform/ui/reportbarcode.h"
 
@@ -29,16 +30,10 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Qt's PDF writer names a glyph that a CJK font shares between an ideograph and a radical by the
-// radical's code point (日 comes out as U+2F47): what the page shows is right, the extracted text is
-// folded back here.
+// The PDF's text as an extractor reads it, full-width signs folded to their plain forms.
 QString pdfText(const QString& pdf) {
-    QString s = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                    .normalized(QString::NormalizationForm_KC);
-    const std::pair<char16_t, char16_t> supplement[] = {{0x2EDA, u'页'}, {0x2ED4, u'门'}, {0x2EC5, u'见'},
-                                                         {0x2ECB, u'车'}, {0x2EC9, u'贝'}, {0x2EE2, u'马'}};
-    for (auto [radical, han] : supplement) s.replace(QChar(radical), QChar(han));
-    return s;
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+        .normalized(QString::NormalizationForm_KC);
 }
 
 // One line per symbol: "EAN-13:4006381333931".
@@ -240,6 +235,27 @@ TEST_F(ReportTest, BarcodesDecodeToTheirContent) {
         ASSERT_TRUE(r.exportImages(png, 300));
         EXPECT_EQ(decode(png), QString::fromLatin1(c.decoded)) << c.content;
     }
+}
+
+TEST_F(ReportTest, PdfTextIsTheCharactersPrinted) {
+    // Characters whose glyphs CJK fonts share with radicals, from both radical blocks.
+    const QString words = QStringLiteral("第1页 角 户 日 毛巾 门 见 车 贝 马 页面 金额");
+    const QString xml = QStringLiteral(R"(<report><page paper="A5"/><band type="title" height="20">
+        <text left="0" top="0" width="120" height="10">%1</text></band></report>)")
+                            .arg(words);
+    auto t = Report::parseTemplate(xml.toUtf8());
+    ASSERT_TRUE(t);
+    Document r(*t);
+    const QString pdf = out(QStringLiteral("radicals.pdf"));
+    ASSERT_TRUE(r.exportPdf(pdf));
+    // Read as it is: no folding of radicals.
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const QString& w : words.split(QLatin1Char(' '))) EXPECT_TRUE(text.contains(w)) << w.toStdString() << text.toStdString();
+    for (QChar c : text) EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << text.toStdString();
+
+    EXPECT_EQ(PdfText::ideographFor(0x2EDA), u'页');
+    EXPECT_EQ(PdfText::ideographFor(0x2F47), u'日');
+    EXPECT_EQ(PdfText::ideographFor(u'页'), 0);
 }
 
 TEST_F(ReportTest, MissingTemplateFallsBackToTheBuiltInLayoutAndSaysSoOnce) {
