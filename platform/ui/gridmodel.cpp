@@ -12,7 +12,7 @@ using GridDetail::isNumberType;
 QVariant GridProxy::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < grid_->cols_.size())
-        return grid_->cols_[section].caption;
+        return grid_->cols_.at(section).caption;
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
@@ -20,7 +20,7 @@ QVariant GridProxy::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int c = index.column();
     if (role == Qt::DisplayRole && c < grid_->cols_.size()) {
-        const auto& col = grid_->cols_[c];
+        const auto& col = grid_->cols_.at(c);
         const QVariant v = QSortFilterProxyModel::data(index, Qt::EditRole);
         if (col.hideDuplicates && index.row() > 0) {
             const QVariant above = QSortFilterProxyModel::data(this->index(index.row() - 1, c), Qt::EditRole);
@@ -34,7 +34,7 @@ QVariant GridProxy::data(const QModelIndex& index, int role) const {
 }
 
 void GridProxy::sort(int column, Qt::SortOrder order) {
-    if (column >= 0 && column < grid_->cols_.size() && !grid_->cols_[column].sortable) {
+    if (column >= 0 && column < grid_->cols_.size() && !grid_->cols_.at(column).sortable) {
         // Keep the indicator on the column the rows are really sorted by.
         QHeaderView* h = grid_->view_->horizontalHeader();
         const QSignalBlocker block(h);
@@ -46,7 +46,7 @@ void GridProxy::sort(int column, Qt::SortOrder order) {
 
 Qt::ItemFlags GridProxy::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QSortFilterProxyModel::flags(index);
-    if (grid_->readOnly_ || (index.column() < grid_->cols_.size() && grid_->cols_[index.column()].readOnly))
+    if (grid_->readOnly_ || (index.column() < grid_->cols_.size() && grid_->cols_.at(index.column()).readOnly))
         f &= ~Qt::ItemIsEditable;
     return f;
 }
@@ -62,10 +62,10 @@ bool GridProxy::lessThan(const QModelIndex& a, const QModelIndex& b) const {
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int c = index.column();
-    if (c < grid_->cols_.size() && !grid_->cols_[c].pickList.isEmpty()) {
+    if (c < grid_->cols_.size() && !grid_->cols_.at(c).pickList.isEmpty()) {
         auto* box = new QComboBox(parent);
         box->setEditable(true);
-        box->addItems(grid_->cols_[c].pickList);
+        box->addItems(grid_->cols_.at(c).pickList);
         return box;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);
