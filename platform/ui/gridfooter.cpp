@@ -43,6 +43,8 @@ void DataGrid::refreshFooter() {
         case Footer::Sum:
         case Footer::Avg: {
             double sum = 0;
+            qint64 wholeSum = 0;  // whole numbers add up exactly, 64-bit ones too
+            bool whole = true;
             int n = 0;
             for (int r = 0; r < rows; ++r) {
                 const QVariant x = source_->index(r, c).data(Qt::EditRole);
@@ -52,8 +54,13 @@ void DataGrid::refreshFooter() {
                 if (!ok) continue;
                 sum += d;
                 ++n;
+                if (whole && (!GridDetail::isIntegerType(x.typeId()) ||
+                              __builtin_add_overflow(wholeSum, x.toLongLong(), &wholeSum)))
+                    whole = false;
             }
-            if (col.footer == Footer::Sum)
+            if (col.footer == Footer::Sum && whole && n > 0)
+                v = qlonglong(wholeSum);
+            else if (col.footer == Footer::Sum)
                 v = NumberFormat::round(sum, 4);
             else if (n > 0)
                 v = NumberFormat::round(sum / n, 4);

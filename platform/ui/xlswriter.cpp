@@ -342,8 +342,9 @@ QByteArray xls(const GridContents& gc, QString* error, QString* notice) {
         const int r = nrows - 1;
         for (int c = 0; c < ncols; ++c) {
             const QVariant v = gc.footerValues.value(c);
-            const bool num = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
-                             v.typeId() == QMetaType::LongLong;
+            const bool num = (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble())) ||
+                             ((v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) &&
+                              std::fabs(v.toDouble()) < kExactIntegers);
             if (num)
                 number(r, c, v.toDouble(), xf(true, gc.columns[c].decimals));
             else

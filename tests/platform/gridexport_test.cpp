@@ -337,10 +337,18 @@ TEST_F(ExportTest, XlsKeepsSixtyFourBitIntegersExact) {
     t.addField(QStringLiteral("shuliang"), QMetaType::LongLong);
     t.appendByFieldName({{QStringLiteral("ID"), Q_INT64_C(9007199254740993)}, {QStringLiteral("shuliang"), 12}});
     t.appendByFieldName({{QStringLiteral("ID"), Q_INT64_C(-9223372036854775807)}, {QStringLiteral("shuliang"), -3}});
+    t.appendByFieldName({{QStringLiteral("ID"), Q_INT64_C(9007199254740993)}, {QStringLiteral("shuliang"), 1}});
     DataGrid g;
     g.setModel(&t);
     g.setFormat(1, DataGrid::Format::Integer);
+    g.setFooter(0, DataGrid::Footer::Sum);
+    g.setFooter(1, DataGrid::Footer::Sum);
+    // The footer adds whole numbers exactly.
+    EXPECT_EQ(g.footerText(0).toStdString(), "-9205357638345293821");
+    EXPECT_EQ(g.footerText(1).toStdString(), "10");
     const auto cells = readXls(GridExport::xls(g.contents()));
+    EXPECT_EQ(cells.value({4, 0}).toString().toStdString(), "-9205357638345293821");
+    EXPECT_DOUBLE_EQ(cells.value({4, 1}).toDouble(), 10);
     EXPECT_EQ(cells.value({1, 0}).toString().toStdString(), "9007199254740993");
     EXPECT_EQ(cells.value({2, 0}).toString().toStdString(), "-9223372036854775807");
     // Small whole numbers stay numbers.
