@@ -132,8 +132,9 @@ public:
     // Pastes tab-separated clipboard rows into an in-memory table from the current cell.
     bool pasteFromClipboard();
     bool pasteText(const QString& text);
-    // The clipboard's text as a spreadsheet put it there: the declared charset first, then plain
-    // bytes decided for the whole block, then Qt's own text; a NUL ends it.
+    // The clipboard's text as a spreadsheet put it there: the declared charset first, then (on
+    // Windows) the system's Unicode text, then plain bytes decided for the whole block, then Qt's
+    // own text; a NUL ends it.
     static QString clipboardText(const QMimeData* mime);
     void copySelection() const;
 

@@ -21,6 +21,14 @@ QString DataGrid::clipboardText(const QMimeData* mime) {
         const QString text = MemTable::decodeClipboard(mime->data(f), cs);
         if (!text.isEmpty()) return text;
     }
+#ifdef Q_OS_WIN
+    // The system's Unicode clipboard: Qt's text is what the program put there.
+    if (mime->hasText()) {
+        const QString text = mime->text();
+        const qsizetype nul = text.indexOf(QChar(0));
+        if (!text.isEmpty()) return nul < 0 ? text : text.left(nul);
+    }
+#endif
     // Plain bytes without a charset: decided for the whole block.
     if (mime->hasFormat(QStringLiteral("text/plain"))) {
         const QString text = MemTable::decodeClipboard(mime->data(QStringLiteral("text/plain")));
