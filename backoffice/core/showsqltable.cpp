@@ -5,10 +5,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlRecord>
+#include <QSqlResult>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <memory>
+#include <sqlite3.h>
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
@@ -24,11 +27,54 @@ std::unique_ptr<TShowSQLTable>& instance() {
     return w;
 }
 
-bool isNumber(QMetaType::Type t) {
+bool isNumber(int t) {
     return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::Float ||
            t == QMetaType::Short || t == QMetaType::UInt || t == QMetaType::ULongLong;
 }
 }  // namespace
+
+namespace ResultWindow {
+
+QStringList originColumns(const QSqlQuery& query) {
+    QStringList out;
+    const int n = query.record().count();
+    sqlite3_stmt* st = nullptr;
+    const QVariant h = query.result() ? query.result()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) st = *static_cast<sqlite3_stmt* const*>(h.constData());
+    for (int i = 0; i < n; ++i) {
+        const void* name = st && i < sqlite3_column_count(st) ? sqlite3_column_origin_name16(st, i) : nullptr;
+        out << (name ? QString::fromUtf16(static_cast<const char16_t*>(name)) : QString());
+    }
+    return out;
+}
+
+QList<bool> summedColumns(const MemTable& rows, const QStringList& origins) {
+    QList<bool> out;
+    for (int c = 0; c < rows.fieldCount(); ++c) {
+        const QString origin = origins.value(c);
+        bool sum = false;
+        if (!origin.isEmpty()) {
+            // A table's column: its declared type; yes/no and autonumber columns hold numbers too, but
+            // a sum of them means nothing, whatever the statement calls them.
+            sum = isNumber(rows.field(c).type) && !Schema::isFlagColumn(origin) && !Schema::isAutoNumberColumn(origin);
+        } else {
+            // An expression has no declared type: its values decide.
+            bool any = false;
+            sum = true;
+            for (int r = 0; r < rows.count() && sum; ++r) {
+                const QVariant v = rows.value(r, c);
+                if (v.isNull()) continue;
+                any = true;
+                sum = isNumber(v.typeId());
+            }
+            sum = sum && any;
+        }
+        out << sum;
+    }
+    return out;
+}
+
+}  // namespace ResultWindow
 
 TShowSQLTable& ShowSQLTable() {
     if (!instance()) instance() = std::make_unique<TShowSQLTable>();
@@ -106,8 +152,10 @@ void TShowSQLTable::showEvent(QShowEvent* e) {
 
 void TShowSQLTable::FormShow() {
     // 1. Run the statement; a rejected one is shown and lists no rows.
+    QStringList origins;
     try {
         QSqlQuery q = Db::main().exec(SQLText, SQLParams);
+        origins = ResultWindow::originColumns(q);
         ADOQuery1->loadQuery(q);
     } catch (const DbError& err) {
         ADOQuery1->reset();
@@ -134,6 +182,7 @@ void TShowSQLTable::FormShow() {
         {QStringLiteral("条码"), s.BarcodeCaption},       {QStringLiteral("批次"), s.BatchCaption},
     };
     DBGridEh1->setMinimumColumnWidth(45);
+    const QList<bool> sums = ResultWindow::summedColumns(*ADOQuery1, origins);
     for (int c = 0; c < columns; ++c) {
         DBGridEh1->setColumnWidth(c, 62);
         QString caption = DBGridEh1->caption(c);
@@ -143,10 +192,7 @@ void TShowSQLTable::FormShow() {
         if (s.opt.OptHideColourSize && (caption == QStringLiteral("颜色") || caption == QStringLiteral("尺码")))
             DBGridEh1->setColumnVisible(c, false);
         if (s.opt.OptHideBatch && caption == QStringLiteral("批次")) DBGridEh1->setColumnVisible(c, false);
-        // Yes/no and autonumber columns hold numbers too, but a sum of them means nothing.
-        const QString field = ADOQuery1->field(c).name;
-        if (isNumber(ADOQuery1->field(c).type) && !Schema::isFlagColumn(field) && !Schema::isAutoNumberColumn(field))
-            DBGridEh1->setFooter(c, DataGrid::Footer::Sum);
+        if (sums.value(c)) DBGridEh1->setFooter(c, DataGrid::Footer::Sum);
     }
     if (columns <= 12) DBGridEh1->setAutoFit(true);
 

@@ -6,6 +6,7 @@
 #include "common/db.h"
 
 class DataGrid;
+class QSqlQuery;
 class MemTable;
 class QLabel;
 class QPushButton;
@@ -47,3 +48,12 @@ protected:
 TShowSQLTable& ShowSQLTable();
 // Ends the window (program end; tests start each case afresh).
 void destroyShowSQLTable();
+
+namespace ResultWindow {
+// The table column each result column comes from (its own name, not the statement's alias);
+// empty for an expression.
+QStringList originColumns(const QSqlQuery& query);
+// Which columns get a sum in the footer: a table's column by its declared type (numbers, but not
+// yes/no or autonumber columns); an expression by its values (all numbers, at least one).
+QList<bool> summedColumns(const MemTable& rows, const QStringList& origins);
+}  // namespace ResultWindow

@@ -13,6 +13,7 @@
 
 class QAbstractItemModel;
 class QMenu;
+class QMimeData;
 class QPrinter;
 class QTableView;
 class QHeaderView;
@@ -131,6 +132,10 @@ public:
     // Pastes tab-separated clipboard rows into an in-memory table from the current cell.
     bool pasteFromClipboard();
     bool pasteText(const QString& text);
+    // The clipboard's text as a spreadsheet put it there: the declared charset first, then (on
+    // Windows) the system's Unicode text, then plain bytes decided for the whole block, then Qt's
+    // own text; a NUL ends it.
+    static QString clipboardText(const QMimeData* mime);
     void copySelection() const;
 
     static QString formatValue(const QVariant& v, Format format, int decimals);

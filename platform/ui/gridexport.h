@@ -19,14 +19,17 @@ QString dialogFilter();
 QString extension(Kind kind);  // "xls", "txt", ...
 
 // The file contents. Text and CSV are code page 936 with CRLF line ends; HTML is UTF-8.
-QByteArray xls(const GridContents& contents, QString* error = nullptr);
+// Cells hold up to 32,767 characters; longer text is cut there and `notice` names the cells.
+QByteArray xls(const GridContents& contents, QString* error = nullptr, QString* notice = nullptr);
 QByteArray txt(const GridContents& contents);
 QByteArray csv(const GridContents& contents);
 QByteArray htm(const GridContents& contents, const QString& title);
 QByteArray rtf(const GridContents& contents);
 
 // Writes the file whole or not at all; false with a message when it cannot.
-bool write(const GridContents& contents, Kind kind, const QString& path, const QString& title, QString* error);
+// `notice`: what the file could not hold whole, for the user (empty when nothing).
+bool write(const GridContents& contents, Kind kind, const QString& path, const QString& title, QString* error,
+           QString* notice = nullptr);
 
 // An OLE2 compound file holding one stream (the container of an .xls workbook).
 QByteArray compoundFile(const QString& streamName, const QByteArray& stream);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
+#include <climits>
 #include <cmath>
 
 #include "platform/gbk.h"
@@ -151,8 +152,23 @@ QVariant MemTable::convert(const QVariant& value, QMetaType::Type type, bool* ok
     case QMetaType::Short:
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
+        // Whole numbers go straight, not through a double: 64-bit values keep every digit.
+        const int from = value.typeId();
+        if (from == QMetaType::Int || from == QMetaType::LongLong || from == QMetaType::Short ||
+            from == QMetaType::UInt || from == QMetaType::UShort) {
+            const qlonglong n = value.toLongLong();
+            if (type == QMetaType::Int && (n < INT_MIN || n > INT_MAX)) break;
+            return type == QMetaType::Int ? QVariant(int(n)) : QVariant(n);
+        }
+        if (isText) {
+            bool whole = false;
+            const qlonglong n = text.toLongLong(&whole);
+            if (whole && (type != QMetaType::Int || (n >= INT_MIN && n <= INT_MAX)))
+                return type == QMetaType::Int ? QVariant(int(n)) : QVariant(n);
+        }
         double d = 0;
         if (!number(&d) || d != std::floor(d)) break;
+        if (std::fabs(d) >= 9.2e18 || (type == QMetaType::Int && std::fabs(d) > INT_MAX)) break;
         return type == QMetaType::Int ? QVariant(int(d)) : QVariant(qlonglong(d));
     }
     case QMetaType::Bool:
@@ -292,11 +308,54 @@ void MemTable::loadQuery(QSqlQuery& query) {
     endResetModel();
 }
 
-QString MemTable::decodeClipboard(const QByteArray& bytes) {
+namespace {
+
+// Characters a shop's spreadsheet holds: ASCII, Latin-1 signs and letters, CJK with its punctuation,
+// full-width forms. Two-byte GBK read as UTF-8 turns into Greek, Cyrillic and other scripts instead.
+bool plausible(const QString& text) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (u >= 0x2000 && u <= 0x206F) || (u >= 0x2100 && u <= 0x22FF) ||
+            (u >= 0x2460 && u <= 0x27BF) || (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+            (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate())
+            continue;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString MemTable::decodeClipboard(const QByteArray& raw) {
+    // A NUL ends the text (some programs put one, or more, after it).
+    const qsizetype nul = raw.indexOf('\0');
+    const QByteArray bytes = nul < 0 ? raw : raw.left(nul);
+    // One decision for the whole block: UTF-8 when the bytes are UTF-8 and read as a shop's text;
+    // else code page 936 when that reads as one ("统一" in GBK is also valid UTF-8, as "ͳһ").
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
-    return Gbk::decode(bytes);
+    const QString asUtf8 = utf8.decode(bytes);
+    const bool utf8Valid = !utf8.hasError();
+    if (utf8Valid && plausible(asUtf8)) return asUtf8;
+    const QString asGbk = Gbk::decode(bytes);
+    if (!utf8Valid || (!asGbk.contains(QChar(QChar::ReplacementCharacter)) && plausible(asGbk))) return asGbk;
+    return asUtf8;
+}
+
+QString MemTable::decodeClipboard(const QByteArray& raw, const QString& charset) {
+    const QString cs = charset.trimmed().toLower();
+    if (cs.isEmpty()) return decodeClipboard(raw);
+    QString text;
+    if (cs == u"gbk" || cs == u"gb2312" || cs == u"gb18030" || cs == u"cp936" || cs == u"windows-936") {
+        const qsizetype nul = raw.indexOf('\0');
+        text = Gbk::decode(nul < 0 ? raw : raw.left(nul));
+    } else if (auto enc = QStringConverter::encodingForName(cs.toLatin1().constData())) {
+        QStringDecoder d(*enc, QStringDecoder::Flag::Stateless);
+        text = d.decode(raw);
+    } else {
+        return decodeClipboard(raw);
+    }
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
 }
 
 QList<QStringList> MemTable::splitTabText(const QString& text) {
@@ -356,8 +415,12 @@ QList<QStringList> MemTable::splitTabText(const QString& text) {
     return rows;
 }
 
-MemTable::PasteResult MemTable::pasteText(const QString& text, int startRow, const QStringList& fields) {
+MemTable::PasteResult MemTable::pasteText(const QString& fullText, int startRow, const QStringList& fields,
+                                          const QStringList& captions) {
     PasteResult res;
+    // Nothing after a NUL is text.
+    const qsizetype nul = fullText.indexOf(QChar(0));
+    const QString text = nul < 0 ? fullText : fullText.left(nul);
     if (readOnly_) {
         res.error = QStringLiteral("只读状态无法粘贴。");
         return res;
@@ -402,7 +465,7 @@ MemTable::PasteResult MemTable::pasteText(const QString& text, int startRow, con
                 res.error = QStringLiteral("第%1行第%2列（%3）%4：%5")
                                 .arg(r + 1)
                                 .arg(c + 1)
-                                .arg(f.name)
+                                .arg(captions.value(c).isEmpty() ? f.name : captions.value(c))
                                 .arg(number ? QStringLiteral("不是数字")
                                             : f.type == QMetaType::QDate ? QStringLiteral("不是日期")
                                                                           : QStringLiteral("格式不对"))

@@ -75,9 +75,14 @@ public:
         int written = 0;   // rows overwritten
         int appended = 0;  // rows added
     };
-    PasteResult pasteText(const QString& text, int startRow, const QStringList& fields);
-    // Clipboard bytes from another program: UTF-8 when they are valid UTF-8, else code page 936.
+    // A NUL ends the text. `captions` (same order as `fields`) name the columns in messages.
+    PasteResult pasteText(const QString& text, int startRow, const QStringList& fields,
+                          const QStringList& captions = {});
+    // Clipboard bytes from another program, up to the first NUL: decided for the whole block, UTF-8
+    // when they are UTF-8 and read as a shop's text, else code page 936.
     static QString decodeClipboard(const QByteArray& bytes);
+    // With the charset the source program declared ("utf-8", "gbk", ...); none: as above.
+    static QString decodeClipboard(const QByteArray& bytes, const QString& charset);
     static QList<QStringList> splitTabText(const QString& text);
 
     // Converts to the field's type: ok=false when it cannot. Empty text gives null.

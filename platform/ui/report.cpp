@@ -19,6 +19,7 @@
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
+#include "platform/ui/pdftext.h"
 #include "platform/ui/reportbarcode.h"
 
 namespace Report {
@@ -547,7 +548,7 @@ bool Document::exportPdf(const QString& path) {
         paintAll(p, [&] { return printer.newPage(); });
         if (!p.end()) return fail();
     }
-    if (!QFileInfo(part).isFile()) return fail();
+    if (!QFileInfo(part).isFile() || !PdfText::mendFile(part)) return fail();
     if (QFileInfo::exists(path) && !QFile::remove(path)) return fail();
     if (!QFile::rename(part, path)) return fail();
     return true;

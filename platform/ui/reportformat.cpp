@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 
+#include "platform/numberformat.h"
 #include "platform/ui/report.h"
 
 namespace Report {
@@ -15,6 +16,8 @@ const Band* Template::band(BandKind kind) const {
 }
 
 namespace {
+
+constexpr QSizeF kA0{841, 1189};
 
 struct ParseError {
     QString text;
@@ -118,8 +121,15 @@ private:
                 }
             if (!found) fail(QStringLiteral("不认识的纸张 \"%1\"").arg(attr(u"paper")));
         }
-        t.pageSize.setWidth(number(u"width", t.pageSize.width(), 20, 2000));
+        t.pageSize.setWidth(number(u"width", t.pageSize.width(), 20, 5000));
         t.pageSize.setHeight(number(u"height", t.pageSize.height(), 20, 5000));
+        // Nothing prints on paper beyond A0, and a picture of such a page would take gigabytes.
+        const double shortSide = std::min(t.pageSize.width(), t.pageSize.height());
+        const double longSide = std::max(t.pageSize.width(), t.pageSize.height());
+        if (shortSide > kA0.width() || longSide > kA0.height())
+            fail(QStringLiteral("纸张 %1×%2 毫米超过了最大的 A0（841×1189 毫米）")
+                     .arg(t.pageSize.width())
+                     .arg(t.pageSize.height()));
         const QString o = attr(u"orientation").toLower();
         if (o == u"landscape") {
             if (t.pageSize.width() < t.pageSize.height()) t.pageSize.transpose();
@@ -263,25 +273,8 @@ QString formatNumber(double v, const QString& pattern) {
             if (core[i] == u'0') ++fixed;
             else if (core[i] == u'#') ++optional;
         }
-    const int decimals = fixed + optional;
-    // Round half away from zero; the nudge keeps 2.675 from becoming 2.67 through its binary form.
-    const double scale = std::pow(10.0, decimals);
-    double r = std::round(v * scale + (v >= 0 ? 1e-7 : -1e-7)) / scale;
-    if (r == 0) r = 0;  // no "-0.00"
-    QString s = QString::number(std::fabs(r), 'f', decimals);
-    if (optional > 0) {
-        qsizetype keep = s.size();
-        const qsizetype minLen = s.indexOf(u'.') + 1 + fixed;
-        while (keep > minLen && s[keep - 1] == u'0') --keep;
-        s.truncate(keep);
-        if (s.endsWith(u'.')) s.chop(1);
-    }
-    if (group) {
-        qsizetype intEnd = s.indexOf(u'.');
-        if (intEnd < 0) intEnd = s.size();
-        for (qsizetype i = intEnd - 3; i > 0; i -= 3) s.insert(i, u',');
-    }
-    if (r < 0) s.prepend(u'-');
+    const QString s = NumberFormat::format(v, fixed, optional, group);
+    if (s.isEmpty()) return QString();
     return prefix + s + suffix;
 }
 
@@ -300,12 +293,7 @@ QString plain(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
-        double d = v.toDouble();
-        QString s = QString::number(d, 'f', 4);
-        while (s.endsWith(u'0')) s.chop(1);
-        if (s.endsWith(u'.')) s.chop(1);
-        if (s == u"-0") s = QStringLiteral("0");
-        return s;
+        return NumberFormat::trimmed(v.toDouble(), 4);
     }
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QApplication>
 #include <QMenu>
+#include <QClipboard>
+#include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QStyleOptionViewItem>
@@ -54,11 +56,8 @@ QString pdfText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     p.waitForFinished(30000);
-    // The PDF's text layer names glyphs that CJK fonts share with radicals by the radical's code
-    // point (巾 comes out as the Kangxi radical ⼱, 页 as ⻚); map them back.
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .replace(QChar(0x2EDA), QChar(0x9875));
+    // Full-width signs folded to their plain forms; the characters themselves as printed.
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
 }  // namespace
@@ -246,16 +245,106 @@ TEST_F(GridTest, PrintsTitleRowsFooterAndPageNumbersToPdf) {
     EXPECT_EQ(text.count(QStringLiteral("合计:")), 1);      // the footer row once, after the last row
 }
 
-TEST_F(GridTest, PaintsWithFooterSortedScrolledAndWithHiddenColumns) {
-    grid.setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
-    grid.setFooter(2, DataGrid::Footer::Sum);
-    grid.resize(200, 200);
+TEST_F(GridTest, PaintsWithAndWithoutFooterSortedScrolledAndWithHiddenColumns) {
+    for (const bool withFooter : {false, true}) {
+        DataGrid g;
+        g.setModel(&table);
+        if (withFooter) {
+            g.setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
+            g.setFooter(2, DataGrid::Footer::Sum);
+        }
+        g.resize(200, 200);
+        g.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+        EXPECT_FALSE(g.grab().isNull());
+        g.view()->sortByColumn(2, Qt::DescendingOrder);
+        g.view()->horizontalScrollBar()->setValue(g.view()->horizontalScrollBar()->maximum());
+        EXPECT_GT(g.view()->horizontalScrollBar()->value(), 0);
+        g.setColumnVisible(1, false);
+        QApplication::processEvents();
+        const QImage shot = g.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_EQ(g.text(0, 2), QStringLiteral("10"));
+    }
+}
+
+TEST_F(GridTest, FittedColumnsShareTheVisibleWidthAndKeepTheirMinimum) {
+    auto shownTotal = [&] {
+        int total = 0;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            if (grid.isColumnVisible(c)) total += grid.columnWidth(c);
+        return total;
+    };
+    grid.resize(700, 300);
+    grid.setAutoFit(true);  // before the grid has its size on screen
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    EXPECT_FALSE(grid.grab().isNull());
-    grid.view()->sortByColumn(2, Qt::DescendingOrder);
-    grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
-    grid.setColumnVisible(1, false);
     QApplication::processEvents();
-    EXPECT_FALSE(grid.grab().isNull());
+    const int width = grid.view()->viewport()->width();
+    EXPECT_GT(width, 600);
+    EXPECT_EQ(shownTotal(), width);
+
+    // Hiding a column and resizing the grid share the width again.
+    grid.setColumnVisible(1, false);
+    EXPECT_EQ(shownTotal(), grid.view()->viewport()->width());
+    grid.resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(shownTotal(), grid.view()->viewport()->width());
+
+    // Too narrow for every column's minimum: each keeps it and the grid scrolls.
+    grid.setMinimumColumnWidth(60);
+    grid.resize(120, 300);
+    QApplication::processEvents();
+    for (int c : {0, 2, 3}) EXPECT_EQ(grid.columnWidth(c), 60) << c;
+
+    // One wide column and narrow ones: the narrow keep their minimum, the wide one takes the rest.
+    grid.setAutoFit(false);
+    grid.setMinimumColumnWidth(50);
+    grid.setColumnWidth(0, 1000);
+    grid.setColumnWidth(2, 10);
+    grid.setColumnWidth(3, 10);
+    grid.resize(500, 300);
+    QApplication::processEvents();
+    grid.setAutoFit(true);
+    EXPECT_EQ(grid.columnWidth(2), 50);
+    EXPECT_EQ(grid.columnWidth(3), 50);
+    EXPECT_EQ(shownTotal(), grid.view()->viewport()->width());
+}
+
+TEST_F(GridTest, ClipboardTextPrefersTheDeclaredCharsetAndEndsAtANul) {
+    const QString text = QStringLiteral("统一\t2\r\n皮鞋\t3\r\n");
+    QMimeData declared;
+    declared.setData(QStringLiteral("text/plain;charset=GBK"), Gbk::encode(text));
+    EXPECT_EQ(DataGrid::clipboardText(&declared), text);
+    QMimeData plain;
+    plain.setData(QStringLiteral("text/plain"), Gbk::encode(text) + QByteArray(2, '\0'));
+    EXPECT_EQ(DataGrid::clipboardText(&plain), text);
+    QMimeData unicode;
+    unicode.setText(text + QChar(0) + QStringLiteral("x"));
+    EXPECT_EQ(DataGrid::clipboardText(&unicode), text);
+
+    // Through the system clipboard into the grid: the NUL adds no row and overwrites nothing.
+    grid.setReadOnly(false);
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 1));
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain"), Gbk::encode(QStringLiteral("统一\r\n")) + QByteArray(1, '\0'));
+    QApplication::clipboard()->setMimeData(mime);
+    ASSERT_TRUE(grid.pasteFromClipboard());
+    ASSERT_EQ(table.count(), 3);
+    EXPECT_EQ(table.value(0, 1).toString(), QStringLiteral("统一"));
+    EXPECT_EQ(table.value(1, 1).toString(), QStringLiteral("毛巾"));
+    EXPECT_EQ(table.value(1, 0).toString(), QStringLiteral("A1"));
+}
+
+TEST_F(GridTest, ARefusedPasteNamesTheColumnByItsCaptionAndAReadOnlyTableTakesNone) {
+    grid.setReadOnly(false);
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 1));
+    EXPECT_FALSE(grid.pasteText(QStringLiteral("拖鞋\t两双\r\n")));
+    EXPECT_TRUE(msg.saw(QStringLiteral("第1行第2列（数量）不是数字：两双")));
+    EXPECT_EQ(table.value(0, 1).toString(), QStringLiteral("牙刷"));
+
+    table.setReadOnly(true);
+    EXPECT_FALSE(grid.pasteText(QStringLiteral("拖鞋\r\n")));
+    EXPECT_TRUE(msg.saw(QStringLiteral("只读状态无法粘贴。")));
+    EXPECT_EQ(table.value(0, 1).toString(), QStringLiteral("牙刷"));
 }

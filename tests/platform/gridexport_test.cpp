@@ -51,48 +51,65 @@ QByteArray readStream(const QByteArray& file, const QString& name) {
     return {};
 }
 
+// The shared strings of a workbook: the SST record and its CONTINUE records. A string's characters
+// may go on in the next record, which then starts with the string's options byte again.
+QStringList readSst(const QList<QByteArray>& chunks) {
+    QStringList sst;
+    if (chunks.isEmpty()) return sst;
+    int k = 0;
+    qsizetype p = 8;
+    const int count = int(u32(chunks[0], 4));
+    auto atEnd = [&] { return p >= chunks[k].size(); };
+    auto nextChunk = [&] {
+        ++k;
+        p = 0;
+        return k < chunks.size();
+    };
+    for (int i = 0; i < count; ++i) {
+        if (atEnd() && !nextChunk()) break;
+        const int cch = u16(chunks[k], p);
+        bool wide = chunks[k][p + 2] & 1;
+        p += 3;
+        QString s;
+        while (s.size() < cch) {
+            if (atEnd()) {
+                if (!nextChunk()) return sst;
+                wide = chunks[k][p] & 1;
+                ++p;
+            }
+            if (wide) {
+                s += QChar(u16(chunks[k], p));
+                p += 2;
+            } else {
+                s += QChar(uchar(chunks[k][p++]));
+            }
+        }
+        sst << s;
+    }
+    return sst;
+}
+
 // The cells of the first sheet of a BIFF8 workbook: (row, column) -> text or number.
 QMap<QPair<int, int>, QVariant> readXls(const QByteArray& file) {
     const QByteArray wb = readStream(file, QStringLiteral("Workbook"));
     QMap<QPair<int, int>, QVariant> cells;
-    QByteArray sstData;
-    int sstCount = 0;
+    QList<QByteArray> sstChunks;
     bool inSst = false;
     QStringList sst;
-    auto readString = [](const QByteArray& b, qsizetype& p, int cch) {
-        const bool wide = b[p] & 1;
-        ++p;
-        QString s;
-        for (int i = 0; i < cch; ++i) {
-            if (wide) {
-                s += QChar(u16(b, p));
-                p += 2;
-            } else {
-                s += QChar(uchar(b[p++]));
-            }
-        }
-        return s;
-    };
     for (qsizetype p = 0; p + 4 <= wb.size();) {
         const quint16 type = u16(wb, p), len = u16(wb, p + 2);
         const QByteArray d = wb.mid(p + 4, len);
         p += 4 + len;
         if (type == 0x003C && inSst) {
-            sstData += d;
+            sstChunks << d;
             continue;
         }
         if (inSst) {  // the shared strings end with their last continuation
             inSst = false;
-            qsizetype q = 8;
-            for (int i = 0; i < sstCount; ++i) {
-                const int cch = u16(sstData, q);
-                q += 2;
-                sst << readString(sstData, q, cch);
-            }
+            sst = readSst(sstChunks);
         }
         if (type == 0x00FC) {
-            sstCount = int(u32(d, 4));
-            sstData = d;
+            sstChunks = {d};
             inSst = true;
         } else if (type == 0x00FD) {
             cells[{u16(d, 0), u16(d, 2)}] = sst.value(int(u32(d, 6)));
@@ -101,9 +118,6 @@ QMap<QPair<int, int>, QVariant> readXls(const QByteArray& file) {
             quint64 bits = qFromLittleEndian<quint64>(d.constData() + 6);
             std::memcpy(&v, &bits, 8);
             cells[{u16(d, 0), u16(d, 2)}] = v;
-        } else if (type == 0x0204) {
-            qsizetype q = 8;
-            cells[{u16(d, 0), u16(d, 2)}] = readString(d, q, u16(d, 6));
         }
     }
     return cells;
@@ -287,4 +301,58 @@ TEST(XlsLimits, MoreRowsThanAWorksheetHoldsAreRefusedAndNothingIsWritten) {
                   .value({65535, 0})
                   .toString(),
               QStringLiteral("65534"));
+}
+
+TEST_F(ExportTest, XlsKeepsLongTextWholeAndSaysWhatItHadToCut) {
+    // Notes of every length around the record size, enough of them that strings go on in CONTINUE
+    // records mid-text; one beyond what a cell holds.
+    table.clear();
+    QStringList notes;
+    for (int n : {5000, 4096, 4111, 4112, 8000, 100, 32767, 12345, 1})
+        notes << QString(n, QChar(u'备')).replace(0, QString::number(n).size(), QString::number(n));
+    for (const QString& note : notes)
+        table.appendByFieldName({{QStringLiteral("商品编号"), QStringLiteral("N")}, {QStringLiteral("pinming"), note}});
+    table.appendByFieldName({{QStringLiteral("pinming"), QString(40000, QChar(u'长'))}});
+    QString error, notice;
+    const auto cells = readXls(GridExport::xls(grid.contents(), &error, &notice));
+    for (int i = 0; i < notes.size(); ++i)
+        EXPECT_TRUE(cells.value({i + 1, 1}).toString() == notes[i]) << i << " " << cells.value({i + 1, 1}).toString().size();
+    EXPECT_EQ(cells.value({int(notes.size()) + 1, 1}).toString(), QString(32767, QChar(u'长')));
+    EXPECT_EQ(notice.toStdString(), "EXCEL表格每格最多32767个字符，以下单元格的文字已截断：第10行“品名”列");
+
+    // The export button says so too, and still finishes.
+    const QString file = path(QStringLiteral("长文字.xls"));
+    msg.answerFile(file, GridExport::dialogFilter().split(QStringLiteral(";;"))[0]);
+    ExportGrid(grid, QStringLiteral("长文字"));
+    EXPECT_TRUE(msg.saw(notice));
+    EXPECT_TRUE(msg.saw(QStringLiteral("导出操作完毕")));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readXls(f.readAll()).value({1, 1}).toString(), notes[0]);
+}
+
+TEST_F(ExportTest, XlsKeepsSixtyFourBitIntegersExact) {
+    MemTable t;
+    t.addField(QStringLiteral("ID"), QMetaType::LongLong);
+    t.addField(QStringLiteral("shuliang"), QMetaType::LongLong);
+    t.appendByFieldName({{QStringLiteral("ID"), Q_INT64_C(9007199254740993)}, {QStringLiteral("shuliang"), 12}});
+    t.appendByFieldName({{QStringLiteral("ID"), Q_INT64_C(-9223372036854775807)}, {QStringLiteral("shuliang"), -3}});
+    t.appendByFieldName({{QStringLiteral("ID"), Q_INT64_C(9007199254740993)}, {QStringLiteral("shuliang"), 1}});
+    DataGrid g;
+    g.setModel(&t);
+    g.setFormat(1, DataGrid::Format::Integer);
+    g.setFooter(0, DataGrid::Footer::Sum);
+    g.setFooter(1, DataGrid::Footer::Sum);
+    // The footer adds whole numbers exactly.
+    EXPECT_EQ(g.footerText(0).toStdString(), "-9205357638345293821");
+    EXPECT_EQ(g.footerText(1).toStdString(), "10");
+    const auto cells = readXls(GridExport::xls(g.contents()));
+    EXPECT_EQ(cells.value({4, 0}).toString().toStdString(), "-9205357638345293821");
+    EXPECT_DOUBLE_EQ(cells.value({4, 1}).toDouble(), 10);
+    EXPECT_EQ(cells.value({1, 0}).toString().toStdString(), "9007199254740993");
+    EXPECT_EQ(cells.value({2, 0}).toString().toStdString(), "-9223372036854775807");
+    // Small whole numbers stay numbers.
+    EXPECT_EQ(cells.value({1, 1}).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(cells.value({2, 1}).toDouble(), -3);
+    EXPECT_EQ(g.text(0, 0).toStdString(), "9007199254740993");
 }

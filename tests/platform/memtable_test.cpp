@@ -152,9 +152,54 @@ TEST(MemTablePaste, BadCellsAreReportedAndNothingIsWritten) {
 }
 
 TEST(MemTablePaste, ClipboardBytesInGbkOrUtf8) {
-    const QString text = QStringLiteral("B1\t蓝色毛巾\t3\r\n");
-    EXPECT_EQ(MemTable::decodeClipboard(text.toUtf8()), text);
-    EXPECT_EQ(MemTable::decodeClipboard(Gbk::encode(text)), text);
+    // GBK bytes that are valid UTF-8 as well ("统一" would read "ͳһ", "皮鞋" "ƤЬ"), whole blocks
+    // of them, Latin letters and signs a shop writes, a mixed block decided as a whole.
+    for (const char* t : {"B1\t蓝色毛巾\t3\r\n", "统一", "皮鞋", "统一\t皮鞋\r\n", "Café 200ml\t×2\t￥5.00",
+                          "A1\t统一\t2\r\nA2\t纯棉毛巾 50×70cm\t3\r\n"}) {
+        const QString text = QString::fromUtf8(t);
+        EXPECT_EQ(MemTable::decodeClipboard(text.toUtf8()), text) << t;
+        EXPECT_EQ(MemTable::decodeClipboard(Gbk::encode(text)), text) << t;
+        EXPECT_EQ(MemTable::decodeClipboard(Gbk::encode(text), QStringLiteral("GBK")), text) << t;
+        EXPECT_EQ(MemTable::decodeClipboard(text.toUtf8(), QStringLiteral("utf-8")), text) << t;
+    }
+    // A NUL ends the text.
+    EXPECT_EQ(MemTable::decodeClipboard(QByteArray("A1\t2\r\n\0\0", 8)), QStringLiteral("A1\t2\r\n"));
+    EXPECT_EQ(MemTable::decodeClipboard(Gbk::encode(QStringLiteral("统一\r\n")) + QByteArray(1, '\0') + "x"),
+              QStringLiteral("统一\r\n"));
+}
+
+TEST(MemTablePaste, ANulEndsThePastedTextAndAddsNoRow) {
+    MemTable t;
+    purchaseLines(t);
+    t.appendByFieldName({{QStringLiteral("商品编号"), QStringLiteral("A1")}});
+    t.appendByFieldName({{QStringLiteral("商品编号"), QStringLiteral("A2")}});
+    const QString text = QStringLiteral("B1\r\n") + QChar(0) + QStringLiteral("\r\nB2\r\n");
+    ASSERT_TRUE(t.pasteText(text, 0, {QStringLiteral("商品编号")}).ok);
+    ASSERT_EQ(t.count(), 2);
+    EXPECT_EQ(t.value(0, 0).toString(), QStringLiteral("B1"));
+    EXPECT_EQ(t.value(1, 0).toString(), QStringLiteral("A2"));
+}
+
+TEST(MemTablePaste, RefusalsNameTheColumnByItsCaptionAndSayWhatIsWrong) {
+    MemTable t;
+    purchaseLines(t);
+    const int date = t.addField(QStringLiteral("riqi"), QMetaType::QDate);
+    const QStringList fields{QStringLiteral("shuliang"), t.field(date).name};
+    const QStringList captions{QStringLiteral("数量"), QStringLiteral("日期")};
+    auto res = t.pasteText(QStringLiteral("两个\t2026-03-01\r\n"), 0, fields, captions);
+    EXPECT_EQ(res.error, QStringLiteral("第1行第1列（数量）不是数字：两个"));
+    res = t.pasteText(QStringLiteral("2\t2026-02-30\r\n"), 0, fields, captions);
+    EXPECT_EQ(res.error, QStringLiteral("第1行第2列（日期）不是日期：2026-02-30"));
+    EXPECT_EQ(t.count(), 0);
+    ASSERT_TRUE(t.pasteText(QStringLiteral("2\t2026-03-01\r\n"), 0, fields, captions).ok);
+    EXPECT_EQ(t.value(0, date).toDate(), QDate(2026, 3, 1));
+
+    // A read-only line table takes no paste.
+    t.setReadOnly(true);
+    res = t.pasteText(QStringLiteral("5\r\n"), 0, fields, captions);
+    EXPECT_FALSE(res.ok);
+    EXPECT_EQ(res.error, QStringLiteral("只读状态无法粘贴。"));
+    EXPECT_DOUBLE_EQ(t.value(0, QStringLiteral("shuliang")).toDouble(), 2.0);
 }
 
 class MemTableQuery : public DbTest {};

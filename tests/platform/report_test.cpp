@@ -15,6 +15,7 @@
 #include "fixture.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/pdftext.h"
 #include "platform/ui/report.h"
 #include "platform/ui/reportbarcode.h"
 
@@ -29,16 +30,10 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Qt's PDF writer names a glyph that a CJK font shares between an ideograph and a radical by the
-// radical's code point (日 comes out as U+2F47): what the page shows is right, the extracted text is
-// folded back here.
+// The PDF's text as an extractor reads it, full-width signs folded to their plain forms.
 QString pdfText(const QString& pdf) {
-    QString s = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                    .normalized(QString::NormalizationForm_KC);
-    const std::pair<char16_t, char16_t> supplement[] = {{0x2EDA, u'页'}, {0x2ED4, u'门'}, {0x2EC5, u'见'},
-                                                         {0x2ECB, u'车'}, {0x2EC9, u'贝'}, {0x2EE2, u'马'}};
-    for (auto [radical, han] : supplement) s.replace(QChar(radical), QChar(han));
-    return s;
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+        .normalized(QString::NormalizationForm_KC);
 }
 
 // One line per symbol: "EAN-13:4006381333931".
@@ -185,6 +180,11 @@ TEST(ReportFormat, NumbersAndDates) {
         {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), "", "2026-01-02 03:04:05"},
         {true, "0.00", "是"},
         {QStringLiteral("nan"), "0.00", "nan"},
+        // More decimals than a double holds: capped, never "nan".
+        {2.5, "0.###############################################################################################"
+              "#####################################################################################", "2.5"},
+        {1.0 / 3, "0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "0000000000000000000000000000000000000000000000000000000000000", "0.333333333333333"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Report::formatValue(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.expected))
@@ -237,6 +237,27 @@ TEST_F(ReportTest, BarcodesDecodeToTheirContent) {
     }
 }
 
+TEST_F(ReportTest, PdfTextIsTheCharactersPrinted) {
+    // Characters whose glyphs CJK fonts share with radicals, from both radical blocks.
+    const QString words = QStringLiteral("第1页 角 户 日 毛巾 门 见 车 贝 马 页面 金额");
+    const QString xml = QStringLiteral(R"(<report><page paper="A5"/><band type="title" height="20">
+        <text left="0" top="0" width="120" height="10">%1</text></band></report>)")
+                            .arg(words);
+    auto t = Report::parseTemplate(xml.toUtf8());
+    ASSERT_TRUE(t);
+    Document r(*t);
+    const QString pdf = out(QStringLiteral("radicals.pdf"));
+    ASSERT_TRUE(r.exportPdf(pdf));
+    // Read as it is: no folding of radicals.
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const QString& w : words.split(QLatin1Char(' '))) EXPECT_TRUE(text.contains(w)) << w.toStdString() << text.toStdString();
+    for (QChar c : text) EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << text.toStdString();
+
+    EXPECT_EQ(PdfText::ideographFor(0x2EDA), u'页');
+    EXPECT_EQ(PdfText::ideographFor(0x2F47), u'日');
+    EXPECT_EQ(PdfText::ideographFor(u'页'), 0);
+}
+
 TEST_F(ReportTest, MissingTemplateFallsBackToTheBuiltInLayoutAndSaysSoOnce) {
     const QString missing = QStringLiteral("打印格式文件不存在：没有的.fr3，将使用默认格式打印。");
     for (int i = 0; i < 2; ++i) {
@@ -272,6 +293,10 @@ TEST_F(ReportTest, FaultyTemplatesFallBackWithoutHarm) {
         {"binary.fr3", QByteArray("\x00\x01\x02\xff\xfe garbage", 14), "打印格式文件有错误"},
         {"other.fr3", "<?xml version=\"1.0\"?><TfrxReport Version=\"4.0\"><TfrxReportPage/></TfrxReport>",
          "缺少 <report>"},
+        {"huge.fr3", "<report><page width=\"2000\" height=\"5000\"/><band type=\"data\" height=\"5\"/></report>",
+         "纸张 2000×5000 毫米超过了最大的 A0（841×1189 毫米）"},
+        {"wide.fr3", "<report><page width=\"1190\" height=\"842\"/><band type=\"data\" height=\"5\"/></report>",
+         "超过了最大的 A0"},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.name);
@@ -526,7 +551,11 @@ TEST_F(ReportTest, PreviewShowsThePages) {
 }
 
 TEST_F(ReportTest, ShippedTemplatesAreValid) {
-    const QDir data(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data"));
+    // The source tree's data folder; a compiler cache may hand __FILE__ over relative to the build,
+    // so the folders above the test program are tried as well.
+    QDir data(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data"));
+    for (QDir up(QCoreApplication::applicationDirPath()); !data.exists(QStringLiteral("README")) && up.cdUp();)
+        data.setPath(up.filePath(QStringLiteral("data")));
     int found = 0;
     for (const QString& sub : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         for (const QFileInfo& f : QDir(data.filePath(sub)).entryInfoList({QStringLiteral("*.fr3")})) {

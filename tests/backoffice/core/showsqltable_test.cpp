@@ -2,6 +2,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QApplication>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -173,4 +176,59 @@ TEST_F(ShowSQLTableTest, YesNoAndAutonumberColumnsGetNoSum) {
     EXPECT_EQ(grid().footerKind(col("可登录")), DataGrid::Footer::None);
     EXPECT_EQ(grid().footerKind(col("提成率")), DataGrid::Footer::Sum);
     EXPECT_DOUBLE_EQ(grid().footerValue(col("提成率")).toDouble(), 1.0);
+}
+
+TEST_F(ShowSQLTableTest, SumsFollowTheFieldTypeNotTheColumnName) {
+    addUser("小王", "1");
+    db().exec("update 员工资料表 set 提成率=0.5, 可登录=-1");
+    // Renamed columns keep what their table column is; expressions are judged by their values.
+    w.ShowQuery(QStringLiteral("员工"),
+                QStringLiteral("select 姓名, 可登录 as 能登录, ID as 号, 提成率 as 比率, count(*) as 统计, "
+                               "'2026-03-01' as 日期, case when ID > 1 then 'x' else 1 end as 混合, 姓名 as 名字 "
+                               "from 员工资料表 group by ID"));
+    EXPECT_EQ(grid().footerKind(col("能登录")), DataGrid::Footer::None);
+    EXPECT_EQ(grid().footerText(col("能登录")), QString());
+    EXPECT_EQ(grid().footerKind(col("号")), DataGrid::Footer::None);
+    EXPECT_EQ(grid().footerKind(col("比率")), DataGrid::Footer::Sum);
+    EXPECT_EQ(grid().footerKind(col("统计")), DataGrid::Footer::Sum);
+    EXPECT_EQ(grid().footerText(col("统计")), QString::number(w.ADOQuery1->count()));
+    for (const char* f : {"日期", "混合", "名字"}) EXPECT_EQ(grid().footerKind(col(f)), DataGrid::Footer::None) << f;
+}
+
+TEST_F(ShowSQLTableTest, TheOriginOfEachColumnIsItsTableColumn) {
+    QSqlQuery q = db().exec(QStringLiteral("select 可登录 as 能登录, 1 + 1 as 二 from 员工资料表"));
+    EXPECT_EQ(ResultWindow::originColumns(q), (QStringList{QStringLiteral("可登录"), QString()}));
+}
+
+TEST_F(ShowSQLTableTest, AHundredThousandRowsShowPaintSortAndScroll) {
+    db().exec(QStringLiteral("create table 大表 (编号 INTEGER, 品名 TEXT, 金额 REAL)"));
+    db().exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+                             "insert into 大表 select i, '商品' || i, i * 0.5 from n"));
+    w.resize(700, 400);
+    w.ShowQuery(QStringLiteral("十万行"), QStringLiteral("select 编号, 品名, 金额, 编号 * 2 as 双 from 大表"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(grid().rowCount(), 100000);
+    EXPECT_EQ(grid().footerText(2), QStringLiteral("2500025000"));
+    EXPECT_FALSE(w.grab().isNull());
+    grid().sortByColumn(2, Qt::DescendingOrder);
+    grid().view()->verticalScrollBar()->setValue(grid().view()->verticalScrollBar()->maximum() / 2);
+    grid().setColumnVisible(1, false);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.grab().isNull());
+    EXPECT_EQ(grid().text(0, 0), QStringLiteral("100000"));
+}
+
+TEST_F(ShowSQLTableTest, FittedColumnsFillTheVisibleWidth) {
+    w.resize(700, 400);
+    w.ShowQuery(QStringLiteral("四列"), QStringLiteral("select 编号, 品名, 单价, 数量 from 报表"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    QHeaderView* h = grid().view()->horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_GE(h->sectionSize(c), 45) << c;
+        total += h->sectionSize(c);
+    }
+    EXPECT_EQ(total, grid().view()->viewport()->width());
+    EXPECT_GT(total, 600);
 }
