@@ -154,7 +154,7 @@ bool openAtStart(Db& db, const QString& file, bool newInstallation) {
     if (creating) p = QDir().mkpath(folder) && folderWritable(folder) ? Problem::None : Problem::ReadOnlyFolder;
     const auto refuse = [&](Problem problem, const QString& engine) {
         QString text = message(problem, problem == Problem::ReadOnlyFolder ? folder : file);
-        if (!engine.isEmpty()) text += QLatin1Char('\n') + engine;
+        if (!engine.isEmpty()) text += QLatin1Char('\n') + DbError::technicalLabel() + engine;
         Msg::error(text);
         return false;
     };
@@ -175,10 +175,10 @@ bool openAtStart(Db& db, const QString& file, bool newInstallation) {
         if (creating) {
             // Half a new file would be taken for another program's database next time.
             removeCreated(file);
-            Msg::error(QStringLiteral("无法新建数据文件 %1。").arg(shown(file)) + QLatin1Char('\n') + e.message());
+            Msg::error(QStringLiteral("无法新建数据文件 %1。").arg(shown(file)) + e.message());
         } else {
             Msg::error(QStringLiteral("数据文件 %1 的结构无法更新到当前版本，软件不能使用它。").arg(shown(file)) +
-                       QLatin1Char('\n') + e.message());
+                       e.message());
         }
         return false;
     }

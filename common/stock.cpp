@@ -560,7 +560,7 @@ QVariantList GroupedTable::row(int r) const {
 
 GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& params) {
     sqlite3* h = db.sqliteHandle();
-    if (!h) throw DbError(QStringLiteral("no connection"), QString());
+    if (!h) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), QString());
     auto data = std::make_shared<GroupedTable::Data>();
     const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
     QStringList otherKeys = g.keys;
@@ -613,7 +613,7 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
                     counted = true;
                     readPart(r, g, otherKeys, productColumns, params, &ranges[size_t(i)], *parts[size_t(i)]);
                 } catch (const DbError& e) {
-                    errors[size_t(i)] = e.message();
+                    errors[size_t(i)] = e.engineText();
                 }
                 if (!counted) started.count_down();
                 if (r) {

@@ -270,7 +270,8 @@ void TLoginForm::chooseDataFile() {
     }
     Db::main().close();
     if (!Db::main().open(file, &error)) {
-        Msg::error(DataFile::message(DataFile::Problem::CannotOpen, file) + QLatin1Char('\n') + error);
+        Msg::error(DataFile::message(DataFile::Problem::CannotOpen, file) + QLatin1Char('\n') + DbError::technicalLabel() +
+                   error);
         Db::main().open(Form1().state().ConnString);
         return;
     }
