@@ -10,12 +10,25 @@
 
 #include "common/db.h"
 #include "platform/clock.h"
+#include "platform/msg.h"
 #include "platform/singleinstance.h"
 
 bool Is_Number(const QString& text) {
     if (text.trimmed().isEmpty()) return false;
     for (QChar c : text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
+    return false;
+}
+
+bool IsValidText(const QString& text) { return text.isValidUtf16(); }
+
+QString InvalidTextMessage(const QString& caption) {
+    return QStringLiteral("%1里有无效的字符（不完整的字），请删除后重新输入。").arg(caption);
+}
+
+bool CheckTextInput(const QString& text, const QString& caption) {
+    if (IsValidText(text)) return true;
+    Msg::info(InvalidTextMessage(caption));
     return false;
 }
 

@@ -8,6 +8,14 @@
 
 class Db;
 
+// Text a window may store: valid Unicode (no half of a surrogate pair, which would be stored as
+// another character that no search finds).
+bool IsValidText(const QString& text);
+// Refuses (with its message naming the field by its caption) typed text that IsValidText does not
+// accept. For every text box whose value is stored.
+bool CheckTextInput(const QString& text, const QString& caption);
+QString InvalidTextMessage(const QString& caption);
+
 // True when the text holds at least one decimal digit (a loose test; callers convert afterwards).
 bool Is_Number(const QString& text);
 // True when the text is a date in the short date form "yyyy-MM-dd" (month and day may have one digit).

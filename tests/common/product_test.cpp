@@ -432,3 +432,34 @@ TEST_F(DbTest, CaseBlindCodeLookupsUseAnIndex) {
         EXPECT_TRUE(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX")) << plan.toStdString();
     }
 }
+
+TEST_F(ProductTest, TextThatIsNotUnicodeIsRefusedAndNothingIsWritten) {
+    const QString half = QString(QChar(0xD83D));
+    Record badCode = cola(QStringLiteral("A") + half);
+    QList<Variant> none;
+    EXPECT_EQ(insert(db(), badCode, none), SaveResult::InvalidCode);
+
+    Record badName = cola();
+    badName.pinming += half;
+    QList<Variant> v{variant(QStringLiteral("红"), QStringLiteral("L"), QStringLiteral("690"))};
+    try {
+        insert(db(), badName, v);
+        ADD_FAILURE() << "saved";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("品名里有无效的字符（不完整的字），请删除后重新输入。"));
+    }
+    QList<Variant> badVariant{variant(QStringLiteral("红") + half, QStringLiteral("L"), QStringLiteral("690"))};
+    Record p = cola();
+    EXPECT_THROW(insert(db(), p, badVariant), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 商品表")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 颜色尺码表")), 0);
+
+    save(cola());
+    Record edited = *find(db(), QStringLiteral("A001"));
+    edited.beizhu = half;
+    EXPECT_THROW(saveEdit(db(), QStringLiteral("A001"), edited, {}), DbError);
+    EXPECT_EQ(find(db(), QStringLiteral("A001"))->beizhu, QStringLiteral("冷藏"));
+    badVariant.first().code = QStringLiteral("A001");
+    EXPECT_THROW(addVariants(db(), badVariant), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 颜色尺码表")), 0);
+}

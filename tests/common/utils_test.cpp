@@ -141,3 +141,15 @@ TEST_F(LikeSearch, WildcardsInTypedTextMatchThemselves) {
     EXPECT_EQ(found("C:\\票"), QStringList{"C:\\票据"});
     EXPECT_EQ(found("50"), (QStringList{"50%折", "50元折"}));
 }
+
+TEST(TextInput, HalfASurrogatePairIsRefusedNamingTheField) {
+    ScriptedMsg msg;
+    EXPECT_TRUE(CheckTextInput(QStringLiteral("可乐😀"), QStringLiteral("品名")));
+    EXPECT_TRUE(msg.texts().isEmpty());
+    for (const QString& bad : {QStringLiteral("可乐") + QChar(0xD83D), QString(QChar(0xDE00)) + QStringLiteral("可乐")}) {
+        EXPECT_FALSE(IsValidText(bad));
+        EXPECT_FALSE(CheckTextInput(bad, QStringLiteral("品名")));
+    }
+    EXPECT_EQ(msg.texts().size(), 2);
+    EXPECT_EQ(msg.lastText(), QStringLiteral("品名里有无效的字符（不完整的字），请删除后重新输入。"));
+}
