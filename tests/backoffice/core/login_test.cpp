@@ -343,3 +343,31 @@ TEST_F(Login, ChoosingAFileOfAnotherProgramLeavesItAndTheCurrentOne) {
     EXPECT_TRUE(Db::main().isOpen());
     EXPECT_EQ(QFileInfo(Db::main().path()).fileName(), QStringLiteral("data.mdb"));
 }
+
+// Without a key (no folder for it, or a damaged key file) nothing is remembered: never the clear text.
+TEST_F(Login, RememberedPasswordWithoutAKeyStoresNothing) {
+    const std::vector<std::pair<const char*, std::function<QString()>>> cases = {
+        {"no folder for the key",
+         [this] {
+             folder->write("keyhome", "a file where the key's folder would be");
+             return folder->file("keyhome/secret.key");
+         }},
+        {"damaged key file",
+         [this] {
+             folder->write("keys/secret.key", "short");
+             return folder->file("keys/secret.key");
+         }},
+    };
+    for (const auto& [name, keyPath] : cases) {
+        SCOPED_TRACE(name);
+        Settings::write(db(), "记住密码", "否");
+        Secret::setKeyFile(keyPath());
+        MainState s;
+        ASSERT_EQ(checkLogin(db(), s, "管理员", "594", true), LoginResult::Ok);
+        const QString stored = Settings::read(db(), "记住密码");
+        EXPECT_EQ(stored, QStringLiteral("否"));
+        EXPECT_FALSE(stored.contains("594"));
+        db().exec("update 员工资料表 set 上线时间=null");
+    }
+    Secret::setKeyFile({});
+}
