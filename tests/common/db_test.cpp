@@ -1,6 +1,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -43,6 +44,22 @@ TEST(DbValueMoney, RoundsToFourDecimals) {
     EXPECT_DOUBLE_EQ(DbValue::money(-0.00004), 0.0);
     EXPECT_DOUBLE_EQ(DbValue::money(0.1 + 0.2), 0.3);
     EXPECT_DOUBLE_EQ(DbValue::money(std::nan("")), 0.0);
+}
+
+// A negative zero would show as "-0.00" wherever the stored value is formatted.
+TEST_F(DbClass, MoneyWrittenAsMinusZeroIsStoredAsZero) {
+    for (double v : {-0.0, -0.00004, -0.000049999, 0.0, 0.00004}) {
+        SCOPED_TRACE(v);
+        const double m = DbValue::money(v);
+        EXPECT_EQ(m, 0.0);
+        EXPECT_FALSE(std::signbit(m));
+        db().exec("DELETE FROM t");
+        db().exec("INSERT INTO t(金额) VALUES(:m)", {{"m", m}});
+        const double stored = db().scalar("SELECT 金额 FROM t").toDouble();
+        EXPECT_FALSE(std::signbit(stored));
+        EXPECT_EQ(db().scalar("SELECT CAST(金额 AS TEXT) FROM t").toString(), QStringLiteral("0.0"));
+    }
+    EXPECT_TRUE(std::signbit(DbValue::money(-0.00005)));  // rounds to -0.0001, a real amount
 }
 
 TEST_F(DbClass, FailedStatementThrowsAndNamesTheStatement) {
