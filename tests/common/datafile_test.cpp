@@ -192,3 +192,17 @@ TEST(DataFileMessages, EveryProblemNamesItsFileInChinese) {
         EXPECT_FALSE(words.contains(QRegularExpression("[A-Za-z]{3,}"))) << m.toStdString();
     }
 }
+
+// The read-only look at a file names it as a URI: characters that mean something there stay part
+// of the name.
+TEST_F(DataFileAtStart, FoldersWithUnusualNamesAreReadRight) {
+    for (const char* name : {"店 一号", "a#b", "a?b=c", "100%", "x&immutable=0"}) {
+        SCOPED_TRACE(name);
+        const QString f = folder->file(QStringLiteral("%1/data.mdb").arg(QString::fromUtf8(name)));
+        folder->write(QStringLiteral("%1/data.mdb").arg(QString::fromUtf8(name)), shopDatabase());
+        EXPECT_EQ(DataFile::inspect(f), DataFile::Problem::None);
+        folder->write(QStringLiteral("%1/data.mdb").arg(QString::fromUtf8(name)), foreignDatabase(true));
+        EXPECT_EQ(DataFile::inspect(f), DataFile::Problem::NotShopDatabase);
+        EXPECT_FALSE(QFileInfo::exists(f + "-wal"));
+    }
+}
