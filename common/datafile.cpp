@@ -146,12 +146,14 @@ QString message(Problem problem, const QString& file) {
     return {};
 }
 
-bool openAtStart(Db& db, const QString& file, bool newInstallation) {
+namespace {
+// Everything but the layout: the checks, then the connection. *creating tells a new file.
+bool openChecked(Db& db, const QString& file, bool newInstallation, bool* creating) {
     QString detail;
     Problem p = inspect(file, &detail);
-    const bool creating = p == Problem::Missing && newInstallation;
+    *creating = p == Problem::Missing && newInstallation;
     const QString folder = QFileInfo(file).absolutePath();
-    if (creating) p = QDir().mkpath(folder) && folderWritable(folder) ? Problem::None : Problem::ReadOnlyFolder;
+    if (*creating) p = QDir().mkpath(folder) && folderWritable(folder) ? Problem::None : Problem::ReadOnlyFolder;
     const auto refuse = [&](Problem problem, const QString& engine) {
         QString text = message(problem, problem == Problem::ReadOnlyFolder ? folder : file);
         if (!engine.isEmpty()) text += QLatin1Char('\n') + DbError::technicalLabel() + engine;
@@ -160,7 +162,7 @@ bool openAtStart(Db& db, const QString& file, bool newInstallation) {
     };
     if (p != Problem::None) return refuse(p, detail);
     if (!db.open(file, &detail)) {
-        if (creating) removeCreated(file);
+        if (*creating) removeCreated(file);
         return refuse(Problem::CannotOpen, detail);
     }
     // The engine may still have fallen back to reading only (a file system mounted read-only).
@@ -168,6 +170,18 @@ bool openAtStart(Db& db, const QString& file, bool newInstallation) {
         db.close();
         return refuse(Problem::ReadOnlyFile, {});
     }
+    return true;
+}
+}  // namespace
+
+bool openExisting(Db& db, const QString& file) {
+    bool creating = false;
+    return openChecked(db, file, false, &creating);
+}
+
+bool openAtStart(Db& db, const QString& file, bool newInstallation) {
+    bool creating = false;
+    if (!openChecked(db, file, newInstallation, &creating)) return false;
     try {
         Schema::ensure(db);
     } catch (const DbError& e) {

@@ -36,5 +36,8 @@ QString message(Problem problem, const QString& file);
 // before this start) and the file is missing, brings its layout up to date. On any problem it shows
 // one message, leaves the file as it was and returns false.
 bool openAtStart(Db& db, const QString& file, bool newInstallation);
+// The same checks for a program that neither creates nor upgrades the file (the cash desk, the
+// tools): opens it as it is, or shows one message and returns false.
+bool openExisting(Db& db, const QString& file);
 
 }  // namespace DataFile

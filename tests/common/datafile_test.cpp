@@ -206,3 +206,23 @@ TEST_F(DataFileAtStart, FoldersWithUnusualNamesAreReadRight) {
         EXPECT_FALSE(QFileInfo::exists(f + "-wal"));
     }
 }
+
+TEST_F(DataFileAtStart, OpeningAsItIsNeitherCreatesNorChangesTheLayout) {
+    EXPECT_FALSE(DataFile::openExisting(Db::main(), file));
+    EXPECT_EQ(msg->texts().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    msg->clear();
+    folder->write("data/data.mdb", foreignDatabase(false));
+    EXPECT_FALSE(DataFile::openExisting(Db::main(), file));
+    EXPECT_EQ(msg->texts(), QStringList{DataFile::message(DataFile::Problem::NotShopDatabase, file)});
+    msg->clear();
+    folder->write("data/data.mdb", shopDatabase());
+    {
+        Db old(QStringLiteral("old"));
+        ASSERT_TRUE(old.open(file));
+        old.exec("DROP TABLE 款式表");
+    }
+    ASSERT_TRUE(DataFile::openExisting(Db::main(), file));
+    EXPECT_TRUE(msg->texts().isEmpty());
+    EXPECT_FALSE(Db::main().tableExists(QStringLiteral("款式表")));
+}

@@ -19,7 +19,7 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class Startup_ : public ::testing::Test {
+class StartOnDataFile : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = std::make_unique<ProgramFolder>();
@@ -35,7 +35,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(Startup_, NewInstallationStartsOnANewDatabase) {
+TEST_F(StartOnDataFile, NewInstallationStartsOnANewDatabase) {
     SingleInstance instance(QStringLiteral("Storvane"));
     ASSERT_TRUE(Startup::begin(instance));
     EXPECT_TRUE(msg->texts().isEmpty());
@@ -43,7 +43,7 @@ TEST_F(Startup_, NewInstallationStartsOnANewDatabase) {
     EXPECT_TRUE(Db::main().tableExists(QStringLiteral("缺省值设定表")));
 }
 
-TEST_F(Startup_, SecondStartSaysTheProgramRuns) {
+TEST_F(StartOnDataFile, SecondStartSaysTheProgramRuns) {
     SingleInstance first(QStringLiteral("Storvane"));
     ASSERT_TRUE(first.acquire());
     SingleInstance second(QStringLiteral("Storvane"));
@@ -52,7 +52,7 @@ TEST_F(Startup_, SecondStartSaysTheProgramRuns) {
     EXPECT_EQ(msg->texts(), QStringList{QStringLiteral("软件已经运行。")});
 }
 
-TEST_F(Startup_, ReadOnlyProgramFolderIsNamedNotTakenForARunningProgram) {
+TEST_F(StartOnDataFile, ReadOnlyProgramFolderIsNamedNotTakenForARunningProgram) {
     DbIni::ensure();
     {
         Db maker(QStringLiteral("maker"));
@@ -71,7 +71,7 @@ TEST_F(Startup_, ReadOnlyProgramFolderIsNamedNotTakenForARunningProgram) {
     EXPECT_EQ(readAll(DataFile::path()), before);
 }
 
-TEST_F(Startup_, AnotherProgramsFileIsReportedOnceAndTheLoginNeverShows) {
+TEST_F(StartOnDataFile, AnotherProgramsFileIsReportedOnceAndTheLoginNeverShows) {
     DbIni::ensure();
     folder->write("data/data.mdb", "name,price\r\n茶,3\r\n");
     SingleInstance instance(QStringLiteral("Storvane"));
