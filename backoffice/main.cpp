@@ -4,6 +4,7 @@
 #include "backoffice/core/login.h"
 #include "backoffice/core/loginform.h"
 #include "backoffice/core/mainform.h"
+#include "backoffice/core/startup.h"
 #include "backoffice/core/windows.h"
 #include "platform/msg.h"
 #include "platform/singleinstance.h"
@@ -20,11 +21,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance(QStringLiteral("Storvane"));
-    if (!instance.acquire()) {
-        Msg::info(QStringLiteral("软件已经运行。"), QStringLiteral("提示!"));
-        return 0;
-    }
-    if (!startDatabase()) return 0;
+    if (!Startup::begin(instance)) return 0;
 
     TForm1& main = Form1();  // hidden until the login shows it
     TLoginForm& login = LoginForm();

@@ -18,6 +18,33 @@ double money(double v) {
 }
 }  // namespace DbValue
 
+QString DbError::reason(const QString& engineText) {
+    const QString t = engineText.toLower();
+    const auto has = [&](const char* part) { return t.contains(QLatin1String(part)); };
+    const auto after = [&](const char* part) {
+        const int at = int(t.indexOf(QLatin1String(part)));
+        return engineText.mid(at + int(qstrlen(part))).trimmed().section(QLatin1Char(' '), 0, 0);
+    };
+    if (has("no such table:")) return QStringLiteral("数据库里没有数据表“%1”，数据库结构不完整，请先做数据库升级调整。").arg(after("no such table:"));
+    if (has("no such column:")) return QStringLiteral("数据库里没有字段“%1”，数据库结构不完整，请先做数据库升级调整。").arg(after("no such column:"));
+    if (has("locked") || has("busy")) return QStringLiteral("数据库正被其它程序使用，请稍后再试。");
+    if (has("readonly") || has("read-only")) return QStringLiteral("数据文件是只读的，不能保存。");
+    if (has("disk is full") || has("disk full")) return QStringLiteral("磁盘已满，不能保存。");
+    if (has("i/o error")) return QStringLiteral("读写数据文件时出错，请检查磁盘。");
+    if (has("malformed") || has("not a database") || has("corrupt")) return QStringLiteral("数据文件已经损坏。");
+    if (has("unique constraint")) return QStringLiteral("数据有重复，不能保存。");
+    if (has("constraint")) return QStringLiteral("数据不符合数据库的要求，不能保存。");
+    if (has("driver not loaded") || has("not open") || has("no connection")) return QStringLiteral("没有连接数据库。");
+    if (has("interrupt")) return QStringLiteral("数据库操作被中断。");
+    if (has("syntax error")) return QStringLiteral("查询语句有错误。");
+    return QStringLiteral("数据库操作失败。");
+}
+
+QString DbError::forStaff(const QString& engineText) {
+    const QString r = reason(engineText);
+    return engineText.trimmed().isEmpty() ? r : r + QLatin1Char('\n') + technicalLabel() + engineText.trimmed();
+}
+
 Db& Db::main() {
     // Never destroyed: the program closes it before its QApplication goes.
     static Db* db = new Db(QString::fromLatin1(QSqlDatabase::defaultConnection));
@@ -53,7 +80,7 @@ bool Db::open(const QString& path, QString* error) {
         // Fail at once on a file that is not a database, before any window relies on it.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DbError& e) {
-        if (error) *error = e.message();
+        if (error) *error = e.engineText();
         close();
         return false;
     }
@@ -79,6 +106,8 @@ sqlite3* Db::sqliteHandle() const {
 }
 
 QSqlQuery Db::prepare(const QString& sql) const {
+    // Qt would run a query of an unknown connection on the default one.
+    if (!QSqlDatabase::contains(name_)) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
@@ -198,7 +227,9 @@ void Db::Transaction::commit() {
     --db_.depth_;
     if (!outer_) return;
     try {
-        if (db_.spoiled_) throw DbError(QStringLiteral("part of the transaction failed"), QStringLiteral("COMMIT"));
+        if (db_.spoiled_)
+            throw DbError::ownWords(QStringLiteral("操作的一部分没有完成，整个操作已经撤销，什么也没有保存。"),
+                                    QStringLiteral("COMMIT"));
         db_.exec(QStringLiteral("COMMIT"));
     } catch (const DbError&) {
         try {

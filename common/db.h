@@ -12,14 +12,31 @@ struct sqlite3;
 
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& message, const QString& sql)
-        : std::runtime_error((message + QStringLiteral(" [") + sql + QLatin1Char(']')).toStdString()),
-          message_(message), sql_(sql) {}
-    QString message() const { return message_; }
+    // An error of the engine: its own text, which staff never read alone.
+    DbError(const QString& engineText, const QString& sql)
+        : std::runtime_error((engineText + QStringLiteral(" [") + sql + QLatin1Char(']')).toStdString()),
+          engine_(engineText), sql_(sql) {}
+    // An error found by the program itself, already in the system's words.
+    static DbError ownWords(const QString& text, const QString& context) {
+        DbError e(text, context);
+        e.own_ = true;
+        return e;
+    }
+    // What staff read: the system's Chinese words, then the engine's text for the technician.
+    QString message() const { return own_ ? engine_ : forStaff(engine_); }
+    QString engineText() const { return engine_; }
     QString sql() const { return sql_; }
 
+    // The system's words for an engine text, with that text on a line of its own after them.
+    static QString forStaff(const QString& engineText);
+    // Only the system's words (no engine text).
+    static QString reason(const QString& engineText);
+    // The label of the technician's line.
+    static QString technicalLabel() { return QStringLiteral("技术信息："); }
+
 private:
-    QString message_, sql_;
+    QString engine_, sql_;
+    bool own_ = false;
 };
 
 // Named parameters as the statements write them (":str1" or "str1"), or positional values for "?".
@@ -36,7 +53,8 @@ public:
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
-    // Opens (and creates) the SQLite file in WAL mode with full sync and a busy timeout.
+    // Opens (and creates) the SQLite file in WAL mode with full sync and a busy timeout. *error gets
+    // the engine's text, for the technician's line after the caller's own words.
     bool open(const QString& path, QString* error = nullptr);
     void close();
     bool isOpen() const;

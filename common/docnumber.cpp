@@ -12,7 +12,7 @@ namespace {
 QString ident(const QString& name) {
     bool plain = !name.isEmpty();
     for (QChar c : name) plain = plain && (c.isLetterOrNumber() || c == QLatin1Char('_'));
-    if (!plain) throw DbError(QStringLiteral("not a table or column name"), name);
+    if (!plain) throw DbError::ownWords(QStringLiteral("单号的表名或字段名“%1”不正确，不能生成单号。").arg(name), name);
     return name;
 }
 
@@ -49,7 +49,7 @@ QString format(const QString& table, const DocNumberUser& user, const QDate& dat
 
 QString reserve(const Db& db, const QString& table, const QDate& date, const QString& markerColumn,
                 const QString& dateColumn, const DocNumberUser& user, const std::optional<QString>& previous) {
-    if (!date.isValid()) throw DbError(QStringLiteral("no document date"), table);
+    if (!date.isValid()) throw DbError::ownWords(QStringLiteral("单据日期不正确，不能生成单号。"), table);
     const QString t = ident(table), marker = ident(markerColumn), dateCol = ident(dateColumn);
     const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "common/db.h"
+#include "common/utils.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
 
@@ -136,10 +137,30 @@ VariantKey transitKey(const QString& code, int i) {
     return {code, QStringLiteral("\x01rename-%1").arg(i), QString(), QString(), QString()};
 }
 
+// Half of a surrogate pair would be stored as another character, and no search would find the
+// product again: such text is refused whole, naming the field.
+void requireValidText(const std::initializer_list<std::pair<const char*, const QString*>>& fields) {
+    for (const auto& [caption, text] : fields)
+        if (!IsValidText(*text))
+            throw DbError::ownWords(InvalidTextMessage(QString::fromUtf8(caption)), QStringLiteral("商品表"));
+}
+
+void requireValidText(const Record& p) {
+    requireValidText({{"商品类别", &p.leibie}, {"品名", &p.pinming}, {"助记码", &p.zjma}, {"规格", &p.guige},
+                      {"单位", &p.danwei}, {"品牌", &p.pinpai}, {"备注", &p.beizhu}, {"辅助单位", &p.fzdanwei},
+                      {"简介", &p.jianjie}});
+}
+
+void requireValidText(const Variant& v) {
+    requireValidText({{"颜色", &v.yanse}, {"尺码", &v.chima}, {"条码", &v.tiaoma}, {"批次", &v.pici},
+                      {"期初仓库", &v.QCcangku}});
+}
+
 }  // namespace
 
 bool validCode(const QString& code) {
-    return !code.trimmed().isEmpty() && !code.contains(QLatin1Char('\'')) && !code.contains(QLatin1Char('"'));
+    return !code.trimmed().isEmpty() && !code.contains(QLatin1Char('\'')) && !code.contains(QLatin1Char('"')) &&
+           IsValidText(code);
 }
 
 std::optional<Record> find(const Db& db, const QString& code) {
@@ -258,6 +279,8 @@ int renameVariant(const Db& db, const QString& code, const VariantKey& from, con
 
 SaveResult insert(const Db& db, Record& product, QList<Variant>& variantRows) {
     if (!validCode(product.code)) return SaveResult::InvalidCode;
+    requireValidText(product);
+    for (const Variant& v : variantRows) requireValidText(v);
     product.code = product.code.trimmed();
     // The checks and the writes under one write lock: another computer cannot slip the code in between.
     Db::Transaction tx(db, Db::Transaction::Immediate);
@@ -286,6 +309,10 @@ SaveResult insert(const Db& db, Record& product, QList<Variant>& variantRows) {
 }
 
 void addVariants(const Db& db, QList<Variant>& variantRows) {
+    for (const Variant& v : variantRows) {
+        if (!IsValidText(v.code)) throw DbError::ownWords(InvalidTextMessage(QStringLiteral("商品编号")), QStringLiteral("颜色尺码表"));
+        requireValidText(v);
+    }
     Db::Transaction tx(db);
     for (Variant& v : variantRows) v.ID = insertVariant(db, v);
     tx.commit();
@@ -293,6 +320,8 @@ void addVariants(const Db& db, QList<Variant>& variantRows) {
 
 SaveResult saveEdit(const Db& db, const QString& openedCode, Record& product, const QList<VariantEdit>& variantRows) {
     if (!validCode(product.code)) return SaveResult::InvalidCode;
+    requireValidText(product);
+    for (const VariantEdit& e : variantRows) requireValidText(e.row);
     product.code = product.code.trimmed();
     Db::Transaction tx(db, Db::Transaction::Immediate);
     if (takenByOther(db, product.code, openedCode)) {

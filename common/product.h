@@ -70,7 +70,7 @@ struct Variant {
 
 // ---- Codes ---------------------------------------------------------------------------------
 
-// A code the windows accept: not blank after trimming, no single or double quote.
+// A code the windows accept: not blank after trimming, no single or double quote, valid Unicode.
 bool validCode(const QString& code);
 
 // ---- Reading --------------------------------------------------------------------------------
@@ -130,7 +130,8 @@ enum class SaveResult {
 // A new product with its variant rows (each takes the product's code), in one transaction that
 // checks the code again under the write lock, so two computers cannot create one code twice.
 // The code is trimmed; the other values are written as given; an empty createdAt becomes now.
-// On Saved, product.ID and the variants' IDs are set.
+// On Saved, product.ID and the variants' IDs are set. Text that is not valid Unicode (half of a
+// surrogate pair) in any field is refused with a DbError naming the field; nothing is written.
 SaveResult insert(const Db& db, Record& product, QList<Variant>& variantRows);
 
 // Adds variant rows to an existing product (batch creation, purchase orders): each takes the code

@@ -442,6 +442,7 @@ void collect(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const 
 }
 
 int parallelFromProducts = 5000;
+std::function<void(int, bool)> readerHook;
 constexpr int kMaxReaders = 8;
 
 bool execOk(sqlite3* h, const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -525,6 +526,7 @@ void registerFunctions(sqlite3* db) {
 }
 
 void setParallelFromProducts(int products) { parallelFromProducts = products; }
+void setReaderHook(std::function<void(int, bool)> hook) { readerHook = std::move(hook); }
 
 int GroupedTable::rowCount() const { return d_ ? int(d_->groups.size()) : 0; }
 
@@ -560,7 +562,7 @@ QVariantList GroupedTable::row(int r) const {
 
 GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& params) {
     sqlite3* h = db.sqliteHandle();
-    if (!h) throw DbError(QStringLiteral("no connection"), QString());
+    if (!h) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), QString());
     auto data = std::make_shared<GroupedTable::Data>();
     const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
     QStringList otherKeys = g.keys;
@@ -602,6 +604,7 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
                 sqlite3* r = nullptr;
                 bool counted = false;
                 try {
+                    if (readerHook) readerHook(i, false);
                     if (sqlite3_open_v2(path.constData(), &r, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
                         throw DbError(QString::fromUtf8(sqlite3_errmsg(r)), QString::fromUtf8(path));
                     sqlite3_busy_timeout(r, 30000);
@@ -609,11 +612,12 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
                     if (!execOk(r, "BEGIN") || !execOk(r, "SELECT count(*) FROM sqlite_master"))
                         throw DbError(QString::fromUtf8(sqlite3_errmsg(r)), QStringLiteral("BEGIN"));
                     begun[size_t(i)] = 1;
+                    if (readerHook) readerHook(i, true);
                     started.count_down();
                     counted = true;
                     readPart(r, g, otherKeys, productColumns, params, &ranges[size_t(i)], *parts[size_t(i)]);
                 } catch (const DbError& e) {
-                    errors[size_t(i)] = e.message();
+                    errors[size_t(i)] = e.engineText();
                 }
                 if (!counted) started.count_down();
                 if (r) {

@@ -10,6 +10,7 @@
 // 进价 (the cost the row carries). Only lines of valid documents count (有效 set); assembly and
 // disassembly lines always count. Movements of a product code missing from 商品表 never count.
 #include <QString>
+#include <functional>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
@@ -77,6 +78,9 @@ private:
 GroupedTable groupedTable(const Db& db, const Grouping& grouping, const QVariantMap& params = {});
 // Shops with fewer products than this are read on the caller's connection alone (tests lower it).
 void setParallelFromProducts(int products);
+// Tests: runs in each reader of groupedTable (index 0, 1, ...) before it takes its snapshot
+// (started false) and once it has it (started true). Empty: none.
+void setReaderHook(std::function<void(int reader, bool started)> hook);
 // groupedTable as one map per row.
 QList<QVariantMap> groupedRows(const Db& db, const Grouping& grouping, const QVariantMap& params = {});
 

@@ -10,12 +10,25 @@
 
 #include "common/db.h"
 #include "platform/clock.h"
+#include "platform/msg.h"
 #include "platform/singleinstance.h"
 
 bool Is_Number(const QString& text) {
     if (text.trimmed().isEmpty()) return false;
     for (QChar c : text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
+    return false;
+}
+
+bool IsValidText(const QString& text) { return text.isValidUtf16(); }
+
+QString InvalidTextMessage(const QString& caption) {
+    return QStringLiteral("%1里有无效的字符（不完整的字），请删除后重新输入。").arg(caption);
+}
+
+bool CheckTextInput(const QString& text, const QString& caption) {
+    if (IsValidText(text)) return true;
+    Msg::info(InvalidTextMessage(caption));
     return false;
 }
 
@@ -28,15 +41,27 @@ bool IsDateText(const QString& text) {
     return QDate(y, m, d).isValid();
 }
 
+QString likeEscaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString likeContains(const QString& text) { return QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%'); }
+
 QSqlQuery likesearch(const Db& db, const QString& table, const QString& text, const QString& field1,
                      const QString& field2, const QString& field3, const QString& field4, const QString& field5,
                      const QString& field6) {
-    QString sql = QStringLiteral("select * from %1 where %2 like :str1").arg(table, field1);
+    QString sql = QStringLiteral("select * from %1 where %2 like :str1 escape '\\'").arg(table, field1);
     for (const QString& f : {field2, field3, field4, field5, field6}) {
         if (f.trimmed().isEmpty()) continue;
-        sql += QStringLiteral("\n or %1 like :str1").arg(f.trimmed());
+        sql += QStringLiteral("\n or %1 like :str1 escape '\\'").arg(f.trimmed());
     }
-    return db.exec(sql, {{QStringLiteral(":str1"), QStringLiteral("%") + text.trimmed() + QStringLiteral("%")}});
+    return db.exec(sql, {{QStringLiteral(":str1"), likeContains(text.trimmed())}});
 }
 
 QString ReplaceAll(const QString& text, const QString& oldPattern, const QString& newPattern) {

@@ -8,12 +8,26 @@
 
 class Db;
 
+// Text a window may store: valid Unicode (no half of a surrogate pair, which would be stored as
+// another character that no search finds).
+bool IsValidText(const QString& text);
+// Refuses (with its message naming the field by its caption) typed text that IsValidText does not
+// accept. For every text box whose value is stored.
+bool CheckTextInput(const QString& text, const QString& caption);
+QString InvalidTextMessage(const QString& caption);
+
 // True when the text holds at least one decimal digit (a loose test; callers convert afterwards).
 bool Is_Number(const QString& text);
 // True when the text is a date in the short date form "yyyy-MM-dd" (month and day may have one digit).
 bool IsDateText(const QString& text);
-// Rows of the table whose field1 (or any later non-blank field) contains the trimmed text.
-// Table and field names come from the calling code only; the text is bound.
+// Typed text for a LIKE pattern: '%', '_' and the escape character '\' match themselves. The
+// statement must say ESCAPE '\' after the LIKE.
+QString likeEscaped(const QString& text);
+// "%text%" with the text escaped: rows that contain it as typed.
+QString likeContains(const QString& text);
+// Rows of the table whose field1 (or any later non-blank field) contains the trimmed text as typed
+// ('%' and '_' are no wildcards). Table and field names come from the calling code only; the text
+// is bound.
 QSqlQuery likesearch(const Db& db, const QString& table, const QString& text, const QString& field1,
                      const QString& field2 = {}, const QString& field3 = {}, const QString& field4 = {},
                      const QString& field5 = {}, const QString& field6 = {});

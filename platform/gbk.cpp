@@ -14,6 +14,7 @@ QTextCodec* codec() {
 
 QByteArray encode(const QString& text) { return codec()->fromUnicode(text); }
 QString decode(const QByteArray& bytes) { return codec()->toUnicode(bytes); }
+bool canEncode(const QString& text) { return text.isValidUtf16() && codec()->canEncode(text); }
 int byteLength(const QString& text) { return int(encode(text).size()); }
 
 QStringList readLines(const QString& path, bool* ok) {

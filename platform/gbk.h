@@ -7,6 +7,8 @@
 namespace Gbk {
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
+// Every character has a GBK code (encode() writes "?" for one that has none).
+bool canEncode(const QString& text);
 // Length in GBK bytes (a Chinese character counts two).
 int byteLength(const QString& text);
 

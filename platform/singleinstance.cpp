@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QTemporaryFile>
 
 #include "platform/appdir.h"
 
@@ -29,9 +30,15 @@ bool SingleInstance::acquire() {
     lock_ = std::make_unique<QLockFile>(lockPath(program_));
     lock_->setStaleLockTime(0);  // a lock of a dead process is taken over
     if (!lock_->tryLock(100)) {
+        // A folder without write access cannot hold the lock, nor clear a dead run's lock: that is no
+        // other instance.
+        QTemporaryFile probe(dataDir() + QStringLiteral("/.lock-XXXXXX"));
+        const bool writable = probe.open();
+        failure_ = lock_->error() == QLockFile::LockFailedError && writable ? Failure::Running : Failure::NoLock;
         lock_.reset();
         return false;
     }
+    failure_ = Failure::None;
     server_ = new QLocalServer(this);
     const QString name = serverName(program_);
     QLocalServer::removeServer(name);  // a leftover of a crashed run

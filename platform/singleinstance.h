@@ -14,9 +14,12 @@ public:
     explicit SingleInstance(const QString& program, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // false when another instance of the program runs in this program folder
+    // false when another instance of the program runs in this program folder, or when no lock can
+    // be made there at all (failure() tells which)
     bool acquire();
     bool isHeld() const;
+    enum class Failure { None, Running, NoLock };
+    Failure failure() const { return failure_; }
 
     // The local server name of a program in this program folder.
     static QString serverName(const QString& program);
@@ -36,4 +39,5 @@ private:
     QString program_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
+    Failure failure_ = Failure::None;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/datafile.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/schema.h"
@@ -161,17 +162,9 @@ bool checkClock() {
 
 bool startDatabase() {
     if (!checkClock()) return false;
-    // A new installation (no data/db.ini yet) gets a new database with the current layout. Where the
-    // shop's database has gone missing, no empty one takes its place: the login says so.
+    // Only a new installation (no data/db.ini yet) gets a new database; where the file of an
+    // existing one has gone missing or is not the shop's, nothing takes its place.
     const bool newInstallation = !QFileInfo::exists(DbIni::path());
     DbIni::ensure();
-    const QString dataFile = dataDir() + QStringLiteral("/data.mdb");
-    if ((newInstallation || QFileInfo::exists(dataFile)) && Db::main().open(dataFile)) {
-        try {
-            Schema::ensure(Db::main());
-        } catch (const DbError& e) {
-            Msg::error(e.message());
-        }
-    }
-    return true;
+    return DataFile::openAtStart(Db::main(), DataFile::path(), newInstallation);
 }

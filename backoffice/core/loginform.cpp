@@ -20,6 +20,7 @@
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/settingsload.h"
 #include "backoffice/core/windows.h"
+#include "common/datafile.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/md5.h"
@@ -255,10 +256,18 @@ void TLoginForm::chooseDataFile() {
     }
     const QString file = Msg::openFile(QStringLiteral("打开"), appPath(QStringLiteral("data/")), QStringLiteral("*.mdb (*.mdb)"));
     if (file.isEmpty()) return;
+    // Another program's database or a damaged file is refused before anything is opened on it.
     QString error;
+    const DataFile::Problem problem = DataFile::inspect(file, &error);
+    if (problem != DataFile::Problem::None) {
+        const bool folder = problem == DataFile::Problem::ReadOnlyFolder;
+        Msg::error(DataFile::message(problem, folder ? QFileInfo(file).absolutePath() : file));
+        return;
+    }
     Db::main().close();
     if (!Db::main().open(file, &error)) {
-        Msg::error(error);
+        Msg::error(DataFile::message(DataFile::Problem::CannotOpen, file) + QLatin1Char('\n') + DbError::technicalLabel() +
+                   error);
         Db::main().open(Form1().state().ConnString);
         return;
     }

@@ -1,10 +1,15 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "common/db.h"
+#include "common/docnumber.h"
 #include "fixture.h"
+#include "staffwords.h"
 
 class DbClass : public DbTest {
 protected:
@@ -39,6 +44,22 @@ TEST(DbValueMoney, RoundsToFourDecimals) {
     EXPECT_DOUBLE_EQ(DbValue::money(-0.00004), 0.0);
     EXPECT_DOUBLE_EQ(DbValue::money(0.1 + 0.2), 0.3);
     EXPECT_DOUBLE_EQ(DbValue::money(std::nan("")), 0.0);
+}
+
+// A negative zero would show as "-0.00" wherever the stored value is formatted.
+TEST_F(DbClass, MoneyWrittenAsMinusZeroIsStoredAsZero) {
+    for (double v : {-0.0, -0.00004, -0.000049999, 0.0, 0.00004}) {
+        SCOPED_TRACE(v);
+        const double m = DbValue::money(v);
+        EXPECT_EQ(m, 0.0);
+        EXPECT_FALSE(std::signbit(m));
+        db().exec("DELETE FROM t");
+        db().exec("INSERT INTO t(金额) VALUES(:m)", {{"m", m}});
+        const double stored = db().scalar("SELECT 金额 FROM t").toDouble();
+        EXPECT_FALSE(std::signbit(stored));
+        EXPECT_EQ(db().scalar("SELECT CAST(金额 AS TEXT) FROM t").toString(), QStringLiteral("0.0"));
+    }
+    EXPECT_TRUE(std::signbit(DbValue::money(-0.00005)));  // rounds to -0.0001, a real amount
 }
 
 TEST_F(DbClass, FailedStatementThrowsAndNamesTheStatement) {
@@ -146,4 +167,53 @@ TEST_F(DbClass, ASaveThatReadsFirstWaitsForAnotherProgramsWrite) {
     save.commit();
     cashDesk->exec("INSERT INTO t(名称) VALUES('销售')");
     EXPECT_EQ(db().scalar("SELECT count(*) FROM t").toInt(), 2);
+}
+
+// Every error of the database layer reaches staff in the system's words; the engine's own text
+// only follows on the technician's line.
+TEST_F(DbClass, ErrorsReadInTheSystemsWords) {
+    db().exec("CREATE TABLE u (k TEXT UNIQUE)");
+    db().exec("INSERT INTO u VALUES('a')");
+    const DocNumberUser user{QStringLiteral("管理员"), QStringLiteral("1"), false, 6};
+    const std::vector<std::pair<const char*, std::function<void()>>> paths = {
+        {"missing table", [&] { db().exec("SELECT * FROM 没有的表"); }},
+        {"missing column", [&] { db().exec("SELECT 没有的列 FROM t"); }},
+        {"duplicate", [&] { db().exec("INSERT INTO u VALUES('a')"); }},
+        {"statement", [&] { db().exec("SELEC 1"); }},
+        {"bad name", [&] { DocNumber::reserve(db(), "销售记录表; --", QDate(2026, 3, 16), "有效", "日期", user); }},
+        {"no date", [&] { DocNumber::reserve(db(), "销售记录表", QDate(), "有效", "日期", user); }},
+        {"half a transaction",
+         [&] {
+             Db::Transaction outer(db());
+             try {
+                 Db::Transaction inner(db());
+                 db().exec("INSERT INTO nosuchtable VALUES(1)");
+                 inner.commit();
+             } catch (const DbError&) {
+             }
+             outer.commit();
+         }},
+        {"closed", [&] { Db("closed").exec("SELECT 1"); }},
+    };
+    for (const auto& [name, run] : paths) {
+        SCOPED_TRACE(name);
+        try {
+            run();
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            const QString shown = e.message();
+            EXPECT_TRUE(hasChinese(staffPart(shown).section('\n', 0, 0))) << shown.toStdString();
+            EXPECT_FALSE(hasEnglishSentence(shown)) << shown.toStdString();
+            for (const char* english : {"not a table or column name", "no document date", "part of the transaction failed",
+                                        "Unable to execute statement"})
+                EXPECT_FALSE(staffPart(shown).contains(QLatin1String(english))) << shown.toStdString();
+        }
+    }
+    // The missing table is named, and the engine's text stays for the technician.
+    try {
+        db().exec("SELECT * FROM 没有的表");
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库里没有数据表“没有的表”"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(DbError::technicalLabel() + QStringLiteral("no such table")));
+    }
 }

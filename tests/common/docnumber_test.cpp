@@ -219,3 +219,22 @@ TEST_F(DocNumberTest, NextProductCodeGivesUpAfter301LookUps) {
 }
 
 }  // namespace
+
+// The day's count takes the whole day and ends before the next day's date, whether a row holds a
+// bare date or a date and time.
+TEST_F(DocNumberTest, DailyCounterTakesExactlyTheDay) {
+    const struct {
+        const char* stored;
+        bool counted;
+    } rows[] = {
+        {"2016-01-29", false},          {"2016-01-29 23:59:59", false}, {"2016-01-30", true},
+        {"2016-01-30 00:00:00", true},  {"2016-01-30 23:59:59", true},  {"2016-01-31", false},
+        {"2016-01-31 00:00:00", false}, {"2016-02-01", false},
+    };
+    int counted = 0;
+    for (const auto& r : rows) {
+        addSale(QStringLiteral("N%1").arg(QString::fromUtf8(r.stored)), QString::fromUtf8(r.stored));
+        counted += r.counted ? 1 : 0;
+    }
+    EXPECT_EQ(reserveSale(user(QStringLiteral("张三"), true)), QStringLiteral("XS316013000000%1").arg(counted + 1));
+}

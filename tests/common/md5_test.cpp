@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/md5.h"
+#include "scriptedmsg.h"
 
 TEST(Md5, DigestsOverGbkBytes) {
     struct Case { const char* text; const char* hex; };
@@ -17,4 +18,28 @@ TEST(Md5, DigestsOverGbkBytes) {
         EXPECT_EQ(d.size(), 16);
         EXPECT_EQ(Md5ToHex(d).toStdString(), c.hex) << c.text;
     }
+}
+
+TEST(Md5, PasswordsOutsideGbkAreRefusedWhenSet) {
+    const QString lone = QStringLiteral("密码") + QChar(0xD83D);  // half of a surrogate pair
+    struct Case {
+        QString password;
+        bool storable;
+    };
+    const Case cases[] = {
+        {QStringLiteral(""), true},
+        {QStringLiteral("594"), true},
+        {QStringLiteral("管理员密码"), true},
+        {QStringLiteral("密码😀"), false},
+        {QStringLiteral("𠀀"), false},  // outside GBK's ideographs
+        {lone, false},
+    };
+    for (const Case& c : cases) {
+        ScriptedMsg msg;
+        EXPECT_EQ(PasswordStorable(c.password), c.storable) << c.password.toStdString();
+        EXPECT_EQ(CheckNewPassword(c.password), c.storable);
+        EXPECT_EQ(msg.texts(), c.storable ? QStringList() : QStringList{PasswordNotStorableMessage()});
+    }
+    // Why: both digest as "密码?".
+    EXPECT_EQ(Md5Hex(QStringLiteral("密码😀")), Md5Hex(QStringLiteral("密码😁")));
 }

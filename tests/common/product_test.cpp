@@ -450,3 +450,57 @@ TEST_F(DbTest, CaseBlindCodeLookupsUseAnIndex) {
         EXPECT_TRUE(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX")) << plan.toStdString();
     }
 }
+
+TEST_F(ProductTest, TextThatIsNotUnicodeIsRefusedAndNothingIsWritten) {
+    const QString half = QString(QChar(0xD83D));
+    Record badCode = cola(QStringLiteral("A") + half);
+    QList<Variant> none;
+    EXPECT_EQ(insert(db(), badCode, none), SaveResult::InvalidCode);
+
+    Record badName = cola();
+    badName.pinming += half;
+    QList<Variant> v{variant(QStringLiteral("红"), QStringLiteral("L"), QStringLiteral("690"))};
+    try {
+        insert(db(), badName, v);
+        ADD_FAILURE() << "saved";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("品名里有无效的字符（不完整的字），请删除后重新输入。"));
+    }
+    QList<Variant> badVariant{variant(QStringLiteral("红") + half, QStringLiteral("L"), QStringLiteral("690"))};
+    Record p = cola();
+    EXPECT_THROW(insert(db(), p, badVariant), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 商品表")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 颜色尺码表")), 0);
+
+    save(cola());
+    Record edited = *find(db(), QStringLiteral("A001"));
+    edited.beizhu = half;
+    EXPECT_THROW(saveEdit(db(), QStringLiteral("A001"), edited, {}), DbError);
+    EXPECT_EQ(find(db(), QStringLiteral("A001"))->beizhu, QStringLiteral("冷藏"));
+    badVariant.first().code = QStringLiteral("A001");
+    EXPECT_THROW(addVariants(db(), badVariant), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 颜色尺码表")), 0);
+}
+
+// An edit is one transaction: a failure at its last step leaves the product, its variants and its
+// lines as they were.
+TEST_F(ProductTest, AnEditThatFailsPartWayChangesNothing) {
+    save(cola(), {variant(QStringLiteral("红"), QStringLiteral("L"), QStringLiteral("690"))});
+    linesOf(QStringLiteral("A001"));
+    Record p = *find(db(), QStringLiteral("A001"));
+    p.code = QStringLiteral("A002");
+    p.pinming = QStringLiteral("改名");
+    // The variant rows are written last: make that step fail.
+    db().exec("CREATE TRIGGER 拒绝 BEFORE INSERT ON 颜色尺码表 BEGIN SELECT RAISE(ABORT, '拒绝'); END");
+    const QList<VariantEdit> rows{{variant(QStringLiteral("蓝"), QStringLiteral("L"), QStringLiteral("690")), std::nullopt}};
+    EXPECT_THROW(saveEdit(db(), QStringLiteral("A001"), p, rows), DbError);
+    const auto kept = find(db(), QStringLiteral("A001"));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->pinming, QStringLiteral("可口可乐"));
+    EXPECT_FALSE(exists(db(), QStringLiteral("A002")));
+    ASSERT_EQ(variants(db(), QStringLiteral("A001")).size(), 1);
+    EXPECT_EQ(variants(db(), QStringLiteral("A001")).first().yanse, QStringLiteral("红"));
+    for (const QString& t : lineTables())
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE 商品编号='A001' AND 品名='旧名'").arg(t)), 1)
+            << t.toStdString();
+}

@@ -2,7 +2,13 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QFile>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <sqlite3.h>
+#include <thread>
 
 #include "common/stock.h"
 #include "fixture.h"
@@ -412,3 +418,68 @@ TEST_F(StockTest, WholeShopReadsCoveringIndexes) {
     }
 }
 }  // namespace
+
+// The whole-shop readers all read one snapshot: a save that another program makes after the first
+// reader has started shows in none of the groups, though the others start only after it.
+TEST_F(StockTest, ReadersOfTheWholeShopShareOneSnapshot) {
+    Stock::setParallelFromProducts(1);
+    for (int i = 1; i <= 40; ++i) {
+        const QString code = QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0'));
+        product(code);
+        opening(code, 1);
+    }
+    const QByteArray path = QFile::encodeName(db().path());
+    std::thread writer;
+    std::promise<void> written, firstDone;
+    std::future<void> writtenF = written.get_future();
+    std::shared_future<void> gate = firstDone.get_future().share();
+    std::atomic<int> readers{0};
+    std::atomic<bool> savedBeforeOthers{false};
+    Stock::setReaderHook([&](int reader, bool started) {
+        if (!started) {
+            ++readers;
+            if (reader != 0) gate.wait();  // the others start after the first one's save
+            return;
+        }
+        if (reader != 0) return;
+        // Another program saves a purchase of every product.
+        writer = std::thread([&] {
+            sqlite3* h = nullptr;
+            sqlite3_open(path.constData(), &h);
+            sqlite3_busy_timeout(h, 30000);
+            sqlite3_exec(h,
+                         "BEGIN IMMEDIATE;"
+                         "INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) "
+                         "SELECT 商品编号,'红','L','690',' ',5,'A',-1 FROM 商品表 WHERE 商品编号 LIKE 'Q%';"
+                         "COMMIT;",
+                         nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+            written.set_value();
+        });
+        savedBeforeOthers = writtenF.wait_for(std::chrono::milliseconds(500)) == std::future_status::ready;
+        firstDone.set_value();
+    });
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("商品编号")};
+    const Stock::GroupedTable t = Stock::groupedTable(db(), g);
+    Stock::setReaderHook({});
+    if (writer.joinable()) writer.join();
+    Stock::setParallelFromProducts(5000);
+
+    ASSERT_GT(readers.load(), 1) << "the shop was read by one reader";
+    EXPECT_FALSE(savedBeforeOthers.load()) << "a save went through while the readers were starting";
+    int seen = 0;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        if (!t.value(r, 0).toString().startsWith('Q')) continue;
+        ++seen;
+        EXPECT_DOUBLE_EQ(t.stock(r), 1) << t.value(r, 0).toString().toStdString();
+    }
+    EXPECT_EQ(seen, 40);
+    // Once read, the save is there for the next reading, in every group.
+    const Stock::GroupedTable after = Stock::groupedTable(db(), g);
+    for (int r = 0; r < after.rowCount(); ++r) {
+        if (after.value(r, 0).toString().startsWith('Q')) {
+            EXPECT_DOUBLE_EQ(after.stock(r), 6);
+        }
+    }
+}

@@ -122,3 +122,34 @@ TEST_F(LikeSearch, MatchesAnyGivenFieldAndSkipsBlankFieldNames) {
 TEST_F(LikeSearch, TypedTextIsBoundNotSpliced) {
     EXPECT_EQ(count(likesearch(db(), "日志表", "' or 1=1 --", "操作员", "操作")), 0);
 }
+
+TEST_F(LikeSearch, WildcardsInTypedTextMatchThemselves) {
+    db().exec("delete from 日志表");
+    for (const char* op : {"50%折", "50元折", "A_1", "AB1", "C:\\票据", "C:票据"})
+        db().exec("insert into 日志表(操作员,操作) values('甲',:o)", {{"o", QString::fromUtf8(op)}});
+    const auto found = [&](const QString& typed) {
+        QStringList out;
+        QSqlQuery q = likesearch(db(), "日志表", typed, "操作");
+        while (q.next()) out << q.value("操作").toString();
+        return out;
+    };
+    EXPECT_EQ(found("50%折"), QStringList{"50%折"});
+    EXPECT_EQ(found("%"), QStringList{"50%折"});
+    EXPECT_EQ(found("A_1"), QStringList{"A_1"});
+    EXPECT_EQ(found("_"), QStringList{"A_1"});
+    EXPECT_EQ(found("\\"), QStringList{"C:\\票据"});
+    EXPECT_EQ(found("C:\\票"), QStringList{"C:\\票据"});
+    EXPECT_EQ(found("50"), (QStringList{"50%折", "50元折"}));
+}
+
+TEST(TextInput, HalfASurrogatePairIsRefusedNamingTheField) {
+    ScriptedMsg msg;
+    EXPECT_TRUE(CheckTextInput(QStringLiteral("可乐😀"), QStringLiteral("品名")));
+    EXPECT_TRUE(msg.texts().isEmpty());
+    for (const QString& bad : {QStringLiteral("可乐") + QChar(0xD83D), QString(QChar(0xDE00)) + QStringLiteral("可乐")}) {
+        EXPECT_FALSE(IsValidText(bad));
+        EXPECT_FALSE(CheckTextInput(bad, QStringLiteral("品名")));
+    }
+    EXPECT_EQ(msg.texts().size(), 2);
+    EXPECT_EQ(msg.lastText(), QStringLiteral("品名里有无效的字符（不完整的字），请删除后重新输入。"));
+}

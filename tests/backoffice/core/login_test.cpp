@@ -8,6 +8,7 @@
 
 #include "backoffice/core/login.h"
 #include "backoffice/core/logform.h"
+#include "common/datafile.h"
 #include "common/dbini.h"
 #include "backoffice_fixture.h"
 #include "platform/clock.h"
@@ -323,4 +324,50 @@ TEST_F(Login, AMissingDatabaseOfAnInstallationEndsTheProgramWithItsMessage) {
     for (const char* f : {"data/data.mdb", "data/data.mdb-wal", "data/data.mdb-shm"}) QFile::remove(folder->file(f));
     EXPECT_FALSE(LoginForm().FormCreate());
     EXPECT_TRUE(msg->saw("DATA文件夹里面的data.mdb文件不存在，请尝试手动Rewinna库，或者使用[Rewinna]程序"));
+}
+
+TEST_F(Login, ChoosingAFileOfAnotherProgramLeavesItAndTheCurrentOne) {
+    useTestKeyFile();
+    TLoginForm& login = LoginForm();
+    ASSERT_TRUE(login.FormCreate());
+    login.FormShow();
+    login.Edit2->setText("594");
+    const QString other = folder->file("data/other.mdb");
+    folder->write("data/other.mdb", QByteArray());
+    msg->answerFile(other);
+    login.RzButtonEdit1ButtonClick();
+    ASSERT_EQ(msg->shown().size(), 2);  // the file chooser, then one box
+    EXPECT_EQ(msg->lastText(), DataFile::message(DataFile::Problem::Empty, other));
+    EXPECT_EQ(QFileInfo(other).size(), 0);
+    EXPECT_EQ(login.RzButtonEdit1->text(), QStringLiteral("data/data.mdb"));
+    EXPECT_TRUE(Db::main().isOpen());
+    EXPECT_EQ(QFileInfo(Db::main().path()).fileName(), QStringLiteral("data.mdb"));
+}
+
+// Without a key (no folder for it, or a damaged key file) nothing is remembered: never the clear text.
+TEST_F(Login, RememberedPasswordWithoutAKeyStoresNothing) {
+    const std::vector<std::pair<const char*, std::function<QString()>>> cases = {
+        {"no folder for the key",
+         [this] {
+             folder->write("keyhome", "a file where the key's folder would be");
+             return folder->file("keyhome/secret.key");
+         }},
+        {"damaged key file",
+         [this] {
+             folder->write("keys/secret.key", "short");
+             return folder->file("keys/secret.key");
+         }},
+    };
+    for (const auto& [name, keyPath] : cases) {
+        SCOPED_TRACE(name);
+        Settings::write(db(), "记住密码", "否");
+        Secret::setKeyFile(keyPath());
+        MainState s;
+        ASSERT_EQ(checkLogin(db(), s, "管理员", "594", true), LoginResult::Ok);
+        const QString stored = Settings::read(db(), "记住密码");
+        EXPECT_EQ(stored, QStringLiteral("否"));
+        EXPECT_FALSE(stored.contains("594"));
+        db().exec("update 员工资料表 set 上线时间=null");
+    }
+    Secret::setKeyFile({});
 }

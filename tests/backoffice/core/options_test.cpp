@@ -32,6 +32,46 @@ TEST(OptionString, EachLivePositionMapsToItsFlag) {
     }
 }
 
+// Written out here, not taken from the program's own list: two positions swapped there must show.
+TEST(OptionString, EachPositionIsItsOwnFlag) {
+    const std::pair<int, bool Options::*> expected[] = {
+        {1, &Options::OptDailyDocNumbers},       {2, &Options::OptNoGridHints},
+        {4, &Options::OptHideZeroStock},         {5, &Options::OptBarcodeQtyMode},
+        {6, &Options::OptPaidFromPayments},      {7, &Options::OptSpecialPriceTiers},
+        {8, &Options::OptPosEditPrices},         {9, &Options::OptPosColumnArrows},
+        {10, &Options::OptBarcodeTruncate8},     {12, &Options::OptQtyWarning},
+        {15, &Options::OptPurchasePriceFormula}, {16, &Options::OptDrawerAfterReceipt},
+        {17, &Options::OptPurchaseKeepsPrices},  {18, &Options::OptAutoPrint},
+        {19, &Options::OptDefaultPrinter},       {20, &Options::OptPosNoPrinting},
+        {22, &Options::OptLastDealPrice},        {23, &Options::OptAutoUpdate},
+        {24, &Options::OptTrayIcon},             {25, &Options::OptAllProductNames},
+        {26, &Options::OptShowAllVariants},      {30, &Options::OptPosPriceTiers},
+        {32, &Options::OptStartMaximised},       {35, &Options::OptRoundTotal},
+        {36, &Options::OptShowReminders},        {38, &Options::OptNoLossWarning},
+        {40, &Options::OptAskPrinter},           {41, &Options::OptFourDecimals},
+        {42, &Options::OptBatchCost},            {43, &Options::OptHideColourSize},
+        {44, &Options::OptHideBatch},            {45, &Options::OptPosHideProductPanel},
+    };
+    EXPECT_EQ(optionPositions().size(), qsizetype(std::size(expected)));
+    for (const auto& [pos, flag] : expected) {
+        SCOPED_TRACE(pos);
+        // Reading: only this position on sets only this flag (32 is the login's).
+        QString text(51, QLatin1Char('0'));
+        text[pos - 1] = QLatin1Char('1');
+        Options read;
+        Loadsysformset(text, read);
+        for (const auto& [otherPos, other] : expected)
+            EXPECT_EQ(read.*other, otherPos == pos && pos != 32) << "flag of position " << otherPos;
+        // Writing: only this flag on sets only this position among the live ones.
+        Options boxes;
+        boxes.*flag = true;
+        const QString written = optionText(boxes);
+        for (const auto& [otherPos, other] : expected)
+            EXPECT_EQ(written.at(otherPos - 1), otherPos == pos ? QLatin1Char('1') : QLatin1Char('0'))
+                << "position " << otherPos;
+    }
+}
+
 TEST(OptionString, SavingNothingTickedWritesOnlyTheRetiredPositions) {
     const QString text = optionText(Options{});
     ASSERT_EQ(text.size(), 51);

@@ -1,0 +1,228 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "common/datafile.h"
+#include "common/db.h"
+#include "common/dbini.h"
+#include "common/schema.h"
+#include "fixture.h"
+#include "platform/gbk.h"
+#include "readonly.h"
+
+namespace {
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The bytes of a whole shop database, as a finished installation has it (one file, no journal).
+QByteArray shopDatabase() {
+    static const QByteArray bytes = [] {
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("shop.mdb"));
+        {
+            Db maker(QStringLiteral("maker"));
+            maker.open(p);
+            Schema::ensure(maker);
+        }
+        return readAll(p);
+    }();
+    return bytes;
+}
+
+// A database another program made with its own tables; `wal` leaves it in that journal mode.
+QByteArray foreignDatabase(bool wal) {
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("other.db"));
+    sqlite3* h = nullptr;
+    sqlite3_open(QFile::encodeName(p).constData(), &h);
+    sqlite3_exec(h, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) VALUES('x');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return readAll(p);
+}
+
+QByteArray randomBytes() {
+    QRandomGenerator g(8);
+    QByteArray b(8192, '\0');
+    for (char& c : b) c = char(g.bounded(256));
+    return b;
+}
+
+struct Case {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    DataFile::Problem problem;
+};
+
+class DataFileAtStart : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        folder = std::make_unique<ProgramFolder>();
+        msg = std::make_unique<ScriptedMsg>();
+        DbIni::ensure();  // an existing installation
+        file = folder->file(QStringLiteral("data/data.mdb"));
+    }
+    void TearDown() override {
+        Db::main().close();
+        msg.reset();
+        folder.reset();
+    }
+    QStringList listing() const { return QDir(folder->file("data")).entryList(QDir::Files | QDir::Hidden); }
+
+    std::unique_ptr<ProgramFolder> folder;
+    std::unique_ptr<ScriptedMsg> msg;
+    QString file;
+};
+}  // namespace
+
+TEST_P(DataFileAtStart, IsReportedOnceAndLeftByteForByte) {
+    const Case& c = GetParam();
+    const QByteArray before = c.bytes();
+    folder->write("data/data.mdb", before);
+    const QStringList filesBefore = listing();
+    const QDateTime written = QFileInfo(file).lastModified();
+
+    EXPECT_FALSE(DataFile::openAtStart(Db::main(), file, false));
+    EXPECT_FALSE(Db::main().isOpen());
+    ASSERT_EQ(msg->texts().size(), 1) << msg->texts().join("|").toStdString();
+    EXPECT_EQ(msg->lastText(), DataFile::message(c.problem, file));
+    EXPECT_TRUE(msg->lastText().contains(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
+    EXPECT_EQ(listing(), filesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DataFileAtStart,
+    ::testing::Values(
+        Case{"ZeroBytes", [] { return QByteArray(); }, DataFile::Problem::Empty},
+        Case{"Text", [] { return Gbk::encode(QStringLiteral("这是一个文本文件。\r\n不是数据库。\r\n")); },
+             DataFile::Problem::NotDatabase},
+        Case{"RandomBytes", randomBytes, DataFile::Problem::NotDatabase},
+        Case{"HeaderOnly", [] { return shopDatabase().left(60); }, DataFile::Problem::Damaged},
+        Case{"CutMidPage", [] { return shopDatabase().left(shopDatabase().size() / 2 + 1); },
+             DataFile::Problem::Damaged},
+        Case{"CutAtAPage", [] { return shopDatabase().left(4 * 4096); }, DataFile::Problem::Damaged},
+        Case{"OtherProgramsDatabase", [] { return foreignDatabase(false); }, DataFile::Problem::NotShopDatabase},
+        Case{"OtherProgramsWalDatabase", [] { return foreignDatabase(true); }, DataFile::Problem::NotShopDatabase}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(DataFileAtStart, MissingFileOfAnInstallationIsReportedNotCreated) {
+    EXPECT_FALSE(DataFile::openAtStart(Db::main(), file, false));
+    EXPECT_EQ(msg->texts(), QStringList{QStringLiteral(
+                                "DATA文件夹里面的data.mdb文件不存在，请尝试手动Rewinna库，或者使用[Rewinna]程序")});
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(listing() == QStringList{"db.ini"});
+}
+
+TEST_F(DataFileAtStart, NewInstallationCreatesItsFileWithTheWholeLayout) {
+    ASSERT_TRUE(DataFile::openAtStart(Db::main(), file, true));
+    EXPECT_TRUE(msg->texts().isEmpty());
+    EXPECT_TRUE(Db::main().tableExists(QStringLiteral("缺省值设定表")));
+    EXPECT_EQ(Db::main().scalar("select 姓名 from 员工资料表 where ID=1").toString(), QStringLiteral("管理员"));
+}
+
+TEST_F(DataFileAtStart, NewInstallationStillRefusesAFileThatIsThere) {
+    folder->write("data/data.mdb", QByteArray());
+    EXPECT_FALSE(DataFile::openAtStart(Db::main(), file, true));
+    EXPECT_EQ(msg->texts().size(), 1);
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+}
+
+TEST_F(DataFileAtStart, ShopDatabaseOpensAndGetsMissingColumns) {
+    folder->write("data/data.mdb", shopDatabase());
+    {
+        Db old(QStringLiteral("old"));
+        ASSERT_TRUE(old.open(file));
+        old.exec("DROP TABLE 款式表");
+    }
+    ASSERT_TRUE(DataFile::openAtStart(Db::main(), file, false));
+    EXPECT_TRUE(msg->texts().isEmpty());
+    EXPECT_TRUE(Db::main().tableExists(QStringLiteral("款式表")));
+}
+
+TEST_F(DataFileAtStart, ReadOnlyFileIsReportedBeforeAnyWrite) {
+    const QByteArray before = shopDatabase();
+    folder->write("data/data.mdb", before);
+    ReadOnly ro(file);
+    if (!ro.held()) GTEST_SKIP() << "this system cannot make a file read-only";
+    EXPECT_FALSE(DataFile::openAtStart(Db::main(), file, false));
+    EXPECT_EQ(msg->texts(), QStringList{DataFile::message(DataFile::Problem::ReadOnlyFile, file)});
+    EXPECT_TRUE(msg->lastText().contains(QStringLiteral("只读")));
+    EXPECT_EQ(readAll(file), before);
+}
+
+TEST_F(DataFileAtStart, ReadOnlyFolderIsReportedByName) {
+    const QByteArray before = shopDatabase();
+    folder->write("data/data.mdb", before);
+    const QString dataFolder = folder->file("data");
+    ReadOnly ro(dataFolder);
+    if (!ro.held()) GTEST_SKIP() << "this system cannot make a folder read-only";
+    EXPECT_FALSE(DataFile::openAtStart(Db::main(), file, false));
+    EXPECT_EQ(msg->texts(), QStringList{DataFile::message(DataFile::Problem::ReadOnlyFolder, dataFolder)});
+    EXPECT_TRUE(msg->lastText().contains(QDir::toNativeSeparators(dataFolder)));
+    EXPECT_EQ(readAll(file), before);
+}
+
+TEST_F(DataFileAtStart, NewInstallationInAReadOnlyFolderCreatesNothing) {
+    const QString dataFolder = folder->file("data");
+    ReadOnly ro(dataFolder);
+    if (!ro.held()) GTEST_SKIP() << "this system cannot make a folder read-only";
+    EXPECT_FALSE(DataFile::openAtStart(Db::main(), file, true));
+    EXPECT_EQ(msg->texts(), QStringList{DataFile::message(DataFile::Problem::ReadOnlyFolder, dataFolder)});
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(DataFileMessages, EveryProblemNamesItsFileInChinese) {
+    const QString f = QStringLiteral("/店/data/data.mdb");
+    using P = DataFile::Problem;
+    for (P p : {P::Unreadable, P::Empty, P::NotDatabase, P::Damaged, P::NotShopDatabase, P::ReadOnlyFile,
+                P::ReadOnlyFolder, P::CannotOpen}) {
+        const QString m = DataFile::message(p, f);
+        EXPECT_TRUE(m.contains(QDir::toNativeSeparators(f))) << m.toStdString();
+        QString words = m;
+        words.remove(QDir::toNativeSeparators(f)).remove(QStringLiteral("Rewinna")).remove(QStringLiteral("DATA"));
+        EXPECT_FALSE(words.contains(QRegularExpression("[A-Za-z]{3,}"))) << m.toStdString();
+    }
+}
+
+// The read-only look at a file names it as a URI: characters that mean something there stay part
+// of the name.
+TEST_F(DataFileAtStart, FoldersWithUnusualNamesAreReadRight) {
+    for (const char* name : {"店 一号", "a#b", "a?b=c", "100%", "x&immutable=0"}) {
+        SCOPED_TRACE(name);
+        const QString f = folder->file(QStringLiteral("%1/data.mdb").arg(QString::fromUtf8(name)));
+        folder->write(QStringLiteral("%1/data.mdb").arg(QString::fromUtf8(name)), shopDatabase());
+        EXPECT_EQ(DataFile::inspect(f), DataFile::Problem::None);
+        folder->write(QStringLiteral("%1/data.mdb").arg(QString::fromUtf8(name)), foreignDatabase(true));
+        EXPECT_EQ(DataFile::inspect(f), DataFile::Problem::NotShopDatabase);
+        EXPECT_FALSE(QFileInfo::exists(f + "-wal"));
+    }
+}
+
+TEST_F(DataFileAtStart, OpeningAsItIsNeitherCreatesNorChangesTheLayout) {
+    EXPECT_FALSE(DataFile::openExisting(Db::main(), file));
+    EXPECT_EQ(msg->texts().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    msg->clear();
+    folder->write("data/data.mdb", foreignDatabase(false));
+    EXPECT_FALSE(DataFile::openExisting(Db::main(), file));
+    EXPECT_EQ(msg->texts(), QStringList{DataFile::message(DataFile::Problem::NotShopDatabase, file)});
+    msg->clear();
+    folder->write("data/data.mdb", shopDatabase());
+    {
+        Db old(QStringLiteral("old"));
+        ASSERT_TRUE(old.open(file));
+        old.exec("DROP TABLE 款式表");
+    }
+    ASSERT_TRUE(DataFile::openExisting(Db::main(), file));
+    EXPECT_TRUE(msg->texts().isEmpty());
+    EXPECT_FALSE(Db::main().tableExists(QStringLiteral("款式表")));
+}
