@@ -474,11 +474,11 @@ void TJiaGeForm::HistoryClick() {
     const Params params{{QStringLiteral("code"), code}};
     // The date-range dialog asks for the period; without it the whole history shows.
     if (WindowRegistry::open(QStringLiteral("TPubDateSearch"),
-                             {{QStringLiteral("Caption"), QStringLiteral("进价历史查询")},
-                              {QStringLiteral("SQLHead"), head},
+                             {{QStringLiteral("TitleText"), QStringLiteral("进价历史查询")},
+                              {QStringLiteral("SelectHead"), head},
                               {QStringLiteral("DateField"), QStringLiteral(" 短日期")},
-                              {QStringLiteral("SQLTail"), tail},
-                              {QStringLiteral("SQLParams"), params}}))
+                              {QStringLiteral("SelectTail"), tail},
+                              {QStringLiteral("HeadParams"), params}}))
         return;
     ShowSQLTable().ShowQuery(QStringLiteral("进价历史查询"), head + QStringLiteral("1=1") + tail, params);
 }

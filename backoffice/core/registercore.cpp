@@ -22,7 +22,8 @@ void registerCoreWindows() {
     // 自动提醒 (the command tests permission 93 first; the low-stock button opens it without).
     WindowRegistry::add(QStringLiteral("TTiXingorm"), [](const QVariantMap&) { TiXingorm().open(); });
     // TPubDateSearch: args TitleText, SelectHead, DateField, SelectTail, FilterField, FilterColumn,
-    // AvgColumn1, AvgColumn2 (fragments of the program's own code only).
+    // AvgColumn1, AvgColumn2 (fragments of the program's own code only), HeadParams (map: values the
+    // head's own parameters take, bound).
     WindowRegistry::add(QStringLiteral("TPubDateSearch"), [](const QVariantMap& a) {
         TPubDateSearch& d = PubDateSearch();
         d.TitleText->setText(a.value(QStringLiteral("TitleText")).toString());
@@ -31,7 +32,7 @@ void registerCoreWindows() {
         d.SelectTail = a.value(QStringLiteral("SelectTail")).toString();
         d.FilterField = a.value(QStringLiteral("FilterField")).toString();
         d.FilterColumn = a.value(QStringLiteral("FilterColumn")).toString();
-        d.HeadParams.clear();
+        d.HeadParams = a.value(QStringLiteral("HeadParams")).toMap();
         d.AvgColumn1 = a.value(QStringLiteral("AvgColumn1")).toInt();
         d.AvgColumn2 = a.value(QStringLiteral("AvgColumn2")).toInt();
         d.open();

@@ -190,8 +190,12 @@ TEST_F(ArchiveTest, ChartsAndHistoryHandTheCodeAsABoundValue) {
     Shop::linesEverywhere(db(), "A'1");
     TJiaGeForm& f = list();
     f.DBGrideh1->setCurrentRow(0);
+    // Without the chart and date windows: a message, and the whole history in the result window.
+    WindowRegistry::clear();
     f.ChartClick(false);
     EXPECT_EQ(msg->lastText(), "图形分析窗口暂不可用。");
+    f.HistoryClick();
+    EXPECT_EQ(ShowSQLTable().ADOQuery1->count(), 1);
     QVariantMap handed;
     WindowRegistry::add("TChart_Form", [&](const QVariantMap& a) { handed = a; });
     f.ChartClick(true);
@@ -199,8 +203,11 @@ TEST_F(ArchiveTest, ChartsAndHistoryHandTheCodeAsABoundValue) {
     EXPECT_EQ(handed.value("ChartValueField").toString(), "售价");
     EXPECT_EQ(db().rows(handed.value("ChartStatement").toString(), handed.value("ChartParams").toMap()).size(), 1);
 
+    // With the date window the code reaches it as a bound value of the statement's head.
+    WindowRegistry::add("TPubDateSearch", [&](const QVariantMap& a) { handed = a; });
     f.HistoryClick();
-    EXPECT_EQ(ShowSQLTable().ADOQuery1->count(), 1);
+    EXPECT_EQ(handed.value("HeadParams").toMap().value("code").toString(), "A'1");
+    EXPECT_TRUE(handed.value("SelectHead").toString().contains(":code"));
 }
 
 }  // namespace
