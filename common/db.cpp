@@ -50,6 +50,8 @@ bool Db::open(const QString& path, QString* error) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA busy_timeout=30000"));
+        // A row that INSERT OR REPLACE pushes out leaves the kept stock through its delete trigger.
+        exec(QStringLiteral("PRAGMA recursive_triggers=ON"));
         // Fail at once on a file that is not a database, before any window relies on it.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DbError& e) {
