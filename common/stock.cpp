@@ -1088,6 +1088,13 @@ void writeKept(const Db& db, const TallyMap& lines) {
 
 QString keptTable() { return QString::fromUtf8(kKeptTable); }
 
+QString currentStockOf(const QString& codeExpr, const QString& warehouseParam) {
+    QString sql = QStringLiteral("(SELECT coalesce(sum(%1),0) FROM %2 WHERE 商品编号 = %3")
+                      .arg(keptFormula(), QString::fromUtf8(kKeptTable), codeExpr);
+    if (!warehouseParam.isEmpty()) sql += QStringLiteral(" AND 仓库 = CAST(%1 AS TEXT)").arg(warehouseParam);
+    return sql + QLatin1Char(')');
+}
+
 void ensureKept(const Db& db) {
     Db::Transaction t(db, Db::Transaction::Immediate);
     bool created = false, madeTrigger = false;

@@ -107,6 +107,10 @@ double loadkucun_number(const Db& db, const QString& code);
 // rows add to it; at 0 the row goes, as the union would have no group). Codes missing from 商品表
 // are kept too and left out when read, as the union leaves them out.
 QString keptTable();
+// A scalar subquery: the current stock of the product whose code codeExpr gives (e.g.
+// "p.商品编号"), over its variants, in every warehouse or in the one warehouseParam names. For
+// lists that show stock beside each product (the chooser, the cash desk's picker).
+QString currentStockOf(const QString& codeExpr, const QString& warehouseParam = {});
 // Table, index and triggers, created where missing (a trigger of other text is replaced); a table
 // made here is filled from the lines. Part of the schema; throws DbError.
 void ensureKept(const Db& db);
