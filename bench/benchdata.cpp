@@ -12,6 +12,7 @@
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/schema.h"
+#include "common/stock.h"
 #include "platform/appdir.h"
 
 namespace BenchData {
@@ -24,7 +25,7 @@ const char* const kWarehouses[] = {"总仓", "门店一", "门店二"};
 const char* const kColours[] = {"红", "蓝", "黑"};
 const char* const kSizes[] = {"S", "M", "L"};
 // Bumped whenever the schema's indexes or triggers change, so the shop is written again with them.
-const QString kMarker = QStringLiteral("bench-3");
+const QString kMarker = QStringLiteral("bench-4");
 
 struct Prepared {
     QSqlQuery q;
@@ -43,6 +44,21 @@ struct Prepared {
         if (!q.exec()) throw DbError(QStringLiteral("insert"), q.lastQuery());
     }
 };
+
+// The lines are written without the kept stock, which is then filled in one pass, as the upgrade
+// of an older file fills it.
+void dropKept(const Db& db) {
+    for (const QVariant& name : db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND name LIKE '库存!_%' ESCAPE '!'")))
+        db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name.toString()));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存表"));
+}
+
+void fillKept(const Db& db) {
+    QElapsedTimer timer;
+    timer.start();
+    Stock::ensureKept(db);
+    std::fprintf(stderr, "filled the kept stock in %.1f s\n", timer.elapsed() / 1000.0);
+}
 
 void generate(const Db& db) {
     QElapsedTimer timer;
@@ -109,7 +125,7 @@ void generate(const Db& db) {
 // The cash desk's catalogue: 100,000 products of one variant each, 300,000 lines.
 constexpr int kCatalogueProducts = 100000;
 constexpr int kCatalogueLines = 300000;
-const QString kCatalogueMarker = QStringLiteral("catalogue-1");
+const QString kCatalogueMarker = QStringLiteral("catalogue-2");
 
 void generateCatalogue(const Db& db) {
     QElapsedTimer timer;
@@ -155,7 +171,9 @@ void openCatalogue(Db& db, const QString& folder) {
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + QString::fromLatin1(suffix));
     if (!db.open(file, &error)) throw DbError(error, file);
     Schema::ensure(db);
+    dropKept(db);
     generateCatalogue(db);
+    fillKept(db);
 }
 
 QString productCode(int i) { return QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')); }
@@ -176,6 +194,8 @@ void openShop(const QString& folder) {
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + QString::fromLatin1(suffix));
     if (!Db::main().open(file, &error)) throw DbError(error, file);
     Schema::ensure(db);
+    dropKept(db);
     generate(db);
+    fillKept(db);
 }
 }  // namespace BenchData

@@ -97,6 +97,9 @@ namespace {
 constexpr const char* kKeptTable = "当前库存表";
 constexpr const char* kVariantKeys[] = {"商品编号", "颜色", "尺码", "条码", "批次"};
 
+// A kept key column as the readers hand it out: the table stores null as the empty blob.
+QString keyColumn(const QString& column) { return QStringLiteral("nullif(%1,X'')").arg(column); }
+
 // The stock formula over the kept sums.
 QString keptFormula() { return QStringLiteral("期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量"); }
 
@@ -112,7 +115,7 @@ QStringList keptFilters(const UnionOptions& o) {
 QString keptGroupedSql(const Grouping& g) {
     const bool byProduct = g.keys.contains(QStringLiteral("商品编号"));
     QStringList inner;
-    for (const QString& k : g.keys) inner << k;
+    for (const QString& k : g.keys) inner << keyColumn(k) + QStringLiteral(" AS ") + k;
     for (const char* n : kSumNames) inner << QStringLiteral("coalesce(sum(%1),0) AS %1").arg(QString::fromUtf8(n));
     inner << QStringLiteral("coalesce(sum(%1),0) AS 库存数").arg(keptFormula());
     QStringList where = keptFilters(g.source);
@@ -580,7 +583,8 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
     c.perProduct.resize(c.codeInKey ? part.products.rows.size() : 0);
     if (g.keys.isEmpty()) c.group(-1);
 
-    QStringList cols = otherKeys;
+    QStringList cols;
+    for (const QString& k : otherKeys) cols << keyColumn(k);
     cols << QStringLiteral("商品编号");
     for (const char* n : kSumNames) cols << QString::fromUtf8(n);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
@@ -858,28 +862,31 @@ QString counts(const Source& s, const QString& row) {
     return s.condition ? row + QLatin1Char('.') + QString::fromUtf8(s.condition) : QStringLiteral("1");
 }
 
-// The kept row of the union row s makes of `row`. "+" takes the line column's type away, so a
-// value is compared as stored, as GROUP BY compares it.
+// A key value as the kept table stores it: null becomes the empty blob, as a key of the table's
+// primary key cannot be null. No line holds a blob, so the two never meet.
+QString keyValue(const QString& expr) { return QStringLiteral("coalesce(%1,X'')").arg(expr); }
+
+// The kept row of the union row s makes of `row`.
 QString keptRowOf(const Source& s, const QString& row) {
     QStringList parts;
     for (const char* k : kVariantKeys)
-        parts << QStringLiteral("%1 IS +%2.%1").arg(QString::fromUtf8(k), row);
-    parts << QStringLiteral("仓库 IS +%1.%2").arg(row, QString::fromUtf8(s.warehouse));
+        parts << QStringLiteral("%1=%2").arg(QString::fromUtf8(k), keyValue(row + QLatin1Char('.') + QString::fromUtf8(k)));
+    parts << QStringLiteral("仓库=%1").arg(keyValue(row + QLatin1Char('.') + QString::fromUtf8(s.warehouse)));
     return parts.join(QStringLiteral(" AND "));
 }
 
 QString sumColumn(const Source& s) { return QString::fromUtf8(kSumNames[columnIndex(s)]); }
 
+// One statement per union row: the row is made or added to through the primary key.
 QString addStatements(const Source& s, const QString& row) {
     QStringList values;
-    for (const char* k : kVariantKeys) values << row + QLatin1Char('.') + QString::fromUtf8(k);
-    values << row + QLatin1Char('.') + QString::fromUtf8(s.warehouse);
+    for (const char* k : kVariantKeys) values << keyValue(row + QLatin1Char('.') + QString::fromUtf8(k));
+    values << keyValue(row + QLatin1Char('.') + QString::fromUtf8(s.warehouse));
     const QString col = sumColumn(s);
     return QStringLiteral(
-               "INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库) SELECT %1 WHERE %2 AND NOT EXISTS "
-               "(SELECT 1 FROM 当前库存表 WHERE %3); "
-               "UPDATE 当前库存表 SET %4=%4+coalesce(%5.%6,0), 行数=行数+1 WHERE %2 AND %3; ")
-        .arg(values.join(QLatin1Char(',')), counts(s, row), keptRowOf(s, row), col, row, QString::fromUtf8(s.quantity));
+               "INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,%1,行数) SELECT %2,coalesce(%3.%4,0),1 WHERE %5 "
+               "ON CONFLICT DO UPDATE SET %1=%1+excluded.%1, 行数=行数+1; ")
+        .arg(col, values.join(QLatin1Char(',')), row, QString::fromUtf8(s.quantity), counts(s, row));
 }
 
 QString takeStatements(const Source& s, const QString& row) {
@@ -936,12 +943,13 @@ void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger) {
     if (*createdTable) {
         QStringList sums;
         for (const char* n : kSumNames) sums << QStringLiteral("%1 REAL DEFAULT 0").arg(QString::fromUtf8(n));
-        // The keys have no type: they hold what the lines hold, as the lines' GROUP BY sees it.
-        db.exec(QStringLiteral("CREATE TABLE 当前库存表 (编号 INTEGER PRIMARY KEY, 商品编号, 颜色, 尺码, 条码, 批次, 仓库, "
-                               "%1, 行数 INTEGER DEFAULT 0)")
+        // The keys have no type: they hold what the lines hold, as the lines' GROUP BY tells them
+        // apart. Rows are stored in key order, so a line finds its row in one search.
+        db.exec(QStringLiteral("CREATE TABLE 当前库存表 (商品编号 NOT NULL, 颜色 NOT NULL, 尺码 NOT NULL, 条码 NOT NULL, "
+                               "批次 NOT NULL, 仓库 NOT NULL, %1, 行数 INTEGER DEFAULT 0, "
+                               "PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库)) WITHOUT ROWID")
                     .arg(sums.join(QStringLiteral(", "))));
     }
-    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_当前库存表_变体 ON 当前库存表 (商品编号,颜色,尺码,条码,批次,仓库)"));
     *madeTrigger = false;
     QHash<QString, QString> have;
     for (const Row& r : db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'")))
@@ -1002,7 +1010,8 @@ TallyMap tallyLines(sqlite3* h) {
 TallyMap readKept(sqlite3* h) {
     TallyMap m;
     std::string key;
-    stepAll(h, QStringLiteral("SELECT 商品编号, 颜色, 尺码, 条码, 批次, 仓库, 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, "
+    stepAll(h, QStringLiteral("SELECT nullif(商品编号,X''), nullif(颜色,X''), nullif(尺码,X''), nullif(条码,X''), "
+                              "nullif(批次,X''), nullif(仓库,X''), 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, "
                               "调入数量, 拆开数量, 生成数量, 行数 FROM 当前库存表"),
             [&](sqlite3_stmt* st) {
                 key.clear();
@@ -1030,7 +1039,7 @@ void bindKey(sqlite3_stmt* st, int first, std::string_view key) {
         const char tag = key[pos++];
         const int idx = first + i;
         if (tag == 'n') {
-            sqlite3_bind_null(st, idx);
+            sqlite3_bind_zeroblob(st, idx, 0);  // null as the kept table stores it
         } else if (tag == 'i' || tag == 'd') {
             if (tag == 'i') {
                 qint64 v;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
@@ -47,7 +48,7 @@ const char* const kUnionColumns[] = {"期初数", "进货数", "销售数", "数
 // Every kept row: keys, sums and the number of lines.
 QStringList keptRows(const Db& db) {
     QStringList cols;
-    for (const char* k : kKeys) cols << QStringLiteral("%1, typeof(%1)").arg(QString::fromUtf8(k));
+    for (const char* k : kKeys) cols << QStringLiteral("nullif(%1,X''), typeof(nullif(%1,X''))").arg(QString::fromUtf8(k));
     for (const char* s : kSums) cols << QStringLiteral("%1, 'real'").arg(QString::fromUtf8(s));
     cols << QStringLiteral("行数, 'integer'");
     return table(db, QStringLiteral("SELECT %1 FROM 当前库存表").arg(cols.join(QStringLiteral(", "))));
@@ -392,19 +393,25 @@ TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
     expectKeptEqualsLines("schema again");
 }
 
-// A save writes its line and the kept row through the kept table's index, not a scan.
-TEST_F(KeptStockTest, TriggersFindTheKeptRowByIndex) {
-    const QString sql = QStringLiteral("SELECT sql FROM sqlite_master WHERE name='库存_采购明细记录表_新增'");
-    const QString body = db().scalar(sql).toString();
-    const int update = int(body.indexOf(QStringLiteral("UPDATE")));
-    ASSERT_GT(update, 0);
-    // The trigger's UPDATE, with the NEW row's values written in.
-    QString statement = body.mid(update, body.indexOf(QLatin1Char(';'), update) - update);
-    for (const char* c : {"商品编号", "颜色", "尺码", "条码", "批次", "仓库", "有效", "数量"})
-        statement.replace(QStringLiteral("NEW.") + QString::fromUtf8(c), QStringLiteral("'1'"));
-    const auto plan = db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
-    ASSERT_FALSE(plan.isEmpty());
-    for (const Row& r : plan) EXPECT_TRUE(r["detail"].toString().startsWith(QStringLiteral("SEARCH"))) << r["detail"].toString().toStdString();
+// A save finds the kept row by its key, not by a scan: the statements of the triggers, with the
+// line's values written in, search the table.
+TEST_F(KeptStockTest, TriggersFindTheKeptRowByItsKey) {
+    for (const char* trigger : {"库存_采购明细记录表_删除", "库存_调拨明细表_修改"}) {
+        const QString body = db().scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name=:n"), {{"n", QString::fromUtf8(trigger)}})
+                                 .toString();
+        const int begin = int(body.indexOf(QStringLiteral(" BEGIN ")));
+        ASSERT_GT(begin, 0) << trigger;
+        QStringList statements = body.mid(begin + 7).split(QLatin1Char(';'));
+        statements.removeLast();  // END
+        for (QString statement : statements) {
+            statement.replace(QRegularExpression(QStringLiteral("(NEW|OLD)\\.[^,); ]+")), QStringLiteral("'1'"));
+            for (const Row& r : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + statement)) {
+                const QString detail = r["detail"].toString();
+                EXPECT_TRUE(!detail.startsWith(QStringLiteral("SCAN")) || detail == QStringLiteral("SCAN CONSTANT ROW")) << trigger << ": " << detail.toStdString() << " in "
+                                                                        << statement.toStdString();
+            }
+        }
+    }
 }
 
 // ---- A saving program killed at random instants ----
