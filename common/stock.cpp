@@ -114,15 +114,19 @@ QStringList keptFilters(const UnionOptions& o) {
 
 QString keptGroupedSql(const Grouping& g) {
     const bool byProduct = g.keys.contains(QStringLiteral("商品编号"));
+    // Grouped by every key of the table: a row is a group, nothing to sum or sort.
+    bool eachRowAGroup = g.keys.contains(QStringLiteral("仓库"));
+    for (const char* k : kVariantKeys) eachRowAGroup = eachRowAGroup && g.keys.contains(QString::fromUtf8(k));
     QStringList inner;
     for (const QString& k : g.keys) inner << keyColumn(k) + QStringLiteral(" AS ") + k;
-    for (const char* n : kSumNames) inner << QStringLiteral("coalesce(sum(%1),0) AS %1").arg(QString::fromUtf8(n));
-    inner << QStringLiteral("coalesce(sum(%1),0) AS 库存数").arg(keptFormula());
+    for (const char* n : kSumNames)
+        inner << (eachRowAGroup ? QStringLiteral("%1") : QStringLiteral("coalesce(sum(%1),0) AS %1")).arg(QString::fromUtf8(n));
+    inner << (eachRowAGroup ? QStringLiteral("%1 AS 库存数") : QStringLiteral("coalesce(sum(%1),0) AS 库存数")).arg(keptFormula());
     QStringList where = keptFilters(g.source);
     if (!byProduct) where << QStringLiteral("商品编号 IN (SELECT 商品编号 FROM 商品表)");
     QString sql = QStringLiteral("SELECT %1 FROM %2 AS 全表").arg(inner.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!g.keys.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g.keys.join(QStringLiteral(", "));
+    if (!g.keys.isEmpty() && !eachRowAGroup) sql += QStringLiteral(" GROUP BY ") + g.keys.join(QStringLiteral(", "));
     return sql;
 }
 }  // namespace
@@ -580,11 +584,26 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
     c.products = &part.products.index;
     c.keyCount = int(otherKeys.size());
     c.codeInKey = g.keys.contains(QStringLiteral("商品编号"));
-    c.perProduct.resize(c.codeInKey ? part.products.rows.size() : 0);
+    // Grouped by every key of the kept table: each of its rows is a group of its own.
+    bool eachRowAGroup = c.codeInKey && otherKeys.contains(QStringLiteral("仓库"));
+    for (const char* k : kVariantKeys) eachRowAGroup = eachRowAGroup && g.keys.contains(QString::fromUtf8(k));
+    c.perProduct.resize(c.codeInKey && !eachRowAGroup ? part.products.rows.size() : 0);
     if (g.keys.isEmpty()) c.group(-1);
+    if (g.source.productParam.isEmpty()) {
+        // A whole-shop read: room for every row at once, as growing a large buffer step by step
+        // copies it and touches fresh memory each time.
+        sqlite3_stmt* count = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT count(*) FROM 当前库存表", -1, &count, nullptr) == SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW) {
+            const auto rows = size_t(sqlite3_column_int64(count, 0));
+            c.groups.reserve(rows + 1);
+            c.keys.reserve(rows * 48);
+        }
+        sqlite3_finalize(count);
+    }
 
-    QStringList cols;
-    for (const QString& k : otherKeys) cols << keyColumn(k);
+    // The keys as stored (null as the empty blob, turned back below): nullif() would copy every text.
+    QStringList cols = otherKeys;
     cols << QStringLiteral("商品编号");
     for (const char* n : kSumNames) cols << QString::fromUtf8(n);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
@@ -607,8 +626,14 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
         }
         if (c.lastProduct < 0) continue;  // a code missing from 商品表 counts nowhere
         c.key.clear();
-        for (int i = 0; i < k; ++i) appendKey(c.key, sqlite3_column_value(st, i));
-        if (c.lastGroup < 0 || c.lastProduct != c.groups[size_t(c.lastGroup)].product || c.key != c.lastKey) {
+        for (int i = 0; i < k; ++i) {
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            if (sqlite3_value_type(v) == SQLITE_BLOB && sqlite3_value_bytes(v) == 0) c.key += 'n';
+            else appendKey(c.key, v);
+        }
+        if (eachRowAGroup) {
+            c.lastGroup = c.add(c.lastProduct, 0);
+        } else if (c.lastGroup < 0 || c.lastProduct != c.groups[size_t(c.lastGroup)].product || c.key != c.lastKey) {
             c.lastGroup = c.group(c.lastProduct);
             c.lastKey = c.key;
         }
@@ -765,6 +790,13 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
     // The readers' groups side by side: by product code they never share one; without the code
     // in the keys the same key is added up.
     BytesMap merged;
+    if (parts.size() == 1) {  // one reader: its groups are the result as they stand
+        Part& part = *parts.front();
+        data->keys = std::move(part.collector.keys);
+        data->groups = std::move(part.collector.groups);
+        data->products = std::move(part.products.rows);
+        parts.clear();
+    }
     for (const std::unique_ptr<Part>& part : parts) {
         const Collector& c = part->collector;
         const int productOffset = int(data->products.size());
