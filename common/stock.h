@@ -61,14 +61,17 @@ bool keptServes(const Grouping& grouping);
 // SELECT <keys>, <product columns>, 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, 调入数量,
 // 拆开数量, 生成数量, 库存数 — one row per group of an existing product. A code stored twice in
 // 商品表 counts once (its first row gives the product columns).
-// The database sorts every union row for GROUP BY: fine for one product, a warehouse or a period,
-// seconds for the whole shop (use groupedTable there).
+// Current stock (keptServes) reads the kept figures. Otherwise the database sorts every union row
+// for GROUP BY: fine for one product, a warehouse or a period, seconds for the whole shop (use
+// groupedTable there).
 QString groupedSql(const Grouping& grouping);
 
-// The same groups as groupedSql, summed in memory: the lines are added up as the database hands
-// them over from each line table's covering index, with no sort. A large shop is read by a few
+// The same groups as groupedSql, in memory: the whole-shop path (the stock window, the summary
+// panel). Current stock (keptServes) is read from the kept figures, one row per variant and
+// warehouse, on the caller's connection. Otherwise the lines are added up as the database hands
+// them over from each line table's covering index, with no sort; a large shop is read by a few
 // threads at once, each taking a range of product codes on a connection of its own, all from one
-// snapshot of the file. This is the whole-shop path (the stock window, the summary panel).
+// snapshot of the file.
 // Columns as groupedSql names them, one row per group, in no particular order; values are made
 // when asked for, so a window shows a big result without copying it. params binds the parameters
 // the options name. Throws DbError.
@@ -101,17 +104,18 @@ double loadkucun_number(const Db& db, const QString& code);
 
 // ---- The kept figures ----
 
-// 当前库存表: 商品编号, 颜色, 尺码, 条码, 批次, 仓库 (stored exactly as the lines hold them, so
-// values the union tells apart stay apart: letter case, '' and ' ' and null), the eight sums
-// 期初数量 进货数量 销售数量 盘点数量差 调出数量 调入数量 拆开数量 生成数量, and 行数 (how many union
-// rows add to it; at 0 the row goes, as the union would have no group). Codes missing from 商品表
-// are kept too and left out when read, as the union leaves them out.
+// 当前库存表, in key order: 商品编号, 颜色, 尺码, 条码, 批次, 仓库 (stored as the lines hold them, so
+// values the union tells apart stay apart: letter case, '' and ' '; null is stored as the empty
+// blob X'', as a key cannot be null, and read back as null), the eight sums 期初数量 进货数量
+// 销售数量 盘点数量差 调出数量 调入数量 拆开数量 生成数量, and 行数 (how many union rows add to it; at 0
+// the row goes, as the union would have no group). Codes missing from 商品表 are kept too and left
+// out when read, as the union leaves them out. Anyone reading the table directly: nullif(key,X'').
 QString keptTable();
 // A scalar subquery: the current stock of the product whose code codeExpr gives (e.g.
 // "p.商品编号"), over its variants, in every warehouse or in the one warehouseParam names. For
 // lists that show stock beside each product (the chooser, the cash desk's picker).
 QString currentStockOf(const QString& codeExpr, const QString& warehouseParam = {});
-// Table, index and triggers, created where missing (a trigger of other text is replaced); a table
+// Table and triggers, created where missing (a trigger of other text is replaced); a table
 // made here is filled from the lines. Part of the schema; throws DbError.
 void ensureKept(const Db& db);
 // Empties the kept figures and fills them again from the lines, in one pass.
