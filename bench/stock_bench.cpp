@@ -246,6 +246,41 @@ void BM_CashDeskScanUnion(benchmark::State& state) {
 }
 BENCHMARK(BM_CashDeskScanUnion)->Unit(benchmark::kMicrosecond);
 
+// The cash desk's picker as it is written today: every variant of the desk's warehouse
+// (Stock::groupedSql), the scanned barcode picked from them by an outer condition.
+Stock::Grouping pickerGrouping() {
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+                         QStringLiteral("条码"), QStringLiteral("批次")};
+    g.productColumns = QStringList{QStringLiteral("品名"), QStringLiteral("单价")};
+    g.source.warehouseParam = QStringLiteral(":w");
+    return g;
+}
+
+void BM_CashDeskPickerByBarcode(benchmark::State& state) {
+    const QString sql = QStringLiteral("SELECT * FROM (%1) AS 全表 WHERE 条码=:bc ORDER BY 库存数").arg(Stock::groupedSql(pickerGrouping()));
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fetchAll(sql, {{"bc", BenchData::catalogueBarcode(i++ * 7919 % 100000)}, {"w", QStringLiteral("总仓")}},
+                                          catalogue()));
+}
+BENCHMARK(BM_CashDeskPickerByBarcode)->Unit(benchmark::kMicrosecond);
+
+// The same with the barcode's product code found first and handed to the grouping.
+void BM_CashDeskPickerByCode(benchmark::State& state) {
+    Stock::Grouping g = pickerGrouping();
+    g.source.productParam = QStringLiteral(":p");
+    const QString sql = QStringLiteral("SELECT * FROM (%1) AS 全表 WHERE 条码=:bc ORDER BY 库存数").arg(Stock::groupedSql(g));
+    int i = 0;
+    for (auto _ : state) {
+        const QString barcode = BenchData::catalogueBarcode(i++ * 7919 % 100000);
+        for (const QVariant& code :
+             catalogue().column(QStringLiteral("SELECT DISTINCT 商品编号 FROM 颜色尺码表 WHERE 条码=:bc"), {{"bc", barcode}}))
+            benchmark::DoNotOptimize(fetchAll(sql, {{"bc", barcode}, {"w", QStringLiteral("总仓")}, {"p", code}}, catalogue()));
+    }
+}
+BENCHMARK(BM_CashDeskPickerByCode)->Unit(benchmark::kMicrosecond);
+
 // ---- The summary panel ----
 
 void BM_SummaryRefresh(benchmark::State& state) {
