@@ -1150,30 +1150,59 @@ void rebuildKept(const Db& db) {
     t.commit();
 }
 
+namespace {
+// Whether the table and every trigger stand as this program makes them.
+bool keptInPlace(const Db& db) {
+    if (!db.tableExists(QString::fromUtf8(kKeptTable))) return false;
+    QHash<QString, QString> have;
+    for (const Row& r : db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'")))
+        have.insert(r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString());
+    for (const Trigger& t : triggers())
+        if (have.value(t.name) != t.sql) return false;
+    return true;
+}
+
+// Counts the rows whose kept figures differ from the lines' and describes the first few.
+void compare(const TallyMap& lines, const TallyMap& kept, CheckResult& r) {
+    r.differences = 0;
+    r.examples.clear();
+    const auto note = [&](const std::string& key, const Tally* k, const Tally* l) {
+        ++r.differences;
+        if (r.examples.size() >= 5) return;
+        r.examples << QStringLiteral("%1：记录%2，单据%3")
+                          .arg(describeKey(key), k ? QString::number(DbValue::money(stockOf(*k))) : QStringLiteral("无"),
+                               l ? QString::number(DbValue::money(stockOf(*l))) : QStringLiteral("无"));
+    };
+    for (const auto& [key, l] : lines) {
+        const auto it = kept.find(std::string_view(key));
+        if (it == kept.end()) note(key, nullptr, &l);
+        else if (!same(it->second, l)) note(key, &it->second, &l);
+    }
+    for (const auto& [key, k] : kept)
+        if (lines.find(std::string_view(key)) == lines.end()) note(key, &k, nullptr);
+}
+}  // namespace
+
 CheckResult checkKept(const Db& db, const QString& user) {
     CheckResult r;
+    sqlite3* h = db.sqliteHandle();
+    bool clean = false;
     {
-        // Nothing is saved between the reading and the rebuilding.
+        // The usual case, all in order, is read from one snapshot while the cash desk goes on saving.
+        Db::Transaction read(db, Db::Transaction::Deferred);
+        if (keptInPlace(db)) {
+            compare(tallyLines(h), readKept(h), r);
+            clean = r.differences == 0;
+        }
+        read.commit();
+    }
+    if (!clean) {
+        // Again under the write lock, so nothing is saved between the reading and the rebuilding.
         Db::Transaction t(db, Db::Transaction::Immediate);
         bool created = false;
         ensureKeptParts(db, &created, &r.repairedTriggers);
-        sqlite3* h = db.sqliteHandle();
         const TallyMap lines = tallyLines(h);
-        const TallyMap kept = readKept(h);
-        const auto note = [&](const std::string& key, const Tally* k, const Tally* l) {
-            ++r.differences;
-            if (r.examples.size() >= 5) return;
-            r.examples << QStringLiteral("%1：记录%2，单据%3")
-                              .arg(describeKey(key), k ? QString::number(DbValue::money(stockOf(*k))) : QStringLiteral("无"),
-                                   l ? QString::number(DbValue::money(stockOf(*l))) : QStringLiteral("无"));
-        };
-        for (const auto& [key, l] : lines) {
-            const auto it = kept.find(std::string_view(key));
-            if (it == kept.end()) note(key, nullptr, &l);
-            else if (!same(it->second, l)) note(key, &it->second, &l);
-        }
-        for (const auto& [key, k] : kept)
-            if (lines.find(std::string_view(key)) == lines.end()) note(key, &k, nullptr);
+        compare(lines, readKept(h), r);
         // A table made just now was empty: that is no finding.
         if (created) r.differences = 0, r.examples.clear();
         if (r.differences > 0 || created) {

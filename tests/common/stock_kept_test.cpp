@@ -355,6 +355,22 @@ TEST_F(KeptStockTest, CheckFindsAndRebuildsWhatDiffers) {
     EXPECT_EQ(log[0]["操作"].toString(), r.text);
 }
 
+// A check that finds all in order never waits for the write lock: the cash desk saves meanwhile.
+TEST_F(KeptStockTest, CheckInOrderLetsOthersSave) {
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    const auto desk = secondConnection();
+    desk->exec(QStringLiteral("PRAGMA busy_timeout=0"));
+    desk->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    desk->exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+    db().exec(QStringLiteral("PRAGMA busy_timeout=0"));  // were the check to wait, it would fail at once
+    const Stock::CheckResult r = Stock::checkKept(db(), QString());
+    EXPECT_EQ(r.differences, 0);
+    EXPECT_FALSE(r.rebuilt);
+    desk->exec(QStringLiteral("COMMIT"));
+    db().exec(QStringLiteral("PRAGMA busy_timeout=30000"));
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 3);
+}
+
 // A trigger dropped or altered by the owner's free SQL is made again by the check, and the figures
 // it missed meanwhile are rebuilt.
 TEST_F(KeptStockTest, CheckRestoresTriggers) {
