@@ -12,6 +12,7 @@
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/schema.h"
+#include "common/stock.h"
 #include "platform/appdir.h"
 
 namespace BenchData {
@@ -23,8 +24,8 @@ constexpr int kLines = 1000000;
 const char* const kWarehouses[] = {"总仓", "门店一", "门店二"};
 const char* const kColours[] = {"红", "蓝", "黑"};
 const char* const kSizes[] = {"S", "M", "L"};
-// Bumped whenever the schema's indexes change, so the shop is written again with them.
-const QString kMarker = QStringLiteral("bench-3");
+// Bumped whenever the schema's indexes or triggers change, so the shop is written again with them.
+const QString kMarker = QStringLiteral("bench-5");
 constexpr int kSalesDocs = 50000;
 constexpr int kPurchaseDocs = 15000;
 constexpr int kPartners = 5000;
@@ -47,6 +48,21 @@ struct Prepared {
         if (!q.exec()) throw DbError(QStringLiteral("insert"), q.lastQuery());
     }
 };
+
+// The lines are written without the kept stock, which is then filled in one pass, as the upgrade
+// of an older file fills it.
+void dropKept(const Db& db) {
+    for (const QVariant& name : db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND name LIKE '库存!_%' ESCAPE '!'")))
+        db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name.toString()));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存表"));
+}
+
+void fillKept(const Db& db) {
+    QElapsedTimer timer;
+    timer.start();
+    Stock::ensureKept(db);
+    std::fprintf(stderr, "filled the kept stock in %.1f s\n", timer.elapsed() / 1000.0);
+}
 
 void generate(const Db& db) {
     QElapsedTimer timer;
@@ -140,7 +156,59 @@ void generate(const Db& db) {
     std::fprintf(stderr, "generated the shop in %.1f s\n", timer.elapsed() / 1000.0);
 }
 
+// The cash desk's catalogue: 100,000 products of one variant each, 300,000 lines.
+constexpr int kCatalogueProducts = 100000;
+constexpr int kCatalogueLines = 300000;
+const QString kCatalogueMarker = QStringLiteral("catalogue-2");
+
+void generateCatalogue(const Db& db) {
+    QElapsedTimer timer;
+    timer.start();
+    std::mt19937 rng(20260317);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    Db::Transaction tx(db, Db::Transaction::Immediate);
+    Prepared product(db, QStringLiteral("INSERT INTO 商品表(商品编号,商品类别,品名,助记码,规格,单位,进价,单价)"));
+    Prepared variant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价)"));
+    for (int p = 0; p < kCatalogueProducts; ++p) {
+        const QString code = productCode(p);
+        product.run({code, QStringLiteral("类别%1").arg(p % 40), QStringLiteral("商品%1").arg(p), QStringLiteral("sp"),
+                     QStringLiteral("500ml"), QStringLiteral("个"), 2.0, 3.0});
+        variant.run({code, QStringLiteral(" "), QStringLiteral(" "), catalogueBarcode(p), QStringLiteral(" "),
+                     QString::fromUtf8(kWarehouses[0]), double(pick(50)), 2.0});
+    }
+    Prepared sale(db, QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期)"));
+    for (int i = 0; i < kCatalogueLines; ++i) {
+        const int p = pick(kCatalogueProducts);
+        sale.run({productCode(p), QStringLiteral(" "), QStringLiteral(" "), catalogueBarcode(p), QStringLiteral(" "), 1.0, 2.0,
+                  QString::fromUtf8(kWarehouses[0]), -1, QStringLiteral("2026-03-01 10:00:00"), QStringLiteral("2026-03-01")});
+    }
+    db.exec(QStringLiteral("CREATE TABLE bench_marker (版本 TEXT)"));
+    db.exec(QStringLiteral("INSERT INTO bench_marker VALUES(:m)"), {{"m", kCatalogueMarker}});
+    tx.commit();
+    db.exec(QStringLiteral("ANALYZE"));
+    std::fprintf(stderr, "generated the catalogue in %.1f s\n", timer.elapsed() / 1000.0);
+}
+
 }  // namespace
+
+QString catalogueBarcode(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')); }
+
+void openCatalogue(Db& db, const QString& folder) {
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/catalogue.mdb");
+    QString error;
+    if (!db.open(file, &error)) throw DbError(error, file);
+    if (db.checkopensql(QStringLiteral("SELECT 版本 FROM bench_marker")) &&
+        db.scalar(QStringLiteral("SELECT 版本 FROM bench_marker")).toString() == kCatalogueMarker)
+        return;
+    db.close();
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + QString::fromLatin1(suffix));
+    if (!db.open(file, &error)) throw DbError(error, file);
+    Schema::ensure(db);
+    dropKept(db);
+    generateCatalogue(db);
+    fillKept(db);
+}
 
 QString productCode(int i) { return QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString partnerCode(int i) { return QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')); }
@@ -163,6 +231,8 @@ void openShop(const QString& folder) {
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + QString::fromLatin1(suffix));
     if (!Db::main().open(file, &error)) throw DbError(error, file);
     Schema::ensure(db);
+    dropKept(db);
     generate(db);
+    fillKept(db);
 }
 }  // namespace BenchData

@@ -5,13 +5,19 @@
 // <folder>/data/data.mdb and reused while its size marker matches.
 #include <QString>
 
+class Db;
+
 namespace BenchData {
 // Points appDir() at folder, opens Db::main() on the shop's file, generating it when missing.
 void openShop(const QString& folder);
-// A product code of the shop, 0 <= i < 20,000.
+// A product code of the shop, 0 <= i < 20,000 (of the catalogue, < 100,000).
 QString productCode(int i);
 // A partner code, 0 <= i < 5,000 (customers below 4,500, suppliers above); document numbers.
 QString partnerCode(int i);
 QString salesNumber(int i);
 QString purchaseNumber(int i);
+// The cash desk's catalogue: 100,000 products of one variant each and 300,000 sales lines, in
+// <folder>/catalogue.mdb on the connection db, generated when missing.
+void openCatalogue(Db& db, const QString& folder);
+QString catalogueBarcode(int i);
 }  // namespace BenchData

@@ -1,5 +1,5 @@
-// Stock is recomputed from every line whenever a window shows it. These cases time the shapes the
-// windows use beside the floor: a plain sum over the same line tables.
+// Stock as the windows ask for it, beside the floor (a plain sum over the same line tables) and
+// beside the union of the lines that the kept figures (当前库存表) replace for current stock.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,11 +20,31 @@ const char* const kLineSums =
     " + (SELECT sum(数量差) FROM 盘点明细记录表%1) + (SELECT sum(调拨数) FROM 调拨明细表%1)"
     " + (SELECT sum(数量) FROM 拆装记录明细表%1) + (SELECT sum(期初数量) FROM 颜色尺码表%1)";
 
+qint64 fetchAll(const QString& sql, const Params& params = {}, const Db& db = Db::main()) {
+    QSqlQuery q = db.exec(sql, params);
+    qint64 n = 0;
+    while (q.next()) ++n;
+    return n;
+}
+
+// ---- One product ----
+
 void BM_OneProductStock(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(Stock::loadkucun_number(Db::main(), BenchData::productCode(i++ * 7919 % 20000)));
 }
 BENCHMARK(BM_OneProductStock)->Unit(benchmark::kMicrosecond);
+
+void BM_OneProductUnion(benchmark::State& state) {
+    Stock::Grouping g;
+    g.source.productParam = QStringLiteral(":code");
+    g.source.quantitiesOnly = true;
+    g.fromLines = true;
+    const QString sql = Stock::groupedSql(g);
+    int i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"code", BenchData::productCode(i++ * 7919 % 20000)}}));
+}
+BENCHMARK(BM_OneProductUnion)->Unit(benchmark::kMicrosecond);
 
 void BM_OneProductFloor(benchmark::State& state) {
     const QString sql = QString::fromUtf8(kLineSums).arg(QStringLiteral(" WHERE 商品编号 = :c"));
@@ -34,56 +54,64 @@ void BM_OneProductFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_OneProductFloor)->Unit(benchmark::kMicrosecond);
 
-// Every variant in every warehouse with the product columns the stock window shows.
-Stock::Grouping allVariants() {
+// ---- The whole shop: every variant in every warehouse with the stock window's product columns ----
+
+Stock::Grouping allVariants(bool fromLines = false) {
     Stock::Grouping g;
     g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
                          QStringLiteral("条码"), QStringLiteral("批次")};
     g.productColumns = QStringList{QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("进价"),
                                    QStringLiteral("单价"), QStringLiteral("库存上限"), QStringLiteral("库存下限")};
+    g.fromLines = fromLines;
     return g;
 }
 
-// One statement (Stock::groupedSql), all rows fetched.
+// The kept figures, in memory (Stock::groupedTable): one connection, one thread.
 void BM_AllVariantsStock(benchmark::State& state) {
-    const QString sql = Stock::groupedSql(allVariants());
+    const Stock::Grouping g = allVariants();
     qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = Db::main().exec(sql);
-        while (q.next()) ++rows;
-    }
+    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_AllVariantsStock)->Unit(benchmark::kMillisecond);
 
-// The same grouping summed in memory, as rows of values (Stock::groupedTable): the stock window's path.
-void BM_AllVariantsStockInMemory(benchmark::State& state) {
-    const Stock::Grouping g = allVariants();
+// The kept figures as one statement (Stock::groupedSql), every row fetched.
+void BM_AllVariantsStockStatement(benchmark::State& state) {
+    const QString sql = Stock::groupedSql(allVariants());
     qint64 rows = 0;
-    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
+    for (auto _ : state) rows += fetchAll(sql);
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_AllVariantsStockInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AllVariantsStockStatement)->Unit(benchmark::kMillisecond);
 
-// The same on the caller's connection alone (a one-core computer, or inside a transaction).
-void BM_AllVariantsStockOneReader(benchmark::State& state) {
-    const Stock::Grouping g = allVariants();
-    Stock::setParallelFromProducts(std::numeric_limits<int>::max());
-    qint64 rows = 0;
-    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
-    Stock::setParallelFromProducts(5000);
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-BENCHMARK(BM_AllVariantsStockOneReader)->Unit(benchmark::kMillisecond);
-
-// The same again as one map per row (Stock::groupedRows).
+// The kept figures as one map per row (Stock::groupedRows).
 void BM_AllVariantsStockAsMaps(benchmark::State& state) {
     const Stock::Grouping g = allVariants();
     qint64 rows = 0;
     for (auto _ : state) rows += Stock::groupedRows(Db::main(), g).size();
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_AllVariantsStockAsMaps)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AllVariantsStockAsMaps)->Unit(benchmark::kMillisecond);
+
+// The union it replaces, summed in memory on one connection (a one-core computer).
+void BM_AllVariantsUnionOneReader(benchmark::State& state) {
+    const Stock::Grouping g = allVariants(true);
+    Stock::setParallelFromProducts(std::numeric_limits<int>::max());
+    qint64 rows = 0;
+    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
+    Stock::setParallelFromProducts(5000);
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_AllVariantsUnionOneReader)->Unit(benchmark::kMillisecond);
+
+// The same union with up to 8 readers (wall time).
+void BM_AllVariantsUnionReaders(benchmark::State& state) {
+    const Stock::Grouping g = allVariants(true);
+    qint64 rows = 0;
+    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_AllVariantsUnionReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AllLinesFloor(benchmark::State& state) {
     const QString sql = QString::fromUtf8(kLineSums).arg(QString());
@@ -91,44 +119,227 @@ void BM_AllLinesFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_AllLinesFloor)->Unit(benchmark::kMillisecond);
 
+// ---- One warehouse, filtered by category ----
+
+Stock::Grouping oneWarehouse(bool fromLines) {
+    Stock::Grouping g = allVariants(fromLines);
+    g.productColumns << QStringLiteral("商品类别");
+    g.source.warehouseParam = QStringLiteral(":wh");
+    return g;
+}
+
+void BM_WarehouseByCategory(benchmark::State& state) {
+    const QString sql = Stock::groupedSql(oneWarehouse(false)) + QStringLiteral(" WHERE p.商品类别 = :cat");
+    qint64 rows = 0;
+    for (auto _ : state) rows += fetchAll(sql, {{"wh", QStringLiteral("门店一")}, {"cat", QStringLiteral("类别7")}});
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_WarehouseByCategory)->Unit(benchmark::kMillisecond);
+
+// The union's way: the warehouse's groups summed in memory, the category picked from them.
+void BM_WarehouseByCategoryUnion(benchmark::State& state) {
+    const Stock::Grouping g = oneWarehouse(true);
+    Stock::setParallelFromProducts(std::numeric_limits<int>::max());
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const Stock::GroupedTable t = Stock::groupedTable(Db::main(), g, {{"wh", QStringLiteral("门店一")}});
+        const int cat = int(t.columns.indexOf(QStringLiteral("商品类别")));
+        for (int r = 0; r < t.rowCount(); ++r) rows += t.value(r, cat).toString() == QStringLiteral("类别7");
+    }
+    Stock::setParallelFromProducts(5000);
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_WarehouseByCategoryUnion)->Unit(benchmark::kMillisecond);
+
+// ---- The product chooser's keyword search with stock ----
+
+QString chooserSql(bool withStock) {
+    return QStringLiteral("SELECT p.商品编号, p.品名, p.规格, p.单价%1 FROM 商品表 p "
+                          "WHERE p.商品编号 LIKE :kw OR p.品名 LIKE :kw OR p.助记码 LIKE :kw")
+        .arg(withStock ? QStringLiteral(", ") + Stock::currentStockOf(QStringLiteral("p.商品编号")) + QStringLiteral(" AS 库存数")
+                       : QString());
+}
+
+void BM_ChooserSearch(benchmark::State& state) {
+    const QString sql = chooserSql(true);
+    qint64 rows = 0;
+    for (auto _ : state) rows += fetchAll(sql, {{"kw", QStringLiteral("%商品123%")}});
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_ChooserSearch)->Unit(benchmark::kMillisecond);
+
+void BM_ChooserSearchFloor(benchmark::State& state) {
+    const QString sql = chooserSql(false);
+    qint64 rows = 0;
+    for (auto _ : state) rows += fetchAll(sql, {{"kw", QStringLiteral("%商品123%")}});
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_ChooserSearchFloor)->Unit(benchmark::kMillisecond);
+
+// The union's way: the found products' stock one by one.
+void BM_ChooserSearchUnion(benchmark::State& state) {
+    const QString sql = chooserSql(false);
+    Stock::Grouping one;
+    one.source.productParam = QStringLiteral(":code");
+    one.source.quantitiesOnly = true;
+    one.fromLines = true;
+    const QString stock = Stock::groupedSql(one);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QSqlQuery q = Db::main().exec(sql, {{"kw", QStringLiteral("%商品123%")}});
+        while (q.next()) {
+            benchmark::DoNotOptimize(Db::main().scalar(stock, {{"code", q.value(0)}}));
+            ++rows;
+        }
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_ChooserSearchUnion)->Unit(benchmark::kMillisecond);
+
+// ---- The cash desk's scan with stock, 100,000 products ----
+
+Db& catalogue() {
+    static Db db(QStringLiteral("catalogue"));
+    return db;
+}
+
+QString scanSql(bool withStock) {
+    return QStringLiteral("SELECT v.商品编号, p.品名, p.单价, v.颜色, v.尺码%1 FROM 颜色尺码表 v JOIN 商品表 p ON p.商品编号 = v.商品编号 "
+                          "WHERE v.条码 = :bc LIMIT 1")
+        .arg(withStock ? QStringLiteral(", (SELECT coalesce(sum(期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量),0) "
+                                        "FROM 当前库存表 k WHERE k.商品编号 = v.商品编号 AND k.颜色 IS v.颜色 AND k.尺码 IS v.尺码 "
+                                        "AND k.条码 IS v.条码 AND k.批次 IS v.批次 AND k.仓库 = :wh) AS 库存数")
+                       : QString());
+}
+
+void BM_CashDeskScan(benchmark::State& state) {
+    const QString sql = scanSql(true);
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fetchAll(sql, {{"bc", BenchData::catalogueBarcode(i++ * 7919 % 100000)}, {"wh", QStringLiteral("总仓")}},
+                                          catalogue()));
+}
+BENCHMARK(BM_CashDeskScan)->Unit(benchmark::kMicrosecond);
+
+void BM_CashDeskScanFloor(benchmark::State& state) {
+    const QString sql = scanSql(false);
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fetchAll(sql, {{"bc", BenchData::catalogueBarcode(i++ * 7919 % 100000)}}, catalogue()));
+}
+BENCHMARK(BM_CashDeskScanFloor)->Unit(benchmark::kMicrosecond);
+
+// The union's way: the scanned variant's stock in the desk's warehouse from its lines.
+void BM_CashDeskScanUnion(benchmark::State& state) {
+    const QString sql = scanSql(false);
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("颜色"), QStringLiteral("尺码"), QStringLiteral("条码"), QStringLiteral("批次")};
+    g.source.productParam = QStringLiteral(":code");
+    g.source.warehouseParam = QStringLiteral(":wh");
+    g.fromLines = true;
+    const QString stock = Stock::groupedSql(g);
+    int i = 0;
+    for (auto _ : state) {
+        QSqlQuery q = catalogue().exec(sql, {{"bc", BenchData::catalogueBarcode(i++ * 7919 % 100000)}});
+        if (q.next()) benchmark::DoNotOptimize(fetchAll(stock, {{"code", q.value(0)}, {"wh", QStringLiteral("总仓")}}, catalogue()));
+    }
+}
+BENCHMARK(BM_CashDeskScanUnion)->Unit(benchmark::kMicrosecond);
+
+// The cash desk's picker as it is written today: every variant of the desk's warehouse
+// (Stock::groupedSql), the scanned barcode picked from them by an outer condition.
+Stock::Grouping pickerGrouping() {
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+                         QStringLiteral("条码"), QStringLiteral("批次")};
+    g.productColumns = QStringList{QStringLiteral("品名"), QStringLiteral("单价")};
+    g.source.warehouseParam = QStringLiteral(":w");
+    return g;
+}
+
+void BM_CashDeskPickerByBarcode(benchmark::State& state) {
+    const QString sql = QStringLiteral("SELECT * FROM (%1) AS 全表 WHERE 条码=:bc ORDER BY 库存数").arg(Stock::groupedSql(pickerGrouping()));
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fetchAll(sql, {{"bc", BenchData::catalogueBarcode(i++ * 7919 % 100000)}, {"w", QStringLiteral("总仓")}},
+                                          catalogue()));
+}
+BENCHMARK(BM_CashDeskPickerByBarcode)->Unit(benchmark::kMicrosecond);
+
+// The same with the barcode's product code found first and handed to the grouping.
+void BM_CashDeskPickerByCode(benchmark::State& state) {
+    Stock::Grouping g = pickerGrouping();
+    g.source.productParam = QStringLiteral(":p");
+    const QString sql = QStringLiteral("SELECT * FROM (%1) AS 全表 WHERE 条码=:bc ORDER BY 库存数").arg(Stock::groupedSql(g));
+    int i = 0;
+    for (auto _ : state) {
+        const QString barcode = BenchData::catalogueBarcode(i++ * 7919 % 100000);
+        for (const QVariant& code :
+             catalogue().column(QStringLiteral("SELECT DISTINCT 商品编号 FROM 颜色尺码表 WHERE 条码=:bc"), {{"bc", barcode}}))
+            benchmark::DoNotOptimize(fetchAll(sql, {{"bc", barcode}, {"w", QStringLiteral("总仓")}, {"p", code}}, catalogue()));
+    }
+}
+BENCHMARK(BM_CashDeskPickerByCode)->Unit(benchmark::kMicrosecond);
+
+// ---- The summary panel ----
+
 void BM_SummaryRefresh(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(RefreshSummary(Db::main(), QDate(2026, 3, 16)).lowStock);
 }
-BENCHMARK(BM_SummaryRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SummaryRefresh)->Unit(benchmark::kMillisecond);
 
-// What the indexes cost a save: one sales document of 20 lines, written and committed.
-void BM_SaveTwentyLineDocument(benchmark::State& state) {
+// ---- What the triggers cost a save: one sales document of n lines, written and committed ----
+
+void dropTriggers(const Db& db) {
+    for (const QVariant& name : db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND name LIKE '库存!_%' ESCAPE '!'")))
+        db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name.toString()));
+}
+
+void BM_SaveDocument(benchmark::State& state) {
     const Db& db = Db::main();
+    const int lines = int(state.range(0));
+    const bool triggers = state.range(1) != 0;
+    if (!triggers) dropTriggers(db);
     int n = 0;
     for (auto _ : state) {
         const QString number = QStringLiteral("XSBENCH%1").arg(n++, 6, 10, QLatin1Char('0'));
         Db::Transaction tx(db, Db::Transaction::Immediate);
         db.exec(QStringLiteral("INSERT INTO 销售记录表(单号,日期,操作员,运费,有效) VALUES(:n,'2026-03-16','管理员',0,-1)"),
                 {{"n", number}});
-        for (int i = 0; i < 20; ++i) {
-            const int p = (n * 20 + i) * 7919 % 20000;
+        for (int i = 0; i < lines; ++i) {
+            const int p = (n * lines + i) * 7919 % 20000;
             db.exec(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
                                    "VALUES(:n,:c,'红','S',:b,NULL,1,1,'总仓',-1,'2026-03-16 10:00:00','2026-03-16')"),
                     {{"n", number}, {"c", BenchData::productCode(p)}, {"b", QStringLiteral("69%1").arg(p, 8, 10, QLatin1Char('0'))}});
         }
         tx.commit();
     }
-    // Leave the shop as it was for the next run.
+    state.SetLabel(triggers ? "with triggers" : "without triggers");
+    // Leave the shop as it was for the next run (without triggers, the kept figures never saw the lines).
     db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 LIKE 'XSBENCH%'"));
     db.exec(QStringLiteral("DELETE FROM 销售记录表 WHERE 单号 LIKE 'XSBENCH%'"));
+    if (!triggers) Stock::ensureKept(db);
 }
-BENCHMARK(BM_SaveTwentyLineDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument)->Args({20, 1})->Args({20, 0})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
+
+// The check: every line summed and compared with the kept figures.
+void BM_CheckKept(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(Stock::checkKept(Db::main(), QStringLiteral("bench")).differences);
+}
+BENCHMARK(BM_CheckKept)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const QByteArray folder = qgetenv("BENCH_DATA");
-    BenchData::openShop(folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data")
-                                         : QString::fromLocal8Bit(folder));
+    const QByteArray env = qgetenv("BENCH_DATA");
+    const QString folder = env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data") : QString::fromLocal8Bit(env);
+    BenchData::openShop(folder);
+    BenchData::openCatalogue(catalogue(), folder + QStringLiteral("/catalogue"));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    catalogue().close();
     Db::main().close();
     return 0;
 }

@@ -77,6 +77,11 @@ bool Db::open(const QString& path, QString* error) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA busy_timeout=30000"));
+        // Room for the pages a save touches (its lines' indexes, the kept stock rows of its
+        // products) and for a whole-shop read of the kept stock: 32 MB instead of 2 MB.
+        exec(QStringLiteral("PRAGMA cache_size=-32768"));
+        // A row that INSERT OR REPLACE pushes out leaves the kept stock through its delete trigger.
+        exec(QStringLiteral("PRAGMA recursive_triggers=ON"));
         // Fail at once on a file that is not a database, before any window relies on it.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DbError& e) {

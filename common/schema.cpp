@@ -3,6 +3,7 @@
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/md5.h"
+#include "common/stock.h"
 #include "common/upgrade.h"
 
 namespace Schema {
@@ -436,6 +437,11 @@ void ensure(const Db& db) {
     }
     insertMissingSettings(db);
     ensureFirstUser(db);
+
+    // The current stock kept by the database: its table and the triggers on the line tables
+    // (filled from the lines when the table is new).
+    Stock::ensureKept(db);
+
     t.commit();
 }
 }  // namespace Schema

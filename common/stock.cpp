@@ -1,15 +1,19 @@
 #include "common/stock.h"
 
 #include "common/db.h"
+#include "common/oplog.h"
 #include "common/sqlfunctions.h"
 
 #include <QHash>
+#include <QSet>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cmath>
 #include <latch>
 #include <system_error>
 #include <thread>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -89,6 +93,54 @@ QString formula(const QString& p) {
     return QStringLiteral("%1期初数+%1进货数-%1销售数+%1数量差-%1调出+%1调入-%1拆开+%1生成").arg(p);
 }
 
+namespace {
+constexpr const char* kKeptTable = "当前库存表";
+constexpr const char* kVariantKeys[] = {"商品编号", "颜色", "尺码", "条码", "批次"};
+
+// A kept key column as the readers hand it out: the table stores null as the empty blob.
+QString keyColumn(const QString& column) { return QStringLiteral("nullif(%1,X'')").arg(column); }
+
+// The stock formula over the kept sums.
+QString keptFormula() { return QStringLiteral("期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量"); }
+
+// The filters a grouping asks for, on the kept table. The lines' columns compare a bound value as
+// text; the kept columns have no type, so the value is made text first.
+QStringList keptFilters(const UnionOptions& o) {
+    QStringList where;
+    if (!o.productParam.isEmpty()) where << QStringLiteral("商品编号 = CAST(%1 AS TEXT)").arg(o.productParam);
+    if (!o.warehouseParam.isEmpty()) where << QStringLiteral("仓库 = CAST(%1 AS TEXT)").arg(o.warehouseParam);
+    return where;
+}
+
+QString keptGroupedSql(const Grouping& g) {
+    const bool byProduct = g.keys.contains(QStringLiteral("商品编号"));
+    // Grouped by every key of the table: a row is a group, nothing to sum or sort.
+    bool eachRowAGroup = g.keys.contains(QStringLiteral("仓库"));
+    for (const char* k : kVariantKeys) eachRowAGroup = eachRowAGroup && g.keys.contains(QString::fromUtf8(k));
+    QStringList inner;
+    for (const QString& k : g.keys) inner << keyColumn(k) + QStringLiteral(" AS ") + k;
+    for (const char* n : kSumNames)
+        inner << (eachRowAGroup ? QStringLiteral("%1") : QStringLiteral("coalesce(sum(%1),0) AS %1")).arg(QString::fromUtf8(n));
+    inner << (eachRowAGroup ? QStringLiteral("%1 AS 库存数") : QStringLiteral("coalesce(sum(%1),0) AS 库存数")).arg(keptFormula());
+    QStringList where = keptFilters(g.source);
+    if (!byProduct) where << QStringLiteral("商品编号 IN (SELECT 商品编号 FROM 商品表)");
+    QString sql = QStringLiteral("SELECT %1 FROM %2 AS 全表").arg(inner.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!g.keys.isEmpty() && !eachRowAGroup) sql += QStringLiteral(" GROUP BY ") + g.keys.join(QStringLiteral(", "));
+    return sql;
+}
+}  // namespace
+
+bool keptServes(const Grouping& g) {
+    if (g.fromLines || g.source.withCost || !g.source.fromParam.isEmpty() || !g.source.toParam.isEmpty()) return false;
+    for (const QString& k : g.keys) {
+        bool variant = k == QStringLiteral("仓库");
+        for (const char* v : kVariantKeys) variant = variant || k == QString::fromUtf8(v);
+        if (!variant) return false;
+    }
+    return true;
+}
+
 QString groupedSql(const Grouping& g) {
     const bool byProduct = g.keys.contains(QStringLiteral("商品编号"));
     // Sum first, then fetch the product columns per group: far fewer rows to join than lines.
@@ -98,9 +150,14 @@ QString groupedSql(const Grouping& g) {
         inner << QStringLiteral("coalesce(sum(%1),0) AS %2").arg(QString::fromUtf8(kQuantityColumns[i]),
                                                                   QString::fromUtf8(kSumNames[i]));
     inner << QStringLiteral("coalesce(sum(%1),0) AS 库存数").arg(formula());
-    QString sql = QStringLiteral("SELECT %1 FROM (%2) AS 全表").arg(inner.join(QStringLiteral(", ")), unionSql(g.source));
-    if (!byProduct) sql += QStringLiteral(" WHERE 商品编号 IN (SELECT 商品编号 FROM 商品表)");
-    if (!g.keys.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g.keys.join(QStringLiteral(", "));
+    QString sql;
+    if (keptServes(g)) {
+        sql = keptGroupedSql(g);
+    } else {
+        sql = QStringLiteral("SELECT %1 FROM (%2) AS 全表").arg(inner.join(QStringLiteral(", ")), unionSql(g.source));
+        if (!byProduct) sql += QStringLiteral(" WHERE 商品编号 IN (SELECT 商品编号 FROM 商品表)");
+        if (!g.keys.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g.keys.join(QStringLiteral(", "));
+    }
     if (!byProduct) return sql;
 
     QStringList outer;
@@ -292,11 +349,13 @@ void bindRange(sqlite3_stmt* st, const CodeRange* range) {
                           SQLITE_STATIC);
 }
 
-Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeRange* range) {
+Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeRange* range,
+                      const QString& condition = {}, const QVariantMap* params = nullptr) {
     Products p;
     QStringList cols{QStringLiteral("商品编号")};
     cols << productColumns;
-    const QString where = rangeCondition(range);
+    QString where = rangeCondition(range);
+    if (!condition.isEmpty()) where = where.isEmpty() ? condition : where + QStringLiteral(" AND ") + condition;
     const QString sql = QStringLiteral("SELECT %1 FROM 商品表%2 ORDER BY ID")
                             .arg(cols.join(QStringLiteral(", ")), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     const QByteArray text = sql.toUtf8();
@@ -304,6 +363,7 @@ Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeR
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
     bindRange(st, range);
+    if (params) bindAll(st, *params);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string code;
@@ -508,6 +568,84 @@ void readPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const
     collect(h, g, otherKeys, params, c, range);
 }
 
+bool keptExists(sqlite3* h) {
+    sqlite3_stmt* st = nullptr;
+    const bool ok = sqlite3_prepare_v2(h, "SELECT 1 FROM 当前库存表 LIMIT 0", -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+// The groups from the kept figures: a read of one row per variant and warehouse.
+void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
+                  const QVariantMap& params, Part& part) {
+    const QString productCondition =
+        g.source.productParam.isEmpty() ? QString() : QStringLiteral("商品编号 = ") + g.source.productParam;
+    part.products = loadProducts(h, productColumns, nullptr, productCondition, &params);
+    Collector& c = part.collector;
+    c.products = &part.products.index;
+    c.keyCount = int(otherKeys.size());
+    c.codeInKey = g.keys.contains(QStringLiteral("商品编号"));
+    // Grouped by every key of the kept table: each of its rows is a group of its own.
+    bool eachRowAGroup = c.codeInKey && otherKeys.contains(QStringLiteral("仓库"));
+    for (const char* k : kVariantKeys) eachRowAGroup = eachRowAGroup && g.keys.contains(QString::fromUtf8(k));
+    c.perProduct.resize(c.codeInKey && !eachRowAGroup ? part.products.rows.size() : 0);
+    if (g.keys.isEmpty()) c.group(-1);
+    if (g.source.productParam.isEmpty()) {
+        // A whole-shop read: room for every row at once, as growing a large buffer step by step
+        // copies it and touches fresh memory each time.
+        sqlite3_stmt* count = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT count(*) FROM 当前库存表", -1, &count, nullptr) == SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW) {
+            const auto rows = size_t(sqlite3_column_int64(count, 0));
+            c.groups.reserve(rows + 1);
+            c.keys.reserve(rows * 48);
+        }
+        sqlite3_finalize(count);
+    }
+
+    // The keys as stored (null as the empty blob, turned back below): nullif() would copy every text.
+    QStringList cols = otherKeys;
+    cols << QStringLiteral("商品编号");
+    for (const char* n : kSumNames) cols << QString::fromUtf8(n);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
+    const QStringList where = keptFilters(g.source);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    bindAll(st, params);
+    const int k = c.keyCount;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        c.code.clear();
+        appendKey(c.code, sqlite3_column_value(st, k));
+        if (c.code != c.lastCode) {
+            c.lastCode = c.code;
+            const auto it = c.products->find(std::string_view(c.code));
+            c.lastProduct = it == c.products->end() ? -1 : it->second;
+        }
+        if (c.lastProduct < 0) continue;  // a code missing from 商品表 counts nowhere
+        c.key.clear();
+        for (int i = 0; i < k; ++i) {
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            if (sqlite3_value_type(v) == SQLITE_BLOB && sqlite3_value_bytes(v) == 0) c.key += 'n';
+            else appendKey(c.key, v);
+        }
+        if (eachRowAGroup) {
+            c.lastGroup = c.add(c.lastProduct, 0);
+        } else if (c.lastGroup < 0 || c.lastProduct != c.groups[size_t(c.lastGroup)].product || c.key != c.lastKey) {
+            c.lastGroup = c.group(c.lastProduct);
+            c.lastKey = c.key;
+        }
+        double* q = c.groups[size_t(c.lastGroup)].q;
+        for (int i = 0; i < 8; ++i) q[i] += sqlite3_column_double(st, k + 1 + i);
+    }
+    const QString err = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw DbError(err, sql);
+}
+
 }  // namespace
 
 struct GroupedTable::Data {
@@ -577,8 +715,9 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
     // lock, so no save falls between them. Inside the caller's transaction its own connection reads
     // alone, as only it sees what the caller has not committed.
     const bool own = sqlite3_get_autocommit(h) != 0;
+    const bool kept = keptServes(g) && keptExists(h);
     std::vector<CodeRange> ranges;
-    if (own && g.source.productParam.isEmpty() && !db.path().isEmpty() && std::thread::hardware_concurrency() > 1)
+    if (!kept && own && g.source.productParam.isEmpty() && !db.path().isEmpty() && std::thread::hardware_concurrency() > 1)
         ranges = splitCodes(h, std::min<int>(kMaxReaders, int(std::thread::hardware_concurrency())));
     if (ranges.size() > 1 && !lockBriefly(h)) ranges.clear();
     const auto beginAlone = [&] {
@@ -648,12 +787,20 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
     }
     if (parts.empty()) {
         parts.push_back(std::make_unique<Part>());
-        readPart(h, g, otherKeys, productColumns, params, nullptr, *parts.front());
+        if (kept) readKeptPart(h, g, otherKeys, productColumns, params, *parts.front());
+        else readPart(h, g, otherKeys, productColumns, params, nullptr, *parts.front());
     }
 
     // The readers' groups side by side: by product code they never share one; without the code
     // in the keys the same key is added up.
     BytesMap merged;
+    if (parts.size() == 1) {  // one reader: its groups are the result as they stand
+        Part& part = *parts.front();
+        data->keys = std::move(part.collector.keys);
+        data->groups = std::move(part.collector.groups);
+        data->products = std::move(part.products.rows);
+        parts.clear();
+    }
     for (const std::unique_ptr<Part>& part : parts) {
         const Collector& c = part->collector;
         const int productOffset = int(data->products.size());
@@ -697,20 +844,390 @@ QList<QVariantMap> groupedRows(const Db& db, const Grouping& g, const QVariantMa
     return out;
 }
 
-QString oneProductSql() {
+namespace {
+QString oneProductUnionSql() {
     UnionOptions o;
     o.productParam = QStringLiteral(":code");
     o.quantitiesOnly = true;
     return QStringLiteral("SELECT sum(%1) FROM (%2) AS 全表 WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code)")
         .arg(formula(), unionSql(o));
 }
+}  // namespace
+
+QString oneProductSql() {
+    return QStringLiteral("SELECT sum(%1) FROM %2 WHERE 商品编号 = CAST(:code AS TEXT) "
+                          "AND EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code)")
+        .arg(keptFormula(), QString::fromUtf8(kKeptTable));
+}
 
 double loadkucun_number(const Db& db, const QString& code) {
     try {
         return DbValue::money(db.scalar(oneProductSql(), {{"code", code}}).toDouble());
     } catch (const DbError&) {
+    }
+    // A file the upgrade has not reached yet has no kept figures: the lines answer.
+    try {
+        return DbValue::money(db.scalar(oneProductUnionSql(), {{"code", code}}).toDouble());
+    } catch (const DbError&) {
         return 0.0;
     }
+}
+
+// ---- The kept figures ----
+
+namespace {
+
+// A line table and the union rows each of its lines makes (a transfer line makes two).
+struct LineTable {
+    QString table;
+    std::vector<const Source*> sources;
+};
+
+std::vector<LineTable> lineTables() {
+    std::vector<LineTable> out;
+    for (const Source& s : kSources) {
+        const QString t = QString::fromUtf8(s.table);
+        if (out.empty() || out.back().table != t) out.push_back({t, {}});
+        out.back().sources.push_back(&s);
+    }
+    return out;
+}
+
+// Whether the row `row` (NEW or OLD) makes a union row of source s.
+QString counts(const Source& s, const QString& row) {
+    return s.condition ? row + QLatin1Char('.') + QString::fromUtf8(s.condition) : QStringLiteral("1");
+}
+
+// A key value as the kept table stores it: null becomes the empty blob, as a key of the table's
+// primary key cannot be null. No line holds a blob, so the two never meet.
+QString keyValue(const QString& expr) { return QStringLiteral("coalesce(%1,X'')").arg(expr); }
+
+// The kept row of the union row s makes of `row`.
+QString keptRowOf(const Source& s, const QString& row) {
+    QStringList parts;
+    for (const char* k : kVariantKeys)
+        parts << QStringLiteral("%1=%2").arg(QString::fromUtf8(k), keyValue(row + QLatin1Char('.') + QString::fromUtf8(k)));
+    parts << QStringLiteral("仓库=%1").arg(keyValue(row + QLatin1Char('.') + QString::fromUtf8(s.warehouse)));
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString sumColumn(const Source& s) { return QString::fromUtf8(kSumNames[columnIndex(s)]); }
+
+// One statement per union row: the row is made or added to through the primary key.
+QString addStatements(const Source& s, const QString& row) {
+    QStringList values;
+    for (const char* k : kVariantKeys) values << keyValue(row + QLatin1Char('.') + QString::fromUtf8(k));
+    values << keyValue(row + QLatin1Char('.') + QString::fromUtf8(s.warehouse));
+    const QString col = sumColumn(s);
+    return QStringLiteral(
+               "INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,%1,行数) SELECT %2,coalesce(%3.%4,0),1 WHERE %5 "
+               "ON CONFLICT DO UPDATE SET %1=%1+excluded.%1, 行数=行数+1; ")
+        .arg(col, values.join(QLatin1Char(',')), row, QString::fromUtf8(s.quantity), counts(s, row));
+}
+
+QString takeStatements(const Source& s, const QString& row) {
+    const QString col = sumColumn(s);
+    return QStringLiteral(
+               "UPDATE 当前库存表 SET %1=%1-coalesce(%2.%3,0), 行数=行数-1 WHERE %4 AND %5; "
+               "DELETE FROM 当前库存表 WHERE %4 AND %5 AND 行数<=0; ")
+        .arg(col, row, QString::fromUtf8(s.quantity), counts(s, row), keptRowOf(s, row));
+}
+
+// Every column of the table that changes where or whether its lines count.
+QStringList watchedColumns(const LineTable& t) {
+    QStringList cols;
+    for (const char* k : kVariantKeys) cols << QString::fromUtf8(k);
+    for (const Source* s : t.sources) {
+        for (const QString& c : {QString::fromUtf8(s->warehouse), QString::fromUtf8(s->quantity),
+                                s->condition ? QString::fromUtf8(s->condition).section(QLatin1Char(' '), 0, 0) : QString()})
+            if (!c.isEmpty() && !cols.contains(c)) cols << c;
+    }
+    return cols;
+}
+
+struct Trigger {
+    QString name, sql;
+};
+
+std::vector<Trigger> triggers() {
+    std::vector<Trigger> out;
+    for (const LineTable& t : lineTables()) {
+        QString onInsert, onDelete, onUpdate;
+        for (const Source* s : t.sources) {
+            onInsert += addStatements(*s, QStringLiteral("NEW"));
+            onDelete += takeStatements(*s, QStringLiteral("OLD"));
+        }
+        // The new row first: a line that stays in its group never empties it on the way.
+        for (const Source* s : t.sources) onUpdate += addStatements(*s, QStringLiteral("NEW"));
+        for (const Source* s : t.sources) onUpdate += takeStatements(*s, QStringLiteral("OLD"));
+        const auto make = [&](const QString& what, const QString& event, const QString& body) {
+            const QString name = QStringLiteral("库存_%1_%2").arg(t.table, what);
+            out.push_back({name, QStringLiteral("CREATE TRIGGER \"%1\" AFTER %2 ON \"%3\" FOR EACH ROW BEGIN %4END")
+                                      .arg(name, event, t.table, body)});
+        };
+        make(QStringLiteral("新增"), QStringLiteral("INSERT"), onInsert);
+        make(QStringLiteral("删除"), QStringLiteral("DELETE"), onDelete);
+        make(QStringLiteral("修改"), QStringLiteral("UPDATE OF ") + watchedColumns(t).join(QLatin1Char(',')), onUpdate);
+    }
+    return out;
+}
+
+// Creates the table and index where missing and every trigger whose text is missing or other;
+// tells whether the table was made and whether a trigger was.
+void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger) {
+    *createdTable = !db.tableExists(QString::fromUtf8(kKeptTable));
+    if (*createdTable) {
+        QStringList sums;
+        for (const char* n : kSumNames) sums << QStringLiteral("%1 REAL DEFAULT 0").arg(QString::fromUtf8(n));
+        // The keys have no type: they hold what the lines hold, as the lines' GROUP BY tells them
+        // apart. Rows are stored in key order, so a line finds its row in one search.
+        db.exec(QStringLiteral("CREATE TABLE 当前库存表 (商品编号 NOT NULL, 颜色 NOT NULL, 尺码 NOT NULL, 条码 NOT NULL, "
+                               "批次 NOT NULL, 仓库 NOT NULL, %1, 行数 INTEGER DEFAULT 0, "
+                               "PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库)) WITHOUT ROWID")
+                    .arg(sums.join(QStringLiteral(", "))));
+    }
+    *madeTrigger = false;
+    QHash<QString, QString> have;
+    for (const Row& r : db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'")))
+        have.insert(r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString());
+    for (const Trigger& t : triggers()) {
+        if (have.value(t.name) == t.sql) continue;
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(t.name));
+        db.exec(t.sql);
+        *madeTrigger = true;
+    }
+}
+
+// The union's sums per variant and warehouse, codes missing from 商品表 included, as the kept
+// table holds them.
+struct Tally {
+    double q[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    qint64 rows = 0;
+};
+using TallyMap = std::unordered_map<std::string, Tally, BytesHash, BytesEq>;
+
+void stepAll(sqlite3* h, const QString& sql, const std::function<void(sqlite3_stmt*)>& row) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+    const QString err = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw DbError(err, sql);
+}
+
+// One pass over each line table's covering index, in variant order.
+TallyMap tallyLines(sqlite3* h) {
+    TallyMap m;
+    std::string key, lastKey;
+    Tally* last = nullptr;
+    for (const Source& s : kSources) {
+        const int col = columnIndex(s);
+        QString sql = QStringLiteral("SELECT 商品编号, 颜色, 尺码, 条码, 批次, %1, %2 FROM %3")
+                          .arg(QString::fromUtf8(s.warehouse), QString::fromUtf8(s.quantity), QString::fromUtf8(s.table));
+        if (s.condition) sql += QStringLiteral(" WHERE ") + QString::fromUtf8(s.condition);
+        last = nullptr;
+        stepAll(h, sql, [&](sqlite3_stmt* st) {
+            key.clear();
+            for (int i = 0; i < 6; ++i) appendKey(key, sqlite3_column_value(st, i));
+            if (!last || key != lastKey) {
+                last = &m[key];
+                lastKey = key;
+            }
+            ++last->rows;
+            if (sqlite3_column_type(st, 6) != SQLITE_NULL) last->q[col] += sqlite3_column_double(st, 6);
+        });
+    }
+    return m;
+}
+
+TallyMap readKept(sqlite3* h) {
+    TallyMap m;
+    std::string key;
+    stepAll(h, QStringLiteral("SELECT nullif(商品编号,X''), nullif(颜色,X''), nullif(尺码,X''), nullif(条码,X''), "
+                              "nullif(批次,X''), nullif(仓库,X''), 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, "
+                              "调入数量, 拆开数量, 生成数量, 行数 FROM 当前库存表"),
+            [&](sqlite3_stmt* st) {
+                key.clear();
+                for (int i = 0; i < 6; ++i) appendKey(key, sqlite3_column_value(st, i));
+                Tally& t = m[key];  // a second row of one key (never made by the triggers) adds up
+                for (int i = 0; i < 8; ++i) t.q[i] += sqlite3_column_double(st, 6 + i);
+                t.rows += sqlite3_column_int64(st, 14);
+            });
+    return m;
+}
+
+// Sums added in another order differ in the last bits only.
+bool same(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
+
+bool same(const Tally& a, const Tally& b) {
+    if (a.rows != b.rows) return false;
+    for (int i = 0; i < 8; ++i)
+        if (!same(a.q[i], b.q[i])) return false;
+    return true;
+}
+
+void bindKey(sqlite3_stmt* st, int first, std::string_view key) {
+    size_t pos = 0;
+    for (int i = 0; i < 6; ++i) {
+        const char tag = key[pos++];
+        const int idx = first + i;
+        if (tag == 'n') {
+            sqlite3_bind_zeroblob(st, idx, 0);  // null as the kept table stores it
+        } else if (tag == 'i' || tag == 'd') {
+            if (tag == 'i') {
+                qint64 v;
+                std::memcpy(&v, key.data() + pos, sizeof v);
+                sqlite3_bind_int64(st, idx, v);
+            } else {
+                double v;
+                std::memcpy(&v, key.data() + pos, sizeof v);
+                sqlite3_bind_double(st, idx, v);
+            }
+            pos += 8;
+        } else {
+            quint32 len;
+            std::memcpy(&len, key.data() + pos, sizeof len);
+            pos += sizeof len;
+            if (tag == 't') sqlite3_bind_text(st, idx, key.data() + pos, int(len), SQLITE_TRANSIENT);
+            else sqlite3_bind_blob(st, idx, key.data() + pos, int(len), SQLITE_TRANSIENT);
+            pos += len;
+        }
+    }
+}
+
+QString describeKey(std::string_view key) {
+    QStringList parts;
+    size_t pos = 0;
+    for (int i = 0; i < 6; ++i) {
+        const QVariant v = readKey(key, pos);
+        parts << (v.isNull() ? QStringLiteral("(空)") : v.toString());
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+double stockOf(const Tally& t) { return t.q[0] + t.q[1] - t.q[2] + t.q[3] - t.q[4] + t.q[5] - t.q[6] + t.q[7]; }
+
+void writeKept(const Db& db, const TallyMap& lines) {
+    sqlite3* h = db.sqliteHandle();
+    db.exec(QStringLiteral("DELETE FROM 当前库存表"));
+    const char* sql =
+        "INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,期初数量,进货数量,销售数量,盘点数量差,调出数量,调入数量,"
+        "拆开数量,生成数量,行数) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
+    const auto done = qScopeGuard([&] { sqlite3_finalize(st); });
+    for (const auto& [key, t] : lines) {
+        sqlite3_reset(st);
+        bindKey(st, 1, key);
+        for (int i = 0; i < 8; ++i) sqlite3_bind_double(st, 7 + i, t.q[i]);
+        sqlite3_bind_int64(st, 15, t.rows);
+        if (sqlite3_step(st) != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
+    }
+}
+
+}  // namespace
+
+QString keptTable() { return QString::fromUtf8(kKeptTable); }
+
+QString currentStockOf(const QString& codeExpr, const QString& warehouseParam) {
+    QString sql = QStringLiteral("(SELECT coalesce(sum(%1),0) FROM %2 WHERE 商品编号 = %3")
+                      .arg(keptFormula(), QString::fromUtf8(kKeptTable), codeExpr);
+    if (!warehouseParam.isEmpty()) sql += QStringLiteral(" AND 仓库 = CAST(%1 AS TEXT)").arg(warehouseParam);
+    return sql + QLatin1Char(')');
+}
+
+void ensureKept(const Db& db) {
+    Db::Transaction t(db, Db::Transaction::Immediate);
+    bool created = false, madeTrigger = false;
+    ensureKeptParts(db, &created, &madeTrigger);
+    if (created) writeKept(db, tallyLines(db.sqliteHandle()));
+    t.commit();
+}
+
+void rebuildKept(const Db& db) {
+    Db::Transaction t(db, Db::Transaction::Immediate);
+    writeKept(db, tallyLines(db.sqliteHandle()));
+    t.commit();
+}
+
+namespace {
+// Whether the table and every trigger stand as this program makes them.
+bool keptInPlace(const Db& db) {
+    if (!db.tableExists(QString::fromUtf8(kKeptTable))) return false;
+    QHash<QString, QString> have;
+    for (const Row& r : db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'")))
+        have.insert(r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString());
+    for (const Trigger& t : triggers())
+        if (have.value(t.name) != t.sql) return false;
+    return true;
+}
+
+// Counts the rows whose kept figures differ from the lines' and describes the first few.
+void compare(const TallyMap& lines, const TallyMap& kept, CheckResult& r) {
+    r.differences = 0;
+    r.examples.clear();
+    const auto note = [&](const std::string& key, const Tally* k, const Tally* l) {
+        ++r.differences;
+        if (r.examples.size() >= 5) return;
+        r.examples << QStringLiteral("%1：记录%2，单据%3")
+                          .arg(describeKey(key), k ? QString::number(DbValue::money(stockOf(*k))) : QStringLiteral("无"),
+                               l ? QString::number(DbValue::money(stockOf(*l))) : QStringLiteral("无"));
+    };
+    for (const auto& [key, l] : lines) {
+        const auto it = kept.find(std::string_view(key));
+        if (it == kept.end()) note(key, nullptr, &l);
+        else if (!same(it->second, l)) note(key, &it->second, &l);
+    }
+    for (const auto& [key, k] : kept)
+        if (lines.find(std::string_view(key)) == lines.end()) note(key, &k, nullptr);
+}
+}  // namespace
+
+CheckResult checkKept(const Db& db, const QString& user) {
+    CheckResult r;
+    sqlite3* h = db.sqliteHandle();
+    bool clean = false;
+    {
+        // The usual case, all in order, is read from one snapshot while the cash desk goes on saving.
+        Db::Transaction read(db, Db::Transaction::Deferred);
+        if (keptInPlace(db)) {
+            compare(tallyLines(h), readKept(h), r);
+            clean = r.differences == 0;
+        }
+        read.commit();
+    }
+    if (!clean) {
+        // Again under the write lock, so nothing is saved between the reading and the rebuilding.
+        Db::Transaction t(db, Db::Transaction::Immediate);
+        bool created = false;
+        ensureKeptParts(db, &created, &r.repairedTriggers);
+        const TallyMap lines = tallyLines(h);
+        compare(lines, readKept(h), r);
+        // A table made just now was empty: that is no finding.
+        if (created) r.differences = 0, r.examples.clear();
+        if (r.differences > 0 || created) {
+            writeKept(db, lines);
+            r.rebuilt = true;
+        }
+        t.commit();
+    }
+    QStringList found;
+    if (r.repairedTriggers) found << QStringLiteral("库存记录规则缺失或被改动，已重新建立");
+    if (r.differences > 0)
+        found << QStringLiteral("%1处库存数与单据不符，已按单据重新计算（%2）")
+                     .arg(r.differences)
+                     .arg(r.examples.join(QStringLiteral("；")) + (r.differences > r.examples.size() ? QStringLiteral("……") : QString()));
+    if (found.isEmpty()) {
+        r.text = QStringLiteral("库存核对完毕，库存数与单据相符。");
+    } else {
+        r.text = QStringLiteral("库存核对：") + found.join(QStringLiteral("；")) + QStringLiteral("。");
+        AddLog(db, user, r.text);
+    }
+    return r;
 }
 
 }  // namespace Stock

@@ -1,8 +1,13 @@
 #pragma once
-// Stock is never stored: the quantity of a variant in a warehouse is the opening rows plus every
-// movement line, recomputed whenever a window shows it. This is the one place that writes that
-// union; the stock query, the product chooser, the reminders, the summary panel and the cash desk
-// each group it their own way.
+// The quantity of a variant in a warehouse is the opening rows plus every movement line: the stock
+// union. This is the one place that writes that union; the stock query, the product chooser, the
+// reminders, the summary panel and the cash desk each group it their own way.
+//
+// The current stock is also kept by the database itself in 当前库存表, one row per variant and
+// warehouse, by triggers on the opening rows and the five line tables, in the same transaction as
+// the line. Questions about the stock as it stands now read that table (groupedSql, groupedTable,
+// loadkucun_number do so by themselves); questions about a period read the union. checkKept
+// compares the two and rebuilds the kept figures when they differ.
 //
 // Every branch yields the same columns: 商品编号, 颜色, 尺码, 条码, 批次 (the variant), 时间,
 // the eight quantities 期初数 进货数 销售数 数量差 调出 调入 拆开 生成 (the row's own quantity in its
@@ -46,19 +51,28 @@ struct Grouping {
     // 商品表 columns to show beside each group; needs 商品编号 among the keys.
     QStringList productColumns;
     UnionOptions source;
+    // Sum the lines even where the kept figures could answer (the check, tests, benchmarks).
+    bool fromLines = false;
 };
+
+// Whether the kept figures answer this grouping: current stock (no period, no cost) grouped by
+// variant keys and warehouse only, optionally of one product or one warehouse.
+bool keptServes(const Grouping& grouping);
 
 // SELECT <keys>, <product columns>, 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, 调入数量,
 // 拆开数量, 生成数量, 库存数 — one row per group of an existing product. A code stored twice in
 // 商品表 counts once (its first row gives the product columns).
-// The database sorts every union row for GROUP BY: fine for one product, a warehouse or a period,
-// seconds for the whole shop (use groupedTable there).
+// Current stock (keptServes) reads the kept figures. Otherwise the database sorts every union row
+// for GROUP BY: fine for one product, a warehouse or a period, seconds for the whole shop (use
+// groupedTable there).
 QString groupedSql(const Grouping& grouping);
 
-// The same groups as groupedSql, summed in memory: the lines are added up as the database hands
-// them over from each line table's covering index, with no sort. A large shop is read by a few
+// The same groups as groupedSql, in memory: the whole-shop path (the stock window, the summary
+// panel). Current stock (keptServes) is read from the kept figures, one row per variant and
+// warehouse, on the caller's connection. Otherwise the lines are added up as the database hands
+// them over from each line table's covering index, with no sort; a large shop is read by a few
 // threads at once, each taking a range of product codes on a connection of its own, all from one
-// snapshot of the file. This is the whole-shop path (the stock window, the summary panel).
+// snapshot of the file.
 // Columns as groupedSql names them, one row per group, in no particular order; values are made
 // when asked for, so a window shows a big result without copying it. params binds the parameters
 // the options name. Throws DbError.
@@ -91,5 +105,37 @@ void registerFunctions(sqlite3* db);
 // The statement loadkucun_number runs, its code bound as :code.
 QString oneProductSql();
 double loadkucun_number(const Db& db, const QString& code);
+
+// ---- The kept figures ----
+
+// 当前库存表, in key order: 商品编号, 颜色, 尺码, 条码, 批次, 仓库 (stored as the lines hold them, so
+// values the union tells apart stay apart: letter case, '' and ' '; null is stored as the empty
+// blob X'', as a key cannot be null, and read back as null), the eight sums 期初数量 进货数量
+// 销售数量 盘点数量差 调出数量 调入数量 拆开数量 生成数量, and 行数 (how many union rows add to it; at 0
+// the row goes, as the union would have no group). Codes missing from 商品表 are kept too and left
+// out when read, as the union leaves them out. Anyone reading the table directly: nullif(key,X'').
+QString keptTable();
+// A scalar subquery: the current stock of the product whose code codeExpr gives (e.g.
+// "p.商品编号"), over its variants, in every warehouse or in the one warehouseParam names. For
+// lists that show stock beside each product (the chooser, the cash desk's picker).
+QString currentStockOf(const QString& codeExpr, const QString& warehouseParam = {});
+// Table and triggers, created where missing (a trigger of other text is replaced); a table
+// made here is filled from the lines. Part of the schema; throws DbError.
+void ensureKept(const Db& db);
+// Empties the kept figures and fills them again from the lines, in one pass.
+void rebuildKept(const Db& db);
+
+struct CheckResult {
+    int differences = 0;    // variant/warehouse rows whose kept figures differed from the lines
+    bool rebuilt = false;   // they were filled again from the lines
+    bool repairedTriggers = false;  // a trigger was missing or changed and was made again
+    QStringList examples;   // the first few differences, for the log and the technician
+    QString text;           // what was found, in the system's words
+};
+// Compares every kept figure with the union (in one write transaction, so no save falls between)
+// and rebuilds the kept figures when any differs; logs what it found under user when something
+// was wrong. Run after an upgrade, a restore or compaction, the owner's free SQL command, by the
+// daily start-up job and by the technician's menu command. Throws DbError.
+CheckResult checkKept(const Db& db, const QString& user);
 
 }  // namespace Stock

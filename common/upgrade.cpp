@@ -2,6 +2,7 @@
 
 #include "common/db.h"
 #include "common/schema.h"
+#include "common/stock.h"
 
 namespace Upgrade {
 namespace {
@@ -70,7 +71,12 @@ Result runSteps(const Db& db, const QList<Step>& list) {
 
 Result run(const Db& db) {
     Schema::ensure(db);
-    return runSteps(db, steps());
+    Result r = runSteps(db, steps());
+
+    // The steps may have changed lines under the kept stock: compare it with the lines.
+    Stock::checkKept(db, QStringLiteral("系统"));
+
+    return r;
 }
 
 }  // namespace Upgrade

@@ -200,11 +200,10 @@ TEST_F(StockTest, OneProductIsReadThroughIndexes) {
     QStringList scans, searches;
     for (const Row& line : plan) {
         const QString detail = line["detail"].toString();
-        // Scanning the union's own rows is fine; scanning a table is not.
-        if (detail.startsWith(QStringLiteral("SCAN ")) && detail != QStringLiteral("SCAN 全表")) scans << detail;
+        if (detail.startsWith(QStringLiteral("SCAN "))) scans << detail;
         if (detail.startsWith(QStringLiteral("SEARCH "))) searches << detail;
     }
-    EXPECT_EQ(searches.size(), 9);  // the eight sources and the product itself
+    EXPECT_EQ(searches.size(), 2);  // the kept rows of the product and the product itself
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QStringLiteral("; ")).toStdString();
 }
 
@@ -287,8 +286,10 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
                               QStringLiteral("条码"), QStringLiteral("批次")};
     const struct {
         QStringList keys, productColumns;
-        bool cost, period, warehouse;
+        bool cost, period, warehouse, product = false;
     } cases[] = {
+        {variant, {QStringLiteral("品名")}, false, false, false, true},
+        {{QStringLiteral("仓库")}, {}, false, false, true, true},
         {variant, {QStringLiteral("品名"), QStringLiteral("单价")}, false, false, false},
         {variant + QStringList{QStringLiteral("进价")}, {}, true, false, false},
         {{QStringLiteral("商品编号"), QStringLiteral("仓库")}, {QStringLiteral("库存下限")}, false, true, false},
@@ -312,11 +313,20 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
             }
             if (c.warehouse) {
                 g.source.warehouseParam = QStringLiteral(":wh");
-                params = {{"wh", QStringLiteral("A")}};
+                params.insert(QStringLiteral("wh"), QStringLiteral("A"));
             }
-            const QStringList expected = viaStatement(db(), g, params);
-            EXPECT_EQ(inMemory(db(), g, params), expected) << c.keys.join(QLatin1Char(',')).toStdString() << " readers from "
-                                                            << readersFrom;
+            if (c.product) {
+                g.source.productParam = QStringLiteral(":code");
+                params.insert(QStringLiteral("code"), QStringLiteral("P2"));
+            }
+            Stock::Grouping lines = g;
+            lines.fromLines = true;
+            const QStringList expected = viaStatement(db(), lines, params);
+            const std::string what = c.keys.join(QLatin1Char(',')).toStdString() + " readers from " + std::to_string(readersFrom);
+            EXPECT_EQ(inMemory(db(), lines, params), expected) << what;
+            // The kept figures, where they answer, give the same.
+            EXPECT_EQ(inMemory(db(), g, params), expected) << what;
+            EXPECT_EQ(viaStatement(db(), g, params), expected) << what;
             EXPECT_FALSE(expected.isEmpty());
         }
     }

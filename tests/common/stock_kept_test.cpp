@@ -1,0 +1,497 @@
+// The kept stock (当前库存表) against the lines it stands for: every kind of change, through the
+// product services and through plain SQL on each line table, must leave it equal to the union.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <functional>
+#include <csignal>
+
+#include "common/product.h"
+#include "common/schema.h"
+#include "common/stock.h"
+#include "common/upgrade.h"
+#include "fixture.h"
+
+namespace {
+
+// A cell as text with its stored type, so '' , ' ', null, 5 and '5' stay apart.
+QString cell(const QVariant& v, const QString& type) {
+    if (type == QStringLiteral("null")) return QStringLiteral("null");
+    if (type == QStringLiteral("real") || type == QStringLiteral("integer"))
+        return QStringLiteral("n:") + QString::number(DbValue::money(v.toDouble()), 'f', 4);
+    return type + QLatin1Char(':') + v.toString();
+}
+
+QStringList table(const Db& db, const QString& sql) {
+    QSqlQuery q = db.exec(sql);
+    const int n = q.record().count();
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < n / 2; ++i) cells << cell(q.value(2 * i), q.value(2 * i + 1).toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+const char* const kKeys[] = {"商品编号", "颜色", "尺码", "条码", "批次", "仓库"};
+const char* const kSums[] = {"期初数量", "进货数量", "销售数量", "盘点数量差", "调出数量", "调入数量", "拆开数量", "生成数量"};
+const char* const kUnionColumns[] = {"期初数", "进货数", "销售数", "数量差", "调出", "调入", "拆开", "生成"};
+
+// Every kept row: keys, sums and the number of lines.
+QStringList keptRows(const Db& db) {
+    QStringList cols;
+    for (const char* k : kKeys) cols << QStringLiteral("nullif(%1,X''), typeof(nullif(%1,X''))").arg(QString::fromUtf8(k));
+    for (const char* s : kSums) cols << QStringLiteral("%1, 'real'").arg(QString::fromUtf8(s));
+    cols << QStringLiteral("行数, 'integer'");
+    return table(db, QStringLiteral("SELECT %1 FROM 当前库存表").arg(cols.join(QStringLiteral(", "))));
+}
+
+// The same from the lines, by the stock union itself (every code, as the kept table holds them).
+QStringList unionRows(const Db& db) {
+    QStringList cols, keys;
+    for (const char* k : kKeys) {
+        cols << QStringLiteral("%1, typeof(%1)").arg(QString::fromUtf8(k));
+        keys << QString::fromUtf8(k);
+    }
+    for (const char* s : kUnionColumns) cols << QStringLiteral("coalesce(sum(%1),0), 'real'").arg(QString::fromUtf8(s));
+    cols << QStringLiteral("count(*), 'integer'");
+    return table(db, QStringLiteral("SELECT %1 FROM (%2) GROUP BY %3")
+                         .arg(cols.join(QStringLiteral(", ")), Stock::unionSql(), keys.join(QStringLiteral(", "))));
+}
+
+class KeptStockTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        for (const char* code : {"P1", "P2", "p1"})
+            db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名,进价,单价) VALUES(:c,'衬衫',2,3)"), {{"c", QString::fromUtf8(code)}});
+    }
+    void sql(const QString& statement) const { db().exec(statement); }
+
+    // The kept rows equal the union's groups, and every reader gives what the lines give.
+    void expectKeptEqualsLines(const std::string& what) const {
+        const QStringList lines = unionRows(db());
+        EXPECT_EQ(keptRows(db()), lines) << what;
+        Stock::Grouping g;
+        g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+                             QStringLiteral("条码"), QStringLiteral("批次")};
+        g.productColumns = QStringList{QStringLiteral("品名")};
+        Stock::Grouping fromLines = g;
+        fromLines.fromLines = true;
+        const auto rows = [&](const Stock::Grouping& grouping) {
+            const Stock::GroupedTable t = Stock::groupedTable(db(), grouping);
+            QStringList out;
+            for (int r = 0; r < t.rowCount(); ++r) {
+                QStringList cells;
+                for (const QVariant& v : t.row(r))
+                    cells << (v.isNull() ? QStringLiteral("null")
+                                         : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 4) : v.toString());
+                out << cells.join(QLatin1Char('|'));
+            }
+            out.sort();
+            return out;
+        };
+        EXPECT_EQ(rows(g), rows(fromLines)) << what;
+        for (const char* code : {"P1", "P2", "p1", "P9"}) {
+            const QString c = QString::fromUtf8(code);
+            const double viaLines = DbValue::money(
+                db().scalar(QStringLiteral("SELECT coalesce(sum(%1),0) FROM (%2) WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号=:code)")
+                                .arg(Stock::formula(), Stock::unionSql([] {
+                                         Stock::UnionOptions o;
+                                         o.productParam = QStringLiteral(":code");
+                                         return o;
+                                     }())),
+                            {{"code", c}})
+                    .toDouble());
+            EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), c), viaLines) << what << " " << code;
+        }
+    }
+
+    static Product::Variant variant(const QString& code, const QString& colour, const QString& wh, double qty,
+                                    const QString& batch = QStringLiteral(" ")) {
+        Product::Variant v;
+        v.code = code;
+        v.yanse = colour;
+        v.chima = QStringLiteral("L");
+        v.tiaoma = QStringLiteral("690");
+        v.pici = batch;
+        v.QCcangku = wh;
+        v.QCnumber = qty;
+        v.QCjinjia = 2;
+        return v;
+    }
+};
+
+// One shop changed step by step; after every step the kept figures equal the lines.
+TEST_F(KeptStockTest, EveryKindOfChangeKeepsTheFiguresEqualToTheLines) {
+    const auto line = [](const char* tableAndColumns, const char* values) {
+        return QStringLiteral("INSERT INTO %1 VALUES %2").arg(QString::fromUtf8(tableAndColumns), QString::fromUtf8(values));
+    };
+    const char* purchase = "采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,实价,仓库,有效,时间,短日期)";
+    const char* sale = "销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期)";
+    const char* take = "盘点明细记录表(商品编号,颜色,尺码,条码,批次,帐面数,盘点数,数量差,仓库,有效,时间,日期)";
+    const char* transfer = "调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效,时间,日期)";
+    const char* assembly = "拆装记录明细表(拆装类别,商品编号,颜色,尺码,条码,批次,数量,仓库,时间,日期)";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        // Through the product services.
+        {"new product with opening rows", [&] {
+             Product::Record r;
+             r.code = QStringLiteral("P3");
+             r.pinming = QStringLiteral("裤子");
+             QList<Product::Variant> vs{variant("P3", "红", "A", 10), variant("P3", "红", "B", 4), variant("P3", "白", "A", 1, "")};
+             ASSERT_EQ(Product::insert(db(), r, vs), Product::SaveResult::Saved);
+         }},
+        {"variants added", [&] {
+             QList<Product::Variant> vs{variant("P1", "红", "A", 10), variant("P1", "红", "A", 5), variant("p1", "红", "A", 7)};
+             Product::addVariants(db(), vs);
+         }},
+        // Plain SQL on each line table.
+        {"purchase lines, valid and not", [&] {
+             sql(line(purchase, "('P1','红','L','690',' ',5,2,'A',-1,'2026-03-01','2026-03-01'),"
+                                "('P1','红','L','690',' ',50,2,'A',0,'2026-03-01','2026-03-01'),"
+                                "('P1','红','L','690',' ',60,2,'A',NULL,'2026-03-01','2026-03-01'),"
+                                "('P3','白','L','690','',2,2,'A',-1,'2026-03-01','2026-03-01')"));
+         }},
+        {"sale lines and a return", [&] {
+             sql(line(sale, "('P1','红','L','690',' ',3,2,'A',-1,'2026-03-02','2026-03-02'),"
+                            "('P1','红','L','690',' ',-1,2,'A',-1,'2026-03-02','2026-03-02'),"
+                            "('P3','红','L','690',' ',1,2,'B',-1,'2026-03-02','2026-03-02')"));
+         }},
+        {"stock-taking lines", [&] {
+             sql(line(take, "('P1','红','L','690',' ',8,6,-2,'A',-1,'2026-03-03','2026-03-03'),"
+                            "('P1','红','L','690',' ',8,9,1,'A',0,'2026-03-03','2026-03-03')"));
+         }},
+        {"transfers, one within a warehouse", [&] {
+             sql(line(transfer, "('P1','红','L','690',' ',2,'A','B',-1,'2026-03-04','2026-03-04'),"
+                                "('P1','红','L','690',' ',3,'A','A',-1,'2026-03-04','2026-03-04'),"
+                                "('P1','红','L','690',' ',9,'A','C',0,'2026-03-04','2026-03-04')"));
+         }},
+        {"assembly kinds", [&] {
+             sql(line(assembly, "('拆开','P1','红','L','690',' ',4,'A','2026-03-05','2026-03-05'),"
+                                "('生成','P1','红','L','690',' ',1,'A','2026-03-05','2026-03-05'),"
+                                "('其它','P1','红','L','690',' ',100,'A','2026-03-05','2026-03-05')"));
+         }},
+        {"letter-case variants of a code, a code missing from the catalogue", [&] {
+             sql(line(purchase, "('p1','红','L','690',' ',11,2,'A',-1,'2026-03-01','2026-03-01'),"
+                                "('GONE','红','L','690',' ',12,2,'A',-1,'2026-03-01','2026-03-01')"));
+             sql(line(sale, "('P2','红','L','690',' ',1,2,'A',-1,'2026-03-02','2026-03-02'),"
+                            "('p2','红','L','690',' ',1,2,'A',-1,'2026-03-02','2026-03-02')"));
+         }},
+        {"empty variant keys: null, '' and ' '", [&] {
+             sql(line(purchase, "('P2',NULL,NULL,NULL,NULL,1,2,NULL,-1,'2026-03-01','2026-03-01'),"
+                                "('P2','','','','',2,2,'',-1,'2026-03-01','2026-03-01'),"
+                                "('P2',' ',' ',' ',' ',4,2,' ',-1,'2026-03-01','2026-03-01'),"
+                                "(NULL,'红','L','690',' ',8,2,'A',-1,'2026-03-01','2026-03-01')"));
+             sql(line(transfer, "('P2',NULL,NULL,NULL,NULL,1,NULL,'',-1,'2026-03-04','2026-03-04')"));
+         }},
+        {"lines without a quantity", [&] {
+             sql(line(sale, "('P2','蓝','L','690',' ',NULL,2,'A',-1,'2026-03-02','2026-03-02')"));
+             sql(line(assembly, "('生成','P2','蓝','L','690',' ',NULL,'B','2026-03-05','2026-03-05')"));
+         }},
+        {"validity off", [&] {
+             sql(QStringLiteral("UPDATE 销售记录明细表 SET 有效=0 WHERE 数量=3"));
+             sql(QStringLiteral("UPDATE 调拨明细表 SET 有效=0 WHERE 调拨数=2"));
+         }},
+        {"validity on", [&] {
+             sql(QStringLiteral("UPDATE 采购明细记录表 SET 有效=-1 WHERE 有效=0 OR 有效 IS NULL"));
+             sql(QStringLiteral("UPDATE 调拨明细表 SET 有效=-1"));
+             sql(QStringLiteral("UPDATE 盘点明细记录表 SET 有效=-1"));
+         }},
+        {"quantities", [&] {
+             sql(QStringLiteral("UPDATE 采购明细记录表 SET 数量=数量+0.25"));
+             sql(QStringLiteral("UPDATE 盘点明细记录表 SET 数量差=-3 WHERE 数量差=-2"));
+             sql(QStringLiteral("UPDATE 调拨明细表 SET 调拨数=调拨数*2"));
+             sql(QStringLiteral("UPDATE 颜色尺码表 SET 期初数量=期初数量-1.5"));
+             sql(QStringLiteral("UPDATE 拆装记录明细表 SET 数量=7 WHERE 拆装类别='拆开'"));
+         }},
+        {"warehouses of lines", [&] {
+             sql(QStringLiteral("UPDATE 销售记录明细表 SET 发货仓库='B' WHERE 数量=-1"));
+             sql(QStringLiteral("UPDATE 调拨明细表 SET 目标仓库='C' WHERE 目标仓库='B'"));
+             sql(QStringLiteral("UPDATE 调拨明细表 SET 来源仓库='B' WHERE 来源仓库='A' AND 目标仓库='A'"));
+             sql(QStringLiteral("UPDATE 颜色尺码表 SET 期初仓库='C' WHERE 颜色='白'"));
+         }},
+        {"variant keys and codes of lines", [&] {
+             sql(QStringLiteral("UPDATE 采购明细记录表 SET 颜色='黑' WHERE 数量>5"));
+             sql(QStringLiteral("UPDATE 销售记录明细表 SET 商品编号='p1' WHERE 商品编号='P1' AND 数量<0"));
+             sql(QStringLiteral("UPDATE 盘点明细记录表 SET 批次=NULL"));
+             sql(QStringLiteral("UPDATE 拆装记录明细表 SET 尺码='XL', 条码='' WHERE 拆装类别='生成'"));
+             sql(QStringLiteral("UPDATE 颜色尺码表 SET 条码=NULL WHERE 商品编号='p1'"));
+         }},
+        {"assembly kind changed", [&] {
+             sql(QStringLiteral("UPDATE 拆装记录明细表 SET 拆装类别='生成' WHERE 拆装类别='拆开'"));
+             sql(QStringLiteral("UPDATE 拆装记录明细表 SET 拆装类别='拆开' WHERE 拆装类别='其它'"));
+             sql(QStringLiteral("UPDATE 拆装记录明细表 SET 拆装类别=NULL WHERE 数量 IS NULL"));
+         }},
+        {"several columns at once, and columns that move nothing", [&] {
+             sql(QStringLiteral("UPDATE 采购明细记录表 SET 有效=0, 数量=99, 仓库='Z' WHERE 颜色='黑'"));
+             sql(QStringLiteral("UPDATE 销售记录明细表 SET 上传=-1, 备注='x'"));
+         }},
+        {"a warehouse renamed everywhere", [&] {
+             Db::Transaction t(db());
+             sql(QStringLiteral("UPDATE 仓库表 SET 仓库='总仓' WHERE 仓库='A'"));
+             sql(QStringLiteral("UPDATE 颜色尺码表 SET 期初仓库='总仓' WHERE 期初仓库='A'"));
+             sql(QStringLiteral("UPDATE 采购明细记录表 SET 仓库='总仓' WHERE 仓库='A'"));
+             sql(QStringLiteral("UPDATE 销售记录明细表 SET 发货仓库='总仓' WHERE 发货仓库='A'"));
+             sql(QStringLiteral("UPDATE 盘点明细记录表 SET 仓库='总仓' WHERE 仓库='A'"));
+             sql(QStringLiteral("UPDATE 调拨明细表 SET 来源仓库='总仓' WHERE 来源仓库='A'"));
+             sql(QStringLiteral("UPDATE 调拨明细表 SET 目标仓库='总仓' WHERE 目标仓库='A'"));
+             sql(QStringLiteral("UPDATE 拆装记录明细表 SET 仓库='总仓' WHERE 仓库='A'"));
+             t.commit();
+         }},
+        {"a product renamed through the product edit (lines follow)", [&] {
+             Product::Record r = *Product::find(db(), QStringLiteral("P3"));
+             r.code = QStringLiteral("P9");
+             QList<Product::VariantEdit> edits;
+             for (const Product::Variant& v : Product::variants(db(), QStringLiteral("P3"))) {
+                 Product::VariantEdit e;
+                 e.row = v;
+                 e.row.code = QStringLiteral("P9");
+                 edits << e;
+             }
+             ASSERT_EQ(Product::saveEdit(db(), QStringLiteral("P3"), r, edits), Product::SaveResult::Saved);
+         }},
+        {"a variant renamed in the product edit", [&] {
+             Product::Record r = *Product::find(db(), QStringLiteral("P9"));
+             QList<Product::VariantEdit> edits;
+             for (const Product::Variant& v : Product::variants(db(), QStringLiteral("P9"))) {
+                 Product::VariantEdit e;
+                 e.row = v;
+                 if (v.yanse == QStringLiteral("红")) {
+                     e.renamedFrom = v.key();
+                     e.row.yanse = QStringLiteral("粉");
+                 }
+                 edits << e;
+             }
+             ASSERT_EQ(Product::saveEdit(db(), QStringLiteral("P9"), r, edits), Product::SaveResult::Saved);
+         }},
+        {"a variant renamed across the lines", [&] {
+             Product::renameVariant(db(), QStringLiteral("P1"),
+                                    {QStringLiteral("P1"), QStringLiteral("红"), QStringLiteral("L"), QStringLiteral("690"), QStringLiteral(" ")},
+                                    {QStringLiteral("P1"), QStringLiteral("绿"), QStringLiteral("L"), QStringLiteral("690"), QStringLiteral(" ")});
+         }},
+        {"a product renamed by plain SQL (the lines keep the old code)", [&] {
+             sql(QStringLiteral("UPDATE 商品表 SET 商品编号='P2X' WHERE 商品编号='P2'"));
+         }},
+        {"a row replaced in place", [&] {
+             const qint64 id = db().scalar(QStringLiteral("SELECT min(编号) FROM 销售记录明细表 WHERE 有效=-1")).toLongLong();
+             db().exec(QStringLiteral("INSERT OR REPLACE INTO 销售记录明细表(编号,商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
+                                      "VALUES(:id,'P1','绿','L','690',' ',30,'B',-1)"),
+                       {{"id", id}});
+         }},
+        {"a save rolled back", [&] {
+             Db::Transaction t(db());
+             sql(line(purchase, "('P1','绿','L','690',' ',500,2,'B',-1,'2026-03-01','2026-03-01')"));
+             sql(QStringLiteral("DELETE FROM 颜色尺码表"));
+         }},
+        {"a product removed", [&] { Product::remove(db(), QStringLiteral("P9")); }},
+        {"lines deleted", [&] {
+             sql(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 数量 < 3"));
+             sql(QStringLiteral("DELETE FROM 调拨明细表 WHERE 来源仓库='B'"));
+             sql(QStringLiteral("DELETE FROM 拆装记录明细表 WHERE 拆装类别='生成'"));
+             sql(QStringLiteral("DELETE FROM 盘点明细记录表"));
+         }},
+        {"everything deleted", [&] {
+             for (const char* t : {"颜色尺码表", "采购明细记录表", "销售记录明细表", "盘点明细记录表", "调拨明细表", "拆装记录明细表"})
+                 sql(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
+         }},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        expectKeptEqualsLines(s.what);
+        if (HasFailure()) return;  // the first step that breaks tells the most
+    }
+    EXPECT_TRUE(keptRows(db()).isEmpty());
+}
+
+// Adding and taking away fractions many times leaves no drift the readers would show.
+TEST_F(KeptStockTest, ManySmallChangesLeaveNoDrift) {
+    Db::Transaction t(db());
+    for (int i = 0; i < 300; ++i) {
+        db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
+                                 "VALUES('P1','红','L','690',' ',0.1,'A',-1)"));
+        if (i % 3 == 0) db().exec(QStringLiteral("UPDATE 销售记录明细表 SET 数量=0.3 WHERE 编号=(SELECT max(编号) FROM 销售记录明细表)"));
+    }
+    db().exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 编号 % 2 = 0"));
+    t.commit();
+    expectKeptEqualsLines("fractions");
+    EXPECT_EQ(Stock::checkKept(db(), QStringLiteral("管理员")).differences, 0);
+}
+
+TEST_F(KeptStockTest, CheckFindsAndRebuildsWhatDiffers) {
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P2','红','L','690',' ',3,'B',-1)"));
+    Stock::CheckResult ok = Stock::checkKept(db(), QStringLiteral("管理员"));
+    EXPECT_EQ(ok.differences, 0);
+    EXPECT_FALSE(ok.rebuilt);
+    EXPECT_EQ(ok.text, QStringLiteral("库存核对完毕，库存数与单据相符。"));
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM 日志表")));  // nothing found, nothing logged
+
+    // A wrong sum, a wrong count, a row with no lines and a row missing.
+    db().exec(QStringLiteral("UPDATE 当前库存表 SET 进货数量=99 WHERE 商品编号='P1'"));
+    db().exec(QStringLiteral("INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,销售数量,行数) VALUES('P1','白','L','690',' ','A',2,1)"));
+    db().exec(QStringLiteral("DELETE FROM 当前库存表 WHERE 商品编号='P2'"));
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 97);  // readers trust the kept figures
+    const Stock::CheckResult r = Stock::checkKept(db(), QStringLiteral("管理员"));
+    EXPECT_EQ(r.differences, 3);
+    EXPECT_TRUE(r.rebuilt);
+    EXPECT_EQ(r.examples.size(), 3);
+    EXPECT_TRUE(r.text.startsWith(QStringLiteral("库存核对：3处库存数与单据不符，已按单据重新计算"))) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("P1/红/L/690/ /A：记录99，单据5"))) << r.text.toStdString();
+    expectKeptEqualsLines("rebuilt");
+    const auto log = db().rows(QStringLiteral("SELECT 操作员, 操作 FROM 日志表"));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0]["操作员"].toString(), QStringLiteral("管理员"));
+    EXPECT_EQ(log[0]["操作"].toString(), r.text);
+}
+
+// A check that finds all in order never waits for the write lock: the cash desk saves meanwhile.
+TEST_F(KeptStockTest, CheckInOrderLetsOthersSave) {
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    const auto desk = secondConnection();
+    desk->exec(QStringLiteral("PRAGMA busy_timeout=0"));
+    desk->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    desk->exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+    db().exec(QStringLiteral("PRAGMA busy_timeout=0"));  // were the check to wait, it would fail at once
+    const Stock::CheckResult r = Stock::checkKept(db(), QString());
+    EXPECT_EQ(r.differences, 0);
+    EXPECT_FALSE(r.rebuilt);
+    desk->exec(QStringLiteral("COMMIT"));
+    db().exec(QStringLiteral("PRAGMA busy_timeout=30000"));
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 3);
+}
+
+// A trigger dropped or altered by the owner's free SQL is made again by the check, and the figures
+// it missed meanwhile are rebuilt.
+TEST_F(KeptStockTest, CheckRestoresTriggers) {
+    db().exec(QStringLiteral("DROP TRIGGER \"库存_销售记录明细表_新增\""));
+    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+    const Stock::CheckResult r = Stock::checkKept(db(), QString());
+    EXPECT_TRUE(r.repairedTriggers);
+    EXPECT_EQ(r.differences, 1);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("库存记录规则缺失或被改动，已重新建立"))) << r.text.toStdString();
+    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',1,'A',-1)"));
+    expectKeptEqualsLines("after the repair");
+    EXPECT_FALSE(Stock::checkKept(db(), QString()).repairedTriggers);
+}
+
+// A file made before the kept stock existed: the schema adds it and fills it from the lines.
+TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
+    for (const Row& r : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
+        db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r["name"].toString()));
+    db().exec(QStringLiteral("DROP TABLE 当前库存表"));
+    db().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量) VALUES('P1','红','L','690',' ','A',10)"));
+    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效) VALUES('P1','红','L','690',' ',4,'A','B',-1)"));
+    // Until then the lines answer.
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 10);
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("仓库")};
+    EXPECT_EQ(Stock::groupedTable(db(), g).rowCount(), 2);
+
+    Upgrade::run(db());
+    expectKeptEqualsLines("after the upgrade");
+    EXPECT_EQ(keptRows(db()).size(), 2);
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM 日志表 WHERE 操作 LIKE '库存核对%'")));  // a new table is no finding
+    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效) VALUES('P1','红','L','690',' ',1,'B','A',-1)"));
+    expectKeptEqualsLines("a line after the upgrade");
+    // Running the schema again changes nothing.
+    Schema::ensure(db());
+    expectKeptEqualsLines("schema again");
+}
+
+// A save finds the kept row by its key, not by a scan: the statements of the triggers, with the
+// line's values written in, search the table.
+TEST_F(KeptStockTest, TriggersFindTheKeptRowByItsKey) {
+    for (const char* trigger : {"库存_采购明细记录表_删除", "库存_调拨明细表_修改"}) {
+        const QString body = db().scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name=:n"), {{"n", QString::fromUtf8(trigger)}})
+                                 .toString();
+        const int begin = int(body.indexOf(QStringLiteral(" BEGIN ")));
+        ASSERT_GT(begin, 0) << trigger;
+        QStringList statements = body.mid(begin + 7).split(QLatin1Char(';'));
+        statements.removeLast();  // END
+        for (QString statement : statements) {
+            statement.replace(QRegularExpression(QStringLiteral("(NEW|OLD)\\.[^,); ]+")), QStringLiteral("'1'"));
+            for (const Row& r : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + statement)) {
+                const QString detail = r["detail"].toString();
+                EXPECT_TRUE(!detail.startsWith(QStringLiteral("SCAN")) || detail == QStringLiteral("SCAN CONSTANT ROW")) << trigger << ": " << detail.toStdString() << " in "
+                                                                        << statement.toStdString();
+            }
+        }
+    }
+}
+
+// ---- A saving program killed at random instants ----
+
+// Run only by the kill test, as a child process: saves documents in a loop until it is killed.
+TEST(KeptStockKill, SavingChild) {
+    const QString path = qEnvironmentVariable("KEPT_STOCK_CHILD_DB");
+    if (path.isEmpty()) GTEST_SKIP() << "run by KeptStockTest.KilledSavesNeverLeaveTheFiguresWrong";
+    Db db(QStringLiteral("child"));
+    ASSERT_TRUE(db.open(path));
+    QRandomGenerator rnd(quint32(qEnvironmentVariableIntValue("KEPT_STOCK_CHILD_SEED")));
+    const QStringList codes{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("p1")};
+    const QStringList warehouses{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    const auto pick = [&](const QStringList& l) { return l[int(rnd.bounded(l.size()))]; };
+    for (int n = 0; n < 100000; ++n) {
+        Db::Transaction t(db);
+        for (int i = 0; i < 20; ++i) {
+            const Params p{{"c", pick(codes)}, {"w", pick(warehouses)}, {"v", pick(warehouses)}, {"q", double(rnd.bounded(20)) - 5},
+                           {"k", rnd.bounded(2) ? QStringLiteral("拆开") : QStringLiteral("生成")}};
+            switch (rnd.bounded(6)) {
+            case 0: db.exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES(:c,'红','L','690',' ',:q,:w,-1)"), p); break;
+            case 1: db.exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES(:c,'红','L','690',' ',:q,:w,-1)"), p); break;
+            case 2: db.exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效) VALUES(:c,'红','L','690',' ',:q,:w,:v,-1)"), p); break;
+            case 3: db.exec(QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,商品编号,颜色,尺码,条码,批次,数量,仓库) VALUES(:k,:c,'红','L','690',' ',:q,:w)"), p); break;
+            case 4: db.exec(QStringLiteral("INSERT INTO 盘点明细记录表(商品编号,颜色,尺码,条码,批次,数量差,仓库,有效) VALUES(:c,'红','L','690',' ',:q,:w,-1)"), p); break;
+            default: db.exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库) VALUES(:c,'红','L','690',' ',:q,:w)"), p); break;
+            }
+        }
+        db.exec(QStringLiteral("UPDATE 销售记录明细表 SET 有效 = CASE WHEN 有效=0 THEN -1 ELSE 0 END WHERE 编号 % 7 = :r"), {{"r", int(rnd.bounded(7))}});
+        db.exec(QStringLiteral("UPDATE 调拨明细表 SET 目标仓库=:w WHERE 编号 % 5 = :r"), {{"w", pick(warehouses)}, {"r", int(rnd.bounded(5))}});
+        db.exec(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 编号 % 11 = :r"), {{"r", int(rnd.bounded(11))}});
+        t.commit();
+    }
+}
+
+TEST_F(KeptStockTest, KilledSavesNeverLeaveTheFiguresWrong) {
+    const QString path = folder->file(QStringLiteral("data/data.mdb"));
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator rnd(seed);
+    int killedWithLines = 0;
+    for (int round = 0; round < 8; ++round) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KEPT_STOCK_CHILD_DB"), path);
+        env.insert(QStringLiteral("KEPT_STOCK_CHILD_SEED"), QString::number(seed + quint32(round)));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KeptStockKill.SavingChild")});
+        ASSERT_TRUE(child.waitForStarted()) << "seed " << seed;
+        // Wait until the child is saving, then a random moment more.
+        const qint64 before = db().scalar(QStringLiteral("SELECT count(*) FROM 销售记录明细表")).toLongLong();
+        for (int i = 0; i < 300 && child.state() == QProcess::Running; ++i) {
+            if (db().scalar(QStringLiteral("SELECT count(*) FROM 销售记录明细表")).toLongLong() > before) break;
+            QThread::msleep(10);
+        }
+        QThread::msleep(rnd.bounded(5, 120));
+        ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardOutput().toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        if (db().scalar(QStringLiteral("SELECT count(*) FROM 销售记录明细表")).toLongLong() > before) ++killedWithLines;
+        expectKeptEqualsLines("after kill " + std::to_string(round) + ", seed " + std::to_string(seed));
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(killedWithLines, 0);
+    EXPECT_EQ(Stock::checkKept(db(), QString()).differences, 0);
+}
+
+}  // namespace
