@@ -1,6 +1,8 @@
 #include "common/sales.h"
 
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "common/db.h"
 #include "common/oplog.h"
@@ -114,60 +116,66 @@ Outcome save(const Db& db, const Header& h, const QList<Line>& lines, const Cont
 
     const QString lineTime = h.date + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
     const QDate today = Clock::today();
+    // Prepared once for all lines: a large order is saved in a fraction of the time.
+    const QString afterSql = QStringLiteral(
+        "insert into 售后记录表(服务日期,服务内容,服务结果,单号,业务员,操作员,提前提醒,客户名称,客户编号) values(?,?,'',?,'',?,3,?,?)");
+    const QString lineSql = QStringLiteral(
+        "insert into 销售记录明细表(单号,客户编号,商品编号,品牌,品名,备注,规格,批发价,单位,销售员,条码,短日期,单价,折扣,"
+        "数量,商品备注,进价,特价,有效,会员价,发货仓库,录入员,实价,客户名,时间,颜色,尺码,进货单号,辅助单位,单位系数,"
+        "商品类别,付款方式,助记码,付款说明,上传,备注行二,批次,返点) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+        "?,?,?,?,?,?,?,?,?,?,0,?,?,?)");
+    QSqlQuery after(db.handle()), insert(db.handle());
+    if (!after.prepare(afterSql)) throw DbError(after.lastError().text(), afterSql);
+    if (!insert.prepare(lineSql)) throw DbError(insert.lastError().text(), lineSql);
+    const int valid = DbValue::flag(h.valid);
     for (const Line& l : lines) {
         const int days = l.value(QStringLiteral("SHday")).toInt();
-        if (days > 0)
-            db.exec(QStringLiteral("insert into 售后记录表(服务日期,服务内容,服务结果,单号,业务员,操作员,提前提醒,客户名称,客户编号) "
-                                   "values(:d,:c,'',:n,'',:u,3,:m,:k)"),
-                    {{QStringLiteral("d"), Clock::dateText(today.addDays(days))},
-                     {QStringLiteral("c"), QStringLiteral("售后服务:") + text(l, "pinming")},
-                     {QStringLiteral("n"), h.number},
-                     {QStringLiteral("u"), ctx.user},
-                     {QStringLiteral("m"), h.customerName},
-                     {QStringLiteral("k"), code}});
+        if (days > 0) {
+            const QVariantList v{Clock::dateText(today.addDays(days)), QStringLiteral("售后服务:") + text(l, "pinming"),
+                                 h.number, ctx.user, h.customerName, code};
+            for (int i = 0; i < v.size(); ++i) after.bindValue(i, v.at(i));
+            if (!after.exec()) throw DbError(after.lastError().text(), afterSql);
+        }
         const double qty = num(l, "shuliang");
-        db.exec(QStringLiteral(
-                    "insert into 销售记录明细表(单号,客户编号,商品编号,品牌,品名,备注,规格,批发价,单位,销售员,条码,短日期,单价,折扣,"
-                    "数量,商品备注,进价,特价,有效,会员价,发货仓库,录入员,实价,客户名,时间,颜色,尺码,进货单号,辅助单位,单位系数,"
-                    "商品类别,付款方式,助记码,付款说明,上传,备注行二,批次,返点) values(:n,:k,:p,:pp,:pm,:bz,:gg,:pf,:dw,:xs,:tm,:rq,"
-                    ":dj,:zk,:sl,:spbz,:jj,:tj,:yx,:hy,:ck,:u,:sj,:c,:t,:ys,:cm,:jh,:fz,:xs2,:lb,:zh,:zj,:fs,0,:bz2,:pc,:fd)"),
-                {{QStringLiteral("n"), h.number},
-                 {QStringLiteral("k"), code},
-                 {QStringLiteral("p"), text(l, "商品编号")},
-                 {QStringLiteral("pp"), text(l, "pinpai")},
-                 {QStringLiteral("pm"), text(l, "pinming")},
-                 {QStringLiteral("bz"), text(l, "beizhu")},
-                 {QStringLiteral("gg"), text(l, "guige")},
-                 {QStringLiteral("pf"), DbValue::money(num(l, "pifajia"))},
-                 {QStringLiteral("dw"), text(l, "danwei")},
-                 {QStringLiteral("xs"), h.salesman},
-                 {QStringLiteral("tm"), text(l, "tiaoma")},
-                 {QStringLiteral("rq"), h.date},
-                 {QStringLiteral("dj"), DbValue::money(num(l, "yuanjia"))},
-                 {QStringLiteral("zk"), DbValue::money(num(l, "zhekou"))},
-                 {QStringLiteral("sl"), DbValue::money(qty)},
-                 {QStringLiteral("spbz"), text(l, "SPbeizhu")},
-                 {QStringLiteral("jj"), DbValue::money(num(l, "jinjia"))},
-                 {QStringLiteral("tj"), DbValue::flag(l.value(QStringLiteral("bujifen")).toBool())},
-                 {QStringLiteral("yx"), DbValue::flag(h.valid)},
-                 {QStringLiteral("hy"), DbValue::money(num(l, "huiyuanjia"))},
-                 {QStringLiteral("ck"), text(l, "cangku")},
-                 {QStringLiteral("u"), ctx.user},
-                 {QStringLiteral("sj"), DbValue::money(num(l, "shijia"))},
-                 {QStringLiteral("c"), h.customerName},
-                 {QStringLiteral("t"), lineTime},
-                 {QStringLiteral("ys"), key(l, "yanse")},
-                 {QStringLiteral("cm"), key(l, "chima")},
-                 {QStringLiteral("jh"), text(l, "jinhuodanhao")},
-                 {QStringLiteral("fz"), text(l, "fzdanwei")},
-                 {QStringLiteral("xs2"), DbValue::money(num(l, "fzxishu"))},
-                 {QStringLiteral("lb"), text(l, "leibie")},
-                 {QStringLiteral("zh"), h.account},
-                 {QStringLiteral("zj"), text(l, "zjma")},
-                 {QStringLiteral("fs"), qty < 0 ? QStringLiteral("销售退货") : QStringLiteral("销售单")},
-                 {QStringLiteral("bz2"), text(l, "Beizhu2")},
-                 {QStringLiteral("pc"), key(l, "pici")},
-                 {QStringLiteral("fd"), DbValue::money(num(l, "fandian"))}});
+        const QVariantList v{h.number,
+                             code,
+                             text(l, "商品编号"),
+                             text(l, "pinpai"),
+                             text(l, "pinming"),
+                             text(l, "beizhu"),
+                             text(l, "guige"),
+                             DbValue::money(num(l, "pifajia")),
+                             text(l, "danwei"),
+                             h.salesman,
+                             text(l, "tiaoma"),
+                             h.date,
+                             DbValue::money(num(l, "yuanjia")),
+                             DbValue::money(num(l, "zhekou")),
+                             DbValue::money(qty),
+                             text(l, "SPbeizhu"),
+                             DbValue::money(num(l, "jinjia")),
+                             DbValue::flag(l.value(QStringLiteral("bujifen")).toBool()),
+                             valid,
+                             DbValue::money(num(l, "huiyuanjia")),
+                             text(l, "cangku"),
+                             ctx.user,
+                             DbValue::money(num(l, "shijia")),
+                             h.customerName,
+                             lineTime,
+                             key(l, "yanse"),
+                             key(l, "chima"),
+                             text(l, "jinhuodanhao"),
+                             text(l, "fzdanwei"),
+                             DbValue::money(num(l, "fzxishu")),
+                             text(l, "leibie"),
+                             h.account,
+                             text(l, "zjma"),
+                             qty < 0 ? QStringLiteral("销售退货") : QStringLiteral("销售单"),
+                             text(l, "Beizhu2"),
+                             key(l, "pici"),
+                             DbValue::money(num(l, "fandian"))};
+        for (int i = 0; i < v.size(); ++i) insert.bindValue(i, v.at(i));
+        if (!insert.exec()) throw DbError(insert.lastError().text(), lineSql);
     }
 
     if (DbValue::money(h.paid) != 0)

@@ -379,6 +379,10 @@ TSales_Dan::TSales_Dan() {
     connect(RzEdit1, &QLineEdit::textEdited, this, [this] { numberChanged = true; });
     connect(RzEdit1, &QLineEdit::editingFinished, this, &TSales_Dan::numberLeft);
     connect(RzNumericEdit2, &QLineEdit::textEdited, this, &TSales_Dan::discountAmountChanged);
+    // The total follows the lines and the discount: a typed total goes back to them.
+    connect(RzNumericEdit1, &QLineEdit::textEdited, this, [this] {
+        if (num(RzNumericEdit2) >= 0) RzNumericEdit1->setText(shortText(lineSum() - num(RzNumericEdit2)));
+    });
     connect(FlatComboBox2, &QComboBox::activated, this, [this] {
         TSales_SelectPro* c = hasSales_SelectPro() ? &Sales_SelectPro() : nullptr;
         if (c && c->isVisible() && c->DocKind == kKind) c->FlatButton7Click();
@@ -731,6 +735,7 @@ void TSales_Dan::recompute() {
     if (state().opt.OptRoundTotal) RzNumericEdit2->setText(shortText(SalesPricing::roundedTotal(sum).discountAmount));
     RzNumericEdit1->setText(shortText(sum - num(RzNumericEdit2)));
     DBGridEh1->refreshFooter();
+    RzNumericEdit1->setToolTip(shortText(sum));
 }
 
 void TSales_Dan::linesChanged() { recompute(); }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -131,6 +132,13 @@ TSales_SelectPro::TSales_SelectPro() {
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { SpeedButton1Click(); });
     FlatComboBox4->installEventFilter(this);
     DBGridEh1->view()->installEventFilter(this);
+    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("导出到EXCEL"), this, [this] { ExportGrid(*DBGridEh1, QStringLiteral("库存列表")); });
+    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& p) { menu->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    // Where the user left it last time (data.ini).
+    move(Form1().state().PickerLeft, Form1().state().PickerTop);
 }
 
 void TSales_SelectPro::showEvent(QShowEvent* e) {
@@ -304,6 +312,11 @@ bool TSales_SelectPro::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TSales_SelectPro::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FlatComboBox4->setFocus();
+    QWidget::changeEvent(e);
 }
 
 void TSales_SelectPro::keyReleaseEvent(QKeyEvent* e) {
