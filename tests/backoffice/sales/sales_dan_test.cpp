@@ -151,6 +151,59 @@ TEST_F(SalesDanTest, BarcodesAddLinesWithStockOfTheWarehouseAndAQuantityAfterThe
     EXPECT_TRUE(w.RzButtonEdit2->text().isEmpty());
 }
 
+TEST_F(SalesDanTest, AQuantityAfterAShortCodeIsReadWhole) {
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "P2，100");
+    ASSERT_EQ(w.MemTableEh1->count(), 1);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shuliang"), 100);
+}
+
+TEST_F(SalesDanTest, AReturnLineAndItsRefund) {
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6902");
+    w.DBGridEh1->setCurrentRow(0);
+    w.ToolButton7Click();  // 退货换货
+    EXPECT_DOUBLE_EQ(line(w, 0, "shuliang"), -1);
+    EXPECT_EQ(w.RzNumericEdit1->text(), "-10");
+    w.text2->setText("10");
+    w.paidLeft();
+    EXPECT_EQ(w.text2->text(), "-10");
+    ASSERT_TRUE(w.SpeedButton1Click());
+    EXPECT_EQ(db().scalar("select 备注 from 销售记录表 where 运费 is not null").toString(), "销售退货");
+    EXPECT_EQ(db().scalar("select 付款金额 from 客户余额明细账").toDouble(), -10);
+}
+
+TEST_F(SalesDanTest, GridMenuCommands) {
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6901");
+    scan(w, "6902");
+    type(w, 0, "shuliang", 3);
+    w.firstQuantityToAll();
+    EXPECT_DOUBLE_EQ(line(w, 1, "shuliang"), 3);
+    w.DBGridEh1->setCurrentRow(1);
+    msg->answerInput("25");
+    w.splitSubtotal();
+    EXPECT_DOUBLE_EQ(line(w, 1, "shijia"), 8.33);
+    w.wholePrices();
+    EXPECT_DOUBLE_EQ(line(w, 1, "shijia"), 8);
+    w.listPriceTo(2);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 70);
+    EXPECT_DOUBLE_EQ(line(w, 0, "yuanjia"), 70);
+    denyRight(35);
+    w.ToolButton6Click();
+    EXPECT_EQ(msg->lastText(), "没有35号权限");
+    Form1().state().UserRights[34] = '1';
+    w.ToolButton6Click();
+    EXPECT_EQ(msg->lastText(), "参考最新进价总额为：198，参考利润为：42.00");  // cost 3×60 + 3×6, total 3×70 + 3×10
+    w.DBGridEh1->setCurrentRow(0);
+    w.ToolButton3Click();
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+    EXPECT_EQ(w.RzNumericEdit1->text(), "30");
+}
+
 TEST_F(SalesDanTest, QuantityPhaseWantsANumber) {
     Form1().state().opt.OptBarcodeQtyMode = true;
     TSales_Dan& w = open();
