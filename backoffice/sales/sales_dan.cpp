@@ -554,7 +554,12 @@ void TSales_Dan::numberLeft() {
     const QString n = RzEdit1->text().trimmed();
     Form1().ClearEmptyDan(kTable, kMarker);
     // A number a saved order (or another user's reservation) carries is not taken again.
-    if (n.isEmpty() || Db::main().exists(QStringLiteral("select 1 from 销售记录表 where 单号 = :n"), {{QStringLiteral("n"), n}})) {
+    bool taken = true;
+    try {
+        taken = n.isEmpty() || Db::main().exists(QStringLiteral("select 1 from 销售记录表 where 单号 = :n"), {{QStringLiteral("n"), n}});
+    } catch (const DbError&) {
+    }
+    if (taken) {
         Msg::warn(QStringLiteral("此单号已被使用，点击[确认]将重新获取单号。"));
         reserveNumber();
         return;
@@ -581,17 +586,22 @@ void TSales_Dan::RzButtonEdit1ButtonClick() {
         "select 客户编号 as 单位编号, 客户名称 as 单位名称, 客户地址 as 单位地址, 联系人, 联系方式, 客户备注, 价格类型, 会员折扣 "
         "from 客户表 ");
     QSqlQuery q;
-    if (CopyFlag == QStringLiteral("已点击"))
-        q = Db::main().exec(cols + QStringLiteral("where 客户名称 = :n order by 客户编号"), {{QStringLiteral("n"), name}});
-    else if (name.isEmpty() && RzComboBox2->currentText() != QStringLiteral("全部区域") && !RzComboBox2->currentText().isEmpty())
-        q = Db::main().exec(cols + QStringLiteral("where coalesce(客户类型,'') <> '供应商' and 客户区域 = :r order by 客户编号"),
-                            {{QStringLiteral("r"), RzComboBox2->currentText()}});
-    else if (name.isEmpty())
-        q = Db::main().exec(cols + QStringLiteral("where coalesce(客户类型,'') <> '供应商' order by 客户编号"));
-    else
-        q = Db::main().exec(cols + QStringLiteral("where 客户名称 like :t or 客户编号 like :t or 联系人 like :t or 联系方式 like :t "
-                                                  "or 助记码 like :t or 客户地址 like :t or 客户备注 like :t order by 客户编号"),
-                            {{QStringLiteral("t"), QStringLiteral("%") + name + QStringLiteral("%")}});
+    try {
+        if (CopyFlag == QStringLiteral("已点击"))
+            q = Db::main().exec(cols + QStringLiteral("where 客户名称 = :n order by 客户编号"), {{QStringLiteral("n"), name}});
+        else if (name.isEmpty() && RzComboBox2->currentText() != QStringLiteral("全部区域") && !RzComboBox2->currentText().isEmpty())
+            q = Db::main().exec(cols + QStringLiteral("where coalesce(客户类型,'') <> '供应商' and 客户区域 = :r order by 客户编号"),
+                                {{QStringLiteral("r"), RzComboBox2->currentText()}});
+        else if (name.isEmpty())
+            q = Db::main().exec(cols + QStringLiteral("where coalesce(客户类型,'') <> '供应商' order by 客户编号"));
+        else
+            q = Db::main().exec(cols + QStringLiteral("where 客户名称 like :t or 客户编号 like :t or 联系人 like :t or 联系方式 like :t "
+                                                      "or 助记码 like :t or 客户地址 like :t or 客户备注 like :t order by 客户编号"),
+                                {{QStringLiteral("t"), QStringLiteral("%") + name + QStringLiteral("%")}});
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("查询客户资料失败，请确认数据库连接。\n") + e.message());
+        return;
+    }
     customers->loadQuery(q);
     DBGridEh2->setModel(customers);
     for (const char* f : {"价格类型", "会员折扣"}) DBGridEh2->setColumnVisible(DBGridEh2->columnIndex(QString::fromUtf8(f)), false);
@@ -620,11 +630,17 @@ void TSales_Dan::chooseCustomer(const QVariantMap& r) {
     FlatEdit4->setText(shortText(r.value(QStringLiteral("会员折扣")).toDouble()));
     if (CopyFlag != QStringLiteral("已点击")) dozhekou();
     const Db& db = Db::main();
-    const QList<Row> balance = PartnerBalance::customerRows(db, code);
-    Label6->setText(balance.isEmpty() ? QStringLiteral("0") : shortText(balance.first().value(QStringLiteral("余额")).toDouble()));
-    const QList<Row> points = PartnerPoints::rows(db, code);
-    Label1->setText(points.isEmpty() ? QStringLiteral("0")
-                                     : shortText(points.first().value(QStringLiteral("积分")).toDouble() * state().MemberPointsRate));
+    try {
+        const QList<Row> balance = PartnerBalance::customerRows(db, code);
+        Label6->setText(balance.isEmpty() ? QStringLiteral("0") : shortText(balance.first().value(QStringLiteral("余额")).toDouble()));
+        const QList<Row> points = PartnerPoints::rows(db, code);
+        Label1->setText(points.isEmpty() ? QStringLiteral("0")
+                                         : shortText(points.first().value(QStringLiteral("积分")).toDouble() * state().MemberPointsRate));
+    } catch (const DbError& e) {
+        // An empty balance stops the save until the customer is chosen again.
+        Label6->clear();
+        Msg::error(QStringLiteral("读取客户往来余额失败，请重新选择客户。\n") + e.message());
+    }
     FlatButton2Click();
     RzButtonEdit2->setFocus();
     if (!state().opt.OptNoGridHints && isVisible())
@@ -668,10 +684,15 @@ void TSales_Dan::applyDiscount(int row, double zhekou) {
 }
 
 QString TSales_Dan::lastPrice(const QString& code, QString* date) const {
-    const QList<Row> r = Db::main().rows(
+    QList<Row> r;
+    try {
+        r = Db::main().rows(
         QStringLiteral("select 实价, 短日期 from 销售记录明细表 where 客户名 = :c and 实价 > 0 and 商品编号 = :p "
                        "order by 编号 desc limit 1"),
         {{QStringLiteral("c"), RzButtonEdit1->text()}, {QStringLiteral("p"), code}});
+    } catch (const DbError&) {
+        return {};  // no last price shown; the line keeps its own
+    }
     if (r.isEmpty()) return {};
     if (date) *date = r.first().value(QStringLiteral("短日期")).toString();
     return shortText(r.first().value(QStringLiteral("实价")).toDouble());
