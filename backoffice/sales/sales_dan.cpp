@@ -393,7 +393,6 @@ TSales_Dan::TSales_Dan() {
     connect(MemTableEh1, &QAbstractItemModel::rowsRemoved, this, &TSales_Dan::recompute);
     for (QWidget* w : std::initializer_list<QWidget*>{RzButtonEdit2, FlatEdit4, text2, RzDateTimeEdit1, DBGridEh1->view()})
         w->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{FlatEdit4, text2}) w->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------- opening, closing, hand-over
@@ -1022,10 +1021,8 @@ void TSales_Dan::RzButtonEdit2ButtonClick() {
     c.SearchMode.clear();
     bool added = false;
     if (c.resultCount() == 1) {
-        const int before = MemTableEh1->count();
         c.SpeedButton1Click();
         added = true;
-        Q_UNUSED(before);
     } else if (c.resultCount() > 1) {
         c.show();
         c.raise();

@@ -119,7 +119,6 @@ private:
     double num(QLineEdit* e) const;
 
     bool writing_ = false;
-    bool freshNumber_ = false;
 };
 
 TSales_Dan& Sales_Dan();
