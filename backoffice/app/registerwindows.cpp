@@ -4,6 +4,7 @@
 #include "backoffice/catalogue/register_stock.h"
 #include "backoffice/core/registercore.h"
 #include "backoffice/partners/register_partners.h"
+#include "backoffice/sales/register_sales.h"
 
 // One line per area: each area's register function adds its windows to WindowRegistry.
 void registerAllWindows() {
@@ -11,4 +12,5 @@ void registerAllWindows() {
     registerProductWindows();
     registerStockWindows();
     registerPartnerWindows();
+    registerSalesWindows();
 }

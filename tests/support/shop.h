@@ -292,4 +292,72 @@ inline void assembly(const Db& db, const QString& code, const QString& kind, dou
              {"w", wh}, {"d", day}});
 }
 
+
+// Sales builders.
+// A 商品表 row for the sales and stock tests: code, name, the four prices; more columns by name.
+inline void catalogueProduct(const QString& code, const QString& name, double retail, double cost,
+                             double wholesale = 0, double member = 0, const QVariantMap& more = {}) {
+    QVariantMap v = more;
+    v.insert(QStringLiteral("商品编号"), code);
+    v.insert(QStringLiteral("品名"), name);
+    v.insert(QStringLiteral("单价"), retail);
+    v.insert(QStringLiteral("进价"), cost);
+    v.insert(QStringLiteral("批发价"), wholesale == 0 ? retail : wholesale);
+    v.insert(QStringLiteral("会员价"), member == 0 ? retail : member);
+    if (!v.contains(QStringLiteral("默认折扣"))) v.insert(QStringLiteral("默认折扣"), 1);
+    if (!v.contains(QStringLiteral("特价"))) v.insert(QStringLiteral("特价"), 0);
+    QStringList cols, marks;
+    Params p;
+    int i = 0;
+    for (auto it = v.cbegin(); it != v.cend(); ++it, ++i) {
+        cols << it.key();
+        marks << QStringLiteral(":v%1").arg(i);
+        p.insert(QStringLiteral("v%1").arg(i), it.value());
+    }
+    Db::main().exec(
+        QStringLiteral("insert into 商品表(%1) values(%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))), p);
+}
+
+// A 颜色尺码表 row: the variant with its opening quantity in a warehouse (blank keys are " ").
+inline void openingStock(const QString& code, const QString& warehouse, double qty, const QString& barcode = QStringLiteral(" "),
+                         const QString& colour = QStringLiteral(" "), const QString& size = QStringLiteral(" "),
+                         double cost = 0) {
+    Db::main().exec(QStringLiteral("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
+                                   "values(:p,:c,:s,:b,' ',:w,:q,:k)"),
+                    {{"p", code}, {"c", colour}, {"s", size}, {"b", barcode}, {"w", warehouse}, {"q", qty}, {"k", cost}});
+}
+
+// Movement lines of one variant (blank keys) in a warehouse, as the documents write them.
+inline void purchaseStockLine(const QString& code, const QString& warehouse, double qty, double price = 0,
+                              const QString& barcode = QStringLiteral(" ")) {
+    Db::main().exec(QStringLiteral("insert into 采购明细记录表(单号,商品编号,颜色,尺码,条码,批次,仓库,数量,实价,有效,短日期) "
+                                   "values('JH1',:p,' ',' ',:b,' ',:w,:q,:k,-1,'2026-03-01')"),
+                    {{"p", code}, {"b", barcode}, {"w", warehouse}, {"q", qty}, {"k", price}});
+}
+inline void salesStockLine(const QString& code, const QString& warehouse, double qty, bool valid = true,
+                           const QString& barcode = QStringLiteral(" ")) {
+    Db::main().exec(QStringLiteral("insert into 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,发货仓库,数量,实价,有效,短日期) "
+                                   "values('XS1',:p,' ',' ',:b,' ',:w,:q,1,:v,'2026-03-01')"),
+                    {{"p", code}, {"b", barcode}, {"w", warehouse}, {"q", qty}, {"v", DbValue::flag(valid)}});
+}
+inline void stockTakeLine(const QString& code, const QString& warehouse, double difference,
+                          const QString& barcode = QStringLiteral(" ")) {
+    Db::main().exec(QStringLiteral("insert into 盘点明细记录表(单号,商品编号,颜色,尺码,条码,批次,仓库,数量差,有效,日期) "
+                                   "values('PD1',:p,' ',' ',:b,' ',:w,:q,-1,'2026-03-01')"),
+                    {{"p", code}, {"b", barcode}, {"w", warehouse}, {"q", difference}});
+}
+inline void transferLine(const QString& code, const QString& from, const QString& to, double qty,
+                         const QString& barcode = QStringLiteral(" ")) {
+    Db::main().exec(QStringLiteral("insert into 调拨明细表(单号,商品编号,颜色,尺码,条码,批次,来源仓库,目标仓库,调拨数,有效,日期) "
+                                   "values('DB1',:p,' ',' ',:b,' ',:f,:t,:q,-1,'2026-03-01')"),
+                    {{"p", code}, {"b", barcode}, {"f", from}, {"t", to}, {"q", qty}});
+}
+// kind "拆开" (leaves the stock) or "生成" (enters it).
+inline void assemblyLine(const QString& code, const QString& warehouse, const QString& kind, double qty,
+                         const QString& barcode = QStringLiteral(" ")) {
+    Db::main().exec(QStringLiteral("insert into 拆装记录明细表(单号,商品编号,颜色,尺码,条码,批次,仓库,拆装类别,数量,日期) "
+                                   "values('CZ1',:p,' ',' ',:b,' ',:w,:k,:q,'2026-03-01')"),
+                    {{"p", code}, {"b", barcode}, {"w", warehouse}, {"k", kind}, {"q", qty}});
+}
+
 }  // namespace Shop

@@ -8,13 +8,10 @@
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/partners/kehu_add.h"
 #include "backoffice/partners/kehuform.h"
+#include "backoffice/sales/register_sales.h"
+#include "backoffice/sales/sales_dan.h"
 #include "partners_fixture.h"
 #include "platform/clock.h"
-
-// Stands in for the sales order being entered (not part of this area).
-class TSales_Dan : public QWidget {
-    Q_OBJECT
-};
 
 namespace {
 
@@ -144,27 +141,32 @@ TEST_F(KehuAddTest, ClearKeepsCodeKindPriceAndSalesman) {
 }
 
 TEST_F(KehuAddTest, WithASalesOrderShowingTheNewCustomerGoesIntoIt) {
-    TSales_Dan order;
-    order.show();
-    QVariantMap got;
+    Form1().state().UserDepartment = "总店";
+    ASSERT_TRUE(WindowRegistry::open("TSales_Dan"));
+    TSales_Dan& order = Sales_Dan();
+    order.FlatEdit4->setText("0.8");
     TKehu_ADD& d = open("客户");
-    d.FlatEdit6->setText("王五");
-    d.FlatComboBox1->setEditText("北京路");
-    // The sales order is not part of this program yet: the partner is saved and staff are told.
-    d.FlatButton1Click();
-    EXPECT_EQ(msg->lastText(), "销售单窗口不能使用，新客户没有带入销售单。");
-    EXPECT_EQ(count("select count(*) from 客户表 where 客户名称='王五'"), 1);
-    EXPECT_TRUE(d.isVisible());
-    WindowRegistry::add("TSales_Dan", [&got](const QVariantMap& a) { got = a; });
     d.FlatEdit6->setText("赵六");
     d.FlatComboBox1->setEditText("北京路");
     d.FlatButton1Click();
-    EXPECT_EQ(got["RzButtonEdit1"].toString(), "赵六");
-    EXPECT_EQ(got["FlatEdit1"].toString(), "北京路");
-    EXPECT_EQ(got["Label9"].toString(), "0001");
-    EXPECT_EQ(got["Label6"].toString(), "0");
-    EXPECT_TRUE(got["dozhekou"].toBool());
+    EXPECT_EQ(order.RzButtonEdit1->text(), "赵六");
+    EXPECT_EQ(order.FlatEdit1->text(), "北京路");
+    EXPECT_EQ(order.Label9->text(), "0000");
+    EXPECT_EQ(order.Label6->text(), "0");
+    EXPECT_EQ(order.FlatEdit4->text(), "0.95");
+    EXPECT_FALSE(order.SearchKehu->isVisible());
     EXPECT_FALSE(d.isVisible());
+
+    // Without a sales order window in the program the partner is still saved and staff are told.
+    WindowRegistry::clear();
+    registerPartnerWindows();
+    TKehu_ADD& again = open("客户");
+    again.FlatEdit6->setText("王五");
+    again.FlatButton1Click();
+    EXPECT_EQ(msg->lastText(), "销售单窗口不能使用，新客户没有带入销售单。");
+    EXPECT_EQ(count("select count(*) from 客户表 where 客户名称='王五'"), 1);
+    EXPECT_TRUE(again.isVisible());
+    destroySalesWindows();
 }
 
 TEST_F(KehuAddTest, RegisterNewNeedsPermission29) {
@@ -181,4 +183,3 @@ TEST_F(KehuAddTest, RegisterNewNeedsPermission29) {
 
 }  // namespace
 
-#include "kehu_add_test.moc"

@@ -1,0 +1,68 @@
+#pragma once
+// Saving a new sales order: the reserved header row is filled, the lines, the after-sales
+// reminders and the payment row are written, and a customer typed by name is created when staff
+// agree, all in one transaction. Nothing is shown here; the window asks its questions first and
+// turns the result into its messages.
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+class Db;
+
+namespace Sales {
+
+// The order as the entry window holds it.
+struct Header {
+    QString number;        // N, the reserved 单号
+    QString date;          // "yyyy-MM-dd"
+    QString customerName;  // C
+    QString customerCode;  // K: the chosen customer, empty when a name was typed
+    QString address, phone, contact;
+    QString salesman, warehouse, account, note, summary, shipping, priceType;
+    bool valid = true;
+    double freight = 0;
+    double discountAmount = 0;  // D, 优惠金额
+    double total = 0;           // T, 本次总额
+    double paid = 0;            // P, 已付金额
+    double balance = 0;         // B, the customer's 往来余额 as shown
+};
+
+// One line by the line table's field names (商品编号, pinming, shuliang, shijia, SHday ...).
+using Line = QVariantMap;
+
+struct Context {
+    QString user;               // 操作员 / 录入员
+    QString retailCaption;      // price type of a customer created here
+    int customerCodeDigits = 4;
+    qint64 codeBase = 0;        // 商品编号基数
+};
+
+enum class Result {
+    Saved,
+    NumberTaken,  // the number is no longer a reserved, unsaved one
+    NoCustomer,   // no code for the customer and none to be created
+};
+
+struct Outcome {
+    Result result = Result::Saved;
+    QString customerCode;     // the order's customer
+    bool customerCreated = false;
+};
+
+// 已清款: the rules in order, each applicable one overriding the last.
+bool settled(double total, double paid, double balance);
+
+// The code of the customer (never a supplier) with exactly this name; empty when none.
+QString customerCodeByName(const Db& db, const QString& name);
+// The number is reserved and not yet saved (its placeholder row still has 运费 empty).
+bool numberReserved(const Db& db, const QString& number);
+// A saved sales order already carries the number.
+bool numberSaved(const Db& db, const QString& number);
+
+// Header, lines, after-sales rows, payment row and log in one transaction. With createCustomer and
+// no code in the header, a 客户表 row is added for the typed name first. Throws DbError; on any
+// failure nothing is written.
+Outcome save(const Db& db, const Header& header, const QList<Line>& lines, const Context& context,
+             bool createCustomer = false);
+
+}  // namespace Sales

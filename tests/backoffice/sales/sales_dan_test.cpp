@@ -1,0 +1,561 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "backoffice/core/windowregistry.h"
+#include "backoffice/partners/kehu_add.h"
+#include "backoffice/sales/sales_dan.h"
+#include "backoffice/sales/sales_selectpro.h"
+#include "common/partners.h"
+#include "common/settings.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/report.h"
+#include "sales_fixture.h"
+
+namespace {
+
+using namespace Shop;
+
+class SalesDanTest : public SalesWindowTest {
+protected:
+    void SetUp() override {
+        SalesWindowTest::SetUp();
+        partner("C1", "张三", "客户", 0, 0, {{"价格类型", "零售价"}, {"会员折扣", 1}, {"客户地址", "东街"}});
+        partner("C2", "李四", "批发", 30, 0, {{"价格类型", "批发价"}, {"会员折扣", 0.9}});
+        partner("S1", "大华", "供应商", 0, 0, {{"价格类型", "零售价"}});
+        catalogueProduct("P1", "可乐", 100, 60, 80, 70, {{"售后提醒", 30}});
+        openingStock("P1", "总店", 10, "6901");
+        openingStock("P1", "分店", 4, "6901");
+        catalogueProduct("P2", "雪碧", 10, 6);
+        openingStock("P2", "总店", 5, "6902");
+        catalogueProduct("P3", "特价面", 20, 12, 15, 14, {{"特价", -1}});
+        openingStock("P3", "总店", 5, "6903");
+    }
+    TSales_Dan& open() {
+        EXPECT_TRUE(WindowRegistry::open("TSales_Dan"));
+        TSales_Dan& w = Sales_Dan();
+        EXPECT_TRUE(w.isVisible());
+        return w;
+    }
+    void choose(TSales_Dan& w, const QString& name) {
+        w.RzButtonEdit1->setText(name);
+        w.RzButtonEdit1ButtonClick();
+        w.DBGridEh2DblClick();
+    }
+    void scan(TSales_Dan& w, const QString& text) {
+        w.RzButtonEdit2->setText(text);
+        w.RzButtonEdit2ButtonClick();
+    }
+    // Types into a line's cell as a user would (the grid's edit).
+    void type(TSales_Dan& w, int row, const char* field, const QVariant& v) {
+        w.MemTableEh1->setData(w.MemTableEh1->index(row, w.MemTableEh1->fieldIndex(QString::fromUtf8(field))), v);
+    }
+    double line(TSales_Dan& w, int row, const char* field) {
+        return w.MemTableEh1->value(row, QString::fromUtf8(field)).toDouble();
+    }
+};
+
+TEST_F(SalesDanTest, OpeningReservesANumberAndFillsTheBoxes) {
+    TSales_Dan& w = open();
+    EXPECT_FALSE(w.grab().isNull());
+    EXPECT_EQ(w.RzEdit1->text(), "XS000001");
+    EXPECT_EQ(count("select count(*) from 销售记录表 where 单号='XS000001' and 运费 is null"), 1);
+    EXPECT_EQ(w.FlatComboBox2->currentText(), "总店");
+    EXPECT_EQ(w.JiaLabel->text(), "零售价");
+    EXPECT_EQ(w.FlatComboBox6->currentText(), "现金");
+    EXPECT_EQ(w.FlatEdit4->text(), "1");
+    w.close();
+    EXPECT_EQ(count("select count(*) from 销售记录表"), 0);  // the placeholder goes with the window
+}
+
+TEST_F(SalesDanTest, WithoutPermissionsPrintExportDiscountAndWarehouseAreOff) {
+    denyRight(26);
+    denyRight(38);
+    denyRight(39);
+    denyRight(3);
+    TSales_Dan& w = open();
+    EXPECT_FALSE(w.N_print->isEnabled());
+    EXPECT_FALSE(w.N_preview->isEnabled());
+    EXPECT_FALSE(w.N_export->isEnabled());
+    EXPECT_FALSE(w.N_gridPreview->isEnabled());
+    EXPECT_FALSE(w.FlatComboBox2->isEnabled());
+    EXPECT_FALSE(w.RzNumericEdit2->isEnabled());
+    EXPECT_FALSE(w.DBGridEh1->isColumnVisible(w.DBGridEh1->columnIndex("jinjia")));
+}
+
+TEST_F(SalesDanTest, CustomerSearchAndChoice) {
+    customerPayment("C2", "李四", 20);
+    TSales_Dan& w = open();
+    w.RzButtonEdit1->clear();
+    w.RzButtonEdit1ButtonClick();
+    EXPECT_EQ(w.customers->count(), 2);  // blank: customers only
+    w.RzButtonEdit1->setText("大");
+    w.RzButtonEdit1ButtonClick();
+    EXPECT_EQ(w.customers->count(), 1);  // typed: suppliers too
+    choose(w, "李四");
+    EXPECT_EQ(w.Label9->text(), "C2");
+    EXPECT_EQ(w.JiaLabel->text(), "批发价");
+    EXPECT_EQ(w.FlatEdit4->text(), "0.9");
+    EXPECT_EQ(w.Label6->text(), "50");
+    EXPECT_FALSE(w.SearchKehu->isVisible());
+    // Typing in the customer box forgets the chosen code.
+    QTest::keyClick(w.RzButtonEdit1, Qt::Key_A);
+    EXPECT_TRUE(w.Label9->text().isEmpty());
+    // An empty search chooses nothing.
+    w.RzButtonEdit1->setText("没有这个人");
+    w.RzButtonEdit1ButtonClick();
+    w.DBGridEh2DblClick();
+    EXPECT_EQ(w.JiaLabel->text(), "批发价");
+}
+
+TEST_F(SalesDanTest, AddingNeedsAWarehouseACustomerAndAKnownPriceType) {
+    TSales_Dan& w = open();
+    w.ToolButton1Click();
+    EXPECT_EQ(msg->lastText(), "请先选择一个客户！");
+    w.RzButtonEdit1->setText("张三");
+    w.JiaLabel->setText("出厂价");
+    w.ToolButton1Click();
+    EXPECT_EQ(msg->lastText(), "客户价格类型有误，请更改客户资料里面的价格类型，或者改选择其他客户。");
+    w.FlatComboBox2->setCurrentIndex(-1);
+    w.ToolButton1Click();
+    EXPECT_EQ(msg->lastText(), "请选择发货仓库！");
+    EXPECT_FALSE(hasSales_SelectPro() && Sales_SelectPro().isVisible());
+}
+
+TEST_F(SalesDanTest, BarcodesAddLinesWithStockOfTheWarehouseAndAQuantityAfterTheComma) {
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6901");
+    ASSERT_EQ(w.MemTableEh1->count(), 1);
+    EXPECT_DOUBLE_EQ(line(w, 0, "kcshuliang"), 10);
+    scan(w, "6901");
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shuliang"), 2);
+    w.FlatComboBox2->setCurrentText("分店");
+    scan(w, "P2");  // not a barcode: found by keyword; nothing in 分店
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+    w.FlatComboBox2->setCurrentText("总店");
+    scan(w, "P2，12");
+    ASSERT_EQ(w.MemTableEh1->count(), 2);
+    EXPECT_DOUBLE_EQ(line(w, 1, "shuliang"), 12);
+    EXPECT_EQ(w.RzNumericEdit1->text(), "320");
+    EXPECT_TRUE(w.RzButtonEdit2->text().isEmpty());
+}
+
+TEST_F(SalesDanTest, AQuantityAfterAShortCodeIsReadWhole) {
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "P2，100");
+    ASSERT_EQ(w.MemTableEh1->count(), 1);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shuliang"), 100);
+}
+
+TEST_F(SalesDanTest, AReturnLineAndItsRefund) {
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6902");
+    w.DBGridEh1->setCurrentRow(0);
+    w.ToolButton7Click();  // 退货换货
+    EXPECT_DOUBLE_EQ(line(w, 0, "shuliang"), -1);
+    EXPECT_EQ(w.RzNumericEdit1->text(), "-10");
+    w.text2->setText("10");
+    w.paidLeft();
+    EXPECT_EQ(w.text2->text(), "-10");
+    ASSERT_TRUE(w.SpeedButton1Click());
+    EXPECT_EQ(db().scalar("select 备注 from 销售记录表 where 运费 is not null").toString(), "销售退货");
+    EXPECT_EQ(db().scalar("select 付款金额 from 客户余额明细账").toDouble(), -10);
+}
+
+TEST_F(SalesDanTest, GridMenuCommands) {
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6901");
+    scan(w, "6902");
+    type(w, 0, "shuliang", 3);
+    w.firstQuantityToAll();
+    EXPECT_DOUBLE_EQ(line(w, 1, "shuliang"), 3);
+    w.DBGridEh1->setCurrentRow(1);
+    msg->answerInput("25");
+    w.splitSubtotal();
+    EXPECT_DOUBLE_EQ(line(w, 1, "shijia"), 8.33);
+    w.wholePrices();
+    EXPECT_DOUBLE_EQ(line(w, 1, "shijia"), 8);
+    w.listPriceTo(2);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 70);
+    EXPECT_DOUBLE_EQ(line(w, 0, "yuanjia"), 70);
+    denyRight(35);
+    w.ToolButton6Click();
+    EXPECT_EQ(msg->lastText(), "没有35号权限");
+    Form1().state().UserRights[34] = '1';
+    w.ToolButton6Click();
+    EXPECT_EQ(msg->lastText(), "参考最新进价总额为：198，参考利润为：42.00");  // cost 3×60 + 3×6, total 3×70 + 3×10
+    w.DBGridEh1->setCurrentRow(0);
+    w.ToolButton3Click();
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+    EXPECT_EQ(w.RzNumericEdit1->text(), "30");
+}
+
+TEST_F(SalesDanTest, QuantityPhaseWantsANumber) {
+    Form1().state().opt.OptBarcodeQtyMode = true;
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6902");
+    EXPECT_TRUE(w.qtyPhase);
+    EXPECT_EQ(w.RzButtonEdit2->text(), "1");
+    scan(w, "abc");
+    EXPECT_EQ(msg->lastText(), "第二次输入的数量必须为数字。");
+    scan(w, "4");
+    EXPECT_DOUBLE_EQ(line(w, 0, "shuliang"), 4);
+    EXPECT_FALSE(w.qtyPhase);
+}
+
+TEST_F(SalesDanTest, DiscountAndPriceFollowEachOtherWithinTheFloor) {
+    Form1().state().MinDiscount = "0.8";
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6901");
+    type(w, 0, "shijia", 70);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 80);
+    EXPECT_DOUBLE_EQ(line(w, 0, "zhekou"), 0.8);
+    type(w, 0, "zhekou", 0.5);
+    EXPECT_DOUBLE_EQ(line(w, 0, "zhekou"), 0.8);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 80);
+    type(w, 0, "zhekou", 0.9);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 90);
+    EXPECT_EQ(w.RzNumericEdit1->text(), "90");
+    // 总折 below the floor is raised to it and goes to every line.
+    w.FlatEdit4->setText("0.5");
+    w.dozhekou();
+    EXPECT_EQ(w.FlatEdit4->text(), "0.8");
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 80);
+}
+
+TEST_F(SalesDanTest, PriceCommandsAndSpecialPriceLines) {
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6901");
+    scan(w, "6903");
+    w.usePrice(1);  // F3
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 80);
+    EXPECT_DOUBLE_EQ(line(w, 0, "danjia"), 80);
+    EXPECT_DOUBLE_EQ(line(w, 1, "shijia"), 20);  // special price stays retail
+    Form1().state().opt.OptSpecialPriceTiers = true;
+    w.usePrice(2);  // F4 releases it
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 70);
+    EXPECT_DOUBLE_EQ(line(w, 1, "shijia"), 14);
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 100);
+    EXPECT_TRUE(w.MemTableEh1->value(1, "bujifen").toBool());
+}
+
+TEST_F(SalesDanTest, LastPriceOfThisCustomer) {
+    saleHeader("XS9", "C1", "张三");
+    saleLine("XS9", "C1", "张三", 55, 1, true, false, "P1", "2026-02-01");
+    Form1().state().opt.OptLastDealPrice = true;
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6901");
+    EXPECT_DOUBLE_EQ(line(w, 0, "scdanjia"), 55);
+    EXPECT_EQ(w.MemTableEh1->value(0, "scdate").toString(), "2026-02-01");
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 60);  // never below the cost
+    w.useLastPrice();
+    EXPECT_EQ(msg->lastText(), "注意：商品编号:P1的售价低于进价!");
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 55);
+}
+
+TEST_F(SalesDanTest, RoundedTotalAndDiscountAmountRules) {
+    Form1().state().opt.OptRoundTotal = true;
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6902");
+    type(w, 0, "shijia", 8.86);
+    type(w, 0, "shuliang", 10);
+    EXPECT_EQ(w.RzNumericEdit2->text(), "0.6");
+    EXPECT_EQ(w.RzNumericEdit1->text(), "88");
+    w.text2->setText("50");
+    w.RzNumericEdit2->setText("8");
+    w.discountAmountChanged();
+    EXPECT_EQ(w.RzNumericEdit1->text(), "80.6");
+    EXPECT_EQ(w.text2->text(), "80.6");
+    w.RzNumericEdit2->setText("-1");
+    w.discountAmountChanged();
+    EXPECT_EQ(msg->lastText(), "优惠金额不能小于0");
+    EXPECT_EQ(w.RzNumericEdit2->text(), "0");
+}
+
+TEST_F(SalesDanTest, SaveChecksInOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(TSales_Dan&)> set;
+        const char* message;
+    } cases[] = {
+        {"customer", [](TSales_Dan& w) { w.RzButtonEdit1->clear(); }, "销售单需要选择一个客户，客户名称不能为空!"},
+        {"freight", [](TSales_Dan& w) { w.DBNumberEditEh2->clear(); }, "运费不能为空，可以填写为0"},
+        {"paid", [](TSales_Dan& w) { w.text2->clear(); }, "已付金额不能为空，可以填写为0"},
+        {"discount", [](TSales_Dan& w) { w.FlatEdit4->clear(); }, "折扣不能为空，填写为1即不折扣"},
+        {"note", [](TSales_Dan& w) { w.FlatComboBox4->setEditText(QString(101, QChar(0x4E2D))); }, "附加说明的长度过长!"},
+        {"summary", [](TSales_Dan& w) { w.edit1->setEditText(QString(201, QLatin1Char('a'))); }, "摘要的长度过长!"},
+        {"balance", [](TSales_Dan& w) { w.Label6->clear(); }, "请重新选择客户，往来余额不能为空"},
+        {"quantity", [](TSales_Dan& w) { w.MemTableEh1->setValue(0, "shuliang", QVariant()); }, "数量不能为空！"},
+        {"cost", [](TSales_Dan& w) { w.MemTableEh1->setValue(0, "jinjia", QVariant()); }, "进价不能为空！"},
+        {"member price", [](TSales_Dan& w) { w.MemTableEh1->setValue(0, "huiyuanjia", QVariant()); }, "会员价不能为空！"},
+    };
+    TSales_Dan& w = open();
+    for (const Case& c : cases) {
+        w.ToolButton2Click();
+        choose(w, "张三");
+        scan(w, "6902");
+        c.set(w);
+        msg->clear();
+        EXPECT_FALSE(w.SpeedButton1Click()) << c.what;
+        EXPECT_EQ(msg->lastText(), QString::fromUtf8(c.message)) << c.what;
+    }
+    // A note of 100 Chinese characters (200 bytes) passes.
+    w.ToolButton2Click();
+    choose(w, "张三");
+    scan(w, "6902");
+    w.FlatComboBox4->setEditText(QString(100, QChar(0x4E2D)));
+    EXPECT_TRUE(w.SpeedButton1Click());
+    EXPECT_EQ(count("select count(*) from 销售记录明细表"), 1);
+}
+
+TEST_F(SalesDanTest, SaveNoticesAndQuestionsInOrder) {
+    Form1().state().opt.OptQtyWarning = true;
+    TSales_Dan& w = open();
+    choose(w, "李四");  // 30 prepaid plus 20 paid in: balance 30
+    scan(w, "6902");
+    type(w, 0, "shijia", 4);  // below cost 6
+    type(w, 0, "shuliang", 6);  // stock 5
+    w.text2->setText("0");
+    msg->clear();
+    ASSERT_TRUE(w.SpeedButton1Click());
+    const QStringList t = msg->texts();
+    ASSERT_GE(t.size(), 5);
+    EXPECT_EQ(t[0], "注意，客户有预存余额而且足够付清本次款项，已付金额建议填为0，这样就会自动从余额扣款。");
+    EXPECT_EQ(t[1], "提醒：P2 是亏本销售。");
+    EXPECT_EQ(t[2], "注意：雪碧 的库存数量不足，将要销售：6，所选商品的库存为：5");
+    EXPECT_TRUE(t[3].startsWith("购货单位：李四，已付金额：0，本次总额：24"));
+    EXPECT_EQ(t[4], "保存完毕!");
+    EXPECT_EQ(db().scalar("select 已清款 from 销售记录表 where 运费 is not null").toInt(), -1);  // prepaid covers it
+    // The window is cleared with a new number.
+    EXPECT_EQ(w.MemTableEh1->count(), 0);
+    EXPECT_EQ(w.RzEdit1->text(), "XS000002");
+}
+
+TEST_F(SalesDanTest, EmptyListAndCancelledConfirmationSaveNothing) {
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    msg->answer(Msg::Answer::Cancel);
+    EXPECT_FALSE(w.SpeedButton1Click());
+    EXPECT_EQ(msg->lastText(), "商品列表为空,是否忽略?");
+    scan(w, "6902");
+    msg->answer(Msg::Answer::Cancel);
+    EXPECT_FALSE(w.SpeedButton1Click());
+    EXPECT_EQ(count("select count(*) from 销售记录明细表"), 0);
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+}
+
+TEST_F(SalesDanTest, ATypedNewNameIsCreatedAfterYes) {
+    TSales_Dan& w = open();
+    w.RzButtonEdit1->setText("大华");  // only a supplier has this name
+    w.FlatComboBox2->setCurrentText("总店");
+    scan(w, "6902");
+    msg->answer(Msg::Answer::No);
+    EXPECT_FALSE(w.SpeedButton1Click());
+    EXPECT_EQ(msg->lastText(), "新客户，是否创建并保存此客户资料？");
+    EXPECT_EQ(count("select count(*) from 客户表 where 客户名称='大华'"), 1);
+    ASSERT_TRUE(w.SpeedButton1Click());
+    const QString code = db().scalar("select 客户编号 from 客户表 where 客户名称='大华' and 客户类型='客户'").toString();
+    EXPECT_FALSE(code.isEmpty());
+    EXPECT_EQ(db().scalar("select 客户编号 from 销售记录表 where 运费 is not null").toString(), code);
+}
+
+TEST_F(SalesDanTest, ANumberOfASavedOrderIsRefusedWhenTheBoxIsLeft) {
+    saleHeader("XS000100", "C1", "张三");
+    TSales_Dan& w = open();
+    w.RzEdit1->setText("XS000100");
+    w.numberChanged = true;
+    w.numberLeft();
+    EXPECT_EQ(msg->lastText(), "此单号已被使用，点击[确认]将重新获取单号。");
+    EXPECT_NE(w.RzEdit1->text(), "XS000100");
+    w.RzEdit1->setText("XS000200");
+    w.numberChanged = true;
+    w.numberLeft();
+    EXPECT_EQ(w.RzEdit1->text(), "XS000200");
+    EXPECT_EQ(count("select count(*) from 销售记录表 where 单号='XS000200' and 运费 is null"), 1);
+    EXPECT_EQ(count("select count(*) from 销售记录表 where 运费 is null"), 1);
+}
+
+TEST_F(SalesDanTest, AFailedSaveKeepsTheLinesAndTheWindowUsable) {
+    db().exec("create trigger no_save before insert on 销售记录明细表 begin select raise(abort, 'disk full'); end");
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6902");
+    w.text2->setText("10");
+    EXPECT_FALSE(w.SpeedButton1Click());
+    EXPECT_TRUE(msg->lastText().startsWith("保存销售单失败，单据没有保存，请重试。"));
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+    EXPECT_TRUE(w.SpeedButton1->isEnabled());
+    EXPECT_EQ(count("select count(*) from 客户余额明细账"), 0);
+    db().exec("drop trigger no_save");
+    EXPECT_TRUE(w.SpeedButton1Click());
+}
+
+TEST_F(SalesDanTest, AutoPrintNeedsThePrintRight) {
+    int printed = 0;
+    Report::setPrinterHookForTests([&](QPrinter& p, const QString&) {
+        ++printed;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(folder->file("printed.pdf"));
+    });
+    Form1().state().opt.OptAutoPrint = true;
+    denyRight(26);
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6902");
+    ASSERT_TRUE(w.SpeedButton1Click());
+    EXPECT_EQ(printed, 0);
+    Form1().state().UserRights[25] = '1';
+    choose(w, "张三");
+    scan(w, "6902");
+    ASSERT_TRUE(w.SpeedButton1Click());
+    EXPECT_EQ(printed, 1);
+    Report::setPrinterHookForTests(nullptr);
+}
+
+TEST_F(SalesDanTest, PrintValues) {
+    customerPayment("C2", "李四", 20);
+    saleHeader("XS8", "C2", "李四", 5);
+    saleLine("XS8", "C2", "李四", 10, 3);
+    TSales_Dan& w = open();
+    choose(w, "李四");  // balance 30 + 20 - 25 = 25
+    scan(w, "6901");
+    w.usePrice(0);
+    type(w, 0, "shijia", 50);
+    w.text2->setText("20");
+    w.DBNumberEditEh2->setText("5");
+    const double T = w.total();
+    EXPECT_DOUBLE_EQ(T, 50);
+    struct Case {
+        const char* name;
+        QVariant value;
+    } cases[] = {
+        {"单号", "XS000002"},        {"发货仓库", "总店"},       {"卡号", "C2"},          {"客户编号", "C2"},
+        {"价格类型", "批发价"},      {"客户类型", "批发价"},     {"客户名称", "李四"},    {"购买单位", "李四"},
+        {"应收金额", ""},            {"实收金额", "50"},         {"本次总额", "50"},      {"已付金额", "20"},
+        {"未付金额", "30.000"},      {"本单欠款", "30.000"},     {"找零", "0"},           {"优惠", -50.0},
+        {"总折", "0.9"},             {"总额运费", 55.0},         {"大写金额", "伍拾元整"}, {"公司名称", "小店"},
+        {"公司地址", "东街1号"},     {"公司备注", "无"},         {"欠款余额", 30.0},      {"往来余额", "25"},
+        {"欠款总额", 5.0},           {"运费", "5"},              {"操作员", "小王"},      {"数量", "1"},
+        {"单价小计", "50"},          {"原价小计", "100"},        {"本次积分", 40.0},      {"累计消费", 75.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(w.printValue(QString::fromUtf8(c.name)).toString(), c.value.toString()) << c.name;
+    EXPECT_FALSE(w.printValue("没有这个").isValid());
+}
+
+TEST_F(SalesDanTest, PrintsWithTheShippedTemplate) {
+    const QDir shipped(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../data/销售单格式"));
+    QFile f(shipped.filePath("销售单-简单.fr3"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    folder->write("data/销售单格式/销售单-简单.fr3", f.readAll());
+    Form1().state().SalesDocTemplate = "销售单-简单.fr3";
+    TSales_Dan& w = open();
+    EXPECT_EQ(w.ComboBox1->currentText(), "销售单-简单.fr3");
+    choose(w, "张三");
+    scan(w, "6901");
+    Report::Document doc = Report::Document::open("销售单格式", w.ComboBox1->currentText());
+    EXPECT_FALSE(doc.isBuiltin());
+    doc.setModel(w.MemTableEh1);
+    doc.setVariables([&w](const QString& n) { return w.printValue(n); });
+    ASSERT_TRUE(doc.exportPdf(folder->file("order.pdf")));
+    EXPECT_GT(QFileInfo(folder->file("order.pdf")).size(), 1000);
+    const QString page = doc.pageTexts(0).join("|");
+    EXPECT_TRUE(page.contains("单号：XS000001")) << page.toStdString();
+    EXPECT_TRUE(page.contains("客户：张三"));
+    EXPECT_TRUE(page.contains("可乐"));
+    EXPECT_TRUE(page.contains("壹佰元整"));
+    QString printedTo;
+    Report::setPrinterHookForTests([&](QPrinter& p, const QString&) {
+        printedTo = folder->file("printed.pdf");
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(printedTo);
+    });
+    w.printOrder();
+    Report::setPrinterHookForTests(nullptr);
+    EXPECT_TRUE(QFileInfo::exists(printedTo));
+}
+
+// 新建销售单 as a new user takes it: customer, chooser, barcode, price types, discount floor,
+// partial payment, and a new customer made from the window.
+TEST_F(SalesDanTest, WalkThroughANewOrder) {
+    Form1().state().MinDiscount = "0.85";
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    // The chooser shows the stock of the order's warehouse.
+    w.ToolButton1Click();
+    TSales_SelectPro& c = Sales_SelectPro();
+    ASSERT_TRUE(c.isVisible());
+    EXPECT_FALSE(c.grab().isNull());
+    ASSERT_EQ(c.resultCount(), 3);
+    EXPECT_DOUBLE_EQ(c.result().first()["库存数"].toDouble(), 10);
+    w.FlatComboBox2->setCurrentIndex(1);
+    emit w.FlatComboBox2->activated(1);
+    EXPECT_EQ(c.resultCount(), 1);
+    EXPECT_DOUBLE_EQ(c.result().first()["库存数"].toDouble(), 4);
+    w.FlatComboBox2->setCurrentIndex(0);
+    emit w.FlatComboBox2->activated(0);
+    c.DBGridEh1->setCurrentRow(0);
+    c.SpeedButton1Click();
+    c.SpeedButton1Click();
+    c.close();
+    EXPECT_DOUBLE_EQ(line(w, 0, "shuliang"), 2);
+    scan(w, "6902");
+    ASSERT_EQ(w.MemTableEh1->count(), 2);
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 70);
+    QTest::keyClick(&w, Qt::Key_F2);
+    type(w, 0, "zhekou", 0.5);
+    EXPECT_DOUBLE_EQ(line(w, 0, "shijia"), 85);
+    EXPECT_EQ(w.RzNumericEdit1->text(), "180");
+    w.text2->setText("100");
+    ASSERT_TRUE(w.SpeedButton1Click());
+    const Row h = db().rows("select * from 销售记录表 where 运费 is not null").first();
+    EXPECT_EQ(h["客户编号"].toString(), "C1");
+    EXPECT_EQ(h["已清款"].toInt(), 0);
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n", {{"n", h["单号"]}}), 2);
+    EXPECT_EQ(count("select count(*) from 售后记录表 where 单号=:n and 服务日期='2026-04-15'", {{"n", h["单号"]}}), 1);
+    EXPECT_EQ(db().scalar("select 付款金额 from 客户余额明细账").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "C1"), -80);
+    EXPECT_DOUBLE_EQ(PartnerPoints::raw(db(), "C1"), 180);
+    c.DocKind = "新建销售单";
+    c.ReturnForm = &w;
+    c.FlatComboBox4->setEditText({});
+    c.FlatButton7Click();
+    EXPECT_DOUBLE_EQ(c.result().first()["库存数"].toDouble(), 8);
+    // A new customer from the window continues the order.
+    w.RzButtonEdit1ButtonClick();
+    msg->clear();
+    w.FlatButton3Click();
+    TKehu_ADD& dialog = Kehu_ADD();
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.FlatComboBox8->currentText(), "客户");
+    dialog.FlatEdit6->setText("王五");
+    dialog.FlatButton1Click();
+    EXPECT_EQ(w.RzButtonEdit1->text(), "王五");
+    EXPECT_FALSE(w.Label9->text().isEmpty());
+    scan(w, "6902");
+    ASSERT_TRUE(w.SpeedButton1Click());
+    EXPECT_EQ(db().scalar("select 客户名称 from 销售记录表 where 运费 is not null order by 编号 desc limit 1").toString(), "王五");
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "backoffice/sales/salespricing.h"
+
+namespace {
+
+using namespace SalesPricing;
+
+TEST(SalesPricing, TypedPriceBelowTheLowestDiscountIsRaised) {
+    // 最低打折 0.8, 原价 100: 实价 70 gives 80 at 0.8.
+    const Price p = priceEdited(70, 100, 1, 0.8);
+    EXPECT_DOUBLE_EQ(p.shijia, 80);
+    EXPECT_DOUBLE_EQ(p.zhekou, 0.8);
+    // A price within the limit sets the discount it gives.
+    const Price q = priceEdited(90, 100, 1, 0.8);
+    EXPECT_DOUBLE_EQ(q.shijia, 90);
+    EXPECT_DOUBLE_EQ(q.zhekou, 0.9);
+    // Without a retail price the discount is 1.
+    EXPECT_DOUBLE_EQ(priceEdited(5, 0, 0.5, 0.8).zhekou, 1);
+}
+
+TEST(SalesPricing, TypedDiscountBelowTheLowestIsRaised) {
+    const Price p = discountEdited(0.5, 100, 80, 70, Level::Retail, 0.8);
+    EXPECT_DOUBLE_EQ(p.zhekou, 0.8);
+    EXPECT_EQ(QString::number(p.shijia, 'f', 2), "80.00");
+}
+
+TEST(SalesPricing, WholesaleDiscountShowsRelativeToRetail) {
+    // 最低打折 0, 原价 100, 批发价 80: 折扣 0.9 gives 72.00, shown as 0.72.
+    const Price p = discountEdited(0.9, 100, 80, 70, Level::Wholesale, 0);
+    EXPECT_DOUBLE_EQ(p.shijia, 72);
+    EXPECT_DOUBLE_EQ(p.zhekou, 0.72);
+    const Price m = discountEdited(0.5, 100, 80, 70, Level::Member, 0);
+    EXPECT_DOUBLE_EQ(m.shijia, 35);
+    EXPECT_DOUBLE_EQ(m.zhekou, 0.35);
+}
+
+TEST(SalesPricing, RoundedTotalGivesTheFractionAsDiscount) {
+    struct Case {
+        double sum, discount, total;
+    } cases[] = {{88.6, 0.6, 88}, {-12.5, -0.5, -12}, {100, 0, 100}, {0.3, 0.3, 0}};
+    for (const Case& c : cases) {
+        const Totals t = roundedTotal(c.sum);
+        EXPECT_DOUBLE_EQ(t.discountAmount, c.discount) << c.sum;
+        EXPECT_DOUBLE_EQ(t.total, c.total) << c.sum;
+    }
+}
+
+TEST(SalesPricing, SubtotalsKeepOneDecimalOrFour) {
+    EXPECT_DOUBLE_EQ(subtotal(0.33, 3, false), 1.0);
+    EXPECT_DOUBLE_EQ(subtotal(0.33, 3, true), 0.99);
+    EXPECT_DOUBLE_EQ(subtotal(2.25, 1, false), 2.3);
+    EXPECT_DOUBLE_EQ(subtotal(-2.25, 1, false), -2.3);
+}
+
+TEST(SalesPricing, AuxiliaryQuantity) {
+    EXPECT_EQ(auxQuantity(25, 12, "箱", "个"), "2箱1个");
+    EXPECT_EQ(auxQuantity(-25, 12, "箱", "个"), "-2箱-1个");
+    EXPECT_EQ(auxQuantity(2.5, 12, "箱", "个"), "0箱2.5个");
+    EXPECT_EQ(auxQuantity(25, 0, "箱", "个"), "个");
+}
+
+TEST(SalesPricing, BarcodeTextWithQuantity) {
+    struct Case {
+        const char* text;
+        bool truncate8;
+        const char* code;
+        const char* quantity;
+    } cases[] = {
+        {"6901234567892，3", false, "6901234567892", "3"},
+        // The quantity is read whole, however short the code.
+        {"12，100", false, "12", "100"},
+        {"12", false, "12", ""},
+        {"6901234567892", true, "69012345", ""},
+    };
+    for (const Case& c : cases) {
+        const BarcodeText b = splitBarcode(QString::fromUtf8(c.text), c.truncate8);
+        EXPECT_EQ(b.code, QString::fromUtf8(c.code)) << c.text;
+        EXPECT_EQ(b.quantity, QString::fromUtf8(c.quantity)) << c.text;
+    }
+}
+
+}  // namespace
