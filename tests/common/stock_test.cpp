@@ -471,6 +471,7 @@ TEST_F(StockTest, ReadersOfTheWholeShopShareOneSnapshot) {
     });
     Stock::Grouping g;
     g.keys = QStringList{QStringLiteral("商品编号")};
+    g.source.withCost = true;  // a question the kept figures do not answer: the readers go over the lines
     const Stock::GroupedTable t = Stock::groupedTable(db(), g);
     Stock::setReaderHook({});
     if (writer.joinable()) writer.join();
