@@ -5,6 +5,7 @@
 #include "backoffice/catalogue/catalogue.h"
 #include "backoffice/catalogue/cataloguewin.h"
 #include "backoffice/catalogue/jiageform.h"
+#include "common/stock.h"
 #include "platform/msg.h"
 
 using namespace CatalogueWin;
@@ -189,6 +190,9 @@ bool TJiaGeForm::runBatch(const QString& command) {
             if (!Msg::yes(QStringLiteral("确定执行SQL吗。"))) return false;
             if (!backupFirst()) return false;
             Catalogue::runOwnerSql(db, who, command);
+            // A free statement may have touched the lines: the kept stock is checked against them.
+            const Stock::CheckResult check = Stock::checkKept(db, who.user);
+            if (check.differences > 0 || check.repairedTriggers) Msg::info(check.text);
             return done();
         }
     } catch (const DbError& e) {

@@ -29,6 +29,7 @@
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
+#include "common/stock.h"
 #include "common/dbini.h"
 #include "common/oplog.h"
 #include "common/settings.h"
@@ -450,6 +451,15 @@ QList<Command> build() {
       // Starts the updater (registered by the program starts under this handler name).
       << win("N21Click", "更新软件主程序(&C)", E, 0, kNoRight, "N21Click")
       << act("N41Click", "更新调整数据库", E, 91, "您没有91权限!", [] { Form1().N41Click(); })
+      // The technician's check of the kept stock figures against the documents.
+      << act("StockCheckClick", "核对库存数", E, 91, "您没有91权限!", [] {
+             try {
+                 const Stock::CheckResult r = Stock::checkKept(Db::main(), st().CurrentUser);
+                 Msg::info(r.text);
+             } catch (const DbError& e) {
+                 Msg::error(QStringLiteral("核对库存数出错。\n") + e.message());
+             }
+         })
       << act("N36Click", "查看在线帮助", E, 0, kNoRight, [] {
              const QString v = vendorAddress();
              if (!v.isEmpty()) openWeb(v + QStringLiteral("/ambqvm_help"));

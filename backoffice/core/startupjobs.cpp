@@ -6,6 +6,7 @@
 #include "common/backup.h"
 #include "common/db.h"
 #include "common/settings.h"
+#include "common/stock.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
@@ -86,6 +87,13 @@ Outcome run(Context& c) {
         Msg::error(QStringLiteral("读取数据库压缩设置出错。\n") + e.message());
     }
     dailyBackup(c, today);
+    // The kept stock figures are compared with the documents once a start; what differs is
+    // rebuilt and written to the log.
+    try {
+        Stock::checkKept(c.db, c.user);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("核对库存数出错。\n") + e.message());
+    }
     if (c.refreshSummary) c.refreshSummary();
     return Outcome::Done;
 }

@@ -13,6 +13,7 @@
 #include "backoffice_fixture.h"
 #include "common/heartbeat.h"
 #include "common/settings.h"
+#include "common/stock.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
 
@@ -223,4 +224,14 @@ TEST_F(MainTimersTest, RemindersOpenAtStartWhenAsked) {
     ASSERT_TRUE(loginAs("管理员", "594"));
     Form1().TixingTimerTimer();
     EXPECT_TRUE(TiXingorm().isVisible());
+}
+
+TEST_F(StartupJobsTest, KeptStockThatDriftedIsRebuiltAndLogged) {
+    db().exec("insert into 商品表(商品编号,品名) values('K1','可乐')");
+    db().exec("insert into 颜色尺码表(商品编号,期初仓库,期初数量) values('K1','总店',5)");
+    // Something outside the programs changed the kept figure behind the triggers' back.
+    db().exec("update 当前库存表 set 期初数量=99");
+    start(QDate(2026, 3, 16));
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "K1"), 5);
+    EXPECT_TRUE(db().exists("select 1 from 日志表 where 操作 like '库存核对%'"));
 }
