@@ -14,7 +14,7 @@ enum class Mode { Fuzzy, Barcode, CodeAndName };
 struct Request {
     QString warehouse;
     Mode mode = Mode::Fuzzy;
-    QString text;      // fuzzy: found in code, name, remark, specification, mnemonic, brand or barcode
+    QString text;      // fuzzy: found in code, name, remark, 规格, mnemonic, brand or barcode
     QString code;      // Barcode: the barcode; CodeAndName: the product code
     QString name;      // CodeAndName: the product name
     QString category;  // empty: every category (a parent does not take its children's products)

@@ -49,7 +49,7 @@ public:
     void TreeView1Click(QTreeWidgetItem* item);
 
     // The reminders' "添加到进货单" on a low-stock row: prepares without showing, looks the row up
-    // by warehouse, code, name and specification (both checks cleared) and adds the first row.
+    // by warehouse, code, name and 规格 (both checks cleared) and adds the first row.
     void AddLowStockRow(const QString& warehouse, const QString& code, const QString& name, const QString& spec);
 
     StockQuery::Filters filters() const;
