@@ -113,8 +113,9 @@ QString remarkColumn(const QString& lineTable) {
     return lineTable == kPurchaseLines || lineTable == kSaleLines ? QStringLiteral("商品备注") : QStringLiteral("备注");
 }
 
-// The variant's key in the five line tables only.
-int renameLineVariant(const Db& db, const QString& code, const VariantKey& from, const VariantKey& to) {
+// The variant's key in the given tables.
+int renameVariantIn(const Db& db, const QStringList& tables, const QString& code, const VariantKey& from,
+                    const VariantKey& to) {
     const Params params{{"code", code},
                         {"oy", text(from.yanse)},
                         {"oc", text(from.chima)},
@@ -125,12 +126,17 @@ int renameLineVariant(const Db& db, const QString& code, const VariantKey& from,
                         {"nt", text(to.tiaoma)},
                         {"np", text(to.pici)}};
     int changed = 0;
-    for (const QString& table : lineTables())
+    for (const QString& table : tables)
         changed += db.update(QStringLiteral("UPDATE %1 SET 颜色 = :ny, 尺码 = :nc, 条码 = :nt, 批次 = :np "
                                             "WHERE 商品编号 = :code AND 颜色 = :oy AND 尺码 = :oc AND 条码 = :ot AND 批次 = :op")
                                  .arg(table),
                              params);
     return changed;
+}
+
+// The variant's key in the five line tables only.
+int renameLineVariant(const Db& db, const QString& code, const VariantKey& from, const VariantKey& to) {
+    return renameVariantIn(db, lineTables(), code, from, to);
 }
 
 VariantKey transitKey(const QString& code, int i) {
@@ -258,21 +264,7 @@ int rewriteLineCopies(const Db& db, const QString& oldCode, const Record& produc
 int renameVariant(const Db& db, const QString& code, const VariantKey& from, const VariantKey& to) {
     if (from == to) return 0;
     Db::Transaction tx(db);
-    const Params params{{"code", code},
-                        {"oy", text(from.yanse)},
-                        {"oc", text(from.chima)},
-                        {"ot", text(from.tiaoma)},
-                        {"op", text(from.pici)},
-                        {"ny", text(to.yanse)},
-                        {"nc", text(to.chima)},
-                        {"nt", text(to.tiaoma)},
-                        {"np", text(to.pici)}};
-    int changed = 0;
-    for (const QString& table : QStringList{QStringLiteral("颜色尺码表")} + lineTables())
-        changed += db.update(QStringLiteral("UPDATE %1 SET 颜色 = :ny, 尺码 = :nc, 条码 = :nt, 批次 = :np "
-                                            "WHERE 商品编号 = :code AND 颜色 = :oy AND 尺码 = :oc AND 条码 = :ot AND 批次 = :op")
-                                 .arg(table),
-                             params);
+    const int changed = renameVariantIn(db, QStringList{QStringLiteral("颜色尺码表")} + lineTables(), code, from, to);
     tx.commit();
     return changed;
 }
