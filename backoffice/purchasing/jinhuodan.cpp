@@ -635,6 +635,7 @@ void TJinHuoDan::BarcodeEnter() {
         p.FlatButton7Click();
     }
     recalcTotal();
+    if (!MemTableEh1->isEmpty()) DBGridEh1->setCurrentRow(MemTableEh1->count() - 1);
     RzButtonEdit2->clear();
     if (s.opt.OptBarcodeQtyMode) {
         qtyPending_ = true;
