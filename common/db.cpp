@@ -50,6 +50,9 @@ bool Db::open(const QString& path, QString* error) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA busy_timeout=30000"));
+        // A document save touches pages all over the catalogue and the line indexes; with the
+        // default 2 MB they spill to the log in the middle of the transaction.
+        exec(QStringLiteral("PRAGMA cache_size=-32000"));
         // Fail at once on a file that is not a database, before any window relies on it.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DbError& e) {

@@ -40,6 +40,18 @@ void fillTable(MemTable& t, const QStringList& cols, const QList<Row>& rows) {
         for (const QString& c : cols) t.setValue(i, c, r.value(c).toString());
     }
 }
+void fillTable(MemTable& t, const QStringList& cols, const Purchase::ProductList& list) {
+    t.clear();
+    if (t.fieldCount() == 0)
+        for (const QString& c : cols) t.addField(c, QMetaType::QString);
+    QList<int> at;
+    for (const QString& c : cols) at << int(list.columns.indexOf(c));
+    for (const QVariantList& r : list.rows) {
+        const int i = t.append();
+        for (int c = 0; c < cols.size(); ++c)
+            if (at[c] >= 0) t.setValue(i, c, r.at(at[c]).toString());
+    }
+}
 }  // namespace
 
 TJinhuo_SelectProduct& Jinhuo_SelectProduct() {
@@ -64,8 +76,8 @@ TJinhuo_SelectProduct::TJinhuo_SelectProduct() {
     productTable_->setReadOnly(true);
     variantTable_ = new MemTable(this);
     variantTable_->setReadOnly(true);
-    fillTable(*productTable_, kProductCols, {});
-    fillTable(*variantTable_, kVariantCols, {});
+    fillTable(*productTable_, kProductCols, Purchase::ProductList{});
+    fillTable(*variantTable_, kVariantCols, QList<Row>());
     DBGrideh1 = new DataGrid(this);
     DBGrideh1->setModel(productTable_);
     DBGrideh1->setColumnVisible(DBGrideh1->columnIndex(QStringLiteral("商品类别")), false);
@@ -186,7 +198,7 @@ void TJinhuo_SelectProduct::FlatButton7Click(bool exact) {
     try {
         products_ = Purchase::findProducts(Db::main(), FlatComboBox4->text(), exact, isVisible() ? category() : QString());
     } catch (const DbError& e) {
-        products_.clear();
+        products_ = {};
         Msg::error(QStringLiteral("数据库操作失败，无法查询商品。\n") + e.message());
     }
     queried_ = true;
@@ -200,8 +212,8 @@ void TJinhuo_SelectProduct::FlatButton7Click(bool exact) {
 
 Row TJinhuo_SelectProduct::currentProduct() const {
     const int r = DBGrideh1->currentRow();
-    if (r < 0) return products_.isEmpty() ? Row() : products_.first();
-    return products_.value(DBGrideh1->sourceRow(r));
+    if (r < 0) return products_.first();
+    return products_.row(DBGrideh1->sourceRow(r));
 }
 
 void TJinhuo_SelectProduct::loadkucun() {

@@ -40,7 +40,7 @@ public:
     Purchase::AddMode mode = Purchase::AddMode::Plain;
     QString barcode;  // the barcode mode's scanned text
 
-    const QList<Row>& products() const { return products_; }
+    const Purchase::ProductList& products() const { return products_; }
     const QList<Row>& variants() const { return variants_; }
     Row currentProduct() const;
 
@@ -61,7 +61,8 @@ private:
     void loadTree();
     QString category() const;
     MemTable *productTable_, *variantTable_;
-    QList<Row> products_, variants_;
+    Purchase::ProductList products_;
+    QList<Row> variants_;
     QString variantsOfCode_;
     QTimer* moveTimer_;
     bool stop_ = false;

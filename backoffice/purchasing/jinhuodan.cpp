@@ -329,7 +329,7 @@ void TJinHuoDan::ShowWith(const QVariantMap& args) {
 void TJinHuoDan::takeArgs(const QVariantMap& args) {
     const QString code = args.value(QStringLiteral("商品编号")).toString().trimmed();
     if (!code.isEmpty()) {
-        const QList<Row> products = Purchase::findProducts(Db::main(), code, true);
+        const Purchase::ProductList products = Purchase::findProducts(Db::main(), code, true);
         if (!products.isEmpty()) {
             const QList<Row> variants = Purchase::variantsOf(Db::main(), code);
             if (variants.isEmpty())
@@ -830,7 +830,7 @@ void TJinHuoDan::ToolButton5Click() {
         }
         // Only an exact barcode adds a line here; the quantity goes to that line alone.
         const int before = MemTableEh1->count();
-        QList<Row> products;
+        Purchase::ProductList products;
         try {
             const QVariant code = Db::main().scalar(
                 QStringLiteral("SELECT 商品编号 FROM 颜色尺码表 WHERE 条码 = :b ORDER BY 编号 LIMIT 1"), {{"b", l.barcode}});

@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 
 #include "common/db.h"
@@ -242,8 +243,8 @@ public:
     Prepared(const Db& db, const QString& sql) : q_(db.handle()), sql_(sql) {
         if (!q_.prepare(sql)) throw DbError(q_.lastError().text(), sql);
     }
-    QSqlQuery& run(const QVariantMap& params) {
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q_.bindValue(QLatin1Char(':') + it.key(), it.value());
+    QSqlQuery& run(const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values.at(i));
         if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
         return q_;
     }
@@ -287,69 +288,61 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
              {"s15", h.total < 0 ? QStringLiteral("进货退货") : QStringLiteral("进货单")},
              {"s16", DbValue::flag(res.settled)}, {"s17", m4(h.paid)}, {"s18", m4(h.discount)}, {"n", h.number}});
 
-    Prepared productExists(db, QStringLiteral("SELECT 1 FROM 商品表 WHERE 商品编号 = :c LIMIT 1"));
+    // Product codes are one code whatever the letter case; lines and variants take the stored form.
+    Prepared storedCode(db, QStringLiteral("SELECT 商品编号 FROM 商品表 WHERE 商品编号 = ? COLLATE NOCASE ORDER BY ID LIMIT 1"));
     Prepared insertProduct(
         db, QStringLiteral("INSERT INTO 商品表(商品类别,商品编号,品名,助记码,规格,单位,备注,进价,单价,批发价,品牌,特价,创建时间,"
-                           "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) VALUES(:lb,:c,:pm,:zj,:gg,:dw,:bz,:jj,"
-                           ":dj,:pf,:pp,0,:t,:top,:bottom,:hy,'1','','',0)"));
-    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=:c AND TRIM(COALESCE(颜色,''))=:y "
-                                              "AND TRIM(COALESCE(尺码,''))=:m AND TRIM(COALESCE(条码,''))=:b "
-                                              "AND TRIM(COALESCE(批次,''))=:p LIMIT 1"));
+                           "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
+                           "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
+    // Lines keep the variant texts trimmed; an older variant stored with a blank " " is the same one.
+    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? AND TRIM(COALESCE(颜色,''))=? "
+                                              "AND TRIM(COALESCE(尺码,''))=? AND TRIM(COALESCE(条码,''))=? "
+                                              "AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
     Prepared insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
-                                              "VALUES(:c,:y,:m,:b,:p,0,:w,:j)"));
-    Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=:j, 供应商编号=:s WHERE 商品编号=:c"));
-    Prepared allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=:d, 进价=:j, 批发价=:pf, 会员价=:hy, 供应商编号=:s "
-                                          "WHERE 商品编号=:c"));
+                                              "VALUES(?,?,?,?,?,0,?,?)"));
+    Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
+    Prepared allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
+                                          "WHERE 商品编号=? COLLATE NOCASE"));
     Prepared insertLine(
         db, QStringLiteral("INSERT INTO 采购明细记录表(单号,商品编号,品名,规格,条码,进价,单位,数量,仓库,实价,单价,商品类别,助记码,"
                            "商号,品牌,备注,批发价,短日期,会员价,商品备注,录入员,颜色,尺码,辅助单位,单位系数,经手人,商名,有效,"
-                           "付款说明,付款方式,备注行二,批次,返点,c1,c2,c3) VALUES(:n,:c,:pm,:gg,:tm,:jj,:dw,:sl,:ck,:sj,:dj,"
-                           ":lb,:zj,:sh,:pp,:bz,:pf,:rq,:hy,:spbz,:u,:ys,:cm,:fzdw,:fzxs,:jsr,:sm,:yx,:fksm,:fkfs,:bz2,:pc,"
-                           ":fd,:c1,:c2,:c3)"));
+                           "付款说明,付款方式,备注行二,批次,返点,c1,c2,c3) "
+                           "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
 
+    const QString date = h.date.trimmed();
+    const QVariant valid = DbValue::flag(h.valid);
     for (const QVariantMap& l : lines) {
-        const QString code = text(l, "商品编号").trimmed();
+        QString code = text(l, "商品编号").trimmed();
         if (code.isEmpty()) continue;
         const double cost = number(l, "shijia");
-        if (!productExists.run({{"c", code}}).next())
-            insertProduct.run({{"lb", text(l, "leibie")}, {"c", code}, {"pm", text(l, "pinming")},
-                               {"zj", get_pymX(text(l, "pinming")).toLower()}, {"gg", text(l, "guige")},
-                               {"dw", text(l, "danwei")}, {"bz", text(l, "SPbeizhu")}, {"jj", m4(cost)},
-                               {"dj", m4(number(l, "danjia"))}, {"pf", m4(number(l, "pifajia"))},
-                               {"pp", text(l, "pinpai")}, {"t", now}, {"top", ctx.stockUpper},
-                               {"bottom", ctx.stockLower}, {"hy", m4(number(l, "huiyuanjia"))}});
-        // Lines keep the variant texts trimmed; an older variant stored with a blank " " is the same one.
-        const QVariantMap key{{"c", code},
-                              {"y", text(l, "yanse").trimmed()},
-                              {"m", text(l, "chima").trimmed()},
-                              {"b", text(l, "tiaoma").trimmed()},
-                              {"p", text(l, "pici").trimmed()}};
-        if (!variantExists.run(key).next()) {
-            QVariantMap v = key;
-            v.insert(QStringLiteral("w"), ctx.department);
-            v.insert(QStringLiteral("j"), m4(cost));
-            insertVariant.run(v);
-        }
+        const QString name = text(l, "pinming");
+        QSqlQuery& found = storedCode.run({code});
+        if (found.next())
+            code = found.value(0).toString();
+        else
+            insertProduct.run({text(l, "leibie"), code, name, get_pymX(name).toLower(), text(l, "guige"),
+                               text(l, "danwei"), text(l, "SPbeizhu"), m4(cost), m4(number(l, "danjia")),
+                               m4(number(l, "pifajia")), text(l, "pinpai"), now, ctx.stockUpper, ctx.stockLower,
+                               m4(number(l, "huiyuanjia"))});
+        const QString yanse = text(l, "yanse").trimmed(), chima = text(l, "chima").trimmed(),
+                      tiaoma = text(l, "tiaoma").trimmed(), pici = text(l, "pici").trimmed();
+        if (!variantExists.run({code, yanse, chima, tiaoma, pici}).next())
+            insertVariant.run({code, yanse, chima, tiaoma, pici, ctx.department, m4(cost)});
         if (h.valid) {
             if (ctx.keepsPrices)
-                costOnly.run({{"j", m4(cost)}, {"s", h.supplierCode}, {"c", code}});
+                costOnly.run({m4(cost), h.supplierCode, code});
             else
-                allPrices.run({{"d", m4(number(l, "danjia"))}, {"j", m4(cost)}, {"pf", m4(number(l, "pifajia"))},
-                               {"hy", m4(number(l, "huiyuanjia"))}, {"s", h.supplierCode}, {"c", code}});
+                allPrices.run({m4(number(l, "danjia")), m4(cost), m4(number(l, "pifajia")), m4(number(l, "huiyuanjia")),
+                               h.supplierCode, code});
         }
         const double qty = number(l, "shuliang");
-        insertLine.run({{"n", h.number}, {"c", code}, {"pm", text(l, "pinming")}, {"gg", text(l, "guige")},
-                        {"tm", key.value("b")}, {"jj", m4(number(l, "jinjia"))}, {"dw", text(l, "danwei")},
-                        {"sl", m4(qty)}, {"ck", h.warehouse}, {"sj", m4(cost)}, {"dj", m4(number(l, "danjia"))},
-                        {"lb", text(l, "leibie")}, {"zj", text(l, "zjma")}, {"sh", h.supplierCode},
-                        {"pp", text(l, "pinpai")}, {"bz", text(l, "beizhu")}, {"pf", m4(number(l, "pifajia"))},
-                        {"rq", h.date.trimmed()}, {"hy", m4(number(l, "huiyuanjia"))}, {"spbz", text(l, "SPbeizhu")},
-                        {"u", ctx.user}, {"ys", key.value("y")}, {"cm", key.value("m")}, {"fzdw", text(l, "fzdanwei")},
-                        {"fzxs", m4(number(l, "fzxishu"))}, {"jsr", h.handler}, {"sm", h.supplierName},
-                        {"yx", DbValue::flag(h.valid)},
-                        {"fksm", qty < 0 ? QStringLiteral("进货退货") : QStringLiteral("进货单")}, {"fkfs", h.account},
-                        {"bz2", text(l, "Beizhu2")}, {"pc", key.value("p")}, {"fd", m4(number(l, "fandian"))},
-                        {"c1", text(l, "c1")}, {"c2", text(l, "c2")}, {"c3", text(l, "c3")}});
+        insertLine.run({h.number, code, name, text(l, "guige"), tiaoma, m4(number(l, "jinjia")), text(l, "danwei"),
+                        m4(qty), h.warehouse, m4(cost), m4(number(l, "danjia")), text(l, "leibie"), text(l, "zjma"),
+                        h.supplierCode, text(l, "pinpai"), text(l, "beizhu"), m4(number(l, "pifajia")), date,
+                        m4(number(l, "huiyuanjia")), text(l, "SPbeizhu"), ctx.user, yanse, chima, text(l, "fzdanwei"),
+                        m4(number(l, "fzxishu")), h.handler, h.supplierName, valid,
+                        qty < 0 ? QStringLiteral("进货退货") : QStringLiteral("进货单"), h.account, text(l, "Beizhu2"),
+                        pici, m4(number(l, "fandian")), text(l, "c1"), text(l, "c2"), text(l, "c3")});
     }
 
     if (DbValue::money(h.paid) != 0)
@@ -364,22 +357,53 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
 
 // ---- The product picker ------------------------------------------------------------------------
 
-QList<Row> findProducts(const Db& db, const QString& text, bool exact, const QString& category) {
+Row ProductList::row(int i) const {
+    Row r;
+    if (i < 0 || i >= rows.size()) return r;
+    for (int c = 0; c < columns.size(); ++c) r.insert(columns.at(c), rows.at(i).value(c));
+    return r;
+}
+
+ProductList findProducts(const Db& db, const QString& text, bool exact, const QString& category) {
     const QString k = text.trimmed();
     const QString cols = QStringLiteral("SELECT 商品类别, 商品编号, 品名, 规格, 单位, 进价, 单价, 会员价, 批发价, 品牌, 备注, 助记码, "
                                         "辅助单位, 单位系数 FROM 商品表 ");
-    if (exact) return db.rows(cols + QStringLiteral("WHERE 商品编号 = :k ORDER BY 商品编号"), {{"k", k}});
-    QString where = QStringLiteral("WHERE (instr(COALESCE(商品编号,''), :k) > 0 OR instr(COALESCE(品名,''), :k) > 0 "
+    QString sql;
+    Params p;
+    if (exact) {
+        sql = cols + QStringLiteral("WHERE 商品编号 = :k ORDER BY 商品编号");
+        p.insert(QStringLiteral("k"), k);
+    } else {
+        QString where = QStringLiteral("WHERE 1 = 1");
+        if (!k.isEmpty()) {
+            where = QStringLiteral("WHERE (instr(COALESCE(商品编号,''), :k) > 0 OR instr(COALESCE(品名,''), :k) > 0 "
                                    "OR instr(COALESCE(规格,''), :k) > 0 OR instr(COALESCE(助记码,''), :k) > 0 "
                                    "OR instr(COALESCE(品牌,''), :k) > 0 OR instr(COALESCE(备注,''), :k) > 0)");
-    Params p{{"k", k}};
-    if (k.isEmpty()) where = QStringLiteral("WHERE 1 = 1");
-    if (!category.isEmpty()) {
-        where += QStringLiteral(" AND 商品类别 = :cat");
-        p.insert(QStringLiteral("cat"), category);
+            p.insert(QStringLiteral("k"), k);
+        }
+        if (!category.isEmpty()) {
+            where += QStringLiteral(" AND 商品类别 = :cat");
+            p.insert(QStringLiteral("cat"), category);
+        }
+        sql = cols + where + QStringLiteral(" ORDER BY 商品编号");
     }
-    if (k.isEmpty()) p.remove(QStringLiteral("k"));
-    return db.rows(cols + where + QStringLiteral(" ORDER BY 商品编号"), p);
+    // Read once, front to back: no cached copy of a whole-catalogue result.
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    ProductList out;
+    const QSqlRecord rec = q.record();
+    for (int c = 0; c < rec.count(); ++c) out.columns << rec.fieldName(c);
+    const int n = int(out.columns.size());
+    while (q.next()) {
+        QVariantList r;
+        r.reserve(n);
+        for (int c = 0; c < n; ++c) r << q.value(c);
+        out.rows << std::move(r);
+    }
+    return out;
 }
 
 QList<Row> variantsOf(const Db& db, const QString& code) {
@@ -465,13 +489,13 @@ EntryResult enterBarcode(const Db& db, MemTable& lines, const QString& x) {
     const QVariant code = db.scalar(QStringLiteral("SELECT 商品编号 FROM 颜色尺码表 WHERE 条码 = :b ORDER BY 编号 LIMIT 1"),
                                     {{"b", x}});
     if (code.isValid()) {
-        const QList<Row> products = findProducts(db, code.toString(), true);
+        const ProductList products = findProducts(db, code.toString(), true);
         if (products.isEmpty()) return EntryResult::OpenPicker;
         const auto r = addProduct(lines, products.first(), variantsOf(db, products.first().value("商品编号").toString()),
                                   AddMode::Barcode, 0, x);
         return r == AddResult::NoVariants ? EntryResult::NoVariants : EntryResult::Added;
     }
-    const QList<Row> products = findProducts(db, x, false);
+    const ProductList products = findProducts(db, x, false);
     if (products.size() != 1) return EntryResult::OpenPicker;
     const auto r = addProduct(lines, products.first(), variantsOf(db, products.first().value("商品编号").toString()),
                               AddMode::Single, 0);

@@ -140,9 +140,19 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
 
 // ---- The product picker ------------------------------------------------------------------------
 
+// A product list as the query gives it: one value list per product, read without a map per row
+// (a keyword may list the whole catalogue).
+struct ProductList {
+    QStringList columns;
+    QList<QVariantList> rows;
+    int size() const { return int(rows.size()); }
+    bool isEmpty() const { return rows.isEmpty(); }
+    Row row(int i) const;
+    Row first() const { return row(0); }
+};
 // Products by exact code, or by keyword over code, name, spec, initials, brand and remark within
 // one category (empty: all), ordered by code.
-QList<Row> findProducts(const Db& db, const QString& text, bool exact, const QString& category = {});
+ProductList findProducts(const Db& db, const QString& text, bool exact, const QString& category = {});
 // The product's distinct variants (商品编号, 颜色, 尺码, 批次, 条码).
 QList<Row> variantsOf(const Db& db, const QString& code);
 
