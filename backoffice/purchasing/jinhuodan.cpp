@@ -124,6 +124,7 @@ TJinHuoDan::TJinHuoDan() {
     RzCheckBox1 = new QCheckBox(QStringLiteral("有效"), this);
     RzCheckBox1->setChecked(true);
     ComboBox1 = listBox(this);
+    ComboBox1->setMinimumWidth(170);
     Panel7 = new QLabel(QStringLiteral("提示：0表示不退款"), this);
     Panel7->hide();
     Panel8 = new QLabel(QStringLiteral("提示：表示从本次总额减少的金额"), this);
@@ -302,6 +303,7 @@ TJinHuoDan::TJinHuoDan() {
     connect(RzEdit1, &QLineEdit::editingFinished, this, &TJinHuoDan::NumberLeft);
     connect(RzNumericEdit2, &QLineEdit::textChanged, this, &TJinHuoDan::DiscountChanged);
     connect(DBGridEh1, &DataGrid::rowsChanged, this, &TJinHuoDan::linesChanged);
+    connect(DBGridEh1, &DataGrid::currentRowChanged, this, &TJinHuoDan::loadVariantLists);
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this] {
         if (MemTableEh1->isEmpty()) ToolButton9Click();
     });
@@ -526,6 +528,28 @@ void TJinHuoDan::checkLine(MemTable& t, int row) {
 }
 
 void TJinHuoDan::linesChanged() { recalcTotal(); }
+
+void TJinHuoDan::loadVariantLists() {
+    const int r = DBGridEh1->currentRow();
+    QStringList colours, sizes;
+    if (r >= 0) {
+        const int row = DBGridEh1->sourceRow(r);
+        const QString code = MemTableEh1->value(row, QStringLiteral("商品编号")).toString();
+        const QString colour = MemTableEh1->value(row, QStringLiteral("yanse")).toString();
+        try {
+            for (const QVariant& v : Db::main().column(QStringLiteral("SELECT 颜色 FROM 颜色尺码表 WHERE 商品编号 = :c ORDER BY 编号"),
+                                                       {{"c", code}}))
+                colours << v.toString();
+            for (const QVariant& v : Db::main().column(
+                     QStringLiteral("SELECT 尺码 FROM 颜色尺码表 WHERE 商品编号 = :c AND 颜色 = :y ORDER BY 编号"),
+                     {{"c", code}, {"y", colour}}))
+                if (!v.toString().trimmed().isEmpty()) sizes << v.toString();
+        } catch (const DbError&) {
+        }
+    }
+    DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("yanse")), colours.isEmpty() ? QStringList{QString()} : colours);
+    DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("chima")), sizes.isEmpty() ? QStringList{QString()} : sizes);
+}
 
 double TJinHuoDan::total() const { return DbValue::money(gross_ - boxValue(RzNumericEdit2)); }
 

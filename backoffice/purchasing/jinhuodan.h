@@ -98,6 +98,7 @@ private:
     void reserveNumber();
     void checkLine(MemTable& t, int row);
     void linesChanged();
+    void loadVariantLists();  // the colour and size drop-downs of the current line
     void takeArgs(const QVariantMap& args);
     QString lastSearch_;
     double gross_ = 0;

@@ -142,6 +142,14 @@ void checkLine(const Db& db, MemTable& t, int row, const LineCheckContext& ctx) 
         if (!code.isEmpty() && !ctx.supplierCode.isEmpty())
             if (auto c = lastCost(db, ctx.supplierCode, code)) t.setValue(row, QStringLiteral("scjinjia"), *c);
     }
+    // A number typed into the auxiliary quantity counts auxiliary units.
+    {
+        const double factor = t.value(row, QStringLiteral("fzxishu")).toDouble();
+        const QString typed = t.value(row, QStringLiteral("fzshuliang")).toString().trimmed();
+        bool ok = false;
+        const double n = typed.toDouble(&ok);
+        if (ok && factor > 0 && Is_Number(typed)) t.setValue(row, QStringLiteral("shuliang"), DbValue::money(n * factor));
+    }
     t.setValue(row, QStringLiteral("fzshuliang"),
                auxQuantityText(t.value(row, QStringLiteral("shuliang")).toDouble(),
                                t.value(row, QStringLiteral("fzxishu")).toDouble(),

@@ -317,6 +317,18 @@ TEST_F(JinHuoDanTest, GridMenuCommands) {
     EXPECT_EQ(msg->lastText(), "您没有11权限!");
 }
 
+TEST_F(JinHuoDanTest, ColourAndSizeListsFollowTheCurrentLine) {
+    TJinHuoDan& w = open();
+    scan(w, "6901234567890");
+    scan(w, "2000000000012");
+    w.DBGridEh1->setCurrentRow(1);
+    const int colour = w.DBGridEh1->columnIndex("yanse"), size = w.DBGridEh1->columnIndex("chima");
+    EXPECT_EQ(w.DBGridEh1->pickList(colour), (QStringList{"红", "红", "蓝"}));
+    EXPECT_EQ(w.DBGridEh1->pickList(size), (QStringList{"M", "L"}));
+    w.DBGridEh1->setCurrentRow(0);
+    EXPECT_EQ(w.DBGridEh1->pickList(size), QStringList{QString()});  // blank sizes are left out
+}
+
 TEST_F(JinHuoDanTest, OtherWindowsHandLinesOver) {
     TJinHuoDan& w = open({{"商品编号", "P002"}});
     EXPECT_EQ(w.MemTableEh1->count(), 3);

@@ -167,6 +167,10 @@ TEST_F(PurchaseServiceTest, LineCheckFillsDefaultsFormulasAndAuxiliaryQuantity) 
 
     lines->appendByFieldName({{"商品编号", "X2"}, {"shuliang", 25}, {"fzxishu", 12}, {"fzdanwei", "箱"}, {"danwei", "个"}});
     EXPECT_EQ(lines->value(1, "fzshuliang").toString(), "2箱1个");
+    lines->setValue(1, "fzshuliang", "3");  // typed into 辅助数量
+    lines->post(1);
+    EXPECT_EQ(lines->value(1, "shuliang").toDouble(), 36);
+    EXPECT_EQ(lines->value(1, "fzshuliang").toString(), "3箱0个");
     lines->appendByFieldName({{"商品编号", "X3"}, {"shuliang", 5}, {"danwei", "个"}});
     EXPECT_EQ(lines->value(2, "fzshuliang").toString(), "个");
 
@@ -405,6 +409,14 @@ TEST_F(PurchaseServiceTest, ALostReservationIsNotSaved) {
     ClearEmptyDan(db(), "采购明细表", "运费", "小王");
     EXPECT_EQ(save(db(), h, {line("P001", 1, 2, 3)}, context(), false).status, SaveStatus::NumberLost);
     EXPECT_EQ(count("select count(*) from 采购明细记录表"), 0);
+}
+
+TEST_F(PurchaseServiceTest, ACodeTypedInAnotherLetterCaseIsTheStoredProduct) {
+    save(db(), header(), {line("p001", 2, 2.5, 3, "6901234567890")}, context(), false);
+    EXPECT_EQ(count("select count(*) from 商品表 where 商品编号 like 'p001'"), 1);
+    EXPECT_EQ(db().scalar("select 商品编号 from 采购明细记录表").toString(), "P001");
+    EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号 like 'p001'"), 1);
+    EXPECT_EQ(db().scalar("select 进价 from 商品表 where 商品编号='P001'").toDouble(), 2.5);
 }
 
 TEST_F(PurchaseServiceTest, ABlankVariantPartStoredAsASpaceIsTheSameVariant) {
