@@ -511,6 +511,12 @@ void TJinHuoDan::NewSupplierClick() {
 // ---- Lines ---------------------------------------------------------------------------------------
 
 void TJinHuoDan::checkLine(MemTable& t, int row) {
+    // The line table takes quantities from -99999 to 99999999; another keeps the line's last one.
+    const QVariant q = t.value(row, QStringLiteral("shuliang"));
+    if (!q.isNull() && (q.toDouble() < -99999 || q.toDouble() > 99999999)) {
+        Msg::warn(QStringLiteral("数量超出范围，必须在-99999和99999999之间。"));
+        t.setValue(row, QStringLiteral("shuliang"), row < lastQty_.size() ? lastQty_.at(row) : QVariant());
+    }
     const MainState& s = Form1().state();
     Purchase::LineCheckContext ctx;
     ctx.priceFormula = s.opt.OptPurchasePriceFormula;
@@ -525,6 +531,8 @@ void TJinHuoDan::checkLine(MemTable& t, int row) {
     } catch (const DbError&) {
         // the last cost is a hint; the line stands without it
     }
+    while (lastQty_.size() <= row) lastQty_ << QVariant();
+    lastQty_[row] = t.value(row, QStringLiteral("shuliang"));
 }
 
 void TJinHuoDan::linesChanged() { recalcTotal(); }
@@ -582,7 +590,9 @@ void TJinHuoDan::ToolButton9Click() {
 void TJinHuoDan::ToolButton8Click() {
     const int r = DBGridEh1->currentRow();
     if (r < 0 || MemTableEh1->isEmpty()) return;
-    MemTableEh1->removeAt(DBGridEh1->sourceRow(r));
+    const int row = DBGridEh1->sourceRow(r);
+    MemTableEh1->removeAt(row);
+    if (row < lastQty_.size()) lastQty_.removeAt(row);
     recalcTotal();
 }
 
@@ -676,6 +686,7 @@ void TJinHuoDan::ToolButton2Click() {
     RzButtonEdit2->clear();
     qtyPending_ = false;
     MemTableEh1->clear();
+    lastQty_.clear();
     gross_ = 0;
     RzNumericEdit1->setText(QStringLiteral("0"));
     DBNumberEditEh1->setText(QStringLiteral("0"));

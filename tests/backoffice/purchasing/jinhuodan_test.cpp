@@ -317,6 +317,38 @@ TEST_F(JinHuoDanTest, GridMenuCommands) {
     EXPECT_EQ(msg->lastText(), "您没有11权限!");
 }
 
+TEST_F(JinHuoDanTest, AQuantityOutOfRangeKeepsTheLastOne) {
+    TJinHuoDan& w = open();
+    scan(w, "6901234567890");
+    scan(w, "2000000000011");
+    w.MemTableEh1->setValue(0, "shuliang", 7.0);
+    w.MemTableEh1->post(0);
+    w.MemTableEh1->setData(w.MemTableEh1->index(0, w.MemTableEh1->fieldIndex("shuliang")), -100000);
+    EXPECT_EQ(msg->lastText(), "数量超出范围，必须在-99999和99999999之间。");
+    EXPECT_EQ(qty(w, 0), 7);
+    w.MemTableEh1->setData(w.MemTableEh1->index(1, w.MemTableEh1->fieldIndex("shuliang")), 99999999);
+    EXPECT_EQ(qty(w, 1), 99999999);
+}
+
+TEST_F(JinHuoDanTest, ClosingThePickerStopsAListAddAndShowsTheOrderAgain) {
+    TJinHuoDan& w = open();
+    w.ToolButton9Click();
+    TJinhuo_SelectProduct& p = Jinhuo_SelectProduct();
+    p.grab();
+    w.hide();
+    p.FlatComboBox4->clear();
+    p.FlatButton7Click();
+    ASSERT_EQ(p.products().size(), 3);
+    int added = 0;
+    QObject::connect(w.MemTableEh1, &QAbstractItemModel::rowsInserted, &p, [&] {
+        if (++added == 1) p.close();  // the user closes it while the first product is added
+    });
+    p.FlatButton1Click();
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(p.isVisible());
+}
+
 TEST_F(JinHuoDanTest, ColourAndSizeListsFollowTheCurrentLine) {
     TJinHuoDan& w = open();
     scan(w, "6901234567890");
