@@ -107,6 +107,9 @@ TJinhuo_SelectProduct::TJinhuo_SelectProduct() {
     v->addWidget(split, 1);
     v->addWidget(status);
     resize(900, 560);
+    move(Form1().state().PickerLeft, Form1().state().PickerTop);
+    TreeView1->setMinimumWidth(60);
+    split->setSizes({Form1().state().PickerWidth, 900 - Form1().state().PickerWidth});
 
     moveTimer_ = new QTimer(this);
     moveTimer_->setSingleShot(true);

@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "backoffice/core/mainform.h"
@@ -304,8 +306,21 @@ TJinHuoDan::TJinHuoDan() {
     connect(RzNumericEdit2, &QLineEdit::textChanged, this, &TJinHuoDan::DiscountChanged);
     connect(DBGridEh1, &DataGrid::rowsChanged, this, &TJinHuoDan::linesChanged);
     connect(DBGridEh1, &DataGrid::currentRowChanged, this, &TJinHuoDan::loadVariantLists);
-    connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this] {
-        if (MemTableEh1->isEmpty()) ToolButton9Click();
+    // A double-click on the code or name (cells that are not typed into) or on an empty list opens the picker.
+    connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        const QString f = DBGridEh1->fieldName(i.column());
+        if (MemTableEh1->isEmpty() || !i.isValid() || f == QStringLiteral("商品编号") || f == QStringLiteral("pinming"))
+            ToolButton9Click();
+    });
+    hintTimer_ = new QTimer(this);
+    hintTimer_->setSingleShot(true);
+    hintTimer_->setInterval(300);
+    connect(hintTimer_, &QTimer::timeout, this, [this] {
+        if (!Form1().state().opt.OptNoGridHints && FlatComboBox1->text().isEmpty() && isVisible())
+            QToolTip::showText(mapToGlobal(QPoint(190, 130)),
+                               QStringLiteral("提示：点击这里可选择一个供货商。\r还可在这里输入部分供应商名称\r或手机号后按回车键自动查询。")
+                                   .replace(QStringLiteral("\r"), QStringLiteral("\n")),
+                               this, {}, 5000);
     });
     // The program ending while an order is open leaves no reserved number behind.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -407,6 +422,7 @@ void TJinHuoDan::FormShow() {
         templates << QFileInfo(f).fileName();
     fill(ComboBox1, templates, s.PurchaseDocTemplate.isEmpty() ? QStringLiteral("进货单-简单.fr3") : s.PurchaseDocTemplate);
     DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("beizhu")), pickList(QStringLiteral("进货单备注行")));
+    hintTimer_->start();
     try {
         if (!Db::main().exists(QStringLiteral("SELECT 1 FROM 商品表 LIMIT 1")))
             Msg::info(QStringLiteral("商品表中还没有商品，请先【新建商品】再点击【添加】按钮。"));
@@ -497,6 +513,10 @@ void TJinHuoDan::DBGridEh2DblClick() {
     }
     SearchKehu->hide();
     RzButtonEdit2->setFocus();
+    if (!Form1().state().opt.OptNoGridHints && isVisible())
+        QToolTip::showText(mapToGlobal(QPoint(173, 368)),
+                           QStringLiteral("提示：在这里扫描条码,或输入品名\n,或商品编号,助记码后按回车键\n就会自动调出商品资料。"), this,
+                           {}, 5000);
 }
 
 void TJinHuoDan::NewSupplierClick() {

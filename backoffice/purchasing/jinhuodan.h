@@ -101,7 +101,8 @@ private:
     void loadVariantLists();  // the colour and size drop-downs of the current line
     void takeArgs(const QVariantMap& args);
     QString lastSearch_;
-    QVariantList lastQty_;  // each line's quantity as last posted
+    QVariantList lastQty_;
+    QTimer* hintTimer_ = nullptr;  // each line's quantity as last posted
     double gross_ = 0;
     bool numberMarked_ = false;
     bool qtyPending_ = false;
