@@ -109,7 +109,6 @@ int main(int argc, char** argv) {
     const QByteArray folder = qgetenv("BENCH_DATA");
     BenchData::openShop(folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data")
                                          : QString::fromLocal8Bit(folder));
-    if (qEnvironmentVariableIsSet("BENCH_CACHE")) Db::main().exec("PRAGMA cache_size=" + qgetenv("BENCH_CACHE"));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::main().close();
