@@ -5,6 +5,7 @@
 #include "backoffice/core/registercore.h"
 #include "backoffice/partners/register_partners.h"
 #include "backoffice/sales/register_sales.h"
+#include "backoffice/purchasing/register_purchasing.h"
 
 // One line per area: each area's register function adds its windows to WindowRegistry.
 void registerAllWindows() {
@@ -13,4 +14,5 @@ void registerAllWindows() {
     registerStockWindows();
     registerPartnerWindows();
     registerSalesWindows();
+    registerPurchasingWindows();
 }

@@ -2,6 +2,8 @@
 #include "platform/ui/report.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +130,14 @@ std::shared_ptr<Dataset> rowsDataset(QList<QVariantMap> rows) { return std::make
 std::shared_ptr<Dataset> modelDataset(const QAbstractItemModel* model) { return std::make_shared<ModelDataset>(model); }
 
 void setPrinterHookForTests(std::function<void(QPrinter&, const QString&)> hook) { printerHook() = std::move(hook); }
+
+namespace {
+std::function<void(Document&, bool)>& previewHook() {
+    static std::function<void(Document&, bool)> hook;
+    return hook;
+}
+}  // namespace
+void setPreviewHookForTests(std::function<void(Document&, bool)> hook) { previewHook() = std::move(hook); }
 
 // ---- the report ----
 
@@ -629,8 +639,12 @@ bool Document::print(const PrintOptions& options) {
     return true;
 }
 
-void Document::preview(QWidget* parent, const QString& title) {
+void Document::preview(QWidget* parent, const QString& title, bool allowPrint) {
     prepare();
+    if (previewHook()) {
+        previewHook()(*this, allowPrint);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     setUpPage(printer, layout_);
     QPrintPreviewDialog dlg(&printer, parent);
@@ -643,6 +657,11 @@ void Document::preview(QWidget* parent, const QString& title) {
         const QString name = layout_.name.isEmpty() ? kind_ : layout_.name;
         bar->addSeparator();
         bar->addAction(QStringLiteral("导出"), &dlg, [this, name] { exportWithDialog(name); });
+        if (!allowPrint) {
+            const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+            for (QAction* a : bar->actions())
+                if (a->text() == printText || a->text() == QStringLiteral("Print")) a->setEnabled(false);
+        }
     }
     dlg.exec();
 }

@@ -124,6 +124,9 @@ struct PrintOptions {
 // Tests redirect printing (to a PDF file, say) and see which printer was asked for;
 // with a hook set, the printer is not checked for existence. nullptr removes it.
 void setPrinterHookForTests(std::function<void(QPrinter& printer, const QString& printerName)> hook);
+class Document;
+// Tests stand in for the preview window (which would wait for the user). nullptr removes it.
+void setPreviewHookForTests(std::function<void(Document& document, bool allowPrint)> hook);
 
 class Document {
 public:
@@ -161,7 +164,8 @@ public:
     bool exportWithDialog(const QString& suggestedName);
     // False when the user cancels the printer choice or the printer fails.
     bool print(const PrintOptions& options = {});
-    void preview(QWidget* parent = nullptr, const QString& title = QStringLiteral("打印预览"));
+    // allowPrint false: the preview's own print button is disabled (the user may not print).
+    void preview(QWidget* parent = nullptr, const QString& title = QStringLiteral("打印预览"), bool allowPrint = true);
 
     // Paints every page on a painter that is already open on a printer-like device.
     void paintAll(QPainter& painter, const std::function<bool()>& newPage);

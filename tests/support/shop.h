@@ -360,4 +360,20 @@ inline void assemblyLine(const QString& code, const QString& warehouse, const QS
                     {{"p", code}, {"b", barcode}, {"w", warehouse}, {"k", kind}, {"q", qty}});
 }
 
+
+// Purchasing builders.
+// A 商品表 row with its variant rows (one per {颜色, 尺码, 条码, 批次}, opening 0 in the warehouse).
+inline void productWithVariants(const QString& code, const QString& name, double cost, double retail,
+                                const QList<QStringList>& variants = {},
+                                const QString& warehouse = QStringLiteral("总仓"), const QString& category = {}) {
+    Db::main().exec(QStringLiteral("insert into 商品表(商品编号,品名,规格,单位,进价,单价,批发价,会员价,商品类别,助记码,默认折扣) "
+                                   "values(:c,:n,'500ml','瓶',:j,:d,:d,:d,:lb,'',1)"),
+                    {{"c", code}, {"n", name}, {"j", cost}, {"d", retail}, {"lb", category}});
+    for (const QStringList& v : variants)
+        Db::main().exec(QStringLiteral("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
+                                       "values(:c,:y,:m,:b,:p,:w,0,:j)"),
+                        {{"c", code}, {"y", v.value(0)}, {"m", v.value(1)}, {"b", v.value(2)}, {"p", v.value(3)},
+                         {"w", warehouse}, {"j", cost}});
+}
+
 }  // namespace Shop

@@ -1,0 +1,554 @@
+#include "backoffice/purchasing/purchaseservice.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+#include "common/db.h"
+#include "common/partners.h"
+#include "common/pinyin.h"
+#include "common/utils.h"
+#include "platform/clock.h"
+#include "platform/gbk.h"
+#include "platform/ui/memtable.h"
+
+namespace Purchase {
+
+namespace {
+const QString kHeader = QStringLiteral("采购明细表");
+const QString kLines = QStringLiteral("采购明细记录表");
+const QString kLedger = QStringLiteral("供应商余额明细账");
+
+double num(const QVariant& v) { return v.toString().trimmed().toDouble(); }
+QString text(const QVariantMap& m, const char* key) { return m.value(QString::fromUtf8(key)).toString(); }
+double number(const QVariantMap& m, const char* key) { return num(m.value(QString::fromUtf8(key))); }
+bool blank(const QVariantMap& m, const char* key) {
+    const QVariant v = m.value(QString::fromUtf8(key));
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+// The shortest decimal form: 2, 1.5.
+QString shortest(double v) { return QString::number(v, 'g', 15); }
+}  // namespace
+
+// ---- The line table ---------------------------------------------------------------------------
+
+void defineLineTable(MemTable& t, const SubtotalView& view) {
+    using T = QMetaType;
+    t.reset();
+    t.addField(QStringLiteral("商品编号"), T::QString, 77);
+    t.addField(QStringLiteral("pinming"), T::QString, 50);
+    t.addField(QStringLiteral("guige"), T::QString, 50);
+    t.addField(QStringLiteral("leibie"), T::QString, 55);
+    t.addField(QStringLiteral("danwei"), T::QString, 55);
+    t.addField(QStringLiteral("tiaoma"), T::QString, 50);
+    t.addField(QStringLiteral("yanse"), T::QString, 55);
+    t.addField(QStringLiteral("chima"), T::QString, 55);
+    t.addField(QStringLiteral("pici"), T::QString, 55);
+    t.addField(QStringLiteral("scjinjia"), T::Double);
+    t.addField(QStringLiteral("jinjia"), T::Double);
+    t.addField(QStringLiteral("shijia"), T::Double);
+    t.addField(QStringLiteral("shuliang"), T::Double);
+    t.addCalcField(QStringLiteral("xiaoji"), T::Double, [view](const MemTable& m, int row) -> QVariant {
+        if (view.showCost && !view.showCost()) return {};
+        const QVariant c = m.value(row, QStringLiteral("shijia")), q = m.value(row, QStringLiteral("shuliang"));
+        if (c.isNull() || q.isNull()) return {};
+        return subtotal(c.toDouble(), q.toDouble(), view.fourDecimals && view.fourDecimals());
+    });
+    t.addField(QStringLiteral("danjia"), T::Double);
+    t.addField(QStringLiteral("pifajia"), T::Double);
+    t.addField(QStringLiteral("huiyuanjia"), T::Double);
+    t.addField(QStringLiteral("SPbeizhu"), T::QString, 50);
+    t.addField(QStringLiteral("beizhu"), T::QString, 50);
+    t.addField(QStringLiteral("Beizhu2"), T::QString, 55);
+    t.addField(QStringLiteral("pinpai"), T::QString, 50);
+    t.addField(QStringLiteral("zjma"), T::QString, 50);
+    t.addField(QStringLiteral("fzshuliang"), T::QString, 55);
+    t.addField(QStringLiteral("fzdanwei"), T::QString, 55);
+    t.addField(QStringLiteral("fzxishu"), T::Double);
+    t.addField(QStringLiteral("fandian"), T::Double);
+    t.addField(QStringLiteral("c1"), T::QString, 50);
+    t.addField(QStringLiteral("c2"), T::QString, 50);
+    t.addField(QStringLiteral("c3"), T::QString, 50);
+    t.addCalcField(QStringLiteral("Xuhao"), T::Int, [](const MemTable&, int row) -> QVariant { return row + 1; });
+    t.addField(QStringLiteral("ID"), T::QString);
+    t.addField(QStringLiteral("kcshuliang"), T::Double);
+    t.addField(QStringLiteral("gybianhao"), T::QString, 55);
+    t.addField(QStringLiteral("jinhuodanhao"), T::QString);
+    t.addField(QStringLiteral("zhibao"), T::QString);
+    t.addField(QStringLiteral("junjia"), T::Double);
+    t.addField(QStringLiteral("guoqidate"), T::QDate);
+}
+
+double subtotal(double cost, double quantity, bool fourDecimals) {
+    const double scale = fourDecimals ? 10000.0 : 10.0;
+    return std::round(cost * quantity * scale) / scale;
+}
+
+double grossSum(const MemTable& t, bool fourDecimals) {
+    const int c = t.fieldIndex(QStringLiteral("shijia")), q = t.fieldIndex(QStringLiteral("shuliang"));
+    double sum = 0;
+    for (int r = 0; r < t.count(); ++r) sum += subtotal(t.value(r, c).toDouble(), t.value(r, q).toDouble(), fourDecimals);
+    return DbValue::money(sum);
+}
+
+std::optional<double> applyFormula(const QString& formula, double cost) {
+    const QString f = formula.trimmed();
+    if (f.isEmpty()) return std::nullopt;
+    const QChar op = f.at(0);
+    if (op != QLatin1Char('*') && op != QLatin1Char('+')) return std::nullopt;
+    bool ok = false;
+    const double r = f.mid(1).trimmed().toDouble(&ok);
+    if (!ok) return std::nullopt;
+    const double v = op == QLatin1Char('*') ? cost * r : cost + r;
+    return std::round(v * 100.0) / 100.0;
+}
+
+QString auxQuantityText(double quantity, double factor, const QString& auxUnit, const QString& unit) {
+    if (!(factor > 0)) return unit;
+    const double w = std::trunc(quantity / factor);
+    const double r = DbValue::money(quantity - w * factor);
+    return shortest(w) + auxUnit + shortest(r) + unit;
+}
+
+std::optional<double> lastCost(const Db& db, const QString& supplierCode, const QString& productCode) {
+    const QVariant v = db.scalar(QStringLiteral("SELECT 实价 FROM 采购明细记录表 WHERE 商号 = :s AND 实价 > 0 "
+                                                "AND 商品编号 = :p ORDER BY 编号 DESC LIMIT 1"),
+                                 {{"s", supplierCode}, {"p", productCode}});
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toDouble();
+}
+
+void checkLine(const Db& db, MemTable& t, int row, const LineCheckContext& ctx) {
+    auto isEmpty = [&](const QString& f) {
+        const QVariant v = t.value(row, f);
+        return v.isNull() || v.toString().trimmed().isEmpty();
+    };
+    for (const char* f : {"danjia", "shijia", "jinjia", "fzxishu", "pifajia", "huiyuanjia", "fandian"})
+        if (isEmpty(QString::fromUtf8(f))) t.setValue(row, QString::fromUtf8(f), 0.0);
+    if (isEmpty(QStringLiteral("shuliang"))) t.setValue(row, QStringLiteral("shuliang"), 1.0);
+    if (isEmpty(QStringLiteral("pinming"))) t.setValue(row, QStringLiteral("pinming"), t.value(row, QStringLiteral("商品编号")));
+
+    const double cost = t.value(row, QStringLiteral("shijia")).toDouble();
+    if (ctx.priceFormula) {
+        const std::pair<const QString*, const char*> formulas[] = {
+            {&ctx.retailFormula, "danjia"}, {&ctx.wholesaleFormula, "pifajia"}, {&ctx.memberFormula, "huiyuanjia"}};
+        for (const auto& [formula, field] : formulas)
+            if (auto v = applyFormula(*formula, cost)) t.setValue(row, QString::fromUtf8(field), *v);
+    }
+    // A line not checked before gets the last cost paid to this supplier.
+    if (ctx.mayReadCost && !ctx.pasting && t.value(row, QStringLiteral("scjinjia")).isNull()) {
+        const QString code = t.value(row, QStringLiteral("商品编号")).toString().trimmed();
+        if (!code.isEmpty() && !ctx.supplierCode.isEmpty())
+            if (auto c = lastCost(db, ctx.supplierCode, code)) t.setValue(row, QStringLiteral("scjinjia"), *c);
+    }
+    // A number typed into the auxiliary quantity counts auxiliary units.
+    {
+        const double factor = t.value(row, QStringLiteral("fzxishu")).toDouble();
+        const QString typed = t.value(row, QStringLiteral("fzshuliang")).toString().trimmed();
+        bool ok = false;
+        const double n = typed.toDouble(&ok);
+        if (ok && factor > 0 && Is_Number(typed)) t.setValue(row, QStringLiteral("shuliang"), DbValue::money(n * factor));
+    }
+    t.setValue(row, QStringLiteral("fzshuliang"),
+               auxQuantityText(t.value(row, QStringLiteral("shuliang")).toDouble(),
+                               t.value(row, QStringLiteral("fzxishu")).toDouble(),
+                               t.value(row, QStringLiteral("fzdanwei")).toString(),
+                               t.value(row, QStringLiteral("danwei")).toString()));
+}
+
+// ---- Totals and settling ----------------------------------------------------------------------
+
+bool settled(double T, double P, double B) {
+    T = DbValue::money(T);
+    P = DbValue::money(P);
+    B = DbValue::money(B);
+    bool s = P >= T;
+    if (T < 0) s = P <= T;
+    if (B > 0 && T < B && P >= 0) s = true;  // the shop's credit with the supplier covers it
+    if (DbValue::money(B + P) == T) s = true;
+    return s;
+}
+
+// ---- Suppliers ----------------------------------------------------------------------------------
+
+QList<Row> searchSuppliers(const Db& db, const QString& keyword) {
+    const QString k = keyword.trimmed();
+    const QString cols = QStringLiteral("SELECT 客户编号, 客户名称, 客户地址, 联系人, 联系方式, 客户备注 FROM 客户表 "
+                                        "WHERE 客户类型 = '供应商'");
+    if (k.isEmpty()) return db.rows(cols + QStringLiteral(" ORDER BY 客户编号"));
+    return db.rows(cols + QStringLiteral(" AND (instr(COALESCE(客户名称,''), :k) > 0 OR instr(COALESCE(客户编号,''), :k) > 0 "
+                                         "OR instr(COALESCE(联系人,''), :k) > 0 OR instr(COALESCE(助记码,''), :k) > 0 "
+                                         "OR instr(COALESCE(联系方式,''), :k) > 0 OR instr(COALESCE(客户地址,''), :k) > 0 "
+                                         "OR instr(COALESCE(客户备注,''), :k) > 0) ORDER BY 客户编号"),
+                   {{"k", k}});
+}
+
+QString balanceText(const Db& db, const QString& supplierCode) {
+    const QList<Row> rows = db.rows(PartnerBalance::supplierSql(true), {{QStringLiteral("code"), supplierCode}});
+    if (rows.isEmpty()) return QStringLiteral("0");
+    return shortest(DbValue::money(rows.first().value(QStringLiteral("余额")).toDouble()));
+}
+
+bool needsRegistration(const Db& db, const QString& name) {
+    if (Gbk::byteLength(name) <= 2) return false;
+    return !db.exists(QStringLiteral("SELECT 1 FROM 客户表 WHERE 客户名称 = :n"), {{"n", name}});
+}
+
+// ---- Saving --------------------------------------------------------------------------------------
+
+QString headerRefusal(const Header& h, bool* focusName) {
+    if (focusName) *focusName = false;
+    if (h.warehouse.trimmed().isEmpty()) return QStringLiteral("收货仓库不能为空!");
+    if (h.account.trimmed().isEmpty()) return QStringLiteral("付款方式不能为空!");
+    if (h.supplierName.trimmed().isEmpty()) {
+        if (focusName) *focusName = true;
+        return QStringLiteral("供货单位不能为空，请先选择一个供货单位。");
+    }
+    if (h.supplierCode.isEmpty()) return QStringLiteral("注意：没有此供应商，请先新建供应商，再选择这个供应商。");
+    if (h.balanceText.trimmed().isEmpty()) {
+        if (focusName) *focusName = true;
+        return QStringLiteral("供货单位的往来余额为空，请重新选择供货单位。");
+    }
+    if (Gbk::byteLength(h.note) > 200) return QStringLiteral("附加说明的长度过长!");
+    if (Gbk::byteLength(h.summary) > 200) return QStringLiteral("摘要的长度过长!");
+    if (h.totalText.trimmed().isEmpty()) return QStringLiteral("总额不能为空，请改为0");
+    if (h.freightText.trimmed().isEmpty()) return QStringLiteral("运费不能为空，可以填写为0");
+    if (!IsDateText(h.date)) return QStringLiteral("下单日期时间格式不正确!");
+    return {};
+}
+
+LineReview reviewLines(const QList<QVariantMap>& lines, bool noLossWarning) {
+    LineReview r;
+    for (const QVariantMap& l : lines) {
+        if (blank(l, "商品编号")) {
+            r.refusal = QStringLiteral("提醒：商品编号不能为空，请填上商品编号。");
+            return r;
+        }
+        if (!noLossWarning && number(l, "danjia") < number(l, "shijia"))
+            r.warnings << QStringLiteral("提醒：") + text(l, "商品编号") + QStringLiteral(" 的销售单价低于进货实价，建议修改销售单价。");
+        const std::pair<const char*, const char*> needed[] = {
+            {"shuliang", "数量不能为空！"},   {"shijia", "进货实价不能为空！"}, {"danjia", "销售单价不能为空！"},
+            {"pifajia", "批发价不能为空！"},  {"huiyuanjia", "会员价不能为空！"}, {"jinjia", "进价不能为空！"},
+            {"fzxishu", "单位系数不能为空！"}};
+        for (const auto& [field, message] : needed)
+            if (blank(l, field)) {
+                r.refusal = QString::fromUtf8(message);
+                return r;
+            }
+    }
+    return r;
+}
+
+bool numberReserved(const Db& db, const QString& number) {
+    return db.exists(QStringLiteral("SELECT 1 FROM 采购明细表 WHERE 单号 = :n AND 运费 IS NULL"), {{"n", number}});
+}
+
+namespace {
+// One statement prepared once and run per line.
+class Prepared {
+public:
+    Prepared(const Db& db, const QString& sql) : q_(db.handle()), sql_(sql) {
+        if (!q_.prepare(sql)) throw DbError(q_.lastError().text(), sql);
+    }
+    QSqlQuery& run(const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values.at(i));
+        if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
+        return q_;
+    }
+
+private:
+    QSqlQuery q_;
+    QString sql_;
+};
+QVariant m4(double v) { return DbValue::money(v); }
+}  // namespace
+
+SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const SaveContext& ctx,
+                bool registerSupplier) {
+    SaveResult res;
+    Db::Transaction tx(db);
+    if (!numberReserved(db, h.number)) {
+        res.status = SaveStatus::NumberLost;
+        return res;
+    }
+    const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    if (registerSupplier) {
+        h.supplierCode = PartnerCode::next(db, ctx.codeDigits > 0 ? ctx.codeDigits : 3, ctx.codeBase);
+        db.exec(QStringLiteral("INSERT INTO 客户表(客户编号,客户名称,客户类型,客户地址,联系人,联系方式,会员折扣,价格类型,助记码,"
+                               "期初余额,期初积分,录入员) VALUES(:c,:n,'供应商',:a,:p,:t,1,:pt,:z,0,0,:u)"),
+                {{"c", h.supplierCode}, {"n", h.supplierName}, {"a", h.address}, {"p", h.contact}, {"t", h.phone},
+                 {"pt", ctx.retailCaption}, {"z", get_pymX(h.supplierName).toLower()}, {"u", ctx.user}});
+    }
+    res.supplierCode = h.supplierCode;
+
+    const double B = h.balanceText.trimmed().toDouble();
+    res.settled = settled(h.total, h.paid, B);
+
+    db.exec(QStringLiteral("UPDATE 采购明细表 SET 商号=:s1, 商名=:s2, 采购员=:s3, 仓库=:s4, 摘要=:s5, 附加说明=:s6, 有效=:s7, "
+                           "付款账户=:s8, 运费=:s9, 日期=:s10, 时间=:s11, 供应商地址=:s12, 供应商联系方式=:s13, "
+                           "供应商联系人=:s14, 原价总额=0, 备注=:s15, 已清款=:s16, 已付金额=:s17, 扣除余额=0, 优惠金额=:s18 "
+                           "WHERE 单号=:n"),
+            {{"s1", h.supplierCode}, {"s2", h.supplierName}, {"s3", h.handler}, {"s4", h.warehouse}, {"s5", h.summary},
+             {"s6", h.note}, {"s7", DbValue::flag(h.valid)}, {"s8", h.account}, {"s9", m4(h.freight)},
+             {"s10", h.date.trimmed()}, {"s11", now}, {"s12", h.address}, {"s13", h.phone}, {"s14", h.contact},
+             {"s15", h.total < 0 ? QStringLiteral("进货退货") : QStringLiteral("进货单")},
+             {"s16", DbValue::flag(res.settled)}, {"s17", m4(h.paid)}, {"s18", m4(h.discount)}, {"n", h.number}});
+
+    // Product codes are one code whatever the letter case; lines and variants take the stored form.
+    Prepared storedCode(db, QStringLiteral("SELECT 商品编号 FROM 商品表 WHERE 商品编号 = ? COLLATE NOCASE ORDER BY ID LIMIT 1"));
+    Prepared insertProduct(
+        db, QStringLiteral("INSERT INTO 商品表(商品类别,商品编号,品名,助记码,规格,单位,备注,进价,单价,批发价,品牌,特价,创建时间,"
+                           "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
+                           "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
+    // Lines keep the variant texts trimmed; an older variant stored with a blank " " is the same one.
+    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? AND TRIM(COALESCE(颜色,''))=? "
+                                              "AND TRIM(COALESCE(尺码,''))=? AND TRIM(COALESCE(条码,''))=? "
+                                              "AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
+    Prepared insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
+                                              "VALUES(?,?,?,?,?,0,?,?)"));
+    Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
+    Prepared allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
+                                          "WHERE 商品编号=? COLLATE NOCASE"));
+    Prepared insertLine(
+        db, QStringLiteral("INSERT INTO 采购明细记录表(单号,商品编号,品名,规格,条码,进价,单位,数量,仓库,实价,单价,商品类别,助记码,"
+                           "商号,品牌,备注,批发价,短日期,会员价,商品备注,录入员,颜色,尺码,辅助单位,单位系数,经手人,商名,有效,"
+                           "付款说明,付款方式,备注行二,批次,返点,c1,c2,c3) "
+                           "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+
+    const QString date = h.date.trimmed();
+    const QVariant valid = DbValue::flag(h.valid);
+    for (const QVariantMap& l : lines) {
+        QString code = text(l, "商品编号").trimmed();
+        if (code.isEmpty()) continue;
+        const double cost = number(l, "shijia");
+        const QString name = text(l, "pinming");
+        QSqlQuery& found = storedCode.run({code});
+        if (found.next())
+            code = found.value(0).toString();
+        else
+            insertProduct.run({text(l, "leibie"), code, name, get_pymX(name).toLower(), text(l, "guige"),
+                               text(l, "danwei"), text(l, "SPbeizhu"), m4(cost), m4(number(l, "danjia")),
+                               m4(number(l, "pifajia")), text(l, "pinpai"), now, ctx.stockUpper, ctx.stockLower,
+                               m4(number(l, "huiyuanjia"))});
+        const QString yanse = text(l, "yanse").trimmed(), chima = text(l, "chima").trimmed(),
+                      tiaoma = text(l, "tiaoma").trimmed(), pici = text(l, "pici").trimmed();
+        if (!variantExists.run({code, yanse, chima, tiaoma, pici}).next())
+            insertVariant.run({code, yanse, chima, tiaoma, pici, ctx.department, m4(cost)});
+        if (h.valid) {
+            if (ctx.keepsPrices)
+                costOnly.run({m4(cost), h.supplierCode, code});
+            else
+                allPrices.run({m4(number(l, "danjia")), m4(cost), m4(number(l, "pifajia")), m4(number(l, "huiyuanjia")),
+                               h.supplierCode, code});
+        }
+        const double qty = number(l, "shuliang");
+        insertLine.run({h.number, code, name, text(l, "guige"), tiaoma, m4(number(l, "jinjia")), text(l, "danwei"),
+                        m4(qty), h.warehouse, m4(cost), m4(number(l, "danjia")), text(l, "leibie"), text(l, "zjma"),
+                        h.supplierCode, text(l, "pinpai"), text(l, "beizhu"), m4(number(l, "pifajia")), date,
+                        m4(number(l, "huiyuanjia")), text(l, "SPbeizhu"), ctx.user, yanse, chima, text(l, "fzdanwei"),
+                        m4(number(l, "fzxishu")), h.handler, h.supplierName, valid,
+                        qty < 0 ? QStringLiteral("进货退货") : QStringLiteral("进货单"), h.account, text(l, "Beizhu2"),
+                        pici, m4(number(l, "fandian")), text(l, "c1"), text(l, "c2"), text(l, "c3")});
+    }
+
+    if (DbValue::money(h.paid) != 0)
+        db.exec(QStringLiteral("INSERT INTO 供应商余额明细账(单号,付款金额,付款日期,付款方式,操作员,单位编号,单位名称,仓库,备注,进货单号) "
+                               "VALUES(:n,:p,:d,:a,:u,:c,:m,:w,:b,:n)"),
+                {{"n", h.number}, {"p", m4(h.paid)}, {"d", h.date.trimmed()}, {"a", h.account}, {"u", ctx.user},
+                 {"c", h.supplierCode}, {"m", h.supplierName}, {"w", h.warehouse},
+                 {"b", h.paid > 0 ? QStringLiteral("进货单付款") : QStringLiteral("进货退货扣款")}});
+    tx.commit();
+    return res;
+}
+
+// ---- The product picker ------------------------------------------------------------------------
+
+Row ProductList::row(int i) const {
+    Row r;
+    if (i < 0 || i >= rows.size()) return r;
+    for (int c = 0; c < columns.size(); ++c) r.insert(columns.at(c), rows.at(i).value(c));
+    return r;
+}
+
+ProductList findProducts(const Db& db, const QString& text, bool exact, const QString& category) {
+    const QString k = text.trimmed();
+    const QString cols = QStringLiteral("SELECT 商品类别, 商品编号, 品名, 规格, 单位, 进价, 单价, 会员价, 批发价, 品牌, 备注, 助记码, "
+                                        "辅助单位, 单位系数 FROM 商品表 ");
+    QString sql;
+    Params p;
+    if (exact) {
+        sql = cols + QStringLiteral("WHERE 商品编号 = :k ORDER BY 商品编号");
+        p.insert(QStringLiteral("k"), k);
+    } else {
+        QString where = QStringLiteral("WHERE 1 = 1");
+        if (!k.isEmpty()) {
+            where = QStringLiteral("WHERE (instr(COALESCE(商品编号,''), :k) > 0 OR instr(COALESCE(品名,''), :k) > 0 "
+                                   "OR instr(COALESCE(规格,''), :k) > 0 OR instr(COALESCE(助记码,''), :k) > 0 "
+                                   "OR instr(COALESCE(品牌,''), :k) > 0 OR instr(COALESCE(备注,''), :k) > 0)");
+            p.insert(QStringLiteral("k"), k);
+        }
+        if (!category.isEmpty()) {
+            where += QStringLiteral(" AND 商品类别 = :cat");
+            p.insert(QStringLiteral("cat"), category);
+        }
+        sql = cols + where + QStringLiteral(" ORDER BY 商品编号");
+    }
+    // Read once, front to back: no cached copy of a whole-catalogue result.
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    ProductList out;
+    const QSqlRecord rec = q.record();
+    for (int c = 0; c < rec.count(); ++c) out.columns << rec.fieldName(c);
+    const int n = int(out.columns.size());
+    while (q.next()) {
+        QVariantList r;
+        r.reserve(n);
+        for (int c = 0; c < n; ++c) r << q.value(c);
+        out.rows << std::move(r);
+    }
+    return out;
+}
+
+QList<Row> variantsOf(const Db& db, const QString& code) {
+    return db.rows(QStringLiteral("SELECT 商品编号, 颜色, 尺码, 批次, 条码 FROM 颜色尺码表 WHERE 商品编号 = :c "
+                                  "GROUP BY 商品编号, 颜色, 尺码, 批次, 条码 ORDER BY min(编号)"),
+                   {{"c", code}});
+}
+
+namespace {
+QString s(const Row& r, const char* k) { return r.value(QString::fromUtf8(k)).toString(); }
+bool lineHolds(const MemTable& t, int row, const Row& product, const Row& v, bool byBarcode, const QString& barcode) {
+    auto f = [&](const char* field) { return t.value(row, QString::fromUtf8(field)).toString(); };
+    if (f("商品编号") != s(product, "商品编号") || f("yanse") != s(v, "颜色") || f("chima") != s(v, "尺码") ||
+        f("pici") != s(v, "批次"))
+        return false;
+    return f("tiaoma") == (byBarcode ? barcode : s(v, "条码"));
+}
+void raise(MemTable& t, int row) {
+    t.setValue(row, QStringLiteral("shuliang"), t.value(row, QStringLiteral("shuliang")).toDouble() + 1);
+    t.post(row);
+}
+}  // namespace
+
+void appendLine(MemTable& t, const Row& p, const Row& v) {
+    QVariantMap line{{QStringLiteral("ID"), QStringLiteral("0")},
+                     {QStringLiteral("商品编号"), s(p, "商品编号")},
+                     {QStringLiteral("pinming"), s(p, "品名")},
+                     {QStringLiteral("guige"), s(p, "规格")},
+                     {QStringLiteral("danwei"), s(p, "单位")},
+                     {QStringLiteral("danjia"), p.value(QStringLiteral("单价"))},
+                     {QStringLiteral("jinjia"), p.value(QStringLiteral("进价"))},
+                     {QStringLiteral("shijia"), p.value(QStringLiteral("进价"))},
+                     {QStringLiteral("zjma"), s(p, "助记码")},
+                     {QStringLiteral("leibie"), s(p, "商品类别")},
+                     {QStringLiteral("pinpai"), s(p, "品牌")},
+                     {QStringLiteral("SPbeizhu"), s(p, "备注")},
+                     {QStringLiteral("pifajia"), p.value(QStringLiteral("批发价"))},
+                     {QStringLiteral("huiyuanjia"), p.value(QStringLiteral("会员价"))},
+                     {QStringLiteral("fzdanwei"), s(p, "辅助单位")},
+                     {QStringLiteral("fzxishu"), p.value(QStringLiteral("单位系数"))},
+                     {QStringLiteral("shuliang"), 1},
+                     {QStringLiteral("kcshuliang"), 0}};
+    if (!v.isEmpty()) {
+        line.insert(QStringLiteral("tiaoma"), s(v, "条码"));
+        line.insert(QStringLiteral("yanse"), s(v, "颜色"));
+        line.insert(QStringLiteral("chima"), s(v, "尺码"));
+        line.insert(QStringLiteral("pici"), s(v, "批次"));
+    }
+    t.appendByFieldName(line);
+}
+
+AddResult addProduct(MemTable& t, const Row& product, const QList<Row>& variants, AddMode mode, int current,
+                     const QString& barcode) {
+    if (product.isEmpty()) return AddResult::Nothing;
+    if (variants.isEmpty()) return AddResult::NoVariants;
+    if (mode == AddMode::Single) {
+        const Row& v = variants.value(std::clamp(current, 0, int(variants.size()) - 1));
+        for (int r = 0; r < t.count(); ++r)
+            if (lineHolds(t, r, product, v, false, {})) {
+                raise(t, r);
+                return AddResult::Raised;
+            }
+        appendLine(t, product, v);
+        return AddResult::Added;
+    }
+    const bool byBarcode = mode == AddMode::Barcode;
+    for (int r = 0; r < t.count(); ++r)
+        for (const Row& v : variants)
+            if (lineHolds(t, r, product, v, byBarcode, barcode)) {
+                raise(t, r);
+                return AddResult::Raised;
+            }
+    bool any = false;
+    for (const Row& v : variants)
+        if (!byBarcode || s(v, "条码") == barcode) {
+            appendLine(t, product, v);
+            any = true;
+        }
+    return any ? AddResult::Added : AddResult::Nothing;
+}
+
+EntryResult enterBarcode(const Db& db, MemTable& lines, const QString& x) {
+    const QVariant code = db.scalar(QStringLiteral("SELECT 商品编号 FROM 颜色尺码表 WHERE 条码 = :b ORDER BY 编号 LIMIT 1"),
+                                    {{"b", x}});
+    if (code.isValid()) {
+        const ProductList products = findProducts(db, code.toString(), true);
+        if (products.isEmpty()) return EntryResult::OpenPicker;
+        const auto r = addProduct(lines, products.first(), variantsOf(db, products.first().value("商品编号").toString()),
+                                  AddMode::Barcode, 0, x);
+        return r == AddResult::NoVariants ? EntryResult::NoVariants : EntryResult::Added;
+    }
+    const ProductList products = findProducts(db, x, false);
+    if (products.size() != 1) return EntryResult::OpenPicker;
+    const auto r = addProduct(lines, products.first(), variantsOf(db, products.first().value("商品编号").toString()),
+                              AddMode::Single, 0);
+    return r == AddResult::NoVariants ? EntryResult::NoVariants : EntryResult::Added;
+}
+
+ImportLine parseImportLine(const QString& line) {
+    ImportLine l;
+    QString t = line;
+    if (t.endsWith(QLatin1Char('\r'))) t.chop(1);
+    const int tab = t.indexOf(QLatin1Char('\t'));
+    l.hasTab = tab >= 0;
+    l.barcode = (tab >= 0 ? t.left(tab) : QString()).trimmed();
+    l.quantity = tab >= 0 ? t.mid(tab + 1).trimmed() : QString();
+    return l;
+}
+
+// ---- Printing --------------------------------------------------------------------------------------
+
+QVariantMap printVariables(const Header& h, const PrintCompany& c) {
+    return {{QStringLiteral("单号"), h.number},
+            {QStringLiteral("日期"), h.date},
+            {QStringLiteral("商号"), h.supplierCode},
+            {QStringLiteral("商名"), h.supplierName},
+            {QStringLiteral("供应商地址"), h.address},
+            {QStringLiteral("供应商联系方式"), h.phone},
+            {QStringLiteral("供应商联系人"), h.contact},
+            {QStringLiteral("收货仓库"), h.warehouse},
+            {QStringLiteral("付款账户"), h.account},
+            {QStringLiteral("大写金额"), MaxtoMin(h.total)},
+            {QStringLiteral("公司名称"), c.name},
+            {QStringLiteral("公司地址"), c.url},
+            {QStringLiteral("公司电话"), c.phone},
+            {QStringLiteral("公司备注"), QStringLiteral("无")},
+            {QStringLiteral("运费"), h.freightText},
+            {QStringLiteral("已付金额"), shortest(h.paid)},
+            {QStringLiteral("优惠金额"), shortest(h.discount)},
+            {QStringLiteral("往来余额"), h.balanceText},
+            {QStringLiteral("欠款余额"), h.balanceText},
+            {QStringLiteral("本次总额"), h.totalText},
+            {QStringLiteral("采购员"), h.handler},
+            {QStringLiteral("经手人"), h.handler},
+            {QStringLiteral("操作员"), c.user},
+            {QStringLiteral("附加说明"), h.note},
+            {QStringLiteral("摘要"), h.summary}};
+}
+
+}  // namespace Purchase

@@ -1,0 +1,189 @@
+#pragma once
+// What the purchase order window does to its lines and to the database, without the window:
+// the line table and its line check, totals, the save's checks, the save itself (one transaction),
+// the supplier search, the product picker's queries and adds, and the print values.
+//
+// The line table (MemTable) is an interface: other windows append purchase lines to it by these
+// field names (letter case ignored, MemTable::appendByFieldName), and each appended row is posted,
+// so the line check completes it:
+//   商品编号 product code        pinming  name             guige    specification
+//   leibie   category            danwei   unit             tiaoma   barcode of the variant
+//   yanse    colour              chima    size             pici     batch
+//   scjinjia last cost paid to this supplier (filled by the line check)
+//   jinjia   the product's cost when taken                 shijia   this purchase's unit cost
+//   shuliang quantity in base units (below 0: returned)   xiaoji   subtotal (calculated)
+//   danjia   retail price        pifajia  wholesale price  huiyuanjia member price
+//   SPbeizhu the product's remark                          beizhu   line remark
+//   Beizhu2  second line remark  pinpai   brand            zjma     pinyin initials
+//   fzshuliang quantity in auxiliary units (text)          fzdanwei auxiliary unit
+//   fzxishu  base units per auxiliary unit                 fandian  rebate
+//   c1 c2 c3 free fields         Xuhao    row number (calculated)
+//   ID, kcshuliang, gybianhao, jinhuodanhao, zhibao, junjia, guoqidate: kept, never saved
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class Db;
+class MemTable;
+using Row = QVariantMap;
+
+namespace Purchase {
+
+// ---- The line table ---------------------------------------------------------------------------
+
+// What the calculated subtotal needs to know when it is shown.
+struct SubtotalView {
+    std::function<bool()> showCost;      // permission 3: subtotals shown, else empty
+    std::function<bool()> fourDecimals;  // OptFourDecimals
+};
+// Defines the fields above on an empty table.
+void defineLineTable(MemTable& table, const SubtotalView& view);
+
+// A line's subtotal as the total counts it: cost × quantity rounded to one decimal (four with
+// OptFourDecimals), whether or not the user may see it.
+double subtotal(double cost, double quantity, bool fourDecimals);
+// Σ subtotals over the lines.
+double grossSum(const MemTable& table, bool fourDecimals);
+
+// A price formula: operator then number ("*1.5", "+3"). The price from the cost rounded to two
+// decimals; nullopt when the formula leaves the price alone (other operator, empty, or a
+// remainder that is not a number).
+std::optional<double> applyFormula(const QString& formula, double cost);
+
+// "2箱1个" for 25 with factor 12; the unit alone when the factor is not above 0.
+QString auxQuantityText(double quantity, double factor, const QString& auxUnit, const QString& unit);
+
+// 实价 of the supplier's latest line of the product with a cost above 0.
+std::optional<double> lastCost(const Db& db, const QString& supplierCode, const QString& productCode);
+
+struct LineCheckContext {
+    bool priceFormula = false;  // OptPurchasePriceFormula
+    QString retailFormula, wholesaleFormula, memberFormula;
+    bool mayReadCost = false;  // permission 3
+    bool pasting = false;
+    QString supplierCode;
+};
+// The check every post of a line runs: defaults, formulas, last cost (a line not checked before),
+// the auxiliary quantity text.
+void checkLine(const Db& db, MemTable& table, int row, const LineCheckContext& ctx);
+
+// ---- Totals and settling ----------------------------------------------------------------------
+
+// Whether a document of total T, paid P, with the supplier's balance B before it, is settled.
+bool settled(double total, double paid, double balance);
+
+// ---- Suppliers ----------------------------------------------------------------------------------
+
+// 客户表 rows of kind 供应商 (all for an empty key, else those whose name, code, contact,
+// initials, phone, address or remark contain it), by code.
+QList<Row> searchSuppliers(const Db& db, const QString& keyword);
+// The balance label's text for a chosen supplier.
+QString balanceText(const Db& db, const QString& supplierCode);
+// A name worth registering: more than 2 GBK bytes and no 客户表 row carries it.
+bool needsRegistration(const Db& db, const QString& name);
+
+// ---- Saving --------------------------------------------------------------------------------------
+
+struct Header {
+    QString number;        // N
+    QString date;          // the date box text
+    QString supplierName, supplierCode;
+    QString balanceText;   // the 往来余额 label
+    QString address, phone, contact;
+    QString handler, warehouse, account, note, summary;
+    QString freightText, totalText;  // as the boxes show them
+    double freight = 0, discount = 0, paid = 0;
+    double total = 0;      // T, from the lines
+    bool valid = true;
+};
+
+struct SaveContext {
+    QString user;          // 操作员 / 录入员
+    QString department;    // 期初仓库 of new variants
+    QString retailCaption; // 价格类型 of a new supplier
+    double stockUpper = 0, stockLower = 0;
+    bool keepsPrices = false;    // OptPurchaseKeepsPrices
+    int codeDigits = 3;          // 客户编号位数
+    qint64 codeBase = 1;         // 商品编号基数
+};
+
+// Checks 1 to 10 of the header in order: the first refusal's text, empty when all pass.
+// *focusName is set when the message sends the focus to the supplier name.
+QString headerRefusal(const Header& h, bool* focusName = nullptr);
+
+// Checks 12 and 13 of every line in order, with the loss warnings shown between them (unless
+// noLossWarning); stops at the first refusal.
+struct LineReview {
+    QStringList warnings;
+    QString refusal;
+};
+LineReview reviewLines(const QList<QVariantMap>& lines, bool noLossWarning);
+
+// The placeholder of N is still this window's (运费 NULL).
+bool numberReserved(const Db& db, const QString& number);
+
+enum class SaveStatus { Saved, NumberLost };
+struct SaveResult {
+    SaveStatus status = SaveStatus::Saved;
+    QString supplierCode;  // the code used (a registered supplier's new code)
+    bool settled = false;
+};
+
+// The whole save in one transaction: supplier (when registerSupplier), products, variants,
+// prices, header, lines, payment. Throws DbError with nothing written.
+SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const SaveContext& ctx,
+                bool registerSupplier);
+
+// ---- The product picker ------------------------------------------------------------------------
+
+// A product list as the query gives it: one value list per product, read without a map per row
+// (a keyword may list the whole catalogue).
+struct ProductList {
+    QStringList columns;
+    QList<QVariantList> rows;
+    int size() const { return int(rows.size()); }
+    bool isEmpty() const { return rows.isEmpty(); }
+    Row row(int i) const;
+    Row first() const { return row(0); }
+};
+// Products by exact code, or by keyword over code, name, spec, initials, brand and remark within
+// one category (empty: all), ordered by code.
+ProductList findProducts(const Db& db, const QString& text, bool exact, const QString& category = {});
+// The product's distinct variants (商品编号, 颜色, 尺码, 批次, 条码).
+QList<Row> variantsOf(const Db& db, const QString& code);
+
+enum class AddMode { Plain, Single, Barcode };
+enum class AddResult { Added, Raised, NoVariants, Nothing };
+// Adds a product (a row of findProducts) with its variants to the lines. `current` is the
+// variant row the single mode adds; `barcode` the scanned text of the barcode mode.
+AddResult addProduct(MemTable& lines, const Row& product, const QList<Row>& variants, AddMode mode,
+                     int current = 0, const QString& barcode = {});
+// One new line for a product and variant, without looking for an existing one.
+void appendLine(MemTable& lines, const Row& product, const Row& variant);
+
+// The barcode entry's lookup: a barcode adds its variant, a keyword with one product adds its
+// first variant; otherwise the picker should open with the text.
+enum class EntryResult { Added, NoVariants, OpenPicker };
+EntryResult enterBarcode(const Db& db, MemTable& lines, const QString& text);
+
+// A line of a text import: barcode, tab, quantity. The quantity is read whole.
+struct ImportLine {
+    QString barcode;
+    QString quantity;
+    bool hasTab = false;
+};
+ImportLine parseImportLine(const QString& line);
+
+// ---- Printing --------------------------------------------------------------------------------------
+
+struct PrintCompany {
+    QString name, url, phone, user;
+};
+// Every variable of the purchase order template, by name.
+QVariantMap printVariables(const Header& h, const PrintCompany& company);
+
+}  // namespace Purchase

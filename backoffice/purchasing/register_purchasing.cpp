@@ -1,0 +1,20 @@
+#include "backoffice/purchasing/register_purchasing.h"
+
+#include "backoffice/core/windowregistry.h"
+#include "backoffice/purchasing/jinhuo_selectproduct.h"
+#include "backoffice/purchasing/jinhuodan.h"
+
+// "TJinHuoDan" (新建进货单): restores and shows the window (a fresh number is reserved when it
+// becomes visible; lines already entered stay). The caller tests permission 1 first. Args:
+//   "商品编号"  text  a product whose variants are appended as lines (the new product window)
+//   "lines"     list  purchase lines, each a map by the line table's field names (see
+//                     purchaseservice.h), appended and posted (the stock window's 添加到进货单)
+// "TJinhuo_SelectProduct" is shown by the purchase windows themselves, with their line table.
+void registerPurchasingWindows() {
+    WindowRegistry::add(QStringLiteral("TJinHuoDan"), [](const QVariantMap& args) { JinHuoDan().ShowWith(args); });
+}
+
+void destroyPurchasingWindows() {
+    destroyJinhuo_SelectProduct();
+    destroyJinHuoDan();
+}

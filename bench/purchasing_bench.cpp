@@ -1,0 +1,116 @@
+// A purchase order is saved in one transaction: header, lines, new variants, price write-back
+// and payment. These cases time a 1,000-line order over the benchmark shop and the purchase
+// picker's keyword search over its 20,000 products, each beside a floor.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include "backoffice/purchasing/purchaseservice.h"
+#include "benchdata.h"
+#include "common/db.h"
+#include "common/docnumber.h"
+
+namespace {
+
+QList<QVariantMap> thousandLines(int run) {
+    QList<QVariantMap> lines;
+    for (int i = 0; i < 1000; ++i) {
+        const int p = (i * 7919 + run * 31) % 20000;
+        const double cost = 1 + p % 97;
+        // Every tenth line is a variant the catalogue does not have yet.
+        const QString barcode = i % 10 == 0 ? QStringLiteral("NEW%1-%2").arg(run).arg(i)
+                                            : QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(0);
+        lines << QVariantMap{{"商品编号", BenchData::productCode(p)}, {"pinming", QStringLiteral("商品%1").arg(p)},
+                             {"shuliang", 1 + i % 5}, {"shijia", cost}, {"jinjia", cost}, {"danjia", cost * 1.5},
+                             {"pifajia", cost * 1.3}, {"huiyuanjia", cost * 1.4}, {"fzxishu", 0},
+                             {"tiaoma", barcode}, {"yanse", QStringLiteral("黑")}, {"chima", QString()}, {"pici", QString()}};
+    }
+    return lines;
+}
+
+// Saves and rolls back: the shop stays as generated.
+void BM_SaveThousandLineOrder(benchmark::State& state) {
+    const Db& db = Db::main();
+    Purchase::SaveContext ctx;
+    ctx.user = QStringLiteral("管理员");
+    ctx.department = QStringLiteral("总仓");
+    int run = 0;
+    for (auto _ : state) {
+        const QList<QVariantMap> lines = thousandLines(run++);
+        Db::Transaction outer(db);
+        DocNumberUser u;
+        u.currentUser = ctx.user;
+        Purchase::Header h;
+        h.number = DocNumber::reserve(db, QStringLiteral("采购明细表"), QDate(2026, 3, 5), QStringLiteral("运费"),
+                                      QStringLiteral("日期"), u);
+        h.date = QStringLiteral("2026-03-05");
+        h.supplierName = QStringLiteral("供应商");
+        h.supplierCode = QStringLiteral("G001");
+        h.balanceText = QStringLiteral("0");
+        h.warehouse = QStringLiteral("总仓");
+        h.account = QStringLiteral("现金");
+        h.paid = 100;
+        h.total = 1000;
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(Purchase::save(db, h, lines, ctx, false));
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        // outer rolls back here, untimed
+    }
+}
+BENCHMARK(BM_SaveThousandLineOrder)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// The floor: 1,000 plain line inserts in one transaction, rolled back.
+void BM_ThousandInsertsFloor(benchmark::State& state) {
+    const Db& db = Db::main();
+    for (auto _ : state) {
+        Db::Transaction outer(db);
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(db.handle());
+        q.prepare(QStringLiteral("INSERT INTO 采购明细记录表(单号,商品编号,数量,实价) VALUES('JHX',?,?,?)"));
+        for (int i = 0; i < 1000; ++i) {
+            q.bindValue(0, BenchData::productCode(i));
+            q.bindValue(1, 1);
+            q.bindValue(2, 2.0);
+            q.exec();
+        }
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_ThousandInsertsFloor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// Arg: 0 a name (11 products), 1 a code prefix (10), 2 nothing found, 3 a specification every
+// product has (20,000), 4 initials every product has (20,000).
+void BM_PickerKeywordSearch(benchmark::State& state) {
+    const QStringList keys = {QStringLiteral("商品1234"), QStringLiteral("SP0199"), QStringLiteral("不存在"),
+                              QStringLiteral("500ml"), QStringLiteral("sp")};
+    const QString key = keys.at(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Purchase::findProducts(Db::main(), key, false));
+}
+BENCHMARK(BM_PickerKeywordSearch)->Unit(benchmark::kMillisecond)->DenseRange(0, 4);
+
+// The same keyword over one column, counted.
+void BM_PickerFloor(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Db::main().scalar(QStringLiteral("SELECT count(*) FROM 商品表 WHERE instr(品名, :k) > 0"),
+                                                   {{"k", QStringLiteral("商品1234")}}));
+}
+BENCHMARK(BM_PickerFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const QByteArray folder = qgetenv("BENCH_DATA");
+    BenchData::openShop(folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data")
+                                         : QString::fromLocal8Bit(folder));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Db::main().close();
+    return 0;
+}
