@@ -455,9 +455,8 @@ void TKuCunForm::ViewProductClick() {
         return;
     }
     // The product window of the archive, on this product alone (no previous / next).
-    if (!WindowRegistry::open(QStringLiteral("TJiaGe_Edit"),
-                              {{QStringLiteral("商品编号"), current(QStringLiteral("商品编号"))},
-                               {QStringLiteral("browse"), false}}))
+    if (!WindowRegistry::open(QStringLiteral("TJiaGeForm"),
+                              {{QStringLiteral("OpenedProductCode"), current(QStringLiteral("商品编号"))}}))
         Msg::info(kNotAvailable);
 }
 
@@ -486,7 +485,7 @@ void TKuCunForm::N2Click() {
         {QStringLiteral("fzdanwei"), v("辅助单位")}, {QStringLiteral("fzxishu"), v("单位系数")},
         {QStringLiteral("pici"), v("批次")}};
     if (!WindowRegistry::open(QStringLiteral("TJinHuoDan"),
-                              {{QStringLiteral("仓库"), v("仓库")}, {QStringLiteral("MemTableEh1"), QVariantList{line}}}))
+                              {{QStringLiteral("仓库"), v("仓库")}, {QStringLiteral("lines"), QVariantList{line}}}))
         Msg::info(kNotAvailable);
 }
 

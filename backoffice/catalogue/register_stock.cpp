@@ -21,9 +21,10 @@ void showWindow(W& w) {
 //
 // "TKuCunForm"    库存信息. No args: the filters keep their last values (the showing resets the
 //                 period and puts the user's warehouse in the warehouse box).
-//                 The reminders' "添加到进货单" on a low-stock row hands {"N2Click": true} with the row in
-//                 the boxes it fills: "CangkuBox" (仓库), "BianhaoEdit" (商品编号), "PinmingBox" (品名),
-//                 "GuigeBox" (规格); the window is then not shown, the row goes to the purchase order.
+//                 The reminders' "添加到进货单" on a low-stock row hands {"call": "添加到进货单"} with the row's
+//                 "仓库", "商品编号", "品名", "规格" (or {"N2Click": true} with the boxes it fills:
+//                 "CangkuBox" (仓库), "BianhaoEdit" (商品编号), "PinmingBox" (品名),
+//                 "GuigeBox" (规格)); the window is then not shown, the row goes to the purchase order.
 // "TCangku"       仓库设定. No args.
 // "TAdd_product3" 批量新建商品. No args: its rows stay until saved or cleared.
 // "TChart_Form"   分析图: draws at once. Args, after the window's fields:
@@ -36,9 +37,14 @@ void showWindow(W& w) {
 //                 {":code": the product code}: the average unit price of each day's valid lines.
 void registerStockWindows() {
     WindowRegistry::add(QStringLiteral("TKuCunForm"), [](const QVariantMap& args) {
+        const auto text = [&args](const char* key) { return args.value(QString::fromUtf8(key)).toString(); };
         if (args.value(QStringLiteral("N2Click")).toBool()) {
-            const auto text = [&args](const char* key) { return args.value(QString::fromUtf8(key)).toString(); };
             KuCunForm().AddLowStockRow(text("CangkuBox"), text("BianhaoEdit"), text("PinmingBox"), text("GuigeBox"));
+            return;
+        }
+        // The reminders' low-stock row: 仓库, 商品编号, 品名, 规格 and "call" = "添加到进货单".
+        if (text("call") == QStringLiteral("添加到进货单")) {
+            KuCunForm().AddLowStockRow(text("仓库"), text("商品编号"), text("品名"), text("规格"));
             return;
         }
         showWindow(KuCunForm());

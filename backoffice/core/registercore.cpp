@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "backoffice/core/clearhistory.h"
 #include "backoffice/core/pubdatesearch.h"
 #include "backoffice/core/reportlaunchers.h"
 #include "backoffice/core/syssetform.h"
@@ -19,6 +20,17 @@ void registerCoreWindows() {
         else
             SysSetForm().open();
     });
+    // The settings window's 清空部分数据: the clear window asks for the password itself.
+    WindowRegistry::add(QStringLiteral("TClearHistory"), [](const QVariantMap&) {
+        TClearHistory& w = ClearHistory();
+        if (w.isMinimized()) w.showNormal();
+        w.show();
+        w.raise();
+        w.activateWindow();
+    });
+    // The main menu's 手动备份数据库 runs the settings window's backup button.
+    WindowRegistry::add(QStringLiteral("TSysSetForm.FlatButton4Click"),
+                        [](const QVariantMap&) { SysSetForm().FlatButton4Click(); });
     // 自动提醒 (the command tests permission 93 first; the low-stock button opens it without).
     WindowRegistry::add(QStringLiteral("TTiXingorm"), [](const QVariantMap&) { TiXingorm().open(); });
     // TPubDateSearch: args TitleText, SelectHead, DateField, SelectTail, FilterField, FilterColumn,

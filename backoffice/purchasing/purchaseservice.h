@@ -6,7 +6,7 @@
 // The line table (MemTable) is an interface: other windows append purchase lines to it by these
 // field names (letter case ignored, MemTable::appendByFieldName), and each appended row is posted,
 // so the line check completes it:
-//   商品编号 product code        pinming  name             guige    specification
+//   商品编号 product code        pinming  name             guige    规格
 //   leibie   category            danwei   unit             tiaoma   barcode of the variant
 //   yanse    colour              chima    size             pici     batch
 //   scjinjia last cost paid to this supplier (filled by the line check)

@@ -159,6 +159,7 @@ TEST_F(NewProductTest, ARefusedOrFailedSaveLeavesNothingSoSavingAgainNeverDouble
 }
 
 TEST_F(NewProductTest, YesHandsTheProductOnOnlyWhenThePurchaseOrderExists) {
+    WindowRegistry::clear();  // a program without the purchase order window first
     TAdd_product_Form& f = open();
     fill(f);
     const QString code = f.p.FlatEdit3->text();

@@ -177,6 +177,7 @@ TEST_F(KuCunFormTest, AddingToThePurchaseOrderHandsOverTheLine) {
 
     w.BianhaoEdit->setText("P1");
     w.RzBitBtn1Click();
+    WindowRegistry::clear();  // a program without the purchase order window first
     w.N2Click();
     EXPECT_EQ(msg->lastText(), QStringLiteral("此功能在本版本中暂未提供。"));
 
@@ -184,7 +185,7 @@ TEST_F(KuCunFormTest, AddingToThePurchaseOrderHandsOverTheLine) {
     WindowRegistry::add("TJinHuoDan", [&got](const QVariantMap& args) { got = args; });
     w.AddToPurchaseButton->click();
     EXPECT_EQ(got.value("仓库").toString(), QStringLiteral("总店"));
-    const QVariantMap line = got.value("MemTableEh1").toList().value(0).toMap();
+    const QVariantMap line = got.value("lines").toList().value(0).toMap();
     EXPECT_EQ(line.value("商品编号").toString(), QStringLiteral("P1"));
     EXPECT_EQ(line.value("yanse").toString(), QStringLiteral("红"));
     EXPECT_EQ(line.value("shuliang").toInt(), 1);
@@ -206,7 +207,7 @@ TEST_F(KuCunFormTest, TheRemindersAddALowStockRowWithoutShowingTheWindow) {
                                                     {"PinmingBox", "可乐"}, {"GuigeBox", ""}}));
     EXPECT_FALSE(KuCunForm().isVisible());
     EXPECT_EQ(got.value("仓库").toString(), QStringLiteral("分店"));
-    EXPECT_EQ(got.value("MemTableEh1").toList().value(0).toMap().value("商品编号").toString(), QStringLiteral("P1"));
+    EXPECT_EQ(got.value("lines").toList().value(0).toMap().value("商品编号").toString(), QStringLiteral("P1"));
 }
 
 TEST_F(KuCunFormTest, PermissionsOfTheWindow) {
