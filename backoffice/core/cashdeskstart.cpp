@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
 
 #include "backoffice/core/mainform.h"
@@ -44,10 +45,15 @@ void FlatButton30Click() {
     if (!QFileInfo(program).isFile())
         Msg::info(QStringLiteral("收银台程序文件不存在，请运行【Renwold】，可以通过更新来修复。"));
     MainState& s = Form1().state();
+    // No heartbeat may stamp the user online again between the sign-off and the close.
+    QTimer* heartbeat = Form1().DogTimer;
+    const bool beating = heartbeat->isActive();
+    heartbeat->stop();
     try {
         CashDeskStart::signOff(Db::main(), s.CurrentUser);
     } catch (const DbError& e) {
         // Still online, the cash desk would refuse the user: the back office stays as it was.
+        if (beating) heartbeat->start();
         Msg::error(QStringLiteral("当前用户注销失败，收银台没有打开。\n") + e.message());
         return;
     }

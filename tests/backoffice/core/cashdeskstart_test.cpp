@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "backoffice/core/cashdeskstart.h"
@@ -84,6 +85,7 @@ TEST_F(CashDeskStartTest, StartsTheCashDeskForTheUserAndCloses) {
     Commands::run(QStringLiteral("FlatButton30Click"));
     EXPECT_FALSE(order->isVisible());
     EXPECT_FALSE(Form1().isVisible());
+    EXPECT_FALSE(Form1().DogTimer->isActive());
     EXPECT_FALSE(msg->saw(QStringLiteral("收银台程序文件不存在，请运行【Renwold】，可以通过更新来修复。")));
     // Two arguments, the password only on the input.
     EXPECT_EQ(started(), QByteArray("2|doit|管理员|594"));
@@ -109,6 +111,7 @@ TEST_F(CashDeskStartTest, ASignOffThatFailsKeepsTheBackOffice) {
     EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("当前用户注销失败，收银台没有打开。"))) << msg->lastText().toStdString();
     EXPECT_TRUE(Form1().isVisible());
     EXPECT_TRUE(Form1().state().LoggedIn);
+    EXPECT_TRUE(Form1().DogTimer->isActive());
     QThread::msleep(100);
     EXPECT_FALSE(QFile::exists(CashDeskStart::programPath() + QStringLiteral(".out")));
 }
