@@ -35,6 +35,10 @@ QString sql(const Request& r, QVariantMap* out) {
     }
     g.source.warehouseParam = QStringLiteral(":w");
     QVariantMap params{{QStringLiteral(":w"), r.warehouse}};
+    if (!r.productCode.isEmpty()) {
+        g.source.productParam = QStringLiteral(":p");
+        params.insert(QStringLiteral(":p"), r.productCode);
+    }
     QStringList where;
     if (r.hideZeroStock) where << QStringLiteral("库存数>0");
     if (!r.category.isEmpty()) {
@@ -72,10 +76,26 @@ QString sql(const Request& r, QVariantMap* out) {
     return statement;
 }
 
+Request narrowed(const Db& db, const Request& r) {
+    if (r.mode != Mode::Barcode || !r.productCode.isEmpty()) return r;
+    const QVariantList codes = db.column(
+        QStringLiteral("select distinct 商品编号 from 颜色尺码表 where 条码=:bc limit 2"), {{QStringLiteral("bc"), r.code}});
+    if (codes.size() != 1) return r;
+    Request n = r;
+    n.productCode = codes.first().toString();
+    return n;
+}
+
 QList<QVariantMap> search(const Db& db, const Request& r) {
     QVariantMap params;
-    const QString statement = sql(r, &params);
+    const QString statement = sql(narrowed(db, r), &params);
     return db.rows(statement, params);
+}
+
+QSqlQuery exec(const Db& db, const Request& r) {
+    QVariantMap params;
+    const QString statement = sql(narrowed(db, r), &params);
+    return db.exec(statement, params);
 }
 
 QString boxText(double quantity, double perBox, const QString& boxUnit, const QString& unit) {

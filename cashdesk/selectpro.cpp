@@ -113,10 +113,8 @@ void TSales_SelectPro::FlatButton7Click() {
         r.code = RzEdit1->text();
         r.name = RzEdit2->text();
     }
-    QVariantMap params;
-    const QString sql = PickerQuery::sql(r, &params);
     try {
-        QSqlQuery q = Db::main().exec(sql, params);
+        QSqlQuery q = PickerQuery::exec(Db::main(), r);
         results->loadQuery(q);
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("查询商品出错。\n") + e.message());

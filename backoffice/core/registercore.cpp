@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "backoffice/core/cashdeskstart.h"
 #include "backoffice/core/clearhistory.h"
 #include "backoffice/core/pubdatesearch.h"
 #include "backoffice/core/reportlaunchers.h"
@@ -12,6 +13,9 @@
 void registerCoreWindows() {
     // Report launchers, by handler name ("N126Click" ...): each tests its own permission.
     ReportLaunchers::registerAll();
+    // "收 银 台" (no permission test): starts the cash desk for the logged-in user and closes the
+    // back office. No args.
+    WindowRegistry::add(QStringLiteral("FlatButton30Click"), [](const QVariantMap&) { FlatButton30Click(); });
     // 基础设置 (the command tests permission 91). args "call": "FlatButton4Click" runs the manual
     // backup ("手动备份数据库") without showing the window.
     WindowRegistry::add(QStringLiteral("TSysSetForm"), [](const QVariantMap& a) {
