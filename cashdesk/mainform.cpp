@@ -60,6 +60,7 @@ Tform1::Tform1() {
     OnLineTime->setInterval(CashLogin::kHeartbeatSeconds * 1000);
     connect(OnLineTime, &QTimer::timeout, this, &Tform1::OnLineTimeTimer);
     setUpKeys();
+    setUpMenus();
 }
 
 void Tform1::buildLayout() {

@@ -19,6 +19,8 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class DataGrid;
+class QAction;
+class QMenu;
 class QShortcut;
 
 namespace Cash {
@@ -86,6 +88,16 @@ public:
     std::function<void()> printReceipt;
     std::function<void()> openDrawer;
     std::function<void(double)> showOnDisplay;
+    // Held orders, screen lock, shift end and skins: filled when those parts are present.
+    std::function<void()> holdOrder, recallOrder, lockScreen, shiftEnd;
+    std::function<void(int)> setSkin;  // 1-8, 0 = no skin
+    // Runs the action of a key of the key map, as its help label and menu item do.
+    void runKey(const QString& key);
+    void N22Click();  // 查看商品图片
+    QMenu* MiniMenu;
+    QFrame* HelpPanel1;
+    QLabel* HoldCountLabel = nullptr;  // "挂单[00]："
+    QAction* PriceTypeItems[3] = {};   // 全部使用单价 / 批发价 / 会员价
 
     CartTable::Totals lastTotals;  // what the payment dialog shows
     QMap<QString, QShortcut*> keyMap;  // by key sequence text
@@ -125,6 +137,7 @@ private:
     void buildLayout();
     void setUpCartGrid();
     void setUpKeys();
+    void setUpMenus();
     void entryMode(int which);
     std::optional<double> pendingScaleValue_;
     bool shown_ = false;

@@ -1,4 +1,5 @@
 // The checkout window's cart, barcode entry and key map.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -76,6 +77,19 @@ void Tform1::setUpCartGrid() {
         g.setColumnVisible(col("pifajia"), true);
         g.setColumnVisible(col("huiyuanjia"), true);
     }
+    // Pick lists of the columns the cashier may type into.
+    const auto list = [](const char* category) {
+        QStringList values;
+        for (const QVariant& v : Db::main().column(
+                 QStringLiteral("select 下拉值 from 属性设置表 where 类别=:c order by 编号"), {{QStringLiteral("c"), QString::fromUtf8(category)}}))
+            values << v.toString();
+        return values;
+    };
+    g.setPickList(col("SPbeizhu"), list("备注"));
+    g.setPickList(col("danwei"), list("单位"));
+    g.setPickList(col("beizhu"), list("销售单备注行"));
+    for (int i = 1; i < 3; ++i)
+        if (PriceTypeItems[i]) PriceTypeItems[i]->setEnabled(s.OptPosPriceTiers);
     g.setFooter(col("shuliang"), DataGrid::Footer::Sum);
     g.setFooter(col("xiaoji"), DataGrid::Footer::Sum);
     g.setFooter(col("yuanxiaoji"), DataGrid::Footer::Sum);
@@ -88,6 +102,7 @@ void Tform1::setUpCartGrid() {
     // Prices and quantities are typed only with permission 40.
     for (int c = 0; c < cart.fieldCount(); ++c) g.setColumnReadOnly(c, true);
     const bool edit = s.hasRight(40);
+    g.setReadOnly(!edit);
     g.setColumnReadOnly(col("shijia"), !edit);
     g.setColumnReadOnly(col("shuliang"), !edit);
     entryMode(RadioButton2->isChecked() ? 2 : RadioButton3->isChecked() ? 3 : 1);
@@ -225,6 +240,8 @@ void Tform1::entryMode(int which) {
                                          : state_.RetailPriceCaption;
     JiaLabel->setText(caption);
     (which == 2 ? RadioButton2 : which == 3 ? RadioButton3 : RadioButton1)->setChecked(true);
+    for (int i = 0; i < 3; ++i)
+        if (PriceTypeItems[i]) PriceTypeItems[i]->setChecked(i + 1 == which);
     cartChanged();
 }
 
@@ -417,6 +434,15 @@ bool Tform1::eventFilter(QObject* o, QEvent* e) {
         }
         if (k->key() == Qt::Key_Down) {
             DBGridEh1->view()->setFocus();
+            return true;
+        }
+    }
+    // The window sees every key first, edit boxes included: Delete and End act on the sale even
+    // while the cashier types in the barcode box.
+    if (o == RzButtonEdit2 && e->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_End) {
+            e->ignore();
             return true;
         }
     }

@@ -1,0 +1,121 @@
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+#include "cash_fixture.h"
+#include "cashdesk/cart.h"
+#include "cashdesk/showprice.h"
+#include "platform/ui/grid.h"
+
+using Cash::CheckoutForm;
+
+namespace {
+
+class KeysTest : public CashTest {
+protected:
+    void SetUp() override {
+        CashTest::SetUp();
+        db().exec("insert into 商品表(商品编号,品名,单价,批发价,会员价,进价,单位,默认折扣,特价) "
+                  "values('1001','苹果',9,7,8,6,'个',1,0)");
+        db().exec("insert into 颜色尺码表(商品编号,条码,期初仓库,期初数量) values('1001','6901001','总店',10)");
+    }
+    void start(const QString& rights = QString(100, QLatin1Char('1'))) {
+        db().exec("update 员工资料表 set 权限=:r where 姓名='小王'", {{"r", rights}});
+        ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+        Cash::Tform1& f = CheckoutForm();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.RzButtonEdit2->setText(QStringLiteral("6901001"));
+        f.SpeedButton2Click();
+        f.RzButtonEdit2->setFocus();
+    }
+    int lines() { return CheckoutForm().MemTableEh1->count(); }
+};
+
+}  // namespace
+
+TEST_F(KeysTest, F11ClearsAtOnceAndEndAsksFirst) {
+    start();
+    msg->answer(Msg::Answer::Cancel);
+    QTest::keyClick(&CheckoutForm(), Qt::Key_End);
+    EXPECT_TRUE(msg->saw(QStringLiteral("确认清空此单吗?")));
+    EXPECT_EQ(lines(), 1);
+    msg->clear();
+    QTest::keyClick(&CheckoutForm(), Qt::Key_F11);
+    EXPECT_EQ(lines(), 0);
+    EXPECT_TRUE(msg->texts().isEmpty());
+}
+
+TEST_F(KeysTest, DeleteWhileTypingInTheBarcodeBoxDeletesTheLine) {
+    start();
+    QTest::keyClicks(CheckoutForm().RzButtonEdit2, QStringLiteral("69"));
+    QTest::keyClick(CheckoutForm().RzButtonEdit2, Qt::Key_Delete);
+    EXPECT_EQ(lines(), 0);
+}
+
+TEST_F(KeysTest, HelpLabelsAndTheMenuRunTheKeysActions) {
+    start();
+    Cash::Tform1& f = CheckoutForm();
+    QLabel* checkout = nullptr;
+    for (QLabel* l : f.HelpPanel1->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("结    帐：")) checkout = l;
+    ASSERT_NE(checkout, nullptr);
+    QTest::mouseClick(checkout, Qt::LeftButton);
+    EXPECT_TRUE(Cash::PriceForm().isVisible());
+    Cash::PriceForm().hide();
+
+    QStringList captions;
+    QAction* hidden = nullptr;
+    for (QAction* a : f.MiniMenu->actions()) {
+        captions << a->text();
+        if (a->text() == QStringLiteral("直接确认交易(隐藏)")) hidden = a;
+    }
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->isVisible());
+    for (const char* c : {"【确 定 结 帐】", "增加1数量(+键)", "减少1数量(F9键)", "删除所选商品(Delete)", "锁屏(主界面锁定)",
+                          "下班交接", "新增客户", "打印预览", "直接打印小票", "更改打印格式文件", "打印方式开钱箱(Home键)",
+                          "更改界面风格", "全部使用单价       Alt+1", "全部使用批发价     Alt+2", "全部使用会员价     Alt+3",
+                          "查看商品图片", "取消"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c))) << c;
+    for (QAction* a : f.MiniMenu->actions())
+        if (a->text() == QStringLiteral("增加1数量(+键)")) a->trigger();
+    EXPECT_DOUBLE_EQ(f.MemTableEh1->value(0, "shuliang").toDouble(), 2);
+
+    // Keys of the parts that come later run their hooks once those are filled.
+    int held = 0;
+    f.holdOrder = [&held] { ++held; };
+    QTest::keyClick(&f, Qt::Key_F7);
+    QTest::keyClick(&f, Qt::Key_Insert);
+    EXPECT_EQ(held, 2);
+    EXPECT_FALSE(f.grab().isNull());
+}
+
+TEST_F(KeysTest, PricesAndQuantitiesAreTypedOnlyWithPermission40) {
+    QString rights(100, QLatin1Char('1'));
+    rights[39] = QLatin1Char('0');
+    start(rights);
+    Cash::Tform1& f = CheckoutForm();
+    const int price = f.MemTableEh1->fieldIndex("shijia"), qty = f.MemTableEh1->fieldIndex("shuliang");
+    const auto editable = [&f](int column) {
+        return bool(f.DBGridEh1->view()->model()->flags(f.DBGridEh1->view()->model()->index(0, column)) &
+                    Qt::ItemIsEditable);
+    };
+    EXPECT_FALSE(editable(price));
+    EXPECT_FALSE(editable(qty));
+    EXPECT_FALSE(f.RzEdit2->isEnabled());
+}
+
+TEST_F(KeysTest, WithPermission40ButNoPriceEditingOptionTheUniformDiscountStaysOff) {
+    start();
+    Cash::Tform1& f = CheckoutForm();
+    const auto editable = [&f](const char* field) {
+        const int c = f.MemTableEh1->fieldIndex(field);
+        return bool(f.DBGridEh1->view()->model()->flags(f.DBGridEh1->view()->model()->index(0, c)) & Qt::ItemIsEditable);
+    };
+    EXPECT_TRUE(editable("shijia"));
+    EXPECT_TRUE(editable("shuliang"));
+    EXPECT_FALSE(f.RzEdit2->isEnabled());
+}
