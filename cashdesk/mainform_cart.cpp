@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTableView>
@@ -90,6 +91,10 @@ void Tform1::setUpCartGrid() {
     g.setPickList(col("beizhu"), list("销售单备注行"));
     for (int i = 1; i < 3; ++i)
         if (PriceTypeItems[i]) PriceTypeItems[i]->setEnabled(s.OptPosPriceTiers);
+    // Printing needs permission 26.
+    for (QAction* a : MiniMenu->actions())
+        if (a->text() == QStringLiteral("打印预览") || a->text() == QStringLiteral("直接打印小票"))
+            a->setEnabled(s.hasRight(26));
     g.setFooter(col("shuliang"), DataGrid::Footer::Sum);
     g.setFooter(col("xiaoji"), DataGrid::Footer::Sum);
     g.setFooter(col("yuanxiaoji"), DataGrid::Footer::Sum);
@@ -448,6 +453,18 @@ bool Tform1::eventFilter(QObject* o, QEvent* e) {
     }
     if (o == RzButtonEdit2 && e->type() == QEvent::FocusOut) BarcodeTag = 0;
     if (o == FlatComboBox2 && e->type() == QEvent::FocusOut) FlatComboBox2Exit();
+    // Enter or Esc in the payment account box, Esc in the template box close their panels.
+    if ((o == edit1 || o == FlatComboBox3) && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (key == Qt::Key_Escape || (o == edit1 && enter)) {
+            QFrame* panel = o == edit1 ? Panel5 : Panel8;
+            panel->lower();
+            panel->hide();
+            RzButtonEdit2->setFocus();
+            return true;
+        }
+    }
     if (o == RzEdit2 && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -477,6 +494,8 @@ bool Tform1::eventFilter(QObject* o, QEvent* e) {
 void Tform1::setUpKeys() {
     RzButtonEdit2->installEventFilter(this);
     FlatComboBox2->installEventFilter(this);
+    edit1->installEventFilter(this);
+    FlatComboBox3->installEventFilter(this);
     RzEdit2->installEventFilter(this);
     DBGridEh1->view()->installEventFilter(this);
     connect(RadioButton1, &QRadioButton::clicked, this, &Tform1::RadioButton1Click);

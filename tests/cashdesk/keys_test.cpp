@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,4 +120,24 @@ TEST_F(KeysTest, WithPermission40ButNoPriceEditingOptionTheUniformDiscountStaysO
     EXPECT_TRUE(editable("shijia"));
     EXPECT_TRUE(editable("shuliang"));
     EXPECT_FALSE(f.RzEdit2->isEnabled());
+}
+
+TEST_F(KeysTest, WithoutPermission26TheMenuCannotPrint) {
+    QString rights(100, QLatin1Char('1'));
+    rights[25] = QLatin1Char('0');
+    start(rights);
+    for (QAction* a : CheckoutForm().MiniMenu->actions()) {
+        if (a->text() == QStringLiteral("打印预览") || a->text() == QStringLiteral("直接打印小票")) {
+            EXPECT_FALSE(a->isEnabled());
+        }
+    }
+}
+
+TEST_F(KeysTest, EnterInThePaymentAccountBoxClosesItsPanel) {
+    start();
+    Cash::Tform1& f = CheckoutForm();
+    QTest::keyClick(&f, Qt::Key_F6);
+    ASSERT_TRUE(f.Panel5->isVisible());
+    QTest::keyClick(f.edit1, Qt::Key_Return);
+    EXPECT_FALSE(f.Panel5->isVisible());
 }
