@@ -4,6 +4,7 @@
 
 #include "cashdesk/loginform.h"
 #include "cashdesk/mainform.h"
+#include "cashdesk/receipts.h"
 #include "cashdesk/selectpro.h"
 #include "cashdesk/showprice.h"
 
@@ -16,7 +17,10 @@ QPointer<TShowPrice> g_price;
 }  // namespace
 
 Tform1& CheckoutForm() {
-    if (!g_main) g_main = new Tform1;
+    if (!g_main) {
+        g_main = new Tform1;
+        installDevices(*g_main);
+    }
     return *g_main;
 }
 
