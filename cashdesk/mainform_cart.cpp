@@ -12,6 +12,7 @@
 #include "cashdesk/cart.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/checkout.h"
+#include "cashdesk/kehuadd.h"
 #include "cashdesk/receipts.h"
 #include "cashdesk/selectpro.h"
 #include "cashdesk/showprice.h"
@@ -496,6 +497,11 @@ void Tform1::setUpKeys() {
     key("Alt+W", [this] { RadioButton1Click(); });
     key("Alt+E", [this] { RadioButton3Click(); });
     key("Alt+P", [this] { N17Click(*this); });
+    key("Alt+B", [] {
+        TQRV_KehuADD& add = KehuAddForm();
+        add.show();
+        add.raise();
+    });
     key("Ctrl+Return", [this] { N4Click(*this); });
     key("Ctrl+Enter", [this] { N4Click(*this); });
     key("F10", [this] { RzBitBtn13Click(*this); });

@@ -79,7 +79,6 @@ protected:
         Devices::setRawPrintProgram(script);
         qputenv("PRINTER", "receipts");
     }
-    ScriptedMsg msg;
 };
 
 }  // namespace
@@ -136,7 +135,7 @@ TEST_F(CashDevicesTest, BreakLogsTheDrawerOnlyWhenItWasReached) {
     const QString failed = db().scalar("select 操作 from 日志表 order by 编号 desc limit 1").toString();
     EXPECT_TRUE(failed.startsWith(QStringLiteral("钱箱没有打开,小王"))) << failed.toStdString();
     EXPECT_TRUE(m.statusBar()->currentMessage().startsWith(QStringLiteral("钱箱没有打开")));
-    EXPECT_TRUE(msg.texts().isEmpty() || !msg.texts().last().contains(QStringLiteral("钱箱")));
+    EXPECT_TRUE(msg->texts().isEmpty() || !msg->texts().last().contains(QStringLiteral("钱箱")));
 }
 
 TEST_F(CashDevicesTest, DisplayFrameArrivesOnTheSerialPort) {
