@@ -71,7 +71,9 @@ QStringList displayPorts() {
 
 QStringList drawerCommands() {
     QStringList l;
-    for (const auto& c : commandTable()) l << QString::fromLatin1(c.text);
+    // A text without a byte sequence would open nothing: it is not offered.
+    for (const auto& c : commandTable())
+        if (!c.bytes.isEmpty()) l << QString::fromLatin1(c.text);
     return l;
 }
 
@@ -102,19 +104,27 @@ void setRawPrintProgram(const QString& program) {
     rawPrintProgram() = program.isEmpty() ? QStringLiteral("lp") : program;
 }
 
-void openMoneyBox(const QString& port, const QString& commandText) {
+bool openMoneyBox(const QString& port, const QString& commandText, QString* error) {
     const QByteArray bytes = drawerBytes(commandText);
     if (port == QLatin1String("USB")) {
         // The drawer hangs on the printer: the command's bytes go as a raw job, so the printer pulses it.
-        if (!bytes.isEmpty()) writeToPrinter(defaultPrinterName(), bytes);
-        return;
+        return bytes.isEmpty() || writeToPrinter(defaultPrinterName(), bytes, error);
     }
     const QString path = devicePath(port);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) {
+        if (error) *error = QStringLiteral("端口“%1”无效。").arg(port);
+        return false;
+    }
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
-    if (!bytes.isEmpty()) f.write(bytes);
-    f.close();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error) *error = QStringLiteral("端口 %1 无法打开：%2").arg(port, f.errorString());
+        return false;
+    }
+    if (!bytes.isEmpty() && f.write(bytes) != bytes.size()) {
+        if (error) *error = QStringLiteral("端口 %1 写入失败：%2").arg(port, f.errorString());
+        return false;
+    }
+    return true;
 }
 
 QString printerNameFromDeviceEntry(const QString& entry) {
