@@ -40,7 +40,8 @@ Report::Document receiptDocument(Tform1& main) {
 void settlePreview(Tform1& main) {
     main.cartChanged();
     TShowPrice& d = PriceForm();
-    if (d.kehuEdit1->text().trimmed() == QLatin1String("0")) {
+    const QString paid = d.kehuEdit1->text().trimmed();
+    if (paid.isEmpty() || paid == QLatin1String("0")) {
         const CartTable::Totals t = main.MemTableEh1->totals(num(d.FlatEdit25->text()));
         d.RzEdit2->setText(CartTable::plain(t.original));
         d.RzEdit1->setText(CartTable::plain(t.total));
@@ -221,7 +222,7 @@ std::optional<qint64> shiftSales(const Db& db, const QString& user) {
     if (!start.isValid() || start.isNull()) return std::nullopt;
     const QString until = Clock::now().addSecs(qint64(0.02 * 86400)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return db
-        .scalar(QStringLiteral("select count(*) from 销售记录表 where 操作员=:u and 有效<>0 and 时间>:s and 时间<:e"),
+        .scalar(QStringLiteral("select count(*) from 销售记录表 where 操作员=:u and 有效<>0 and 时间>=:s and 时间<:e"),
                 {{QStringLiteral("u"), user}, {QStringLiteral("s"), start}, {QStringLiteral("e"), until}})
         .toLongLong();
 }
