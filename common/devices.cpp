@@ -90,7 +90,11 @@ QString devicePath(const QString& port) {
     const auto m = re.match(port);
     if (!m.hasMatch()) return {};
     const int n = m.captured(2).toInt() - 1;
-    return m.captured(1) == QLatin1String("COM") ? QStringLiteral("/dev/ttyS%1").arg(n) : QStringLiteral("/dev/lp%1").arg(n);
+    if (m.captured(1) == QLatin1String("COM")) return QStringLiteral("/dev/ttyS%1").arg(n);
+    // A printer on USB appears under /dev/usb when there is no parallel port of that number.
+    const QString parallel = QStringLiteral("/dev/lp%1").arg(n);
+    const QString usb = QStringLiteral("/dev/usb/lp%1").arg(n);
+    return !QFile::exists(parallel) && QFile::exists(usb) ? usb : parallel;
 }
 
 void setDevicePath(const QString& port, const QString& path) {

@@ -16,7 +16,8 @@ QStringList drawerCommands(); // the command texts that have bytes, in the setti
 // The bytes of a drawer command text; empty for a text without a byte sequence.
 QByteArray drawerBytes(const QString& commandText);
 
-// The device file of a port name: COMn -> /dev/ttyS(n-1), LPTn -> /dev/lp(n-1); empty for any other name.
+// The device file of a port name: COMn -> /dev/ttyS(n-1), LPTn -> /dev/lp(n-1) (or /dev/usb/lp(n-1)
+// when only that one exists); empty for any other name.
 QString devicePath(const QString& port);
 // Tests point a port at a file of their own; an empty path restores the device.
 void setDevicePath(const QString& port, const QString& path);

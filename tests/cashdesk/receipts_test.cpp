@@ -5,6 +5,9 @@
 #include <QPrinter>
 #include <QShortcut>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "cash_fixture.h"
 #include "cashdesk/receipts.h"
@@ -178,4 +181,38 @@ TEST_F(ReceiptsTest, ShiftCountAndSpendingComeFromTheDatabase) {
     EXPECT_EQ(*count, 1);
     EXPECT_FALSE(Cash::shiftSales(db(), "没上班的人").has_value());
     EXPECT_EQ(Cash::accumulatedSpending(db(), "0"), 9);
+}
+
+TEST_F(ReceiptsTest, TheDisplayShowsEachLinesPriceThenTheTotal) {
+    int master = -1, slave = -1;
+    char name[256];
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios t{};
+    tcgetattr(master, &t);
+    cfmakeraw(&t);
+    tcsetattr(master, TCSANOW, &t);
+    Devices::setDevicePath("COM2", QString::fromLocal8Bit(name));
+    CheckoutForm().state().HasDisplay = true;
+    CheckoutForm().state().DisplayPort = "COM2";
+    scan("6901001");
+    scan("6901002");
+    sell();
+    QByteArray got;
+    const QByteArray want = QByteArray("\x1BQA9\r\x1BQA4\r\x1BQA13\r\x1BQA13\r");  // lines, commit, receipt
+    for (int i = 0; i < 200 && got.size() < want.size(); ++i) {
+        char buf[64];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0) got.append(buf, int(n));
+        else usleep(10000);
+    }
+    EXPECT_EQ(got, want);
+    Devices::closeDisplay();
+    ::close(slave);
+    ::close(master);
+
+    // A display that is not there never stops a line.
+    Devices::setDevicePath("COM2", folder->file("no/such/tty"));
+    scan("6901001");
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 1);
+    EXPECT_TRUE(db().exists("select 1 from 日志表 where 操作 like '收银台,顾客显示屏%'"));
 }
