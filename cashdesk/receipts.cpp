@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <memory>
 
 #include "cashdesk/cashdevices.h"
 #include "cashdesk/mainform.h"
@@ -66,9 +67,13 @@ void installDevices(Tform1& main) {
     Tform1* m = &main;
     main.printReceipt = [m] { N4Click(*m); };
     main.openDrawer = [m] { RzBitBtn12Click(*m); };
-    main.showOnDisplay = [m](double amount) {
+    // A display that stays away is told once, not at every line; told again after it came back.
+    auto displayAway = std::make_shared<bool>(false);
+    main.showOnDisplay = [m, displayAway](double amount) {
         QString why;
-        if (!CashDevices::showMoney(m->state().DisplayPort, amount, &why)) deviceTrouble(*m, why);
+        const bool shown = CashDevices::showMoney(m->state().DisplayPort, amount, &why);
+        if (!shown && !*displayAway) deviceTrouble(*m, why);
+        *displayAway = !shown;
     };
     main.MemTableEh1->showPrice = [m](double price) {
         if (m->state().HasDisplay && m->showOnDisplay) m->showOnDisplay(price);

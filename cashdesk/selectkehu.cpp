@@ -1,5 +1,6 @@
 #include "cashdesk/selectkehu.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -253,6 +255,15 @@ private:
 void installCustomerPanel(Tform1& main) {
     main.FlatEdit1->setToolTip(QStringLiteral("提示:输入关键字后请按回车键。"));
     main.FlatEdit1->installEventFilter(new PanelKeys(main));
+    // The button inside the box: the search window without a search.
+    QAction* browse = main.FlatEdit1->addAction(main.style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                                QLineEdit::TrailingPosition);
+    QObject::connect(browse, &QAction::triggered, &main, [] {
+        TSelectKeHuForm& f = KehuForm();
+        if (f.isMinimized()) f.showNormal();
+        f.show();
+        f.raise();
+    });
 }
 
 }  // namespace Cash

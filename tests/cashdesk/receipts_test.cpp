@@ -213,6 +213,7 @@ TEST_F(ReceiptsTest, TheDisplayShowsEachLinesPriceThenTheTotal) {
     // A display that is not there never stops a line.
     Devices::setDevicePath("COM2", folder->file("no/such/tty"));
     scan("6901001");
-    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 1);
-    EXPECT_TRUE(db().exists("select 1 from 日志表 where 操作 like '收银台,顾客显示屏%'"));
+    scan("6901002");
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 2);
+    EXPECT_EQ(db().scalar("select count(*) from 日志表 where 操作 like '收银台,顾客显示屏%'").toInt(), 1);
 }
