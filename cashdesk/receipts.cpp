@@ -159,6 +159,7 @@ void RzBitBtn13Click(Tform1& main) {
         return;
     }
     const auto h = [&head](const char* c) { return head.value(QString::fromUtf8(c)).toString(); };
+    const QString reserved = main.RzEdit1->text();
     main.MemTableEh1->clear();
     main.FlatEdit1->setText(h("客户编号"));
     main.Label12->setText(h("客户名称"));
@@ -198,6 +199,9 @@ void RzBitBtn13Click(Tform1& main) {
     d.kehuEdit1->setText(paid);
     d.FlatEdit27->setText(plain(num(paid) - t.total));
     N4Click(main);
+    // The number reserved for the next sale goes back on screen, so clearing replaces it and leaves
+    // no placeholder behind.
+    main.RzEdit1->setText(reserved);
     main.FlatButton1Click();
     main.AddLog(QStringLiteral("收银台,打印上单"));
 }

@@ -89,6 +89,8 @@ TEST_F(ReceiptsTest, ASalePrintsItsReceiptAndF10PrintsItAgain) {
     EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 0);
     EXPECT_NE(CheckoutForm().RzEdit1->text(), number);
     EXPECT_TRUE(db().exists("select 1 from 日志表 where 操作='收银台,打印上单'"));
+    // One reservation waits for the next sale, none is left behind.
+    EXPECT_EQ(db().scalar("select count(*) from 销售记录表 where 运费 is null").toInt(), 1);
 }
 
 TEST_F(ReceiptsTest, NoEarlierSaleAndNoPreviewForThePlainReceipt) {
