@@ -194,3 +194,22 @@ TEST_F(CashDevicesTest, ReceiptOnAPortThatCannotOpenIsStepOne) {
     EXPECT_FALSE(CashDevices::printReceipt(QStringLiteral("/etc/passwd"), {}, &step));  // never a typed path
     EXPECT_EQ(step, 1);
 }
+
+TEST_F(CashDevicesTest, UsbReceiptAndHomeGoToTheDefaultPrinterAsRawJobs) {
+    fakeLp();
+    CashDevices::Receipt r;
+    r.number = QStringLiteral("XS-9");
+    ASSERT_TRUE(CashDevices::printReceipt(QStringLiteral("USB"), r));
+    const QByteArray job = readFile(folder->file(QStringLiteral("job")));
+    EXPECT_TRUE(job.startsWith(QByteArray("\x1B\x40\x1C\x26", 4)));
+    EXPECT_TRUE(job.contains(Gbk::encode(QStringLiteral("单号：XS-9\r\n"))));
+
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    Cash::Tform1& m = Cash::CheckoutForm();
+    m.state().DrawerCommand = QStringLiteral("CHR(27)+'p'+CHR(7)");
+    m.keyMap.value(QStringLiteral("Home"))->activated();
+    EXPECT_EQ(readFile(folder->file(QStringLiteral("job"))), QByteArray("\x1B\x70\x07", 3));
+    EXPECT_EQ(db().scalar("select 操作 from 日志表 order by 编号 desc limit 1").toString(),
+              QStringLiteral("开钱箱,小王,单号:") + m.RzEdit1->text());
+    qunsetenv("PRINTER");
+}
