@@ -14,6 +14,8 @@
 #include "cashdesk/cart.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/checkout.h"
+#include "cashdesk/kehuadd.h"
+#include "cashdesk/receipts.h"
 #include "cashdesk/selectpro.h"
 #include "cashdesk/showprice.h"
 #include "cashdesk/windows.h"
@@ -539,6 +541,17 @@ void Tform1::setUpKeys() {
     key("Alt+Q", [this] { RadioButton2Click(); });
     key("Alt+W", [this] { RadioButton1Click(); });
     key("Alt+E", [this] { RadioButton3Click(); });
+    key("Alt+P", [this] { N17Click(*this); });
+    key("Alt+B", [] {
+        TQRV_KehuADD& add = KehuAddForm();
+        add.show();
+        add.raise();
+    });
+    key("Ctrl+Return", [this] { N4Click(*this); });
+    key("Ctrl+Enter", [this] { N4Click(*this); });
+    key("F10", [this] { RzBitBtn13Click(*this); });
+    key("Home", [this] { N5Click(*this); });
+    key("Pause", [this] { RzBitBtn12Click(*this); });
 }
 
 }  // namespace Cash

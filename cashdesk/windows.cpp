@@ -2,8 +2,11 @@
 
 #include <QPointer>
 
+#include "cashdesk/kehuadd.h"
 #include "cashdesk/loginform.h"
 #include "cashdesk/mainform.h"
+#include "cashdesk/receipts.h"
+#include "cashdesk/selectkehu.h"
 #include "cashdesk/selectpro.h"
 #include "cashdesk/showprice.h"
 
@@ -13,10 +16,16 @@ QPointer<Tform1> g_main;
 QPointer<TLoginForm> g_login;
 QPointer<TSales_SelectPro> g_picker;
 QPointer<TShowPrice> g_price;
+QPointer<TSelectKeHuForm> g_kehu;
+QPointer<TQRV_KehuADD> g_kehuAdd;
 }  // namespace
 
 Tform1& CheckoutForm() {
-    if (!g_main) g_main = new Tform1;
+    if (!g_main) {
+        g_main = new Tform1;
+        installDevices(*g_main);
+        installCustomerPanel(*g_main);
+    }
     return *g_main;
 }
 
@@ -38,7 +47,19 @@ TShowPrice& PriceForm() {
     return *g_price;
 }
 
+TSelectKeHuForm& KehuForm() {
+    if (!g_kehu) g_kehu = new TSelectKeHuForm;
+    return *g_kehu;
+}
+
+TQRV_KehuADD& KehuAddForm() {
+    if (!g_kehuAdd) g_kehuAdd = new TQRV_KehuADD;
+    return *g_kehuAdd;
+}
+
 void destroyWindows() {
+    delete g_kehuAdd.data();
+    delete g_kehu.data();
     delete g_price.data();
     delete g_picker.data();
     delete g_login.data();

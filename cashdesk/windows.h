@@ -5,11 +5,15 @@ class Tform1;
 class TLoginForm;
 class TSales_SelectPro;
 class TShowPrice;
+class TSelectKeHuForm;
+class TQRV_KehuADD;
 
 Tform1& CheckoutForm();
 TLoginForm& LoginForm();
 TSales_SelectPro& PickerForm();
 TShowPrice& PriceForm();
+TSelectKeHuForm& KehuForm();
+TQRV_KehuADD& KehuAddForm();
 // Ends the run's windows (program end; tests start each case afresh).
 void destroyWindows();
 }  // namespace Cash

@@ -71,7 +71,9 @@ QStringList displayPorts() {
 
 QStringList drawerCommands() {
     QStringList l;
-    for (const auto& c : commandTable()) l << QString::fromLatin1(c.text);
+    // A text without a byte sequence would open nothing: it is not offered.
+    for (const auto& c : commandTable())
+        if (!c.bytes.isEmpty()) l << QString::fromLatin1(c.text);
     return l;
 }
 
@@ -88,7 +90,11 @@ QString devicePath(const QString& port) {
     const auto m = re.match(port);
     if (!m.hasMatch()) return {};
     const int n = m.captured(2).toInt() - 1;
-    return m.captured(1) == QLatin1String("COM") ? QStringLiteral("/dev/ttyS%1").arg(n) : QStringLiteral("/dev/lp%1").arg(n);
+    if (m.captured(1) == QLatin1String("COM")) return QStringLiteral("/dev/ttyS%1").arg(n);
+    // A printer on USB appears under /dev/usb when there is no parallel port of that number.
+    const QString parallel = QStringLiteral("/dev/lp%1").arg(n);
+    const QString usb = QStringLiteral("/dev/usb/lp%1").arg(n);
+    return !QFile::exists(parallel) && QFile::exists(usb) ? usb : parallel;
 }
 
 void setDevicePath(const QString& port, const QString& path) {
@@ -102,19 +108,27 @@ void setRawPrintProgram(const QString& program) {
     rawPrintProgram() = program.isEmpty() ? QStringLiteral("lp") : program;
 }
 
-void openMoneyBox(const QString& port, const QString& commandText) {
+bool openMoneyBox(const QString& port, const QString& commandText, QString* error) {
     const QByteArray bytes = drawerBytes(commandText);
     if (port == QLatin1String("USB")) {
         // The drawer hangs on the printer: the command's bytes go as a raw job, so the printer pulses it.
-        if (!bytes.isEmpty()) writeToPrinter(defaultPrinterName(), bytes);
-        return;
+        return bytes.isEmpty() || writeToPrinter(defaultPrinterName(), bytes, error);
     }
     const QString path = devicePath(port);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) {
+        if (error) *error = QStringLiteral("端口“%1”无效。").arg(port);
+        return false;
+    }
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
-    if (!bytes.isEmpty()) f.write(bytes);
-    f.close();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error) *error = QStringLiteral("端口 %1 无法打开：%2").arg(port, f.errorString());
+        return false;
+    }
+    if (!bytes.isEmpty() && f.write(bytes) != bytes.size()) {
+        if (error) *error = QStringLiteral("端口 %1 写入失败：%2").arg(port, f.errorString());
+        return false;
+    }
+    return true;
 }
 
 QString printerNameFromDeviceEntry(const QString& entry) {

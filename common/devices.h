@@ -11,12 +11,13 @@ namespace Devices {
 // The names the settings windows offer.
 QStringList receiptPorts();   // COM1 COM2 LPT1 LPT2 LPT3 LPT4 USB
 QStringList displayPorts();   // COM1 ... COM4
-QStringList drawerCommands(); // the sixteen command texts, in the settings window's order
+QStringList drawerCommands(); // the command texts that have bytes, in the settings window's order
 
 // The bytes of a drawer command text; empty for a text without a byte sequence.
 QByteArray drawerBytes(const QString& commandText);
 
-// The device file of a port name: COMn -> /dev/ttyS(n-1), LPTn -> /dev/lp(n-1); empty for any other name.
+// The device file of a port name: COMn -> /dev/ttyS(n-1), LPTn -> /dev/lp(n-1) (or /dev/usb/lp(n-1)
+// when only that one exists); empty for any other name.
 QString devicePath(const QString& port);
 // Tests point a port at a file of their own; an empty path restores the device.
 void setDevicePath(const QString& port, const QString& path);
@@ -27,9 +28,9 @@ void resetDevicePaths();
 void setRawPrintProgram(const QString& program);
 
 // Pulses the drawer through the port: on a device port the command's bytes are written to the
-// device; on "USB" they go as one raw job to the default printer. Silent in every case: a missing
-// port or printer leaves the drawer shut.
-void openMoneyBox(const QString& port, const QString& commandText);
+// device; on "USB" they go as one raw job to the default printer. Silent: false with the reason when
+// the port or printer could not be reached (a text without bytes reaches the port and sends nothing).
+bool openMoneyBox(const QString& port, const QString& commandText, QString* error = nullptr);
 
 // The default printer's name; empty when none is set.
 QString defaultPrinterName();

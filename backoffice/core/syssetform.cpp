@@ -27,6 +27,7 @@
 #include "backoffice/core/windows.h"
 #include "common/backup.h"
 #include "common/db.h"
+#include "common/devices.h"
 #include "common/utils.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
@@ -355,15 +356,17 @@ void TSysSetForm::DefaultsClick() {
     FlatButton1Click();
 }
 
-// The receipt printer, drawer and display are set up with the cash desk's devices.
+// The boxes' values go to the devices before they are saved, so a setting can be tried first.
 void TSysSetForm::DrawerTestClick() {
     setWindowTitle(QStringLiteral("发送指令[ ") + DrawerCommandBox->currentText() + QStringLiteral(" ]到 ") +
                    PrinterPortBox->currentText() + QStringLiteral(" 端口。"));
     Form1().state().DrawerCommand = DrawerCommandBox->currentText();
-    Msg::info(QStringLiteral("钱箱设备尚未配置，不能发送指令。"));
+    QString why;
+    if (!Devices::openMoneyBox(PrinterPortBox->currentText(), DrawerCommandBox->currentText(), &why))
+        Msg::warn(QStringLiteral("钱箱没有打开：") + why);
 }
 
-void TSysSetForm::DisplayTestClick() { Msg::info(QStringLiteral("顾客显示屏尚未配置，不能发送显示金额指令。")); }
+void TSysSetForm::DisplayTestClick() { ShowMoney(DisplayPortBox->currentText().trimmed(), QStringLiteral("88888.88")); }
 
 void TSysSetForm::FolderButtonClick() {
     const QString dir = Msg::chooseDir(QStringLiteral("请指定文件夹"), backupDir());

@@ -6,6 +6,7 @@
 #include "backoffice/core/dataini.h"
 #include "backoffice/core/options.h"
 #include "common/db.h"
+#include "common/devices.h"
 #include "common/oplog.h"
 #include "common/settings.h"
 #include "common/utils.h"
@@ -45,24 +46,7 @@ QStringList rowKeys() {
             "条码称计量方式"};
 }
 
-QStringList drawerCommands() {
-    return {"CHR(27)+'p'+CHR(7)",
-            "CHR(2)+CHR(77)",
-            "CHR(27)+'p'+CHR(0)+CHR(60)+CHR(255)",
-            "CHR(27)+'p'+CHR(0)+CHR(80)+CHR(255)",
-            "CHR(27)+CHR(112)+CHR(0)+CHR(17)+CHR(8)",
-            "CHR(27)+CHR(112)+CHR(0)+CHR(128)+CHR(128)",
-            "CHR(27)+CHR(0)+CHR(112)+CHR(128)+CHR(128)",
-            "CHR(27)+CHR(112)+CHR(0)+CHR(20)+CHR(80)",
-            "CHR(27)+CHR(112)+CHR(1)+CHR(20)+CHR(80)",
-            "CHR(27)+CHR(112)+CHR(0)+CHR(100)+CHR(100)",
-            "#27+#112+#0+#50+#200",
-            "CHR(27)+'p'+CHR(48)+CHR(25)+CHR(250)",
-            "#27+#112+#0+#60+#255",
-            "#27+#112+#0+#1+#20+#80",
-            "#27+#112+#0+#0+#100+#100",
-            "#27+#112+#0+#128+#128"};
-}
+QStringList drawerCommands() { return Devices::drawerCommands(); }
 
 Values fromState(const Db& db, const MainState& s) {
     Values v;

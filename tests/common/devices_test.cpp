@@ -55,7 +55,8 @@ TEST_F(DevicesTest, DrawerWritesTheCommandsBytesExactlyToThePort) {
         OpenMoneyBox(QStringLiteral("LPT1"), QString::fromUtf8(c.command));
         EXPECT_EQ(read(QStringLiteral("lpt1")), c.bytes) << c.command;
     }
-    EXPECT_EQ(Devices::drawerCommands().size(), 16);
+    EXPECT_EQ(Devices::drawerCommands().size(), 12);  // the four without bytes are not offered
+    EXPECT_FALSE(Devices::drawerCommands().contains(QStringLiteral("#27+#112+#0+#60+#255")));
     EXPECT_TRUE(msg.texts().isEmpty());  // the drawer is silent
 }
 

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "backoffice/core/dataini.h"
 #include "backoffice/core/mainform.h"
@@ -15,6 +18,7 @@
 #include "backoffice/core/syssetform.h"
 #include "backoffice/core/syssettings.h"
 #include "backoffice/core/windows.h"
+#include "common/devices.h"
 #include "backoffice_fixture.h"
 #include "common/settings.h"
 #include "platform/clock.h"
@@ -231,17 +235,51 @@ TEST_F(SysSetTest, BackupListDeletesOnlyOldDatedCopiesAndNeverTheDatabase) {
     EXPECT_FALSE(QFileInfo::exists(folder->file("data/自动备份.mdb")));
 }
 
-TEST_F(SysSetTest, DeviceTestsSayTheDeviceIsNotConfigured) {
+TEST_F(SysSetTest, DeviceTestButtonsSendToTheChosenPorts) {
     TSysSetForm& f = SysSetForm();
     f.open();
+    const QString lpt = folder->file("lpt2");
+    QFile(lpt).open(QIODevice::WriteOnly);
+    Devices::setDevicePath("LPT2", lpt);
     f.DrawerCommandBox->setCurrentText("CHR(2)+CHR(77)");
-    f.PrinterPortBox->setCurrentText("COM2");
+    f.PrinterPortBox->setCurrentText("LPT2");
     f.DrawerTestClick();
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("发送指令[ CHR(2)+CHR(77) ]到 COM2 端口。"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("发送指令[ CHR(2)+CHR(77) ]到 LPT2 端口。"));
     EXPECT_EQ(Form1().state().DrawerCommand, "CHR(2)+CHR(77)");
-    EXPECT_EQ(msg->lastText(), QStringLiteral("钱箱设备尚未配置，不能发送指令。"));
+    QFile got(lpt);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), QByteArray("\x02\x4D", 2));
+    EXPECT_EQ(f.DrawerCommandBox->findText("#27+#112+#0+#60+#255"), -1);  // no bytes: not offered
+
+    // A port that is not there is said once; nothing claims the drawer opened.
+    Devices::setDevicePath("LPT2", folder->file("no/such/lp"));
+    msg->clear();
+    f.DrawerTestClick();
+    ASSERT_EQ(msg->texts().size(), 1);
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("钱箱没有打开：")));
+
+    int master = -1, slave = -1;
+    char name[256];
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios t{};
+    tcgetattr(master, &t);
+    cfmakeraw(&t);
+    tcsetattr(master, TCSANOW, &t);
+    Devices::setDevicePath("COM3", QString::fromLocal8Bit(name));
+    f.DisplayPortBox->setCurrentText("COM3");
     f.DisplayTestClick();
-    EXPECT_EQ(msg->lastText(), QStringLiteral("顾客显示屏尚未配置，不能发送显示金额指令。"));
+    QByteArray frame;
+    for (int i = 0; i < 100 && frame.size() < 12; ++i) {
+        char buf[64];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0) frame.append(buf, int(n));
+        else usleep(10000);
+    }
+    EXPECT_EQ(frame, QByteArray("\x1BQA88888.88\r"));
+    Devices::closeDisplay();
+    Devices::resetDevicePaths();
+    ::close(slave);
+    ::close(master);
 }
 
 // As a shop would: 基础设置 from the main window's command, a few changes, save, start again.

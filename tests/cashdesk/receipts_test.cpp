@@ -1,0 +1,221 @@
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QShortcut>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "cash_fixture.h"
+#include "cashdesk/receipts.h"
+#include "cashdesk/showprice.h"
+#include "common/devices.h"
+#include "common/utils.h"
+#include "platform/clock.h"
+#include "platform/ui/report.h"
+
+using Cash::CheckoutForm;
+
+namespace {
+
+class ReceiptsTest : public CashTest {
+protected:
+    void SetUp() override {
+        CashTest::SetUp();
+        product("1001", "苹果", "6901001", 9);
+        product("1002", "香蕉", "6901002", 4);
+        ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+        lpt = folder->file("lpt1");
+        QFile(lpt).open(QIODevice::WriteOnly);
+        Devices::setDevicePath("LPT1", lpt);
+        CheckoutForm().state().ReceiptPrinterPort = "LPT1";
+    }
+    void TearDown() override {
+        Devices::resetDevicePaths();
+        Report::setPrinterHookForTests(nullptr);
+        CashTest::TearDown();
+    }
+    void product(const char* code, const char* name, const char* barcode, double price) {
+        db().exec("insert into 商品表(商品编号,品名,单价,批发价,会员价,进价,单位,默认折扣,特价) "
+                  "values(:c,:n,:p,:p,:p,1,'个',1,0)",
+                  {{"c", code}, {"n", name}, {"p", price}});
+        db().exec("insert into 颜色尺码表(商品编号,条码,期初仓库,期初数量) values(:c,:b,'总店',10)",
+                  {{"c", code}, {"b", barcode}});
+    }
+    void scan(const char* barcode) {
+        CheckoutForm().RzButtonEdit2->setText(barcode);
+        CheckoutForm().SpeedButton2Click();
+    }
+    // Sells what is in the cart, paid 20, with the receipt printed.
+    QString sell() {
+        const QString number = CheckoutForm().RzEdit1->text();
+        CheckoutForm().state().OptAutoPrint = true;
+        CheckoutForm().SpeedButton1Click();
+        Cash::PriceForm().kehuEdit1->setText("20");
+        Cash::PriceForm().jisuanprice();
+        Cash::PriceForm().RzBitBtn2Click();
+        return number;
+    }
+    QString printed() const {
+        QFile f(lpt);
+        f.open(QIODevice::ReadOnly);
+        return Gbk::decode(f.readAll().mid(4));
+    }
+    void press(const char* key) { CheckoutForm().keyMap.value(key)->activated(); }
+    QString lpt;
+};
+
+}  // namespace
+
+TEST_F(ReceiptsTest, ASalePrintsItsReceiptAndF10PrintsItAgain) {
+    scan("6901001");
+    scan("6901002");
+    const QString number = sell();
+    ASSERT_TRUE(db().exists("select 1 from 销售记录表 where 单号=:n and 有效<>0", {{"n", number}}));
+    const QString first = printed();
+    EXPECT_TRUE(first.contains("单号：" + number)) << first.toStdString();
+    EXPECT_TRUE(first.contains("客户支付：20 元\r\n应找总额：7 元\r\n"));
+    EXPECT_LT(first.indexOf("苹果"), first.indexOf("香蕉"));
+
+    QFile(lpt).open(QIODevice::WriteOnly | QIODevice::Truncate);
+    press("F10");
+    const QString again = printed();
+    EXPECT_TRUE(again.contains("单号：" + number)) << again.toStdString();
+    EXPECT_TRUE(again.contains("客户支付：20 元\r\n应找总额：7 元\r\n"));
+    EXPECT_GT(again.indexOf("苹果"), again.indexOf("香蕉"));  // newest line first
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 0);
+    EXPECT_NE(CheckoutForm().RzEdit1->text(), number);
+    EXPECT_TRUE(db().exists("select 1 from 日志表 where 操作='收银台,打印上单'"));
+    // One reservation waits for the next sale, none is left behind.
+    EXPECT_EQ(db().scalar("select count(*) from 销售记录表 where 运费 is null").toInt(), 1);
+}
+
+TEST_F(ReceiptsTest, NoEarlierSaleAndNoPreviewForThePlainReceipt) {
+    press("F10");
+    EXPECT_TRUE(msg->saw("没有上一单数据。"));
+    scan("6901001");
+    press("Alt+P");
+    EXPECT_TRUE(msg->saw("此打印方式无法打印预览，只能直接打印。"));
+    // Nothing paid yet: the preview takes the whole total as paid.
+    EXPECT_EQ(Cash::PriceForm().kehuEdit1->text(), "9");
+    EXPECT_EQ(Cash::PriceForm().FlatEdit27->text(), "0");
+}
+
+TEST_F(ReceiptsTest, APrinterThatCannotOpenDoesNotStopTheSale) {
+    Devices::setDevicePath("LPT1", folder->file("no/such/lp"));
+    scan("6901001");
+    msg->clear();
+    const QString number = sell();
+    EXPECT_TRUE(db().exists("select 1 from 销售记录表 where 单号=:n and 有效<>0", {{"n", number}}));
+    EXPECT_TRUE(db().exists("select 1 from 日志表 where 操作 like '收银台,打印小票出错，错误号：1%'"));
+    for (const QString& t : msg->texts()) EXPECT_FALSE(t.contains("打印小票出错")) << t.toStdString();
+}
+
+TEST_F(ReceiptsTest, TemplateReceiptGoesToTheDefaultPrinterAndTheSecondOne) {
+    QStringList printers;
+    Report::setPrinterHookForTests([&](QPrinter& p, const QString& name) {
+        printers << name;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(folder->file(QStringLiteral("copy%1.pdf").arg(printers.size())));
+    });
+    Cash::Tform1& m = CheckoutForm();
+    m.state().OptDefaultPrinter = true;
+    m.state().OptAskPrinter = true;
+    m.state().DuplicateReceiptPrinter = "二号机";
+    scan("6901001");
+    press("Ctrl+Return");
+    EXPECT_EQ(printers, (QStringList{QString(), "二号机"}));
+    for (const auto& s : msg->shown()) EXPECT_NE(s.kind, "printer");  // no dialog with a second printer
+
+    printers.clear();
+    m.state().DuplicateReceiptPrinter.clear();
+    msg->answerPrinter("前台");
+    press("Ctrl+Return");
+    EXPECT_EQ(printers, QStringList{"前台"});
+}
+
+TEST_F(ReceiptsTest, ReportVariables) {
+    Cash::ReceiptValues v;
+    v.total = "90";
+    v.paid = "100";
+    v.change = "10";
+    v.discountAmount = "10";
+    v.balance = "0";
+    v.points = "50";
+    v.pointsRate = 0.5;
+    v.address = "北京路1号";
+    v.customerType = "会员";
+    v.quantitySum = 3;
+    v.subtotalSum = 100;
+    v.originalSubtotalSum = 110;
+    const struct {
+        const char* name;
+        QVariant want;
+    } cases[] = {
+        {"本次总额", "90"},       {"应收金额", "90"},   {"发运方式", " "},    {"应找金额", "10"},
+        {"找零", "10"},           {"已付金额", "100"},  {"累计积分", "95"},   {"本次积分", "45"},
+        {"客户类型", "会员"},     {"客户地址", "北京路1号"}, {"件数", "3"},    {"剩余余额", "0"},
+        {"欠款总额", "-10"},      {"优惠", "-10"},      {"欠款余额", "-10"},  {"大写金额", MaxtoMin(90)},
+        {"运费", "0"},            {"公司备注", ""},     {"当班单数", QVariant()}, {"不认识", QVariant()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Cash::receiptValue(v, c.name), c.want) << c.name;
+
+    // Prepaid money: no change is printed, the payment reads "有预存".
+    v.balance = "200";
+    const struct {
+        const char* name;
+        QVariant want;
+    } prepaid[] = {{"应找金额", ""}, {"找零", ""}, {"已付金额", "有预存"}, {"往来余额", "有预存"},
+                   {"欠款余额", "有预存"}, {"剩余余额", "100"}, {"余额", "200"}};
+    for (const auto& c : prepaid) EXPECT_EQ(Cash::receiptValue(v, c.name), c.want) << c.name;
+}
+
+TEST_F(ReceiptsTest, ShiftCountAndSpendingComeFromTheDatabase) {
+    // The login clocked the cashier in; a sale since then counts, another cashier's does not.
+    scan("6901001");
+    sell();
+    db().exec("insert into 销售记录表(单号,操作员,有效,时间) values('X9','别人',-1,:t)", {{"t", Clock::nowText()}});
+    const auto count = Cash::shiftSales(db(), "小王");
+    ASSERT_TRUE(count.has_value());
+    EXPECT_EQ(*count, 1);
+    EXPECT_FALSE(Cash::shiftSales(db(), "没上班的人").has_value());
+    EXPECT_EQ(Cash::accumulatedSpending(db(), "0"), 9);
+}
+
+TEST_F(ReceiptsTest, TheDisplayShowsEachLinesPriceThenTheTotal) {
+    int master = -1, slave = -1;
+    char name[256];
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios t{};
+    tcgetattr(master, &t);
+    cfmakeraw(&t);
+    tcsetattr(master, TCSANOW, &t);
+    Devices::setDevicePath("COM2", QString::fromLocal8Bit(name));
+    CheckoutForm().state().HasDisplay = true;
+    CheckoutForm().state().DisplayPort = "COM2";
+    scan("6901001");
+    scan("6901002");
+    sell();
+    QByteArray got;
+    const QByteArray want = QByteArray("\x1BQA9\r\x1BQA4\r\x1BQA13\r\x1BQA13\r");  // lines, commit, receipt
+    for (int i = 0; i < 200 && got.size() < want.size(); ++i) {
+        char buf[64];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0) got.append(buf, int(n));
+        else usleep(10000);
+    }
+    EXPECT_EQ(got, want);
+    Devices::closeDisplay();
+    ::close(slave);
+    ::close(master);
+
+    // A display that is not there never stops a line.
+    Devices::setDevicePath("COM2", folder->file("no/such/tty"));
+    scan("6901001");
+    scan("6901002");
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 2);
+    EXPECT_EQ(db().scalar("select count(*) from 日志表 where 操作 like '收银台,顾客显示屏%'").toInt(), 1);
+}
