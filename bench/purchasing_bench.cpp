@@ -83,7 +83,7 @@ void BM_ThousandInsertsFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandInsertsFloor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
-// Arg: 0 a name (11 products), 1 a code prefix (10), 2 nothing found, 3 a specification every
+// Arg: 0 a name (11 products), 1 a code prefix (10), 2 nothing found, 3 a 规格 every
 // product has (20,000), 4 initials every product has (20,000).
 void BM_PickerKeywordSearch(benchmark::State& state) {
     const QStringList keys = {QStringLiteral("商品1234"), QStringLiteral("SP0199"), QStringLiteral("不存在"),

@@ -408,13 +408,14 @@ QList<Command> build() {
     // Menu 常用报表(&D): each report is registered under its handler name.
     const QString profit = D + QStringLiteral("/销售利润相关报表");
     const QString monthly = D + QStringLiteral("/月度分析类报表");
-    const struct {
+    struct Report {
         const QString* place;
         const char* id;
         const char* caption;
         int right;
         const char* refusal;
-    } reports[] = {
+    };
+    const Report reports[] = {
         {&D, "N126Click", "进货每月成本表", 12, "没有12号权限"},   {&D, "N129Click", "进货每日成本表", 12, "没有12号权限"},
         {&D, "N124Click", "商品进货汇总表", 12, "没有12号权限"},   {&D, "N127Click", "商品进货排行榜", 12, "没有12号权限"},
         {&D, "N130Click", "进货品牌汇总表", 12, "没有12号权限"},   {&D, "N131Click", "供货单位汇总表", 12, "没有12号权限"},
@@ -426,13 +427,7 @@ QList<Command> build() {
     };
     for (const auto& r : reports) t << win(r.id, r.caption, *r.place, r.right, r.refusal, r.id);
     t << call("N138Click", "收银下班结算记录表", D, 36, "", "N35Click");
-    const struct {
-        const QString* place;
-        const char* id;
-        const char* caption;
-        int right;
-        const char* refusal;
-    } reports2[] = {
+    const Report reports2[] = {
         {&monthly, "N46Click", "月度新增客户表", 36, ""},        {&monthly, "N160Click", "月度销售情况表", 35, "没有35号权限"},
         {&monthly, "N61Click", "月度消费单数统计表", 36, ""},    {&monthly, "N48Click", "客户类型人数汇总表", 36, ""},
         {&monthly, "N52Click", "客户区域人数汇总表", 36, ""},    {&D, "N154Click", "销售赠品明细表", 36, ""},
