@@ -81,7 +81,8 @@ void Tform1::buildLayout() {
 
     auto* top = new QFrame;
     auto* tl = new QHBoxLayout(top);
-    tl->addWidget(new QLabel(QStringLiteral("单号:")));
+    RzLabel5 = new QLabel(QStringLiteral("单号:"));
+    tl->addWidget(RzLabel5);
     RzEdit1 = new QLabel;
     tl->addWidget(RzEdit1);
     RzDateTimeEdit1 = new QDateEdit;

@@ -49,6 +49,7 @@ public:
     void updateCaption();
 
     // Top strip
+    QLabel* RzLabel5;              // "单号:" (the lock notice while locked)
     QLabel* RzEdit1;               // the document number
     QDateEdit* RzDateTimeEdit1;    // the document date (hidden)
     QLineEdit* RzButtonEdit2;      // 条码：
