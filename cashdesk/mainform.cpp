@@ -230,6 +230,7 @@ bool Tform1::FormShow() {
             return false;
         }
         for (const QString& p : problems) Msg::warn(p);
+        if (loadSkin) loadSkin();
         s.TableMode = QFileInfo::exists(dataDir() + QStringLiteral("/zhuohao.ini"));
         FlatButton18->setVisible(s.TableMode);
         if (s.TableMode) summaryLabel->setText(QStringLiteral("桌号:"));

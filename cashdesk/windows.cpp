@@ -10,6 +10,7 @@
 #include "cashdesk/selectkehu.h"
 #include "cashdesk/selectpro.h"
 #include "cashdesk/showprice.h"
+#include "cashdesk/skins.h"
 
 namespace Cash {
 namespace {
@@ -28,6 +29,7 @@ Tform1& CheckoutForm() {
         installDevices(*g_main);
         installCustomerPanel(*g_main);
         installScreenLock(*g_main);
+        installSkins(*g_main);
     }
     return *g_main;
 }
