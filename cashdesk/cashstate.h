@@ -7,6 +7,7 @@ struct CashState {
     // Login
     bool LoggedIn = false;
     QString CurrentUser, UserRights, UserDepartment, UserJobNumber;
+    bool ScreenLocked = false;  // the screen lock; not kept between runs
     QString PasswordDigest;  // MD5 of the password typed at login; the screen lock compares with it
     QString MinDiscount;     // 最低打折, trimmed
     QString OptionString;    // 系统设置

@@ -174,7 +174,7 @@ void TQRV_KehuADD::FlatComboBox8Exit() {
 }
 
 void TQRV_KehuADD::FlatEdit6KeyUp() {
-    if (Gbk::byteLength(FlatEdit6->text()) > 2) mnemonic->setText(get_pymX(FlatEdit6->text()).toLower());
+    if (Gbk::byteLength(FlatEdit6->text()) > 2) mnemonic->setText(get_pymX(FlatEdit6->text(), PinyinTable::CashDesk).toLower());
 }
 
 void TQRV_KehuADD::FlatButton4Click() {

@@ -81,7 +81,8 @@ void Tform1::buildLayout() {
 
     auto* top = new QFrame;
     auto* tl = new QHBoxLayout(top);
-    tl->addWidget(new QLabel(QStringLiteral("单号:")));
+    RzLabel5 = new QLabel(QStringLiteral("单号:"));
+    tl->addWidget(RzLabel5);
     RzEdit1 = new QLabel;
     tl->addWidget(RzEdit1);
     RzDateTimeEdit1 = new QDateEdit;
@@ -229,6 +230,7 @@ bool Tform1::FormShow() {
             return false;
         }
         for (const QString& p : problems) Msg::warn(p);
+        if (loadSkin) loadSkin();
         s.TableMode = QFileInfo::exists(dataDir() + QStringLiteral("/zhuohao.ini"));
         FlatButton18->setVisible(s.TableMode);
         if (s.TableMode) summaryLabel->setText(QStringLiteral("桌号:"));

@@ -49,6 +49,7 @@ public:
     void updateCaption();
 
     // Top strip
+    QLabel* RzLabel5;              // "单号:" (the lock notice while locked)
     QLabel* RzEdit1;               // the document number
     QDateEdit* RzDateTimeEdit1;    // the document date (hidden)
     QLineEdit* RzButtonEdit2;      // 条码：
@@ -91,6 +92,7 @@ public:
     // Held orders, screen lock, shift end and skins: filled when those parts are present.
     std::function<void()> holdOrder, recallOrder, lockScreen, shiftEnd;
     std::function<void(int)> setSkin;  // 1-8, 0 = no skin
+    std::function<void()> loadSkin;    // at login: the stored skin
     // Runs the action of a key of the key map, as its help label and menu item do.
     void runKey(const QString& key);
     void N22Click();  // 查看商品图片

@@ -133,6 +133,7 @@ void Tform1::setUpMenus() {
         connect(skins->addAction(QString::fromUtf8(skinNames[n])), &QAction::triggered, this, [this, n] {
             if (setSkin) setSkin(n + 1);
         });
+    skins->addSeparator();
     connect(skins->addAction(QStringLiteral("取消皮肤")), &QAction::triggered, this, [this] {
         if (setSkin) setSkin(0);
     });

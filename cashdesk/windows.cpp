@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "cashdesk/jiesuo.h"
 #include "cashdesk/kehuadd.h"
 #include "cashdesk/loginform.h"
 #include "cashdesk/mainform.h"
@@ -9,6 +10,7 @@
 #include "cashdesk/selectkehu.h"
 #include "cashdesk/selectpro.h"
 #include "cashdesk/showprice.h"
+#include "cashdesk/skins.h"
 
 namespace Cash {
 namespace {
@@ -18,6 +20,7 @@ QPointer<TSales_SelectPro> g_picker;
 QPointer<TShowPrice> g_price;
 QPointer<TSelectKeHuForm> g_kehu;
 QPointer<TQRV_KehuADD> g_kehuAdd;
+QPointer<Tjiesuo> g_jiesuo;
 }  // namespace
 
 Tform1& CheckoutForm() {
@@ -25,6 +28,8 @@ Tform1& CheckoutForm() {
         g_main = new Tform1;
         installDevices(*g_main);
         installCustomerPanel(*g_main);
+        installScreenLock(*g_main);
+        installSkins(*g_main);
     }
     return *g_main;
 }
@@ -57,7 +62,21 @@ TQRV_KehuADD& KehuAddForm() {
     return *g_kehuAdd;
 }
 
+Tjiesuo& JiesuoForm() {
+    if (!g_jiesuo) g_jiesuo = new Tjiesuo(CheckoutForm());
+    return *g_jiesuo;
+}
+
+QList<QWidget*> cartWindows() {
+    QList<QWidget*> out;
+    for (QWidget* w : {static_cast<QWidget*>(g_picker.data()), static_cast<QWidget*>(g_price.data()),
+                       static_cast<QWidget*>(g_kehu.data()), static_cast<QWidget*>(g_kehuAdd.data())})
+        if (w) out << w;
+    return out;
+}
+
 void destroyWindows() {
+    delete g_jiesuo.data();
     delete g_kehuAdd.data();
     delete g_kehu.data();
     delete g_price.data();

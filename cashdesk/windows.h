@@ -1,5 +1,8 @@
 #pragma once
 // Each window of the cash desk exists once per program run, created on first use.
+#include <QList>
+class QWidget;
+
 namespace Cash {
 class Tform1;
 class TLoginForm;
@@ -7,6 +10,7 @@ class TSales_SelectPro;
 class TShowPrice;
 class TSelectKeHuForm;
 class TQRV_KehuADD;
+class Tjiesuo;
 
 Tform1& CheckoutForm();
 TLoginForm& LoginForm();
@@ -14,6 +18,9 @@ TSales_SelectPro& PickerForm();
 TShowPrice& PriceForm();
 TSelectKeHuForm& KehuForm();
 TQRV_KehuADD& KehuAddForm();
+Tjiesuo& JiesuoForm();
+// The windows besides the checkout window that are open and can change the cart (the lock covers them).
+QList<QWidget*> cartWindows();
 // Ends the run's windows (program end; tests start each case afresh).
 void destroyWindows();
 }  // namespace Cash

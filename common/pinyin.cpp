@@ -59,9 +59,17 @@ const QHash<char32_t, char>& exceptions() {
     return table;
 }
 
+// The shared characters the cash desk's list does not have.
+bool notAtCashDesk(char32_t c) {
+    static const QList<uint> missing = QString::fromUtf8(
+        "榛莓螨杷橄榄锉柚焗鹉璐珂娴琨晟昀婧鄢菁姣麟楠芸煜蓓婕嵩珺岚萱菡曦轶瞿茜筱漪琦鹦弋璇烨娆歆妤皓貂暖芙"
+        "鑫瀚晖恺炎睿绮魅炫芮滢麸窈窕缪痱芪枇").toUcs4();
+    return missing.contains(uint(c));
+}
+
 }  // namespace
 
-QString get_onepym(char32_t c) {
+QString get_onepym(char32_t c, PinyinTable table) {
     if (c == U' ') return {};
     const QString ch = QString::fromUcs4(&c, 1);
     const QByteArray bytes = Gbk::encode(ch);
@@ -71,16 +79,17 @@ QString get_onepym(char32_t c) {
             if (code >= r.from && code <= r.to) return QString(QLatin1Char(r.letter));
     }
     const auto hit = exceptions().constFind(c);
-    if (hit != exceptions().constEnd()) return QString(QLatin1Char(*hit));
+    if (hit != exceptions().constEnd() && !(table == PinyinTable::CashDesk && notAtCashDesk(c)))
+        return QString(QLatin1Char(*hit));
     // Not Chinese as far as the table goes: the character as code page 936 has it.
     return Gbk::decode(bytes);
 }
 
-QString get_onepym(QChar c) { return get_onepym(char32_t(c.unicode())); }
+QString get_onepym(QChar c, PinyinTable table) { return get_onepym(char32_t(c.unicode()), table); }
 
-QString get_pymX(const QString& text) {
+QString get_pymX(const QString& text, PinyinTable table) {
     QString out;
     out.reserve(text.size());
-    for (char32_t c : text.toUcs4()) out += get_onepym(c);
+    for (char32_t c : text.toUcs4()) out += get_onepym(c, table);
     return out;
 }

@@ -6,7 +6,10 @@
 
 // The initial of one character: a lower-case letter for a recognised Chinese character, an empty
 // text for a blank, otherwise the character itself ("?" when code page 936 cannot hold it).
-QString get_onepym(QChar c);
-QString get_onepym(char32_t c);
+// The cash desk has always used a shorter list of characters outside the ranges: its mnemonics of
+// names with the newer characters differ from the back office's, and stay so.
+enum class PinyinTable { Shared, CashDesk };
+QString get_onepym(QChar c, PinyinTable table = PinyinTable::Shared);
+QString get_onepym(char32_t c, PinyinTable table = PinyinTable::Shared);
 // get_onepym of every character, in order; nothing trimmed or changed in case.
-QString get_pymX(const QString& text);
+QString get_pymX(const QString& text, PinyinTable table = PinyinTable::Shared);

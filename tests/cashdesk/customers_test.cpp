@@ -135,6 +135,11 @@ TEST_F(CustomersTest, NewCustomerWindowSavesTwiceInOneShowing) {
     w.FlatEdit6->setText("客户");
     w.FlatEdit6KeyUp();
     EXPECT_EQ(w.mnemonic->text(), "kh");
+    w.FlatEdit6->setText("王楠");  // the cash desk's shorter list: the back office would give wn
+    w.FlatEdit6KeyUp();
+    EXPECT_EQ(w.mnemonic->text(), "w楠");
+    w.FlatEdit6->setText("客户");
+    w.FlatEdit6KeyUp();
     w.FlatComboBox8->setEditText("会员");
     w.FlatComboBox8Exit();
     EXPECT_EQ(w.FlatComboBox7->currentText(), "会员价");

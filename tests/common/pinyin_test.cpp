@@ -94,4 +94,27 @@ TEST(Pinyin, ExceptionListExactly) {
     EXPECT_EQ(count, 137);
 }
 
+// The cash desk's list is the shared one without 67 newer characters; those come out unmatched
+// (the character itself), everything else as in the back office.
+TEST(Pinyin, CashDeskListIsTheSharedOneWithout67Characters) {
+    const QString missing = QString::fromUtf8(
+        "榛莓螨杷橄榄锉柚焗鹉璐珂娴琨晟昀婧鄢菁姣麟楠芸煜蓓婕嵩珺岚萱菡曦轶瞿茜筱漪琦鹦弋璇烨娆歆妤皓貂暖芙"
+        "鑫瀚晖恺炎睿绮魅炫芮滢麸窈窕缪痱芪枇");
+    ASSERT_EQ(missing.size(), 67);
+    for (QChar c : missing) {
+        EXPECT_EQ(get_onepym(c).size(), 1) << QString(c).toStdString();
+        EXPECT_NE(get_onepym(c), QString(c));
+        // 暖 and 炎 lie in the ranges, so the list never decided them
+        const bool inRange = c == QChar(u'暖') || c == QChar(u'炎');
+        EXPECT_EQ(get_onepym(c, PinyinTable::CashDesk), inRange ? get_onepym(c) : QString(c)) << QString(c).toStdString();
+    }
+    const QString kept = QString::fromUtf8("孢煲簸槟萃铛黛炖鳄翡蝈荟琥锆潢逅伽枸蔻咔骷镂髅笠浏靓籁沐蟒咪喵茉妞珀"
+                                           "祺蜻琪倩杞熨跆豚蜓婷钛薇雯吸西析锡昕嘻瑕薰邂熙怡妍媛龈瑜俑胭璋栀镯褶圳椥");
+    for (QChar c : kept) EXPECT_EQ(get_onepym(c, PinyinTable::CashDesk), get_onepym(c)) << QString(c).toStdString();
+    EXPECT_EQ(get_pymX(QStringLiteral("楠楠"), PinyinTable::Shared), "nn");
+    EXPECT_EQ(get_pymX(QStringLiteral("楠楠"), PinyinTable::CashDesk), QStringLiteral("楠楠"));
+    EXPECT_EQ(get_pymX(QStringLiteral("天籁"), PinyinTable::CashDesk), "tl");
+    EXPECT_EQ(get_pymX(QStringLiteral("可口可乐"), PinyinTable::CashDesk), "kkkl");
+}
+
 }  // namespace
