@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/numberformat.h"
+
 namespace {
 QString f(const char* name) { return QString::fromUtf8(name); }
 }  // namespace
@@ -40,21 +42,9 @@ CartTable::CartTable(QObject* parent) : MemTable(parent) {
     setPostHook([this](MemTable&, int row) { beforePost(row); });
 }
 
-double CartTable::round(double value, int decimals) {
-    if (!std::isfinite(value)) return value;
-    // Through the decimal text, so 2.675 goes to 2.68 as it reads, not as its binary form is.
-    const QString exact = QString::number(value, 'f', 12);
-    const double scaled = exact.toDouble() * std::pow(10.0, decimals);
-    const double r = std::copysign(std::floor(std::fabs(scaled) + 0.5 + 1e-9), scaled) / std::pow(10.0, decimals);
-    return r == 0 ? 0 : r;
-}
+double CartTable::round(double value, int decimals) { return NumberFormat::round(value, decimals); }
 
-QString CartTable::plain(double value) {
-    QString s = QString::number(round(value, 4), 'f', 4);
-    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
+QString CartTable::plain(double value) { return NumberFormat::trimmed(value, 4); }
 
 double CartTable::num(int row, const char* field) const { return value(row, f(field)).toDouble(); }
 

@@ -67,16 +67,6 @@ QString rememberedPassword(const Db& db, bool* wasClear) {
     return v;
 }
 
-namespace {
-QDateTime parseTime(const QString& text) {
-    QDateTime t = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid()) t = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-    if (!t.isValid()) t = QDateTime(QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    return t;
-}
-
-}  // namespace
-
 bool loginNameRefused(const QString& name) {
     return name.contains(QLatin1Char('\'')) || name.contains(QLatin1Char('"')) ||
            name.contains(QStringLiteral("select")) || name.contains(QLatin1Char('*')) ||
@@ -105,7 +95,7 @@ LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QS
         const Row& row = rows.first();
         const QString online = row.value(QStringLiteral("上线时间")).toString();
         if (!online.trimmed().isEmpty()) {
-            const QDateTime last = parseTime(online);
+            const QDateTime last = Clock::parse(online);
             if (last.isValid() && qAbs(last.secsTo(Clock::now())) / 60 < 3) {
                 refusal = QStringLiteral("该用户已登录，不能重复登录，如是意外关闭，请等待3分钟再登录。");
                 return LoginResult::AlreadyOnline;
