@@ -1,10 +1,8 @@
 #include "backoffice/catalogue/warehouse.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <sqlite3.h>
 
+#include "common/backup.h"
 #include "common/db.h"
 #include "platform/gbk.h"
 
@@ -118,45 +116,11 @@ int moveAllStock(const Db& db, const QString& target) {
 }
 
 bool autoBackup(const Db& db, const QString& folder, QString* error) {
-    const auto fail = [error](const QString& text) {
-        if (error) *error = text;
+    if (!QDir().mkpath(folder)) {
+        if (error) *error = QStringLiteral("无法创建备份文件夹：") + folder;
         return false;
-    };
-    if (!QDir().mkpath(folder)) return fail(QStringLiteral("无法创建备份文件夹：") + folder);
-    const QString target = QDir(folder).filePath(QStringLiteral("自动备份.mdb"));
-    const QString temp = target + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    try {
-        db.exec(QStringLiteral("VACUUM INTO :p"), {{QStringLiteral(":p"), temp}});
-    } catch (const DbError& e) {
-        QFile::remove(temp);
-        return fail(QStringLiteral("备份数据库失败。") + e.message());
     }
-    // The copy is checked before it replaces the previous one.
-    sqlite3* h = nullptr;
-    bool good = false;
-    if (sqlite3_open_v2(temp.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            good = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    if (!good) {
-        QFile::remove(temp);
-        return fail(QStringLiteral("备份数据库失败：备份文件检查未通过。"));
-    }
-    QFile::remove(target + QStringLiteral(".old"));
-    if (QFileInfo::exists(target) && !QFile::rename(target, target + QStringLiteral(".old"))) {
-        QFile::remove(temp);
-        return fail(QStringLiteral("备份数据库失败：无法替换原备份文件。"));
-    }
-    if (!QFile::rename(temp, target)) {
-        QFile::rename(target + QStringLiteral(".old"), target);
-        return fail(QStringLiteral("备份数据库失败：无法写入备份文件。"));
-    }
-    QFile::remove(target + QStringLiteral(".old"));
-    return true;
+    return Backup::verifiedCopy(db, QDir(folder).filePath(QStringLiteral("自动备份.mdb")), error);
 }
 
 }  // namespace Warehouse
