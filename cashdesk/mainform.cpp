@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -113,16 +115,22 @@ void Tform1::buildLayout() {
     DBGridEh1 = new DataGrid;
     DBGridEh1->setModel(MemTableEh1);
     middle->addWidget(DBGridEh1, 3);
-    RzPageControl1 = new QFrame;
-    auto* pl = new QVBoxLayout(RzPageControl1);
+    RzPageControl1 = new QTabWidget;
+    TabSheet1 = new QWidget;
+    auto* pl = new QVBoxLayout(TabSheet1);
+    auto* modes = new QFrame;
+    auto* ml = new QHBoxLayout(modes);
     RadioButton1 = new QRadioButton(QStringLiteral("单价"));
     RadioButton2 = new QRadioButton(QStringLiteral("批发"));
     RadioButton3 = new QRadioButton(QStringLiteral("会员"));
     RadioButton1->setChecked(true);
-    pl->addWidget(RadioButton1);
-    pl->addWidget(RadioButton2);
-    pl->addWidget(RadioButton3);
-    pl->addStretch();
+    ml->addWidget(RadioButton1);
+    ml->addWidget(RadioButton2);
+    ml->addWidget(RadioButton3);
+    pl->addWidget(modes);
+    RzListView1 = newQuickPickList();
+    pl->addWidget(RzListView1, 1);
+    RzPageControl1->addTab(TabSheet1, QStringLiteral("全部"));
     middle->addWidget(RzPageControl1, 1);
     v->addLayout(middle, 1);
 
@@ -235,6 +243,7 @@ bool Tform1::FormShow() {
         FlatButton18->setVisible(s.TableMode);
         if (s.TableMode) summaryLabel->setText(QStringLiteral("桌号:"));
         RzPageControl1->setVisible(!s.OptPosHideProductPanel);
+        if (!RzPageControl1->isHidden()) loadrexiaoSp();
 
         FlatComboBox4->clear();
         FlatComboBox4->addItems(columnTexts(db, QStringLiteral("select 下拉值 from 属性设置表 where 类别=:s1 order by 编号"),

@@ -22,8 +22,12 @@ class DataGrid;
 class QAction;
 class QMenu;
 class QShortcut;
+class QTabWidget;
+class QTreeWidget;
 
 namespace Cash {
+
+class TablePanel;
 
 class Tform1 : public QMainWindow {
     Q_OBJECT
@@ -108,7 +112,18 @@ public:
     CartTable* MemTableEh1;
     DataGrid* DBGridEh1;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
-    QFrame* RzPageControl1;        // product page
+    // The product page: "全部" (TabSheet1, with the entry-mode buttons) and one page per top category.
+    QTabWidget* RzPageControl1;
+    QWidget* TabSheet1;
+    QTreeWidget* RzListView1;
+    int QuickPickTag = 0;          // 1 while a quick-pick double click is being handled
+    // Builds the category pages anew and fills the quick-pick lists.
+    void loadrexiaoSp();
+    // A double click on an item of a quick-pick list (RzListView1 or a category page's list).
+    void RzListView1DblClick(QTreeWidget* list);
+    // Alt+A: hides the product page, or shows it with the lists loaded again.
+    void toggleProductPage();
+    TablePanel* Panel12 = nullptr;  // restaurant table board (table mode)
     // Customer panel
     QFrame* KehuPanel;
     QLineEdit* FlatEdit1;
@@ -141,6 +156,7 @@ private:
     void setUpKeys();
     void setUpMenus();
     void entryMode(int which);
+    QTreeWidget* newQuickPickList();
     std::optional<double> pendingScaleValue_;
     bool shown_ = false;
     bool closed_ = false;

@@ -150,11 +150,15 @@ void Tform1::cartChanged(int) {
 void Tform1::SpeedButton2Click() {
     QString text = RzButtonEdit2->text().trimmed();
     if (text.isEmpty()) return;
-    QString hint = text;
+    // A quick-pick entry is a product code with its name in the hint, never a scanned barcode:
+    // neither a scale code nor cut to 8 characters.
+    const bool fromList = QuickPickTag == 1;
+    QString hint = fromList ? RzButtonEdit2->toolTip() : text;
+    RzButtonEdit2->setToolTip({});
     const CashState& s = state_;
     const int n = s.ProductCodeDigits.toInt() > 0 ? s.ProductCodeDigits.toInt() : 3;
     std::optional<double> scaleValue;
-    if (hint.left(2) == s.ScaleCode && hint.size() == n + 8) {
+    if (!fromList && hint.left(2) == s.ScaleCode && hint.size() == n + 8) {
         text = hint.mid(2, n);
         const QString digits = hint.mid(n + 2, 5);
         const QString value = s.ScaleMode == QStringLiteral("重量") ? digits.left(2) + QLatin1Char('.') + digits.mid(2)
@@ -162,7 +166,7 @@ void Tform1::SpeedButton2Click() {
         scaleValue = value.toDouble();
         ScaleMarker = QStringLiteral("条码称");
     }
-    if (s.OptBarcodeTruncate8 && text.size() > 8) {
+    if (!fromList && s.OptBarcodeTruncate8 && text.size() > 8) {
         text = text.left(8);
         hint = text;
     }
@@ -193,7 +197,13 @@ void Tform1::SpeedButton2Click() {
     picker.RzEdit5->clear();
     picker.RzEdit6->clear();
     picker.RzEdit1->setText(text);
-    picker.mode = QStringLiteral("条码查询");
+    if (fromList) {
+        // The list's product: exactly this code and name.
+        picker.RzEdit2->setText(hint);
+        picker.mode = QStringLiteral("品名条码");
+    } else {
+        picker.mode = QStringLiteral("条码查询");
+    }
     picker.FlatButton7Click();
     picker.mode.clear();
     if (picker.resultCount() == 0) {
@@ -534,7 +544,7 @@ void Tform1::setUpKeys() {
     key("Esc", [this] { RzButtonEdit2->setFocus(); });
     key("Del", [this] { N011Click(); });
     key("Alt+C", [this, toggle] { toggle(Panel7, FlatComboBox2); });
-    key("Alt+A", [this] { RzPageControl1->setVisible(!RzPageControl1->isVisible()); });
+    key("Alt+A", [this] { toggleProductPage(); });
     key("Alt+1", [this] { N8Click(); });
     key("Alt+2", [this] { N9Click(); });
     key("Alt+3", [this] { N10Click(); });

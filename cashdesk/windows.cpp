@@ -11,6 +11,7 @@
 #include "cashdesk/selectpro.h"
 #include "cashdesk/showprice.h"
 #include "cashdesk/skins.h"
+#include "cashdesk/tableboard.h"
 
 namespace Cash {
 namespace {
@@ -30,6 +31,7 @@ Tform1& CheckoutForm() {
         installCustomerPanel(*g_main);
         installScreenLock(*g_main);
         installSkins(*g_main);
+        installTableBoard(*g_main);
     }
     return *g_main;
 }
