@@ -94,6 +94,10 @@ TEST_F(TablesTest, TableModeShowsTheBoardWithEachFloorsTablesInPlace) {
     EXPECT_EQ(cellColour(0, 0), QColor(0x00, 0xFF, 0xFF));
     f.show();
     f.grab();
+    // The cells are painted in their state's colour under the text.
+    const QImage painted = board().AdvStringGrid1->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(painted.pixel(3, 50)), QColor(0x00, 0xFF, 0xFF));
+    EXPECT_EQ(QColor(painted.pixel(83, 50)), QColor(0x00, 0xFF, 0xFF));
     board().RzBitBtn1->click();  // 二楼
     EXPECT_EQ(cellText(0, 0), QStringLiteral("201\n空闲中"));
     EXPECT_EQ(cellText(0, 1), QString());
