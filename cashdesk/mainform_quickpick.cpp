@@ -51,7 +51,8 @@ void Tform1::loadrexiaoSp() {
     try {
         for (const QString& category : QuickPick::topCategories(db)) {
             QTreeWidget* list = newQuickPickList();
-            RzPageControl1->addTab(list, category);
+            // "&" in a category name is text, not a mnemonic.
+            RzPageControl1->addTab(list, QString(category).replace(QLatin1Char('&'), QStringLiteral("&&")));
             fill(list, QuickPick::products(db, category));
         }
         fill(RzListView1, QuickPick::products(db));
