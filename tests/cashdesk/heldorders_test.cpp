@@ -1,6 +1,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest/QTest>
 
 #include "cash_fixture.h"
 #include "cashdesk/cart.h"
@@ -310,4 +313,33 @@ TEST_F(HeldTest, AHeldOrderDeletedElsewhereWhileLoadedIsSoldUnderANewNumber) {
 TEST_F(HeldTest, TheListWindowIsCoveredByTheScreenLock) {
     recallList();
     EXPECT_TRUE(Cash::cartWindows().contains(&Cash::ReadGuaDanForm()));
+}
+
+TEST_F(HeldTest, TheListShowsItsColumnsAndTakesEnterAndEsc) {
+    scan("6901001");
+    const QString number = hold();
+    Cash::TReadGuaDan& list = recallList();
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("请选择历史挂单"));
+    EXPECT_FALSE(list.grab().isNull());
+    DataGrid& g = *list.DBGridEh1;
+    QStringList shown;
+    for (int c = 0; c < g.columnCount(); ++c)
+        if (g.isColumnVisible(c)) shown << g.fieldName(c);
+    EXPECT_EQ(shown, (QStringList{"日期", "单号", "客户名称", "客户编号", "件数", "本次总额"}));
+    EXPECT_EQ(list.SpeedButton1->text(), QStringLiteral("读取所选挂单(&A)"));
+    EXPECT_EQ(list.RzBitBtn1->text(), QStringLiteral("删除所选挂单&D)"));
+    EXPECT_EQ(list.FlatButton2->text(), QStringLiteral("清空全部挂单(&S)"));
+    EXPECT_EQ(list.FlatButton1->text(), QStringLiteral("关闭(&C)"));
+
+    QTest::keyClick(&list, Qt::Key_Escape);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_FALSE(CheckoutForm().state().HeldOrderLoading);
+
+    recallList();
+    QTest::keyClick(list.DBGridEh1->view(), Qt::Key_Return);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_TRUE(CheckoutForm().state().HeldOrderLoading);
+    EXPECT_EQ(CheckoutForm().RzEdit1->text(), number);
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 1);
 }
