@@ -298,6 +298,7 @@ bool Tform1::FormShow() {
     }
     Timer2Timer();
     Timer2->start();
+    if (refreshHeldCount) refreshHeldCount();
     RzButtonEdit2->setFocus();
     return true;
 }

@@ -95,6 +95,7 @@ public:
     std::function<void(double)> showOnDisplay;
     // Held orders, screen lock, shift end and skins: filled when those parts are present.
     std::function<void()> holdOrder, recallOrder, lockScreen, shiftEnd;
+    std::function<void()> refreshHeldCount;  // the count label of held orders
     std::function<void(int)> setSkin;  // 1-8, 0 = no skin
     std::function<void()> loadSkin;    // at login: the stored skin
     // Runs the action of a key of the key map, as its help label and menu item do.

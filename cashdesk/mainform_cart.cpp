@@ -399,6 +399,8 @@ void Tform1::N18Click() {
     }
     const auto numberLost = [this] {
         Msg::info(QStringLiteral("单号被改变了，点击[确认]将重新获取单号。"));
+        // A held order whose header went away meanwhile: the cart gets a number of its own.
+        state_.HeldOrderLoading = false;
         Makenewdanhao();
     };
     if (!state_.HeldOrderLoading && !Checkout::reservationHeld(Db::main(), sale.number)) {
@@ -428,6 +430,7 @@ void Tform1::N18Click() {
         return;
     case Checkout::Result::Ok: break;
     }
+    if (sale.heldOrderLoading && refreshHeldCount) refreshHeldCount();
     dialog.hide();
     const bool mayPrint = state_.hasRight(26) && printReceipt;
     if (!state_.OptPosNoPrinting && mayPrint &&

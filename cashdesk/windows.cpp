@@ -2,13 +2,16 @@
 
 #include <QPointer>
 
+#include "cashdesk/guadan.h"
 #include "cashdesk/jiesuo.h"
 #include "cashdesk/kehuadd.h"
 #include "cashdesk/loginform.h"
 #include "cashdesk/mainform.h"
+#include "cashdesk/readguadan.h"
 #include "cashdesk/receipts.h"
 #include "cashdesk/selectkehu.h"
 #include "cashdesk/selectpro.h"
+#include "cashdesk/shiftend.h"
 #include "cashdesk/showprice.h"
 #include "cashdesk/skins.h"
 #include "cashdesk/tableboard.h"
@@ -22,6 +25,7 @@ QPointer<TShowPrice> g_price;
 QPointer<TSelectKeHuForm> g_kehu;
 QPointer<TQRV_KehuADD> g_kehuAdd;
 QPointer<Tjiesuo> g_jiesuo;
+QPointer<TReadGuaDan> g_readGuaDan;
 }  // namespace
 
 Tform1& CheckoutForm() {
@@ -32,6 +36,8 @@ Tform1& CheckoutForm() {
         installScreenLock(*g_main);
         installSkins(*g_main);
         installTableBoard(*g_main);
+        installHeldOrders(*g_main);
+        installShiftEnd(*g_main);
     }
     return *g_main;
 }
@@ -69,15 +75,22 @@ Tjiesuo& JiesuoForm() {
     return *g_jiesuo;
 }
 
+TReadGuaDan& ReadGuaDanForm() {
+    if (!g_readGuaDan) g_readGuaDan = new TReadGuaDan;
+    return *g_readGuaDan;
+}
+
 QList<QWidget*> cartWindows() {
     QList<QWidget*> out;
     for (QWidget* w : {static_cast<QWidget*>(g_picker.data()), static_cast<QWidget*>(g_price.data()),
-                       static_cast<QWidget*>(g_kehu.data()), static_cast<QWidget*>(g_kehuAdd.data())})
+                       static_cast<QWidget*>(g_kehu.data()), static_cast<QWidget*>(g_kehuAdd.data()),
+                       static_cast<QWidget*>(g_readGuaDan.data())})
         if (w) out << w;
     return out;
 }
 
 void destroyWindows() {
+    delete g_readGuaDan.data();
     delete g_jiesuo.data();
     delete g_kehuAdd.data();
     delete g_kehu.data();

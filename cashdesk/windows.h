@@ -11,6 +11,7 @@ class TShowPrice;
 class TSelectKeHuForm;
 class TQRV_KehuADD;
 class Tjiesuo;
+class TReadGuaDan;
 
 Tform1& CheckoutForm();
 TLoginForm& LoginForm();
@@ -19,6 +20,7 @@ TShowPrice& PriceForm();
 TSelectKeHuForm& KehuForm();
 TQRV_KehuADD& KehuAddForm();
 Tjiesuo& JiesuoForm();
+TReadGuaDan& ReadGuaDanForm();
 // The windows besides the checkout window that are open and can change the cart (the lock covers them).
 QList<QWidget*> cartWindows();
 // Ends the run's windows (program end; tests start each case afresh).

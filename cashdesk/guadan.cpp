@@ -1,0 +1,298 @@
+#include "cashdesk/guadan.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+#include "cashdesk/cart.h"
+#include "cashdesk/mainform.h"
+#include "cashdesk/readguadan.h"
+#include "cashdesk/selectkehu.h"
+#include "cashdesk/windows.h"
+#include "platform/clock.h"
+#include "platform/msg.h"
+
+namespace HeldOrders {
+
+namespace {
+QString f(const char* n) { return QString::fromUtf8(n); }
+bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+double money(double v) { return std::round(v * 10000) / 10000; }
+
+void log(const Db& db, const QString& user, const QString& text) {
+    db.exec(QStringLiteral("insert into 日志表(操作员,操作,时间) values(:s1,:s2,:s3)"),
+            {{QStringLiteral("s1"), user}, {QStringLiteral("s2"), text}, {QStringLiteral("s3"), Clock::nowText()}});
+}
+}  // namespace
+
+Check check(const QList<QVariantMap>& lines) {
+    Check c;
+    const struct {
+        const char* field;
+        const char* message;
+    } required[] = {{"商品编号", "商品编号不能为空，请选择商品。"}, {"shuliang", "数量不能为空！"},
+                    {"zhekou", "折扣不能为空！"},                 {"shijia", "实价不能为空！"},
+                    {"danjia", "单价不能为空！"},                 {"jinjia", "进价不能为空！"},
+                    {"pifajia", "批发价不能为空！"},              {"huiyuanjia", "会员价不能为空！"}};
+    for (const QVariantMap& l : lines) {
+        if (l.value(f("shijia")).toDouble() < l.value(f("jinjia")).toDouble())
+            c.warnings << QStringLiteral("提醒：") + l.value(f("商品编号")).toString() + QStringLiteral(" 是亏本销售。");
+        for (const auto& r : required)
+            if (blank(l.value(f(r.field)))) {
+                c.error = f(r.message);
+                return c;
+            }
+    }
+    return c;
+}
+
+Result hold(const Db& db, const Checkout::Sale& sale, QString* error) {
+    try {
+        Db::Transaction t(db);
+        // A loaded order fills its own held header again; a new one fills our reservation.
+        const int updated = db.update(
+            QStringLiteral("update 销售记录表 set 客户名称=:s1,客户编号=:s2,业务员=:s3,仓库=:s4,收款账户=:s5,"
+                           "附加说明='收银台录入',摘要=:s7,有效=0,客户地址=:s8,联系方式=:s9,客户联系人=:s10,日期=:s11,"
+                           "运费=0,时间=:s12,备注='收银台挂单',折扣=:s13,价格类型=:s14 where 单号=:n and %1")
+                .arg(sale.heldOrderLoading ? QStringLiteral("有效=0") : QStringLiteral("运费 is null")),
+            {{QStringLiteral("s1"), sale.customerName},
+             {QStringLiteral("s2"), sale.customerCode},
+             {QStringLiteral("s3"), sale.salesman},
+             {QStringLiteral("s4"), sale.warehouse},
+             {QStringLiteral("s5"), sale.account},
+             {QStringLiteral("s7"), sale.summary},
+             {QStringLiteral("s8"), sale.address},
+             {QStringLiteral("s9"), sale.phone},
+             {QStringLiteral("s10"), sale.contact},
+             {QStringLiteral("s11"), sale.date},
+             {QStringLiteral("s12"), Clock::nowText()},
+             {QStringLiteral("s13"), sale.uniformDiscount.trimmed().toDouble()},
+             {QStringLiteral("s14"), sale.priceType},
+             {QStringLiteral("n"), sale.number}});
+        // Without its header the lines would be a document nobody can list or delete.
+        if (updated != 1) return Result::NumberLost;
+        if (sale.heldOrderLoading)
+            db.exec(QStringLiteral("delete from 销售记录明细表 where 单号=:n"), {{QStringLiteral("n"), sale.number}});
+        for (const QVariantMap& l : sale.lines) {
+            const auto v = [&l](const char* k) { return l.value(f(k)); };
+            db.exec(QStringLiteral(
+                        "insert into 销售记录明细表(单号,商品编号,品名,规格,单位,条码,单价,数量,有效,发货仓库,实价,时间,"
+                        "商品类别,助记码,客户编号,备注行二,进价,品牌,备注,批发价,销售员,短日期,折扣,商品备注,特价,会员价,"
+                        "录入员,客户名,颜色,尺码,辅助单位,单位系数,付款方式,付款说明,批次) values(:n,:code,:name,:spec,"
+                        ":unit,:barcode,:base,:qty,0,:wh,:price,:date,:cat,:zjm,:cust,:r2,:cost,:brand,:remark,:whole,"
+                        ":sales,:date,:disc,:premark,:special,:member,:user,:custname,:colour,:size,:box,:perbox,:acct,"
+                        "'收银台挂单',:batch)"),
+                    {{QStringLiteral("n"), sale.number},
+                     {QStringLiteral("code"), v("商品编号")},
+                     {QStringLiteral("name"), v("pinming")},
+                     {QStringLiteral("spec"), v("guige")},
+                     {QStringLiteral("unit"), v("danwei")},
+                     {QStringLiteral("barcode"), v("tiaoma")},
+                     {QStringLiteral("base"), money(v("yuanjia").toDouble())},
+                     {QStringLiteral("qty"), money(v("shuliang").toDouble())},
+                     {QStringLiteral("wh"), sale.warehouse},
+                     {QStringLiteral("price"), money(v("shijia").toDouble())},
+                     {QStringLiteral("date"), sale.date},
+                     {QStringLiteral("cat"), v("leibie")},
+                     {QStringLiteral("zjm"), v("zjma")},
+                     {QStringLiteral("cust"), sale.customerCode},
+                     {QStringLiteral("r2"), v("beizhu2")},
+                     {QStringLiteral("cost"), money(v("jinjia").toDouble())},
+                     {QStringLiteral("brand"), v("pinpai")},
+                     {QStringLiteral("remark"), v("beizhu")},
+                     {QStringLiteral("whole"), money(v("pifajia").toDouble())},
+                     {QStringLiteral("sales"), sale.salesman},
+                     {QStringLiteral("disc"), v("zhekou").toDouble()},
+                     {QStringLiteral("premark"), v("SPbeizhu")},
+                     {QStringLiteral("special"), DbValue::flag(v("tejia").toBool())},
+                     {QStringLiteral("member"), money(v("huiyuanjia").toDouble())},
+                     {QStringLiteral("user"), sale.currentUser},
+                     {QStringLiteral("custname"), sale.customerName},
+                     {QStringLiteral("colour"), v("yanse")},
+                     {QStringLiteral("size"), v("chima")},
+                     {QStringLiteral("box"), v("fzdanwei")},
+                     {QStringLiteral("perbox"), v("fzxishu").toDouble()},
+                     {QStringLiteral("acct"), sale.account},
+                     {QStringLiteral("batch"), v("pici")}});
+        }
+        log(db, sale.currentUser, QStringLiteral("销售单挂单保存，单号：") + sale.number);
+        t.commit();
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return Result::Failed;
+    }
+    return Result::Ok;
+}
+
+int count(const Db& db, const QString& user) {
+    // Every order with a line counts: an order of returns has only negative quantities.
+    return db
+        .scalar(QStringLiteral("select count(distinct 单号) from 销售记录明细表 where 有效=0 and 录入员=:u"),
+                {{QStringLiteral("u"), user}})
+        .toInt();
+}
+
+QString countLabel(int n) { return QStringLiteral("挂单[%1]").arg(n, 2, 10, QLatin1Char('0')); }
+
+QString listStatement() {
+    return QStringLiteral(
+        "select 日期,单号,客户名称,客户编号,"
+        "(select sum(数量) from 销售记录明细表 d where d.单号=销售记录表.单号) as 件数,仓库,"
+        "(select sum(d.实价*d.数量) from 销售记录明细表 d where d.单号=销售记录表.单号) as 本次总额,附加说明 "
+        "from 销售记录表 where 有效=0 and 操作员=:u and 运费 is not null order by 编号 desc");
+}
+
+Params listParams(const QString& user) { return {{QStringLiteral("u"), user}}; }
+
+LoadResult load(const Db& db, const QString& number, const QString& user, const QString& dropReservation,
+                Loaded* out, QString* error) {
+    try {
+        Db::Transaction t(db);
+        const QList<Row> heads =
+            db.rows(QStringLiteral("select * from 销售记录表 where 单号=:n and 有效=0 and 运费 is not null and 操作员=:u"),
+                    {{QStringLiteral("n"), number}, {QStringLiteral("u"), user}});
+        if (heads.isEmpty()) return LoadResult::Gone;
+        Loaded l;
+        l.header = heads.first();
+        l.lines = db.rows(QStringLiteral("select * from 销售记录明细表 where 单号=:n order by 编号"),
+                          {{QStringLiteral("n"), number}});
+        db.exec(QStringLiteral("delete from 销售记录明细表 where 单号=:n"), {{QStringLiteral("n"), number}});
+        // The cart held a reservation of its own until now; the held order's number replaces it.
+        if (!dropReservation.isEmpty() && dropReservation != number)
+            db.exec(QStringLiteral("delete from 销售记录表 where 单号=:n and 运费 is null and 操作员=:u"),
+                    {{QStringLiteral("n"), dropReservation}, {QStringLiteral("u"), user}});
+        log(db, user, QStringLiteral("读取挂单"));
+        t.commit();
+        if (out) *out = l;
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return LoadResult::Failed;
+    }
+    return LoadResult::Ok;
+}
+
+QVariantMap cartLine(const Row& line) {
+    static const char* const kFields[][2] = {
+        {"商品编号", "商品编号"}, {"pinming", "品名"},       {"guige", "规格"},          {"danwei", "单位"},
+        {"tiaoma", "条码"},       {"danjia", "单价"},        {"yuanjia", "单价"},        {"jinjia", "进价"},
+        {"shuliang", "数量"},     {"shijia", "实价"},        {"pifajia", "批发价"},      {"huiyuanjia", "会员价"},
+        {"gybianhao", "供应商编号"}, {"jinhuodanhao", "进货单号"}, {"leibie", "商品类别"}, {"zjma", "助记码"},
+        {"pinpai", "品牌"},       {"SPbeizhu", "商品备注"},  {"beizhu", "备注"},         {"cangku", "发货仓库"},
+        {"zhekou", "折扣"},       {"yanse", "颜色"},         {"chima", "尺码"},          {"fzdanwei", "辅助单位"},
+        {"fzxishu", "单位系数"},  {"beizhu2", "备注行二"},   {"pici", "批次"},
+    };
+    QVariantMap v;
+    v.insert(QStringLiteral("ID"), 0);
+    for (const auto& p : kFields) v.insert(f(p[0]), line.value(f(p[1])));
+    v.insert(QStringLiteral("tejia"), DbValue::isSet(line.value(QStringLiteral("特价"))));
+    return v;
+}
+
+bool remove(const Db& db, const QStringList& numbers, const QString& user, bool all, QString* error) {
+    try {
+        Db::Transaction t(db);
+        for (const QString& n : numbers) {
+            // Only while still held: a stale list never deletes a sale committed meanwhile.
+            db.exec(QStringLiteral("delete from 销售记录表 where 单号=:n and 有效=0 and 操作员=:u"),
+                    {{QStringLiteral("n"), n}, {QStringLiteral("u"), user}});
+            db.exec(QStringLiteral("delete from 销售记录明细表 where 单号=:n and 有效=0"), {{QStringLiteral("n"), n}});
+            log(db, user, QStringLiteral("删除挂单 单号：") + n);
+        }
+        if (all) log(db, user, QStringLiteral("清空全部挂单"));
+        t.commit();
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace HeldOrders
+
+namespace Cash {
+
+namespace {
+Checkout::Sale saleOf(Tform1& main) {
+    Checkout::Sale sale;
+    sale.number = main.RzEdit1->text();
+    sale.date = main.RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    sale.customerName = main.Label12->text();
+    sale.customerCode = main.FlatEdit1->text();
+    sale.address = main.Label8->text();
+    sale.phone = main.Label5->text();
+    sale.contact = main.Label14->text();
+    sale.priceType = main.JiaLabel->text();
+    sale.salesman = main.FlatEdit3->currentText();
+    sale.warehouse = main.FlatComboBox2->currentText();
+    sale.account = main.edit1->currentText();
+    sale.summary = main.FlatComboBox1->currentText();
+    sale.uniformDiscount = main.RzEdit2->text();
+    sale.currentUser = main.state().CurrentUser;
+    sale.heldOrderLoading = main.state().HeldOrderLoading;
+    for (int row = 0; row < main.MemTableEh1->count(); ++row) sale.lines << main.MemTableEh1->rowMap(row);
+    return sale;
+}
+}  // namespace
+
+void loadGuadanNumber(Tform1& main) {
+    if (!main.HoldCountLabel) return;
+    try {
+        const int n = HeldOrders::count(Db::main(), main.state().CurrentUser);
+        main.HoldCountLabel->setText(HeldOrders::countLabel(n) + QStringLiteral("："));
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("读取挂单数量出错。\n") + e.message());
+    }
+}
+
+void RzBitBtn9Click(Tform1& main) {
+    if (main.MemTableEh1->count() == 0) {
+        Msg::info(QStringLiteral("空单不能挂单。"));
+        return;
+    }
+    main.BarcodeTag = 0;
+    const Checkout::Sale sale = saleOf(main);
+    const HeldOrders::Check c = HeldOrders::check(sale.lines);
+    for (const QString& w : c.warnings) Msg::info(w);
+    if (!c.error.isEmpty()) {
+        Msg::info(c.error);
+        return;
+    }
+    if (!Msg::okCancel(QStringLiteral("确定将进行挂单保存吗？"))) return;
+    QString why;
+    switch (HeldOrders::hold(Db::main(), sale, &why)) {
+    case HeldOrders::Result::NumberLost:
+        // The header went away meanwhile: the cart stays and gets a number of its own.
+        Msg::info(QStringLiteral("单号被改变了，点击[确认]将重新获取单号。"));
+        main.state().HeldOrderLoading = false;
+        main.Makenewdanhao();
+        return;
+    case HeldOrders::Result::Failed:
+        Msg::error(QStringLiteral("挂单保存失败，本单没有保存。\n") + why);
+        return;
+    case HeldOrders::Result::Ok: break;
+    }
+    Msg::info(QStringLiteral("挂单保存完毕。"));
+    main.FlatButton1Click();
+    loadGuadanNumber(main);
+}
+
+void RzBitBtn10Click(Tform1& main) {
+    TReadGuaDan& list = ReadGuaDanForm();
+    if (list.isMinimized()) list.showNormal();
+    list.ListStatement = HeldOrders::listStatement();
+    list.ListParams = HeldOrders::listParams(main.state().CurrentUser);
+    list.show();
+    list.raise();
+    list.FormShow();
+}
+
+void installHeldOrders(Tform1& main) {
+    Tform1* m = &main;
+    main.holdOrder = [m] { RzBitBtn9Click(*m); };
+    main.recallOrder = [m] { RzBitBtn10Click(*m); };
+    main.refreshHeldCount = [m] { loadGuadanNumber(*m); };
+}
+
+}  // namespace Cash
