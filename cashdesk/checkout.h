@@ -57,6 +57,10 @@ struct Settlement {
 };
 Settlement settle(double total, double paid, double balance);
 
+// The cart's lines as rows of 销售记录明细表 under the sale's number: sold (valid) or held.
+enum class LineKind { Sold, Held };
+void insertLines(const Db& db, const Sale& sale, LineKind kind);
+
 enum class Result { Ok, NumberLost, Failed };
 // Header, lines, payment row and log row in one transaction: all of them or none.
 Result commit(const Db& db, const Sale& sale, QString* error = nullptr);

@@ -4,7 +4,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <cmath>
 
 #include "cashdesk/cart.h"
 #include "cashdesk/mainform.h"
@@ -19,7 +18,6 @@ namespace HeldOrders {
 namespace {
 QString f(const char* n) { return QString::fromUtf8(n); }
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
-double money(double v) { return std::round(v * 10000) / 10000; }
 
 void log(const Db& db, const QString& user, const QString& text) {
     db.exec(QStringLiteral("insert into 日志表(操作员,操作,时间) values(:s1,:s2,:s3)"),
@@ -75,48 +73,7 @@ Result hold(const Db& db, const Checkout::Sale& sale, QString* error) {
         if (updated != 1) return Result::NumberLost;
         if (sale.heldOrderLoading)
             db.exec(QStringLiteral("delete from 销售记录明细表 where 单号=:n"), {{QStringLiteral("n"), sale.number}});
-        for (const QVariantMap& l : sale.lines) {
-            const auto v = [&l](const char* k) { return l.value(f(k)); };
-            db.exec(QStringLiteral(
-                        "insert into 销售记录明细表(单号,商品编号,品名,规格,单位,条码,单价,数量,有效,发货仓库,实价,时间,"
-                        "商品类别,助记码,客户编号,备注行二,进价,品牌,备注,批发价,销售员,短日期,折扣,商品备注,特价,会员价,"
-                        "录入员,客户名,颜色,尺码,辅助单位,单位系数,付款方式,付款说明,批次) values(:n,:code,:name,:spec,"
-                        ":unit,:barcode,:base,:qty,0,:wh,:price,:date,:cat,:zjm,:cust,:r2,:cost,:brand,:remark,:whole,"
-                        ":sales,:date,:disc,:premark,:special,:member,:user,:custname,:colour,:size,:box,:perbox,:acct,"
-                        "'收银台挂单',:batch)"),
-                    {{QStringLiteral("n"), sale.number},
-                     {QStringLiteral("code"), v("商品编号")},
-                     {QStringLiteral("name"), v("pinming")},
-                     {QStringLiteral("spec"), v("guige")},
-                     {QStringLiteral("unit"), v("danwei")},
-                     {QStringLiteral("barcode"), v("tiaoma")},
-                     {QStringLiteral("base"), money(v("yuanjia").toDouble())},
-                     {QStringLiteral("qty"), money(v("shuliang").toDouble())},
-                     {QStringLiteral("wh"), sale.warehouse},
-                     {QStringLiteral("price"), money(v("shijia").toDouble())},
-                     {QStringLiteral("date"), sale.date},
-                     {QStringLiteral("cat"), v("leibie")},
-                     {QStringLiteral("zjm"), v("zjma")},
-                     {QStringLiteral("cust"), sale.customerCode},
-                     {QStringLiteral("r2"), v("beizhu2")},
-                     {QStringLiteral("cost"), money(v("jinjia").toDouble())},
-                     {QStringLiteral("brand"), v("pinpai")},
-                     {QStringLiteral("remark"), v("beizhu")},
-                     {QStringLiteral("whole"), money(v("pifajia").toDouble())},
-                     {QStringLiteral("sales"), sale.salesman},
-                     {QStringLiteral("disc"), v("zhekou").toDouble()},
-                     {QStringLiteral("premark"), v("SPbeizhu")},
-                     {QStringLiteral("special"), DbValue::flag(v("tejia").toBool())},
-                     {QStringLiteral("member"), money(v("huiyuanjia").toDouble())},
-                     {QStringLiteral("user"), sale.currentUser},
-                     {QStringLiteral("custname"), sale.customerName},
-                     {QStringLiteral("colour"), v("yanse")},
-                     {QStringLiteral("size"), v("chima")},
-                     {QStringLiteral("box"), v("fzdanwei")},
-                     {QStringLiteral("perbox"), v("fzxishu").toDouble()},
-                     {QStringLiteral("acct"), sale.account},
-                     {QStringLiteral("batch"), v("pici")}});
-        }
+        Checkout::insertLines(db, sale, Checkout::LineKind::Held);
         log(db, sale.currentUser, QStringLiteral("销售单挂单保存，单号：") + sale.number);
         t.commit();
     } catch (const DbError& e) {
