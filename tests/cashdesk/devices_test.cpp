@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "cash_fixture.h"
+#include "ptypair.h"
 #include "cashdesk/cashdevices.h"
 #include "cashdesk/receipts.h"
 #include "cashdesk/showprice.h"
@@ -22,35 +23,6 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// A pseudo-terminal pair standing in for a serial device: the program opens the slave, the test
-// reads the master.
-struct Pty {
-    int master = -1, slave = -1;
-    QString path;
-    Pty() {
-        char name[256];
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
-        termios t{};
-        tcgetattr(master, &t);
-        cfmakeraw(&t);
-        tcsetattr(master, TCSANOW, &t);
-        path = QString::fromLocal8Bit(name);
-    }
-    ~Pty() {
-        ::close(slave);
-        ::close(master);
-    }
-    QByteArray read(int atLeast) const {
-        QByteArray got;
-        for (int i = 0; i < 100 && got.size() < atLeast; ++i) {
-            char buf[256];
-            const ssize_t n = ::read(master, buf, sizeof buf);
-            if (n > 0) got.append(buf, int(n));
-            else usleep(10000);
-        }
-        return got;
-    }
-};
 
 class CashDevicesTest : public CashTest {
 protected:

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "ptypair.h"
 #include "cash_fixture.h"
 #include "cashdesk/receipts.h"
 #include "cashdesk/showprice.h"
@@ -186,31 +187,17 @@ TEST_F(ReceiptsTest, ShiftCountAndSpendingComeFromTheDatabase) {
 }
 
 TEST_F(ReceiptsTest, TheDisplayShowsEachLinesPriceThenTheTotal) {
-    int master = -1, slave = -1;
-    char name[256];
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    termios t{};
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
-    Devices::setDevicePath("COM2", QString::fromLocal8Bit(name));
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Devices::setDevicePath("COM2", pty.path);
     CheckoutForm().state().HasDisplay = true;
     CheckoutForm().state().DisplayPort = "COM2";
     scan("6901001");
     scan("6901002");
     sell();
-    QByteArray got;
     const QByteArray want = QByteArray("\x1BQA9\r\x1BQA4\r\x1BQA13\r\x1BQA13\r");  // lines, commit, receipt
-    for (int i = 0; i < 200 && got.size() < want.size(); ++i) {
-        char buf[64];
-        const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n > 0) got.append(buf, int(n));
-        else usleep(10000);
-    }
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(pty.read(want.size()), want);
     Devices::closeDisplay();
-    ::close(slave);
-    ::close(master);
 
     // A display that is not there never stops a line.
     Devices::setDevicePath("COM2", folder->file("no/such/tty"));

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "ptypair.h"
 #include "cash_fixture.h"
 #include "cashdesk/shiftend.h"
 #include "common/devices.h"
@@ -161,14 +162,9 @@ TEST_F(ShiftTest, ASaleSettledElsewhereWhileTheQuestionIsOpenWritesNothing) {
 }
 
 TEST_F(ShiftTest, TheRawTicketReachesThePrinter) {
-    int master = -1, slave = -1;
-    char name[256];
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    termios t{};
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
-    Devices::setDevicePath("COM1", QString::fromLocal8Bit(name));
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Devices::setDevicePath("COM1", pty.path);
     msg->answer(Msg::Answer::Yes);
     msg->answer(Msg::Answer::Yes);
     CheckoutForm().runKey("Alt+X");
@@ -178,16 +174,7 @@ TEST_F(ShiftTest, TheRawTicketReachesThePrinter) {
                              "上班时间：2026-03-16 09:30:00", "下班时间：2026-03-16 17:45:00", "总    额：18",
                              "实收总额：  ", "签    名：  ", "  ", "  ", "  "})
         want += Gbk::encode(QString::fromUtf8(line)) + "\r\n";
-    QByteArray got;
-    for (int i = 0; i < 200 && got.size() < want.size(); ++i) {
-        char buf[256];
-        const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n > 0) got.append(buf, int(n));
-        else usleep(10000);
-    }
-    EXPECT_EQ(got, want);
-    ::close(slave);
-    ::close(master);
+    EXPECT_EQ(pty.read(want.size()), want);
     EXPECT_EQ(settled("A"), -1);
     EXPECT_EQ(CheckoutForm().state().Tag, 1);
 }

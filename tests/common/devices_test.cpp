@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "ptypair.h"
 #include "common/devices.h"
 #include "fixture.h"
 
@@ -103,27 +104,13 @@ TEST_F(DevicesTest, DefaultPrinterNameFromTheEntries) {
 }
 
 TEST_F(DevicesTest, DisplayGetsEscQATheAmountAndCarriageReturn) {
-    int master = -1, slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    termios t{};
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
-    Devices::setDevicePath(QStringLiteral("COM2"), QString::fromLocal8Bit(name));
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Devices::setDevicePath(QStringLiteral("COM2"), pty.path);
     QString why;
     ASSERT_TRUE(Devices::showMoney(QStringLiteral("COM2"), QStringLiteral("12.50"), &why, 0)) << why.toStdString();
-    QByteArray got;
-    for (int i = 0; i < 50 && got.size() < 9; ++i) {
-        char buf[64];
-        const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n > 0) got.append(buf, int(n));
-        else usleep(10000);
-    }
-    EXPECT_EQ(got.toHex(' '), QByteArray("1b 51 41 31 32 2e 35 30 0d"));
+    EXPECT_EQ(pty.read(9).toHex(' '), QByteArray("1b 51 41 31 32 2e 35 30 0d"));
     Devices::closeDisplay();
-    ::close(slave);
-    ::close(master);
     EXPECT_EQ(Devices::displayBytes(QStringLiteral("LPT1"), QStringLiteral("1")), QByteArray("\x1B\x70\x00\x19\xFF", 5));
 }
 

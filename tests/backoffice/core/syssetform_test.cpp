@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "ptypair.h"
 #include "backoffice/core/dataini.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/options.h"
@@ -258,28 +259,14 @@ TEST_F(SysSetTest, DeviceTestButtonsSendToTheChosenPorts) {
     ASSERT_EQ(msg->texts().size(), 1);
     EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("钱箱没有打开：")));
 
-    int master = -1, slave = -1;
-    char name[256];
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    termios t{};
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
-    Devices::setDevicePath("COM3", QString::fromLocal8Bit(name));
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Devices::setDevicePath("COM3", pty.path);
     f.DisplayPortBox->setCurrentText("COM3");
     f.DisplayTestClick();
-    QByteArray frame;
-    for (int i = 0; i < 100 && frame.size() < 12; ++i) {
-        char buf[64];
-        const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n > 0) frame.append(buf, int(n));
-        else usleep(10000);
-    }
-    EXPECT_EQ(frame, QByteArray("\x1BQA88888.88\r"));
+    EXPECT_EQ(pty.read(12), QByteArray("\x1BQA88888.88\r"));
     Devices::closeDisplay();
     Devices::resetDevicePaths();
-    ::close(slave);
-    ::close(master);
 }
 
 // As a shop would: 基础设置 from the main window's command, a few changes, save, start again.
