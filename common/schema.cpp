@@ -198,11 +198,10 @@ const QList<Index>& indexes() {
         {"ix_盘点明细记录表_库存_nocase", "盘点明细记录表", "商品编号 COLLATE NOCASE,颜色,尺码,条码,批次,仓库,有效,数量差"},
         {"ix_调拨明细表_库存_nocase", "调拨明细表", "商品编号 COLLATE NOCASE,颜色,尺码,条码,批次,来源仓库,目标仓库,有效,调拨数"},
         {"ix_拆装记录明细表_库存_nocase", "拆装记录明细表", "商品编号 COLLATE NOCASE,颜色,尺码,条码,批次,仓库,拆装类别,数量"},
-        // Exact code lookups (price history, last prices, a variant's rows) on the tables where
-        // they are frequent.
+        // Exact code lookups of a product's variant rows, frequent and in many places. The line
+        // tables have none: each index costs a save a page per line, and their readers compare
+        // codes without regard to case through the stock index.
         {"ix_颜色尺码表_商品编号", "颜色尺码表", "商品编号"},
-        {"ix_采购明细记录表_商品编号", "采购明细记录表", "商品编号"},
-        {"ix_销售记录明细表_商品编号", "销售记录明细表", "商品编号"},
         // Stock per warehouse.
         {"ix_颜色尺码表_期初仓库", "颜色尺码表", "期初仓库"},
         {"ix_采购明细记录表_仓库", "采购明细记录表", "仓库"},
@@ -258,7 +257,7 @@ const char* const kRetiredIndexes[] = {
     // indexes compare codes without regard to case now and serve that lookup too.
     "ix_颜色尺码表_库存", "ix_采购明细记录表_库存", "ix_销售记录明细表_库存",
     "ix_盘点明细记录表_库存", "ix_调拨明细表_库存", "ix_拆装记录明细表_库存",
-    "ix_销售记录明细表_商品编号_nocase",
+    "ix_销售记录明细表_商品编号_nocase", "ix_采购明细记录表_商品编号", "ix_销售记录明细表_商品编号",
 };
 
 namespace {
