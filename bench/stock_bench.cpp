@@ -339,6 +339,39 @@ BENCHMARK(BM_SaveDocument)
     ->ArgNames({"lines", "triggers", "prepared_once"})
     ->Unit(benchmark::kMillisecond);
 
+// The same save (with the triggers, prepared once) under two settings of how large the log may
+// grow before the committing connection copies it into the file (wal_autocheckpoint, in pages).
+void BM_SaveDocumentCheckpoint(benchmark::State& state) {
+    const Db& db = Db::main();
+    const int lines = int(state.range(0));
+    const QVariant before = db.scalar(QStringLiteral("PRAGMA wal_autocheckpoint"));
+    db.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(state.range(1)));
+    const QString lineSql = QStringLiteral(
+        "INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
+        "VALUES(?,?,'红','S',?,NULL,1,1,'总仓',-1,'2026-03-16 10:00:00','2026-03-16')");
+    int n = 0;
+    for (auto _ : state) {
+        const QString number = QStringLiteral("XSCKPT%1").arg(n++, 6, 10, QLatin1Char('0'));
+        Db::Transaction tx(db, Db::Transaction::Immediate);
+        QSqlQuery insert(db.handle());
+        insert.prepare(lineSql);
+        for (int i = 0; i < lines; ++i) {
+            const int p = (n * lines + i) * 7919 % 20000;
+            insert.bindValue(0, number);
+            insert.bindValue(1, BenchData::productCode(p));
+            insert.bindValue(2, QStringLiteral("69%1").arg(p, 8, 10, QLatin1Char('0')));
+            if (!insert.exec()) state.SkipWithError("insert failed");
+        }
+        tx.commit();
+    }
+    db.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(before.toInt()));
+    db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 LIKE 'XSCKPT%'"));
+}
+BENCHMARK(BM_SaveDocumentCheckpoint)
+    ->ArgsProduct({{20, 1000}, {1000, 4096}})
+    ->ArgNames({"lines", "wal_pages"})
+    ->Unit(benchmark::kMillisecond);
+
 // The check: every line summed and compared with the kept figures.
 void BM_CheckKept(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Stock::checkKept(Db::main(), QStringLiteral("bench")).differences);
