@@ -72,7 +72,11 @@ QString branch(const Source& s, const UnionOptions& o) {
     QStringList where;
     if (s.condition) where << QString::fromUtf8(s.condition);
     if (!o.productParam.isEmpty()) where << QStringLiteral("商品编号 = %1 COLLATE NOCASE").arg(o.productParam);
-    if (!o.warehouseParam.isEmpty()) where << QString::fromUtf8(s.warehouse) + QStringLiteral(" = ") + o.warehouseParam;
+    // One product's lines are fewer than a warehouse's: with both filters the unary + keeps the
+    // planner on the code index, as a shop's file has no statistics to tell it so.
+    if (!o.warehouseParam.isEmpty())
+        where << (o.productParam.isEmpty() ? QString() : QStringLiteral("+")) + QString::fromUtf8(s.warehouse) +
+                     QStringLiteral(" = ") + o.warehouseParam;
     if (s.dateColumn && !o.fromParam.isEmpty()) where << QString::fromUtf8(s.dateColumn) + QStringLiteral(" >= ") + o.fromParam;
     // The whole last day, also where the date column holds a time of day.
     if (s.dateColumn && !o.toParam.isEmpty())

@@ -221,6 +221,9 @@ TEST_F(StockCaseTest, OneProductIsReadThroughIndexesWithoutRegardToCase) {
     Stock::Grouping costs = g;
     costs.source.withCost = true;
     costs.keys << QStringLiteral("进价");
+    // The chooser's question: one product in one warehouse, by batch cost.
+    Stock::Grouping chooser = costs;
+    chooser.source.warehouseParam = QStringLiteral(":wh");
     Stock::Grouping period = g;
     period.source.fromParam = QStringLiteral(":from");
     period.source.toParam = QStringLiteral(":to");
@@ -232,12 +235,18 @@ TEST_F(StockCaseTest, OneProductIsReadThroughIndexesWithoutRegardToCase) {
         {"kept grouping", Stock::groupedSql(g)},
         {"union with costs", Stock::groupedSql(costs)},
         {"union of a period", Stock::groupedSql(period)},
+        {"chooser", Stock::groupedSql(chooser)},
     };
     for (const auto& s : statements) {
         QStringList scans;
         for (const Row& line : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql,
-                                         {{"code", QStringLiteral("ab1")}, {"from", QStringLiteral("2026-01-01")}, {"to", QStringLiteral("2026-12-31")}})) {
+                                         {{"code", QStringLiteral("ab1")}, {"wh", QStringLiteral("A")}, {"from", QStringLiteral("2026-01-01")},
+                                          {"to", QStringLiteral("2026-12-31")}})) {
             const QString detail = line["detail"].toString();
+            // A line table is searched by the code, through its stock index.
+            for (const QString& table : lineTables())
+                if (detail.startsWith(QStringLiteral("SEARCH ") + table + ' ') && !detail.contains(QStringLiteral("_库存_nocase (商品编号=?")))
+                    scans << detail;
             // Scans of the subquery's rows are fine; a scan of a table or a whole index is not.
             if (!detail.startsWith(QStringLiteral("SCAN "))) continue;
             for (const QString& table : QStringList{QStringLiteral("商品表"), QStringLiteral("当前库存表")} + lineTables())
