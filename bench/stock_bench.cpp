@@ -47,7 +47,8 @@ void BM_OneProductUnion(benchmark::State& state) {
 BENCHMARK(BM_OneProductUnion)->Unit(benchmark::kMicrosecond);
 
 void BM_OneProductFloor(benchmark::State& state) {
-    const QString sql = QString::fromUtf8(kLineSums).arg(QStringLiteral(" WHERE 商品编号 = :c"));
+    // Codes compared as the stock compares them, without regard to case.
+    const QString sql = QString::fromUtf8(kLineSums).arg(QStringLiteral(" WHERE 商品编号 = :c COLLATE NOCASE"));
     int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(Db::main().scalar(sql, {{"c", BenchData::productCode(i++ * 7919 % 20000)}}));
@@ -299,28 +300,77 @@ void BM_SaveDocument(benchmark::State& state) {
     const Db& db = Db::main();
     const int lines = int(state.range(0));
     const bool triggers = state.range(1) != 0;
+    // The saves of the programs prepare the line statement once per document; a statement
+    // prepared per line also compiles the triggers each time.
+    const bool preparedOnce = state.range(2) != 0;
     if (!triggers) dropTriggers(db);
+    const QString lineSql = QStringLiteral(
+        "INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
+        "VALUES(:n,:c,'红','S',:b,NULL,1,1,'总仓',-1,'2026-03-16 10:00:00','2026-03-16')");
     int n = 0;
     for (auto _ : state) {
         const QString number = QStringLiteral("XSBENCH%1").arg(n++, 6, 10, QLatin1Char('0'));
         Db::Transaction tx(db, Db::Transaction::Immediate);
         db.exec(QStringLiteral("INSERT INTO 销售记录表(单号,日期,操作员,运费,有效) VALUES(:n,'2026-03-16','管理员',0,-1)"),
                 {{"n", number}});
+        QSqlQuery insert(db.handle());
+        if (preparedOnce) insert.prepare(lineSql);
         for (int i = 0; i < lines; ++i) {
             const int p = (n * lines + i) * 7919 % 20000;
-            db.exec(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
-                                   "VALUES(:n,:c,'红','S',:b,NULL,1,1,'总仓',-1,'2026-03-16 10:00:00','2026-03-16')"),
-                    {{"n", number}, {"c", BenchData::productCode(p)}, {"b", QStringLiteral("69%1").arg(p, 8, 10, QLatin1Char('0'))}});
+            const Params values{{"n", number}, {"c", BenchData::productCode(p)}, {"b", QStringLiteral("69%1").arg(p, 8, 10, QLatin1Char('0'))}};
+            if (!preparedOnce) {
+                db.exec(lineSql, values);
+                continue;
+            }
+            for (auto it = values.cbegin(); it != values.cend(); ++it) insert.bindValue(QLatin1Char(':') + it.key(), it.value());
+            if (!insert.exec()) state.SkipWithError("insert failed");
         }
         tx.commit();
     }
-    state.SetLabel(triggers ? "with triggers" : "without triggers");
+    state.SetLabel(std::string(triggers ? "with triggers" : "without triggers") +
+                   (preparedOnce ? ", prepared once" : ", prepared per line"));
     // Leave the shop as it was for the next run (without triggers, the kept figures never saw the lines).
     db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 LIKE 'XSBENCH%'"));
     db.exec(QStringLiteral("DELETE FROM 销售记录表 WHERE 单号 LIKE 'XSBENCH%'"));
     if (!triggers) Stock::ensureKept(db);
 }
-BENCHMARK(BM_SaveDocument)->Args({20, 1})->Args({20, 0})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument)
+    ->ArgsProduct({{20, 1000}, {1, 0}, {0, 1}})
+    ->ArgNames({"lines", "triggers", "prepared_once"})
+    ->Unit(benchmark::kMillisecond);
+
+// The same save (with the triggers, prepared once) under two settings of how large the log may
+// grow before the committing connection copies it into the file (wal_autocheckpoint, in pages).
+void BM_SaveDocumentCheckpoint(benchmark::State& state) {
+    const Db& db = Db::main();
+    const int lines = int(state.range(0));
+    const QVariant before = db.scalar(QStringLiteral("PRAGMA wal_autocheckpoint"));
+    db.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(state.range(1)));
+    const QString lineSql = QStringLiteral(
+        "INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
+        "VALUES(?,?,'红','S',?,NULL,1,1,'总仓',-1,'2026-03-16 10:00:00','2026-03-16')");
+    int n = 0;
+    for (auto _ : state) {
+        const QString number = QStringLiteral("XSCKPT%1").arg(n++, 6, 10, QLatin1Char('0'));
+        Db::Transaction tx(db, Db::Transaction::Immediate);
+        QSqlQuery insert(db.handle());
+        insert.prepare(lineSql);
+        for (int i = 0; i < lines; ++i) {
+            const int p = (n * lines + i) * 7919 % 20000;
+            insert.bindValue(0, number);
+            insert.bindValue(1, BenchData::productCode(p));
+            insert.bindValue(2, QStringLiteral("69%1").arg(p, 8, 10, QLatin1Char('0')));
+            if (!insert.exec()) state.SkipWithError("insert failed");
+        }
+        tx.commit();
+    }
+    db.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(before.toInt()));
+    db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 LIKE 'XSCKPT%'"));
+}
+BENCHMARK(BM_SaveDocumentCheckpoint)
+    ->ArgsProduct({{20, 1000}, {1000, 4096}})
+    ->ArgNames({"lines", "wal_pages"})
+    ->Unit(benchmark::kMillisecond);
 
 // The check: every line summed and compared with the kept figures.
 void BM_CheckKept(benchmark::State& state) {

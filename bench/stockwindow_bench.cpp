@@ -68,7 +68,7 @@ QString busyProduct() {
 
 StockQuery::LedgerKey busyKey() {
     const Row r = Db::main()
-                      .rows(QStringLiteral("SELECT 发货仓库, 颜色, 尺码, 条码, 批次 FROM 销售记录明细表 WHERE 商品编号=:c LIMIT 1"),
+                      .rows(QStringLiteral("SELECT 发货仓库, 颜色, 尺码, 条码, 批次 FROM 销售记录明细表 WHERE 商品编号=:c COLLATE NOCASE LIMIT 1"),
                             {{"c", busyProduct()}})
                       .value(0);
     StockQuery::LedgerKey k;
@@ -99,7 +99,7 @@ BENCHMARK(BM_LedgerBusyProduct)->Unit(benchmark::kMillisecond);
 
 // Floor: the same product's lines summed through the code indexes.
 void BM_LedgerFloor(benchmark::State& state) {
-    const QString sql = QString::fromUtf8(kLineSums).arg(QStringLiteral(" WHERE 商品编号 = :c"));
+    const QString sql = QString::fromUtf8(kLineSums).arg(QStringLiteral(" WHERE 商品编号 = :c COLLATE NOCASE"));
     const QString code = busyProduct();
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"c", code}}));
 }

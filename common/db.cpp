@@ -80,6 +80,11 @@ bool Db::open(const QString& path, QString* error) {
         // Room for the pages a save touches (its lines' indexes, the kept stock rows of its
         // products) and for a whole-shop read of the kept stock: 32 MB instead of 2 MB.
         exec(QStringLiteral("PRAGMA cache_size=-32768"));
+        // The log is copied into the file once it holds 4,096 pages (16 MB) instead of 1,000: a
+        // large document is not followed by a copy of every page it wrote at each save, and the
+        // pages that saves in a row share (the tables' ends, the upper levels of the indexes) are
+        // copied once. Durability is the log's, synced at every commit as before.
+        exec(QStringLiteral("PRAGMA wal_autocheckpoint=4096"));
         // A row that INSERT OR REPLACE pushes out leaves the kept stock through its delete trigger.
         exec(QStringLiteral("PRAGMA recursive_triggers=ON"));
         // Fail at once on a file that is not a database, before any window relies on it.

@@ -128,7 +128,7 @@ int renameVariantIn(const Db& db, const QStringList& tables, const QString& code
     int changed = 0;
     for (const QString& table : tables)
         changed += db.update(QStringLiteral("UPDATE %1 SET 颜色 = :ny, 尺码 = :nc, 条码 = :nt, 批次 = :np "
-                                            "WHERE 商品编号 = :code AND 颜色 = :oy AND 尺码 = :oc AND 条码 = :ot AND 批次 = :op")
+                                            "WHERE 商品编号 = :code COLLATE NOCASE AND 颜色 = :oy AND 尺码 = :oc AND 条码 = :ot AND 批次 = :op")
                                  .arg(table),
                              params);
     return changed;
@@ -189,7 +189,7 @@ bool nameExists(const Db& db, const QString& name) {
 
 QList<Variant> variants(const Db& db, const QString& code) {
     QList<Variant> out;
-    for (const Row& r : db.rows(QStringLiteral("SELECT * FROM 颜色尺码表 WHERE 商品编号 = :code ORDER BY 编号"),
+    for (const Row& r : db.rows(QStringLiteral("SELECT * FROM 颜色尺码表 WHERE 商品编号 = :code COLLATE NOCASE ORDER BY 编号"),
                                 {{"code", code}}))
         out.append(variantOf(r));
     return out;
@@ -254,7 +254,7 @@ int rewriteLineCopies(const Db& db, const QString& oldCode, const Record& produc
             sets << QStringLiteral("%1 = :%2").arg(it.key(), name);
             params.insert(name, it.value());
         }
-        changed += db.update(QStringLiteral("UPDATE %1 SET %2 WHERE 商品编号 = :old").arg(table, sets.join(QStringLiteral(", "))),
+        changed += db.update(QStringLiteral("UPDATE %1 SET %2 WHERE 商品编号 = :old COLLATE NOCASE").arg(table, sets.join(QStringLiteral(", "))),
                              params);
     }
     tx.commit();
@@ -321,7 +321,8 @@ SaveResult saveEdit(const Db& db, const QString& openedCode, Record& product, co
         return SaveResult::CodeTaken;
     }
     product.createdAt = Clock::nowText();
-    db.exec(QStringLiteral("DELETE FROM 颜色尺码表 WHERE 商品编号 = :old"), {{"old", openedCode}});
+    // Variant rows of any spelling of the code are the product's: the edit lists and writes them all.
+    db.exec(QStringLiteral("DELETE FROM 颜色尺码表 WHERE 商品编号 = :old COLLATE NOCASE"), {{"old", openedCode}});
     Params params = productParams(product);
     params.insert(QStringLiteral("old"), openedCode);
     db.exec(QStringLiteral("UPDATE 商品表 SET 商品类别 = :leibie, 商品编号 = :code, 品名 = :pinming, 助记码 = :zjma, "
@@ -331,7 +332,7 @@ SaveResult saveEdit(const Db& db, const QString& openedCode, Record& product, co
                            "单位系数 = :fzxishu, 售后提醒 = :shday WHERE 商品编号 = :old"),
             params);
     rewriteLineCopies(db, openedCode, product);
-    db.exec(QStringLiteral("DELETE FROM 颜色尺码表 WHERE 商品编号 = :code"), {{"code", product.code}});
+    db.exec(QStringLiteral("DELETE FROM 颜色尺码表 WHERE 商品编号 = :code COLLATE NOCASE"), {{"code", product.code}});
     // A renamed key reaches every row of that variant: unchanged rows of the old key in other
     // warehouses take the new key too, and every line of it follows.
     QList<std::pair<VariantKey, VariantKey>> renames;

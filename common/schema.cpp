@@ -191,13 +191,17 @@ const QList<Index>& indexes() {
         {"ix_临时收支明细记录_单号", "临时收支明细记录", "单号"},
         // Stock: the variant key, then where the line counts, whether it counts and its quantity.
         // Covering, so one product's lines are found and the whole shop is summed from the index
-        // alone, in variant order.
-        {"ix_颜色尺码表_库存", "颜色尺码表", "商品编号,颜色,尺码,条码,批次,期初仓库,期初数量"},
-        {"ix_采购明细记录表_库存", "采购明细记录表", "商品编号,颜色,尺码,条码,批次,仓库,有效,数量"},
-        {"ix_销售记录明细表_库存", "销售记录明细表", "商品编号,颜色,尺码,条码,批次,发货仓库,有效,数量"},
-        {"ix_盘点明细记录表_库存", "盘点明细记录表", "商品编号,颜色,尺码,条码,批次,仓库,有效,数量差"},
-        {"ix_调拨明细表_库存", "调拨明细表", "商品编号,颜色,尺码,条码,批次,来源仓库,目标仓库,有效,调拨数"},
-        {"ix_拆装记录明细表_库存", "拆装记录明细表", "商品编号,颜色,尺码,条码,批次,仓库,拆装类别,数量"},
+        // alone, in variant order. Codes without regard to case, as the stock counts them.
+        {"ix_颜色尺码表_库存_nocase", "颜色尺码表", "商品编号 COLLATE NOCASE,颜色,尺码,条码,批次,期初仓库,期初数量"},
+        {"ix_采购明细记录表_库存_nocase", "采购明细记录表", "商品编号 COLLATE NOCASE,颜色,尺码,条码,批次,仓库,有效,数量"},
+        {"ix_销售记录明细表_库存_nocase", "销售记录明细表", "商品编号 COLLATE NOCASE,颜色,尺码,条码,批次,发货仓库,有效,数量"},
+        {"ix_盘点明细记录表_库存_nocase", "盘点明细记录表", "商品编号 COLLATE NOCASE,颜色,尺码,条码,批次,仓库,有效,数量差"},
+        {"ix_调拨明细表_库存_nocase", "调拨明细表", "商品编号 COLLATE NOCASE,颜色,尺码,条码,批次,来源仓库,目标仓库,有效,调拨数"},
+        {"ix_拆装记录明细表_库存_nocase", "拆装记录明细表", "商品编号 COLLATE NOCASE,颜色,尺码,条码,批次,仓库,拆装类别,数量"},
+        // Exact code lookups of a product's variant rows, frequent and in many places. The line
+        // tables have none: each index costs a save a page per line, and their readers compare
+        // codes without regard to case through the stock index.
+        {"ix_颜色尺码表_商品编号", "颜色尺码表", "商品编号"},
         // Stock per warehouse.
         {"ix_颜色尺码表_期初仓库", "颜色尺码表", "期初仓库"},
         {"ix_采购明细记录表_仓库", "采购明细记录表", "仓库"},
@@ -232,7 +236,6 @@ const QList<Index>& indexes() {
         {"ix_商品表_商品编号", "商品表", "商品编号"},
         // Codes are compared without regard to case when products are looked up or checked.
         {"ix_商品表_商品编号_nocase", "商品表", "商品编号 COLLATE NOCASE"},
-        {"ix_销售记录明细表_商品编号_nocase", "销售记录明细表", "商品编号 COLLATE NOCASE"},
         {"ix_颜色尺码表_条码", "颜色尺码表", "条码"},
         {"ix_客户表_客户编号", "客户表", "客户编号"},
         {"ix_客户表_客户名称", "客户表", "客户名称"},
@@ -250,6 +253,11 @@ const char* const kRetiredIndexes[] = {
     // The partner code indexes the balance and points indexes begin with.
     "ix_客户余额明细账_单位编号", "ix_供应商余额明细账_单位编号", "ix_积分明细账_客户编号",
     "ix_销售记录明细表_客户编号", "ix_采购明细记录表_商号",
+    // The stock indexes of exact codes, and the sales lines' own NOCASE code index: the stock
+    // indexes compare codes without regard to case now and serve that lookup too.
+    "ix_颜色尺码表_库存", "ix_采购明细记录表_库存", "ix_销售记录明细表_库存",
+    "ix_盘点明细记录表_库存", "ix_调拨明细表_库存", "ix_拆装记录明细表_库存",
+    "ix_销售记录明细表_商品编号_nocase", "ix_采购明细记录表_商品编号", "ix_销售记录明细表_商品编号",
 };
 
 namespace {

@@ -71,8 +71,12 @@ QString branch(const Source& s, const UnionOptions& o) {
 
     QStringList where;
     if (s.condition) where << QString::fromUtf8(s.condition);
-    if (!o.productParam.isEmpty()) where << QStringLiteral("商品编号 = ") + o.productParam;
-    if (!o.warehouseParam.isEmpty()) where << QString::fromUtf8(s.warehouse) + QStringLiteral(" = ") + o.warehouseParam;
+    if (!o.productParam.isEmpty()) where << QStringLiteral("商品编号 = %1 COLLATE NOCASE").arg(o.productParam);
+    // One product's lines are fewer than a warehouse's: with both filters the unary + keeps the
+    // planner on the code index, as a shop's file has no statistics to tell it so.
+    if (!o.warehouseParam.isEmpty())
+        where << (o.productParam.isEmpty() ? QString() : QStringLiteral("+")) + QString::fromUtf8(s.warehouse) +
+                     QStringLiteral(" = ") + o.warehouseParam;
     if (s.dateColumn && !o.fromParam.isEmpty()) where << QString::fromUtf8(s.dateColumn) + QStringLiteral(" >= ") + o.fromParam;
     // The whole last day, also where the date column holds a time of day.
     if (s.dateColumn && !o.toParam.isEmpty())
@@ -95,6 +99,13 @@ QString formula(const QString& p) {
 
 namespace {
 constexpr const char* kKeptTable = "当前库存表";
+
+// GROUP BY terms for the caller's keys: a product code is one code whatever its letter case.
+QString groupTerms(const QStringList& keys) {
+    QStringList terms;
+    for (const QString& k : keys) terms << (k == QStringLiteral("商品编号") ? QStringLiteral("商品编号 COLLATE NOCASE") : k);
+    return terms.join(QStringLiteral(", "));
+}
 constexpr const char* kVariantKeys[] = {"商品编号", "颜色", "尺码", "条码", "批次"};
 
 // A kept key column as the readers hand it out: the table stores null as the empty blob.
@@ -123,10 +134,10 @@ QString keptGroupedSql(const Grouping& g) {
         inner << (eachRowAGroup ? QStringLiteral("%1") : QStringLiteral("coalesce(sum(%1),0) AS %1")).arg(QString::fromUtf8(n));
     inner << (eachRowAGroup ? QStringLiteral("%1 AS 库存数") : QStringLiteral("coalesce(sum(%1),0) AS 库存数")).arg(keptFormula());
     QStringList where = keptFilters(g.source);
-    if (!byProduct) where << QStringLiteral("商品编号 IN (SELECT 商品编号 FROM 商品表)");
+    if (!byProduct) where << QStringLiteral("商品编号 COLLATE NOCASE IN (SELECT 商品编号 FROM 商品表)");
     QString sql = QStringLiteral("SELECT %1 FROM %2 AS 全表").arg(inner.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!g.keys.isEmpty() && !eachRowAGroup) sql += QStringLiteral(" GROUP BY ") + g.keys.join(QStringLiteral(", "));
+    if (!g.keys.isEmpty() && !eachRowAGroup) sql += QStringLiteral(" GROUP BY ") + groupTerms(g.keys);
     return sql;
 }
 }  // namespace
@@ -155,19 +166,21 @@ QString groupedSql(const Grouping& g) {
         sql = keptGroupedSql(g);
     } else {
         sql = QStringLiteral("SELECT %1 FROM (%2) AS 全表").arg(inner.join(QStringLiteral(", ")), unionSql(g.source));
-        if (!byProduct) sql += QStringLiteral(" WHERE 商品编号 IN (SELECT 商品编号 FROM 商品表)");
-        if (!g.keys.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g.keys.join(QStringLiteral(", "));
+        if (!byProduct) sql += QStringLiteral(" WHERE 商品编号 COLLATE NOCASE IN (SELECT 商品编号 FROM 商品表)");
+        if (!g.keys.isEmpty()) sql += QStringLiteral(" GROUP BY ") + groupTerms(g.keys);
     }
     if (!byProduct) return sql;
 
     QStringList outer;
-    for (const QString& k : g.keys) outer << QStringLiteral("g.") + k;
+    // The product's own spelling of its code, whatever the lines hold.
+    for (const QString& k : g.keys) outer << (k == QStringLiteral("商品编号") ? QStringLiteral("p.") : QStringLiteral("g.")) + k;
     for (const QString& c : g.productColumns) outer << QStringLiteral("p.") + c;
     for (const char* n : kSumNames) outer << QStringLiteral("g.") + QString::fromUtf8(n);
     outer << QStringLiteral("g.库存数");
-    // A code stored twice in 商品表 must not count its stock twice: join its first row only.
+    // A code stored twice in 商品表 (in any letter case) must not count its stock twice: join its
+    // first row only.
     return QStringLiteral("SELECT %1 FROM (%2) AS g JOIN 商品表 AS p ON p.ID = "
-                          "(SELECT min(ID) FROM 商品表 WHERE 商品编号 = g.商品编号)")
+                          "(SELECT min(ID) FROM 商品表 WHERE 商品编号 = g.商品编号 COLLATE NOCASE)")
         .arg(outer.join(QStringLiteral(", ")), sql);
 }
 
@@ -269,6 +282,15 @@ void appendKey(std::string& key, sqlite3_value* v) {
     }
 }
 
+// A product code's key: text without regard to ASCII letter case, as COLLATE NOCASE compares it.
+void appendCodeKey(std::string& key, sqlite3_value* v) {
+    const size_t at = key.size();
+    appendKey(key, v);
+    if (key[at] != 't') return;
+    for (size_t i = at + 1 + sizeof(quint32); i < key.size(); ++i)
+        if (key[i] >= 'A' && key[i] <= 'Z') key[i] = char(key[i] - 'A' + 'a');
+}
+
 // Reads one value appendKey wrote at pos and moves past it.
 QVariant readKey(std::string_view key, size_t& pos) {
     const char tag = key[pos++];
@@ -334,8 +356,8 @@ struct CodeRange {
 
 QString rangeCondition(const CodeRange* range) {
     QStringList bounds;
-    if (range && !range->from.empty()) bounds << QStringLiteral("商品编号 >= :stock_from");
-    if (range && !range->to.empty()) bounds << QStringLiteral("商品编号 < :stock_to");
+    if (range && !range->from.empty()) bounds << QStringLiteral("商品编号 >= :stock_from COLLATE NOCASE");
+    if (range && !range->to.empty()) bounds << QStringLiteral("商品编号 < :stock_to COLLATE NOCASE");
     return bounds.join(QStringLiteral(" AND "));
 }
 
@@ -369,7 +391,7 @@ Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeR
         std::string code;
         sqlite3_value* v = sqlite3_column_value(st, 0);
         if (sqlite3_value_type(v) == SQLITE_NULL) continue;  // as in SQL, an empty code joins nothing
-        appendKey(code, v);
+        appendCodeKey(code, v);
         if (!p.index.emplace(std::move(code), int(p.rows.size())).second) continue;
         QVariantList row;
         row.reserve(cols.size());
@@ -449,7 +471,7 @@ void collectStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     c->code.clear();
-    appendKey(c->code, argv[c->keyCount + 1]);
+    appendCodeKey(c->code, argv[c->keyCount + 1]);
     if (c->code != c->lastCode) {
         c->lastCode = c->code;
         const auto it = c->products->find(std::string_view(c->code));
@@ -511,12 +533,12 @@ bool execOk(sqlite3* h, const char* sql) { return sqlite3_exec(h, sql, nullptr, 
 std::vector<CodeRange> splitCodes(sqlite3* h, int n) {
     std::vector<std::string> cuts;
     sqlite3_stmt* st = nullptr;
-    const char* sql = "SELECT count(*) FROM 商品表 WHERE 商品编号 >= ''";  // text sorts after numbers
+    const char* sql = "SELECT count(*) FROM 商品表 WHERE 商品编号 >= '' COLLATE NOCASE";  // text sorts after numbers
     sqlite3_int64 texts = 0;
     if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) texts = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     if (texts < parallelFromProducts) return {};
-    sql = "SELECT 商品编号 FROM 商品表 WHERE 商品编号 >= '' ORDER BY 商品编号 LIMIT 1 OFFSET ?";
+    sql = "SELECT 商品编号 FROM 商品表 WHERE 商品编号 >= '' COLLATE NOCASE ORDER BY 商品编号 COLLATE NOCASE LIMIT 1 OFFSET ?";
     if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) return {};
     for (int i = 1; i < n; ++i) {
         sqlite3_reset(st);
@@ -579,7 +601,7 @@ bool keptExists(sqlite3* h) {
 void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
                   const QVariantMap& params, Part& part) {
     const QString productCondition =
-        g.source.productParam.isEmpty() ? QString() : QStringLiteral("商品编号 = ") + g.source.productParam;
+        g.source.productParam.isEmpty() ? QString() : QStringLiteral("商品编号 = %1 COLLATE NOCASE").arg(g.source.productParam);
     part.products = loadProducts(h, productColumns, nullptr, productCondition, &params);
     Collector& c = part.collector;
     c.products = &part.products.index;
@@ -619,7 +641,7 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         c.code.clear();
-        appendKey(c.code, sqlite3_column_value(st, k));
+        appendCodeKey(c.code, sqlite3_column_value(st, k));
         if (c.code != c.lastCode) {
             c.lastCode = c.code;
             const auto it = c.products->find(std::string_view(c.code));
@@ -849,14 +871,14 @@ QString oneProductUnionSql() {
     UnionOptions o;
     o.productParam = QStringLiteral(":code");
     o.quantitiesOnly = true;
-    return QStringLiteral("SELECT sum(%1) FROM (%2) AS 全表 WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code)")
+    return QStringLiteral("SELECT sum(%1) FROM (%2) AS 全表 WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code COLLATE NOCASE)")
         .arg(formula(), unionSql(o));
 }
 }  // namespace
 
 QString oneProductSql() {
     return QStringLiteral("SELECT sum(%1) FROM %2 WHERE 商品编号 = CAST(:code AS TEXT) "
-                          "AND EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code)")
+                          "AND EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code COLLATE NOCASE)")
         .arg(keptFormula(), QString::fromUtf8(kKeptTable));
 }
 
@@ -972,19 +994,34 @@ std::vector<Trigger> triggers() {
     return out;
 }
 
-// Creates the table and index where missing and every trigger whose text is missing or other;
-// tells whether the table was made and whether a trigger was.
+QString keptTableSql() {
+    QStringList sums;
+    for (const char* n : kSumNames) sums << QStringLiteral("%1 REAL DEFAULT 0").arg(QString::fromUtf8(n));
+    // The keys have no type: they hold what the lines hold, as the lines' GROUP BY tells them
+    // apart, except the letter case of a code, which tells no product apart. Rows are stored in
+    // key order, so a line finds its row in one search.
+    return QStringLiteral("CREATE TABLE 当前库存表 (商品编号 NOT NULL COLLATE NOCASE, 颜色 NOT NULL, 尺码 NOT NULL, "
+                          "条码 NOT NULL, 批次 NOT NULL, 仓库 NOT NULL, %1, 行数 INTEGER DEFAULT 0, "
+                          "PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库)) WITHOUT ROWID")
+        .arg(sums.join(QStringLiteral(", ")));
+}
+
+// Whether the kept table stands as this program makes it (an older one told codes apart by
+// letter case).
+bool keptTableCurrent(const Db& db) {
+    return db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=:n"),
+                     {{"n", QString::fromUtf8(kKeptTable)}})
+               .toString() == keptTableSql();
+}
+
+// Creates the table where missing (or made again where it is of another layout) and every
+// trigger whose text is missing or other; tells whether the table was made and whether a trigger
+// was.
 void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger) {
-    *createdTable = !db.tableExists(QString::fromUtf8(kKeptTable));
+    *createdTable = !keptTableCurrent(db);
     if (*createdTable) {
-        QStringList sums;
-        for (const char* n : kSumNames) sums << QStringLiteral("%1 REAL DEFAULT 0").arg(QString::fromUtf8(n));
-        // The keys have no type: they hold what the lines hold, as the lines' GROUP BY tells them
-        // apart. Rows are stored in key order, so a line finds its row in one search.
-        db.exec(QStringLiteral("CREATE TABLE 当前库存表 (商品编号 NOT NULL, 颜色 NOT NULL, 尺码 NOT NULL, 条码 NOT NULL, "
-                               "批次 NOT NULL, 仓库 NOT NULL, %1, 行数 INTEGER DEFAULT 0, "
-                               "PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库)) WITHOUT ROWID")
-                    .arg(sums.join(QStringLiteral(", "))));
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存表"));
+        db.exec(keptTableSql());
     }
     *madeTrigger = false;
     QHash<QString, QString> have;
@@ -1003,7 +1040,19 @@ void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger) {
 struct Tally {
     double q[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     qint64 rows = 0;
+    std::string code;  // a text code as first met (the key holds it folded)
 };
+
+// The key of a kept or union row: its code folded, the other keys as they are.
+void appendRowKey(std::string& key, sqlite3_stmt* st) {
+    appendCodeKey(key, sqlite3_column_value(st, 0));
+    for (int i = 1; i < 6; ++i) appendKey(key, sqlite3_column_value(st, i));
+}
+
+void noteSpelling(Tally& t, sqlite3_stmt* st) {
+    if (t.code.empty() && sqlite3_column_type(st, 0) == SQLITE_TEXT)
+        t.code.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
+}
 using TallyMap = std::unordered_map<std::string, Tally, BytesHash, BytesEq>;
 
 void stepAll(sqlite3* h, const QString& sql, const std::function<void(sqlite3_stmt*)>& row) {
@@ -1031,10 +1080,11 @@ TallyMap tallyLines(sqlite3* h) {
         last = nullptr;
         stepAll(h, sql, [&](sqlite3_stmt* st) {
             key.clear();
-            for (int i = 0; i < 6; ++i) appendKey(key, sqlite3_column_value(st, i));
+            appendRowKey(key, st);
             if (!last || key != lastKey) {
                 last = &m[key];
                 lastKey = key;
+                noteSpelling(*last, st);
             }
             ++last->rows;
             if (sqlite3_column_type(st, 6) != SQLITE_NULL) last->q[col] += sqlite3_column_double(st, 6);
@@ -1051,8 +1101,9 @@ TallyMap readKept(sqlite3* h) {
                               "调入数量, 拆开数量, 生成数量, 行数 FROM 当前库存表"),
             [&](sqlite3_stmt* st) {
                 key.clear();
-                for (int i = 0; i < 6; ++i) appendKey(key, sqlite3_column_value(st, i));
-                Tally& t = m[key];  // a second row of one key (never made by the triggers) adds up
+                appendRowKey(key, st);
+                Tally& t = m[key];
+                noteSpelling(t, st);  // a second row of one key (never made by the triggers) adds up
                 for (int i = 0; i < 8; ++i) t.q[i] += sqlite3_column_double(st, 6 + i);
                 t.rows += sqlite3_column_int64(st, 14);
             });
@@ -1098,12 +1149,13 @@ void bindKey(sqlite3_stmt* st, int first, std::string_view key) {
     }
 }
 
-QString describeKey(std::string_view key) {
+QString describeKey(std::string_view key, const std::string& code) {
     QStringList parts;
     size_t pos = 0;
     for (int i = 0; i < 6; ++i) {
         const QVariant v = readKey(key, pos);
-        parts << (v.isNull() ? QStringLiteral("(空)") : v.toString());
+        if (i == 0 && !code.empty()) parts << QString::fromStdString(code);
+        else parts << (v.isNull() ? QStringLiteral("(空)") : v.toString());
     }
     return parts.join(QLatin1Char('/'));
 }
@@ -1123,6 +1175,7 @@ void writeKept(const Db& db, const TallyMap& lines) {
     for (const auto& [key, t] : lines) {
         sqlite3_reset(st);
         bindKey(st, 1, key);
+        if (!t.code.empty()) sqlite3_bind_text(st, 1, t.code.data(), int(t.code.size()), SQLITE_STATIC);  // as the lines spell it
         for (int i = 0; i < 8; ++i) sqlite3_bind_double(st, 7 + i, t.q[i]);
         sqlite3_bind_int64(st, 15, t.rows);
         if (sqlite3_step(st) != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
@@ -1157,7 +1210,7 @@ void rebuildKept(const Db& db) {
 namespace {
 // Whether the table and every trigger stand as this program makes them.
 bool keptInPlace(const Db& db) {
-    if (!db.tableExists(QString::fromUtf8(kKeptTable))) return false;
+    if (!keptTableCurrent(db)) return false;
     QHash<QString, QString> have;
     for (const Row& r : db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'")))
         have.insert(r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString());
@@ -1174,7 +1227,7 @@ void compare(const TallyMap& lines, const TallyMap& kept, CheckResult& r) {
         ++r.differences;
         if (r.examples.size() >= 5) return;
         r.examples << QStringLiteral("%1：记录%2，单据%3")
-                          .arg(describeKey(key), k ? QString::number(DbValue::money(stockOf(*k))) : QStringLiteral("无"),
+                          .arg(describeKey(key, (l ? l : k)->code), k ? QString::number(DbValue::money(stockOf(*k))) : QStringLiteral("无"),
                                l ? QString::number(DbValue::money(stockOf(*l))) : QStringLiteral("无"));
     };
     for (const auto& [key, l] : lines) {

@@ -14,6 +14,8 @@
 // column, 0 in the others), 备注 (the source's tag), 仓库 (where the row counts) and, on request,
 // 进价 (the cost the row carries). Only lines of valid documents count (有效 set); assembly and
 // disassembly lines always count. Movements of a product code missing from 商品表 never count.
+// Product codes are one code whatever their letter case (ab1 counts for the product Ab1): the
+// groupings and filters compare them NOCASE and show the product's own spelling.
 #include <QString>
 #include <functional>
 #include <QList>
@@ -109,8 +111,9 @@ double loadkucun_number(const Db& db, const QString& code);
 // ---- The kept figures ----
 
 // 当前库存表, in key order: 商品编号, 颜色, 尺码, 条码, 批次, 仓库 (stored as the lines hold them, so
-// values the union tells apart stay apart: letter case, '' and ' '; null is stored as the empty
-// blob X'', as a key cannot be null, and read back as null), the eight sums 期初数量 进货数量
+// values the union tells apart stay apart: '' and ' ', 5 and '5'; null is stored as the empty
+// blob X'', as a key cannot be null, and read back as null; the code compares without regard to
+// letter case, as a product is found, and keeps the spelling of the first line that made the row), the eight sums 期初数量 进货数量
 // 销售数量 盘点数量差 调出数量 调入数量 拆开数量 生成数量, and 行数 (how many union rows add to it; at 0
 // the row goes, as the union would have no group). Codes missing from 商品表 are kept too and left
 // out when read, as the union leaves them out. Anyone reading the table directly: nullif(key,X'').

@@ -33,7 +33,7 @@ void checkColumn(const QString& column) {
 
 bool lineNamesCode(const Db& db, const QString& code) {
     for (const QString& t : Product::lineTables())
-        if (db.exists(QStringLiteral("select 1 from %1 where 商品编号=:c limit 1").arg(t), {{QStringLiteral("c"), code}}))
+        if (db.exists(QStringLiteral("select 1 from %1 where 商品编号=:c COLLATE NOCASE limit 1").arg(t), {{QStringLiteral("c"), code}}))
             return true;
     return false;
 }
@@ -103,10 +103,10 @@ int syncCost(const Db& db, const Actor& actor, const QString& code, double price
     Db::Transaction tx(db);
     const Params p{{QStringLiteral("p"), DbValue::money(price)}, {QStringLiteral("c"), code}};
     int n = db.update(QStringLiteral("update 商品表 set 进价=:p where 商品编号=:c"), p);
-    n += db.update(QStringLiteral("update 采购明细记录表 set 实价=:p where 商品编号=:c"), p);
+    n += db.update(QStringLiteral("update 采购明细记录表 set 实价=:p where 商品编号=:c COLLATE NOCASE"), p);
     for (const QString& t : {QStringLiteral("销售记录明细表"), QStringLiteral("盘点明细记录表"), QStringLiteral("拆装记录明细表"),
                              QStringLiteral("调拨明细表")})
-        n += db.update(QStringLiteral("update %1 set 进价=:p where 商品编号=:c").arg(t), p);
+        n += db.update(QStringLiteral("update %1 set 进价=:p where 商品编号=:c COLLATE NOCASE").arg(t), p);
     AddLog(db, actor.user, QStringLiteral("同步进价,商品编号:") + code);
     tx.commit();
     return n;
@@ -224,12 +224,12 @@ int regenerateRetail(const Db& db, const Actor& actor, const QList<qint64>& ids)
         const QString code = codeOfId(db, id);
         const Params c{{QStringLiteral("c"), code}};
         const QList<Row> sale = db.rows(
-            QStringLiteral("select 实价 from 销售记录明细表 where 商品编号=:c order by 编号 desc limit 1"), c);
+            QStringLiteral("select 实价 from 销售记录明细表 where 商品编号=:c COLLATE NOCASE order by 编号 desc limit 1"), c);
         if (sale.isEmpty()) continue;
         double price = sale.first().value(QStringLiteral("实价")).toDouble();
         if (price == 0) {
             const QVariant bought = db.scalar(
-                QStringLiteral("select 单价 from 采购明细记录表 where 商品编号=:c order by 编号 desc limit 1"), c);
+                QStringLiteral("select 单价 from 采购明细记录表 where 商品编号=:c COLLATE NOCASE order by 编号 desc limit 1"), c);
             if (bought.isValid()) price = bought.toDouble();
         }
         n += db.update(QStringLiteral("update 商品表 set 单价=:p where ID=:id"),
@@ -329,10 +329,10 @@ int syncListedCosts(const Db& db, const Actor& actor, const QList<qint64>& ids, 
             const Params p{{QStringLiteral("p"), DbValue::money(rows.first().value(QStringLiteral("进价")).toDouble())},
                            {QStringLiteral("c"), rows.first().value(QStringLiteral("商品编号")).toString()}};
             n += db.update(QStringLiteral("update 商品表 set 进价=:p where 商品编号=:c"), p);
-            n += db.update(QStringLiteral("update 采购明细记录表 set 实价=:p where 商品编号=:c"), p);
+            n += db.update(QStringLiteral("update 采购明细记录表 set 实价=:p where 商品编号=:c COLLATE NOCASE"), p);
             for (const QString& t : {QStringLiteral("拆装记录明细表"), QStringLiteral("调拨明细表"), QStringLiteral("销售记录明细表"),
                                      QStringLiteral("盘点明细记录表")})
-                n += db.update(QStringLiteral("update %1 set 进价=:p where 商品编号=:c").arg(t), p);
+                n += db.update(QStringLiteral("update %1 set 进价=:p where 商品编号=:c COLLATE NOCASE").arg(t), p);
         }
         progressed(progress, ++i, int(ids.size()));
     }
@@ -353,7 +353,7 @@ int variantTablesUpdate(const Db& db, const Actor& actor, const QList<qint64>& i
         const QString code = codeOfId(db, id);
         if (!code.isNull())
             for (const QString& t : tables)
-                n += db.update(QStringLiteral("update %1 set %2 where 商品编号=:c").arg(t, set), {{QStringLiteral("c"), code}});
+                n += db.update(QStringLiteral("update %1 set %2 where 商品编号=:c COLLATE NOCASE").arg(t, set), {{QStringLiteral("c"), code}});
         progressed(progress, ++i, int(ids.size()));
     }
     tx.commit();

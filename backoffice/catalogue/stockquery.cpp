@@ -242,37 +242,12 @@ constexpr Branch kBranches[] = {
 }  // namespace
 
 namespace {
-// A code compared without regard to letter case, as its spellings: each branch then finds its
-// lines through the code indexes instead of reading the whole table. Past this many letters the
-// comparison falls back to NOCASE.
-constexpr int kMaxFoldedLetters = 6;
-
-QStringList spellings(const QString& code) {
-    QStringList out{QString()};
-    int letters = 0;
-    for (const QChar c : code) {
-        if (c.toLower() != c.toUpper() && c.unicode() < 128) {
-            if (++letters > kMaxFoldedLetters) return {};
-            QStringList next;
-            for (const QString& s : out) next << s + c.toLower() << s + c.toUpper();
-            out = next;
-        } else {
-            for (QString& s : out) s += c;
-        }
-    }
-    return out;
-}
-
-QString codeCondition(const QString& code) {
-    const QStringList s = spellings(code);
-    if (s.isEmpty()) return QStringLiteral("商品编号 = :code COLLATE NOCASE");
-    QStringList marks;
-    for (int i = 0; i < s.size(); ++i) marks << QStringLiteral(":k%1").arg(i);
-    return QStringLiteral("商品编号 IN (%1)").arg(marks.join(QStringLiteral(", ")));
-}
+// A code compared without regard to letter case: the line tables' stock indexes compare codes so,
+// and each branch finds its lines through them.
+QString codeCondition() { return QStringLiteral("商品编号 = :code COLLATE NOCASE"); }
 }  // namespace
 
-QString ledgerSql(bool withCost, const QString& code) {
+QString ledgerSql(bool withCost, const QString& /*code: bound by ledgerParams*/) {
     QStringList parts;
     for (const Branch& b : kBranches) {
         const QString cost = QString::fromUtf8(b.cost);
@@ -284,7 +259,7 @@ QString ledgerSql(bool withCost, const QString& code) {
                         QString::fromUtf8(b.table));
         QStringList where;
         if (b.condition) where << QString::fromUtf8(b.condition);
-        where << codeCondition(code) << QString::fromUtf8(b.warehouse) + QStringLiteral(" = :wh");
+        where << codeCondition() << QString::fromUtf8(b.warehouse) + QStringLiteral(" = :wh");
         int i = 0;
         for (const char* k : {"颜色", "尺码", "条码", "批次"})
             where << QStringLiteral("coalesce(%1, '') = :v%2").arg(QString::fromUtf8(k)).arg(++i);
@@ -301,9 +276,7 @@ QVariantMap ledgerParams(const LedgerKey& k) {
     QVariantMap p{{QStringLiteral(":wh"), k.warehouse},
                   {QStringLiteral(":v1"), text(k.yanse)},     {QStringLiteral(":v2"), text(k.chima)},
                   {QStringLiteral(":v3"), text(k.tiaoma)},    {QStringLiteral(":v4"), text(k.pici)}};
-    const QStringList s = spellings(k.code);
-    for (int i = 0; i < s.size(); ++i) p.insert(QStringLiteral(":k%1").arg(i), s[i]);
-    if (s.isEmpty()) p.insert(QStringLiteral(":code"), k.code);
+    p.insert(QStringLiteral(":code"), k.code);
     if (k.withCost) {
         p.insert(QStringLiteral(":cost"), k.cost.isNull() ? QVariant() : QVariant(k.cost.toDouble()));
         p.insert(QStringLiteral(":nocost"), k.cost.isNull() || k.cost.toString().isEmpty() ? 1 : 0);

@@ -101,7 +101,7 @@ struct LedgerKey {
     bool withCost = false;
     QVariant cost;  // null: the lines without a cost
 };
-// The statement for the code (which decides its shape) and the values it binds.
+// The statement (the code is one of the values bound, whatever it is) and the values it binds.
 QString ledgerSql(bool withCost, const QString& code);
 QVariantMap ledgerParams(const LedgerKey& key);
 

@@ -965,7 +965,7 @@ void TJinHuoDan::N3Click() {
     const bool wasOpen = w.isVisible();
     w.ShowQuery(QStringLiteral(" 进货单进货历史查询：") + code,
                 QStringLiteral("SELECT 单号, 短日期, 商名, 商品编号, 品名, 规格, 颜色, 尺码, 批次, 条码, 单位, 数量, 实价 AS 进价 "
-                               "FROM 采购明细记录表 WHERE 有效 <> 0 AND 商品编号 = :code ORDER BY 编号"),
+                               "FROM 采购明细记录表 WHERE 有效 <> 0 AND 商品编号 = :code COLLATE NOCASE ORDER BY 编号"),
                 {{"code", code}});
     if (wasOpen) w.FormShow();
 }

@@ -686,7 +686,7 @@ QString TSales_Dan::lastPrice(const QString& code, QString* date) const {
     QList<Row> r;
     try {
         r = Db::main().rows(
-        QStringLiteral("select 实价, 短日期 from 销售记录明细表 where 客户名 = :c and 实价 > 0 and 商品编号 = :p "
+        QStringLiteral("select 实价, 短日期 from 销售记录明细表 where 客户名 = :c and 实价 > 0 and 商品编号 = :p COLLATE NOCASE "
                        "order by 编号 desc limit 1"),
         {{QStringLiteral("c"), RzButtonEdit1->text()}, {QStringLiteral("p"), code}});
     } catch (const DbError&) {
@@ -946,9 +946,9 @@ void TSales_Dan::priceQuery(bool thisCustomer) {
     if (r < 0) return;
     const QString code = MemTableEh1->value(DBGridEh1->sourceRow(r), QStringLiteral("商品编号")).toString();
     QString sql = thisCustomer ? QStringLiteral("select 短日期 as 日期, 客户名, 商品编号, 品名, 规格, 单位, 品牌, 数量, 实价 as 售价, 备注 "
-                                                "from 销售记录明细表 where 有效 <> 0 and 商品编号 = :p and 客户名 = :c order by 编号 desc")
+                                                "from 销售记录明细表 where 有效 <> 0 and 商品编号 = :p COLLATE NOCASE and 客户名 = :c order by 编号 desc")
                                : QStringLiteral("select 短日期 as 日期, 客户名, 发货仓库, 商品编号, 品名, 规格, 单位, 品牌, 数量, 实价 as 售价, "
-                                                "备注 from 销售记录明细表 where 有效 <> 0 and 商品编号 = :p order by 编号 desc");
+                                                "备注 from 销售记录明细表 where 有效 <> 0 and 商品编号 = :p COLLATE NOCASE order by 编号 desc");
     Params p{{QStringLiteral("p"), code}};
     if (thisCustomer) p.insert(QStringLiteral("c"), RzButtonEdit1->text());
     ShowSQLTable().ShowQuery(QStringLiteral(" 商品售价查询：") + code, sql, p);

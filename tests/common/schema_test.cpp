@@ -383,13 +383,17 @@ TEST_F(SchemaTest, UnorderedRegisterListsComeBackInTableOrder) {
     EXPECT_EQ(db().column(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别='单位'")), expected);
 }
 
-TEST_F(SchemaTest, OneProductsSaleLinesAreFoundThroughAnIndex) {
-    QString plan;
-    QSqlQuery q = db().exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT sum(数量) FROM 销售记录明细表 "
-                                           "WHERE 商品编号=:p AND 有效=-1"),
-                            {{"p", QStringLiteral("001")}});
-    while (q.next()) plan += q.value(3).toString() + QLatin1Char('\n');
-    EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("SEARCH .* USING (COVERING )?INDEX")))) << plan.toStdString();
+// Codes are compared without regard to case, and one product's lines are still an index search in
+// every line table.
+TEST_F(SchemaTest, OneProductsLinesAreFoundThroughAnIndex) {
+    for (const char* table : {"颜色尺码表", "采购明细记录表", "销售记录明细表", "盘点明细记录表", "调拨明细表", "拆装记录明细表"}) {
+        QString plan;
+        QSqlQuery q = db().exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM %1 WHERE 商品编号=:p COLLATE NOCASE")
+                                    .arg(QString::fromUtf8(table)),
+                                {{"p", QStringLiteral("001")}});
+        while (q.next()) plan += q.value(3).toString() + QLatin1Char('\n');
+        EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("SEARCH .* USING (COVERING )?INDEX")))) << table << ": " << plan.toStdString();
+    }
 }
 
 }  // namespace

@@ -45,21 +45,31 @@ const char* const kKeys[] = {"商品编号", "颜色", "尺码", "条码", "批�
 const char* const kSums[] = {"期初数量", "进货数量", "销售数量", "盘点数量差", "调出数量", "调入数量", "拆开数量", "生成数量"};
 const char* const kUnionColumns[] = {"期初数", "进货数", "销售数", "数量差", "调出", "调入", "拆开", "生成"};
 
+// A code's letter case tells no product apart: codes are compared in lower case.
+QString keyCell(const QString& k, const QString& value) {
+    return k == QStringLiteral("商品编号") ? QStringLiteral("CASE WHEN typeof(%1)='text' THEN lower(%1) ELSE %1 END").arg(value) : value;
+}
+
 // Every kept row: keys, sums and the number of lines.
 QStringList keptRows(const Db& db) {
     QStringList cols;
-    for (const char* k : kKeys) cols << QStringLiteral("nullif(%1,X''), typeof(nullif(%1,X''))").arg(QString::fromUtf8(k));
+    for (const char* k : kKeys) {
+        const QString key = QString::fromUtf8(k), value = QStringLiteral("nullif(%1,X'')").arg(key);
+        cols << QStringLiteral("%1, typeof(%2)").arg(keyCell(key, value), value);
+    }
     for (const char* s : kSums) cols << QStringLiteral("%1, 'real'").arg(QString::fromUtf8(s));
     cols << QStringLiteral("行数, 'integer'");
     return table(db, QStringLiteral("SELECT %1 FROM 当前库存表").arg(cols.join(QStringLiteral(", "))));
 }
 
-// The same from the lines, by the stock union itself (every code, as the kept table holds them).
+// The same from the lines, by the stock union itself (every code, as the kept table holds them:
+// one row for the spellings of a code).
 QStringList unionRows(const Db& db) {
     QStringList cols, keys;
     for (const char* k : kKeys) {
-        cols << QStringLiteral("%1, typeof(%1)").arg(QString::fromUtf8(k));
-        keys << QString::fromUtf8(k);
+        const QString key = QString::fromUtf8(k);
+        cols << QStringLiteral("%1, typeof(%2)").arg(keyCell(key, key), key);
+        keys << (key == QStringLiteral("商品编号") ? QStringLiteral("商品编号 COLLATE NOCASE") : key);
     }
     for (const char* s : kUnionColumns) cols << QStringLiteral("coalesce(sum(%1),0), 'real'").arg(QString::fromUtf8(s));
     cols << QStringLiteral("count(*), 'integer'");
@@ -103,7 +113,7 @@ protected:
         for (const char* code : {"P1", "P2", "p1", "P9"}) {
             const QString c = QString::fromUtf8(code);
             const double viaLines = DbValue::money(
-                db().scalar(QStringLiteral("SELECT coalesce(sum(%1),0) FROM (%2) WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号=:code)")
+                db().scalar(QStringLiteral("SELECT coalesce(sum(%1),0) FROM (%2) WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号=:code COLLATE NOCASE)")
                                 .arg(Stock::formula(), Stock::unionSql([] {
                                          Stock::UnionOptions o;
                                          o.productParam = QStringLiteral(":code");

@@ -418,7 +418,7 @@ TEST_F(StockTest, WholeShopReadsCoveringIndexes) {
         {"盘点明细记录表", "仓库, 颜色, 尺码, 条码, 批次, 商品编号, 数量差", "有效 <> 0"},
         {"调拨明细表", "目标仓库, 颜色, 尺码, 条码, 批次, 商品编号, 调拨数", "有效 <> 0"},
         {"拆装记录明细表", "仓库, 颜色, 尺码, 条码, 批次, 商品编号, 数量", "拆装类别 = '生成'"},
-        {"颜色尺码表", "期初仓库, 颜色, 尺码, 条码, 批次, 商品编号, 期初数量", "商品编号 >= 'P'"},
+        {"颜色尺码表", "期初仓库, 颜色, 尺码, 条码, 批次, 商品编号, 期初数量", "商品编号 >= 'P' COLLATE NOCASE"},
     };
     for (const auto& s : scans) {
         const auto plan = db().rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT max(%1) FROM %2 WHERE %3")

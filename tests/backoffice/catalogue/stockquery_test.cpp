@@ -194,7 +194,7 @@ TEST_F(StockQueryTest, LedgerWithCostsAndReturns) {
 }
 
 TEST_F(StockQueryTest, LedgerComparesCodesWithoutRegardToCase) {
-    // Short codes are looked up by their spellings, long ones by a case-blind comparison.
+    // Any code, short or long, by a case-blind comparison through the stock indexes.
     for (const QString& code : {QStringLiteral("Ab1"), QStringLiteral("AbCdEfGh")}) {
         Shop::stockProduct(db(), code);
         Shop::opening(db(), code, 5, "总店");
@@ -206,6 +206,8 @@ TEST_F(StockQueryTest, LedgerComparesCodesWithoutRegardToCase) {
         double sum = 0;
         for (const Row& r : db().rows(StockQuery::ledgerSql(false, k.code), StockQuery::ledgerParams(k))) sum += r["数量"].toDouble();
         EXPECT_DOUBLE_EQ(sum, 8) << code.toStdString();
+        for (const Row& r : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + StockQuery::ledgerSql(false, k.code), StockQuery::ledgerParams(k)))
+            EXPECT_FALSE(r["detail"].toString().startsWith(QStringLiteral("SCAN "))) << r["detail"].toString().toStdString();
     }
 }
 

@@ -1,0 +1,259 @@
+// A product code is one code whatever its letter case: lines stored as ab1 or AB1 count for the
+// product Ab1 in every reader of the stock, in the kept figures and in a rename.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/product.h"
+#include "common/schema.h"
+#include "common/stock.h"
+#include "fixture.h"
+
+namespace {
+
+const QStringList kVariantKeys{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"),
+                               QStringLiteral("尺码"), QStringLiteral("条码"),     QStringLiteral("批次")};
+const char* const kLineTables[] = {"颜色尺码表", "采购明细记录表", "销售记录明细表", "盘点明细记录表", "调拨明细表", "拆装记录明细表"};
+QStringList lineTables() {
+    QStringList out;
+    for (const char* t : kLineTables) out << QString::fromUtf8(t);
+    return out;
+}
+
+class StockCaseTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名,进价,单价) VALUES('Ab1','可乐',2,3)"));
+        db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名,进价,单价) VALUES('Zq7','雪碧',2,3)"));
+    }
+    void TearDown() override {
+        Stock::setParallelFromProducts(5000);
+        DbTest::TearDown();
+    }
+
+    // Stock per warehouse of every code, as a reader hands it over: "A/Ab1" → 库存数.
+    static QMap<QString, double> perWarehouse(const Stock::GroupedTable& t) {
+        QMap<QString, double> out;
+        const int wh = int(t.columns.indexOf(QStringLiteral("仓库"))), code = int(t.columns.indexOf(QStringLiteral("商品编号")));
+        for (int r = 0; r < t.rowCount(); ++r) out[t.value(r, wh).toString() + '/' + t.value(r, code).toString()] += t.stock(r);
+        return out;
+    }
+    QMap<QString, double> perWarehouse(const Stock::Grouping& g) const {
+        QMap<QString, double> out;
+        for (const Row& r : db().rows(Stock::groupedSql(g)))
+            out[r["仓库"].toString() + '/' + r["商品编号"].toString()] += r["库存数"].toDouble();
+        return out;
+    }
+};
+
+// One movement of each source, its code spelled otherwise than the product's, on top of an
+// opening row spelled as the product is.
+TEST_F(StockCaseTest, LinesOfAnyLetterCaseCountForTheProduct) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> add;
+        double a, b;  // the movement's stock in warehouses A and B
+    } cases[] = {
+        {"opening row", [](const QString& c) {
+             Db::main().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量) VALUES(:c,'红','L','690',' ','A',10)"), {{"c", c}});
+         }, 10, 0},
+        {"purchase", [](const QString& c) {
+             Db::main().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效,时间,短日期) "
+                                   "VALUES(:c,'红','L','690',' ',5,'A',-1,'2026-03-01','2026-03-01')"), {{"c", c}});
+         }, 5, 0},
+        {"sale", [](const QString& c) {
+             Db::main().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效,时间,短日期) "
+                                   "VALUES(:c,'红','L','690',' ',3,'A',-1,'2026-03-02','2026-03-02')"), {{"c", c}});
+         }, -3, 0},
+        {"stock-taking", [](const QString& c) {
+             Db::main().exec(QStringLiteral("INSERT INTO 盘点明细记录表(商品编号,颜色,尺码,条码,批次,数量差,仓库,有效,时间,日期) "
+                                   "VALUES(:c,'红','L','690',' ',-2,'A',-1,'2026-03-03','2026-03-03')"), {{"c", c}});
+         }, -2, 0},
+        {"transfer", [](const QString& c) {
+             Db::main().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效,时间,日期) "
+                                   "VALUES(:c,'红','L','690',' ',2,'A','B',-1,'2026-03-04','2026-03-04')"), {{"c", c}});
+         }, -2, 2},
+        {"disassembly", [](const QString& c) {
+             Db::main().exec(QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,商品编号,颜色,尺码,条码,批次,数量,仓库,时间,日期) "
+                                   "VALUES('拆开',:c,'红','L','690',' ',4,'A','2026-03-05','2026-03-05')"), {{"c", c}});
+         }, -4, 0},
+        {"assembly", [](const QString& c) {
+             Db::main().exec(QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,商品编号,颜色,尺码,条码,批次,数量,仓库,时间,日期) "
+                                   "VALUES('生成',:c,'红','L','690',' ',1,'A','2026-03-05','2026-03-05')"), {{"c", c}});
+         }, 1, 0},
+    };
+    for (const auto& c : cases) {
+        for (const char* spelling : {"ab1", "AB1"}) {
+            const std::string what = std::string(c.what) + " as " + spelling;
+            for (const char* t : kLineTables) db().exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
+            cases[0].add(QStringLiteral("Ab1"));
+            c.add(QString::fromUtf8(spelling));
+            const double a = 10 + c.a, b = c.b;
+            QMap<QString, double> expected{{QStringLiteral("A/Ab1"), a}};
+            if (b != 0) expected.insert(QStringLiteral("B/Ab1"), b);
+
+            for (const char* code : {"Ab1", "ab1", "AB1"})
+                EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QString::fromUtf8(code)), a + b) << what << " asked as " << code;
+
+            Stock::Grouping g;
+            g.keys = kVariantKeys;
+            g.productColumns = QStringList{QStringLiteral("品名")};
+            EXPECT_EQ(perWarehouse(Stock::groupedTable(db(), g)), expected) << what << ", kept";
+            EXPECT_EQ(perWarehouse(g), expected) << what << ", kept by statement";
+            g.fromLines = true;
+            EXPECT_EQ(perWarehouse(Stock::groupedTable(db(), g)), expected) << what << ", from the lines";
+            EXPECT_EQ(perWarehouse(g), expected) << what << ", the union by statement";
+            Stock::setParallelFromProducts(1);  // readers split by code: ab1 and AB1 fall in Ab1's range
+            EXPECT_EQ(perWarehouse(Stock::groupedTable(db(), g)), expected) << what << ", several readers";
+            Stock::setParallelFromProducts(5000);
+
+            // One product through the union, as the chooser asks for it.
+            Stock::Grouping one = g;
+            one.source.productParam = QStringLiteral(":code");
+            one.source.withCost = true;
+            one.keys << QStringLiteral("进价");
+            QMap<QString, double> viaUnion;
+            for (const Row& r : db().rows(Stock::groupedSql(one), {{"code", QString::fromUtf8(spelling)}}))
+                viaUnion[r["仓库"].toString() + '/' + r["商品编号"].toString()] += r["库存数"].toDouble();
+            EXPECT_EQ(viaUnion, expected) << what << ", one product with costs";
+
+            // The kept table holds one row per warehouse: the two spellings add up.
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toInt(), b != 0 ? 2 : 1) << what;
+            const Stock::CheckResult check = Stock::checkKept(db(), QString());
+            EXPECT_EQ(check.differences, 0) << what << ": " << check.text.toStdString();
+            EXPECT_FALSE(check.rebuilt) << what;
+        }
+    }
+}
+
+// Without the code among the keys (one row per warehouse) the other spelling counts too, and a
+// code of another product never joins it.
+TEST_F(StockCaseTest, GroupingsWithoutTheCodeCountEverySpelling) {
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('aB1','红','L','690',' ',5,'A',-1)"));
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('zq7','红','L','690',' ',2,'A',-1)"));
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('ab2','红','L','690',' ',9,'A',-1)"));
+    for (const bool fromLines : {false, true}) {
+        Stock::Grouping g;
+        g.keys = QStringList{QStringLiteral("仓库")};
+        g.fromLines = fromLines;
+        const Stock::GroupedTable t = Stock::groupedTable(db(), g);
+        ASSERT_EQ(t.rowCount(), 1) << fromLines;
+        EXPECT_DOUBLE_EQ(t.stock(0), 7) << fromLines;  // ab2 is no product
+        EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT sum(库存数) FROM (") + Stock::groupedSql(g) + ')').toDouble(), 7) << fromLines;
+    }
+    // The lists that show stock beside each product.
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT ") + Stock::currentStockOf(QStringLiteral("p.商品编号")) +
+                                 QStringLiteral(" FROM 商品表 AS p WHERE p.商品编号='Zq7'"))
+                         .toDouble(),
+                     2);
+}
+
+// Renaming a product carries its lines of every spelling, and the kept figures follow.
+TEST_F(StockCaseTest, RenameCarriesLinesOfAnyCase) {
+    db().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量) VALUES('AB1','红','L','690',' ','A',10)"));
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('ab1','红','L','690',' ',5,'A',-1)"));
+    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('aB1','红','L','690',' ',3,'A',-1)"));
+    db().exec(QStringLiteral("INSERT INTO 盘点明细记录表(商品编号,颜色,尺码,条码,批次,数量差,仓库,有效) VALUES('ab1','红','L','690',' ',1,'A',-1)"));
+    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效) VALUES('AB1','红','L','690',' ',2,'A','B',-1)"));
+    db().exec(QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,商品编号,颜色,尺码,条码,批次,数量,仓库) VALUES('生成','ab1','红','L','690',' ',4,'A')"));
+    ASSERT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("Ab1")), 17);
+
+    // The edit window lists the variant rows of every spelling.
+    const QList<Product::Variant> rows = Product::variants(db(), QStringLiteral("Ab1"));
+    ASSERT_EQ(rows.size(), 1);
+    Product::Record r = *Product::find(db(), QStringLiteral("Ab1"));
+    r.code = QStringLiteral("Cd2");
+    QList<Product::VariantEdit> edits;
+    for (const Product::Variant& v : rows) {
+        Product::VariantEdit e;
+        e.row = v;
+        e.row.code = r.code;
+        edits << e;
+    }
+    ASSERT_EQ(Product::saveEdit(db(), QStringLiteral("Ab1"), r, edits), Product::SaveResult::Saved);
+
+    for (const char* t : kLineTables)
+        EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM %1 WHERE 商品编号 <> 'Cd2'").arg(QString::fromUtf8(t)))) << t;
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("Cd2")), 17);
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("Ab1")), 0);
+    EXPECT_EQ(Stock::checkKept(db(), QString()).differences, 0);
+
+    // A variant renamed across the lines takes the lines of every spelling too.
+    db().exec(QStringLiteral("UPDATE 销售记录明细表 SET 商品编号='cD2'"));
+    Product::renameVariant(db(), QStringLiteral("Cd2"),
+                           {QStringLiteral("Cd2"), QStringLiteral("红"), QStringLiteral("L"), QStringLiteral("690"), QStringLiteral(" ")},
+                           {QStringLiteral("Cd2"), QStringLiteral("蓝"), QStringLiteral("L"), QStringLiteral("690"), QStringLiteral(" ")});
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM 销售记录明细表 WHERE 颜色='红'")));
+    EXPECT_EQ(Stock::checkKept(db(), QString()).differences, 0);
+}
+
+// A file whose kept table told codes apart by letter case gets the current table, filled again,
+// from the schema (the upgrade), without a finding in the log.
+TEST_F(StockCaseTest, UpgradeRebuildsAKeptTableThatToldCasesApart) {
+    db().exec(QStringLiteral("DROP TABLE 当前库存表"));
+    db().exec(QStringLiteral("CREATE TABLE 当前库存表 (商品编号 NOT NULL, 颜色 NOT NULL, 尺码 NOT NULL, 条码 NOT NULL, 批次 NOT NULL, "
+                             "仓库 NOT NULL, 期初数量 REAL DEFAULT 0, 进货数量 REAL DEFAULT 0, 销售数量 REAL DEFAULT 0, "
+                             "盘点数量差 REAL DEFAULT 0, 调出数量 REAL DEFAULT 0, 调入数量 REAL DEFAULT 0, 拆开数量 REAL DEFAULT 0, "
+                             "生成数量 REAL DEFAULT 0, 行数 INTEGER DEFAULT 0, PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库)) WITHOUT ROWID"));
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('Ab1','红','L','690',' ',5,'A',-1)"));
+    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('ab1','红','L','690',' ',2,'A',-1)"));
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toInt(), 2);
+
+    Schema::ensure(db());
+    const QList<Row> kept = db().rows(QStringLiteral("SELECT 商品编号, 进货数量, 行数 FROM 当前库存表"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_DOUBLE_EQ(kept[0]["进货数量"].toDouble(), 7);
+    EXPECT_EQ(kept[0]["行数"].toInt(), 2);
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("Ab1")), 7);
+    const Stock::CheckResult check = Stock::checkKept(db(), QString());
+    EXPECT_EQ(check.differences, 0);
+    EXPECT_FALSE(check.rebuilt);
+}
+
+// One product's stock, from the kept figures and from the lines, and the chooser's question are
+// answered through indexes, whatever the case of the code asked.
+TEST_F(StockCaseTest, OneProductIsReadThroughIndexesWithoutRegardToCase) {
+    Stock::Grouping g;
+    g.keys = kVariantKeys;
+    g.productColumns = QStringList{QStringLiteral("品名")};
+    g.source.productParam = QStringLiteral(":code");
+    Stock::Grouping costs = g;
+    costs.source.withCost = true;
+    costs.keys << QStringLiteral("进价");
+    // The chooser's question: one product in one warehouse, by batch cost.
+    Stock::Grouping chooser = costs;
+    chooser.source.warehouseParam = QStringLiteral(":wh");
+    Stock::Grouping period = g;
+    period.source.fromParam = QStringLiteral(":from");
+    period.source.toParam = QStringLiteral(":to");
+    const struct {
+        const char* what;
+        QString sql;
+    } statements[] = {
+        {"loadkucun_number", Stock::oneProductSql()},
+        {"kept grouping", Stock::groupedSql(g)},
+        {"union with costs", Stock::groupedSql(costs)},
+        {"union of a period", Stock::groupedSql(period)},
+        {"chooser", Stock::groupedSql(chooser)},
+    };
+    for (const auto& s : statements) {
+        QStringList scans;
+        for (const Row& line : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql,
+                                         {{"code", QStringLiteral("ab1")}, {"wh", QStringLiteral("A")}, {"from", QStringLiteral("2026-01-01")},
+                                          {"to", QStringLiteral("2026-12-31")}})) {
+            const QString detail = line["detail"].toString();
+            // A line table is searched by the code, through its stock index.
+            for (const QString& table : lineTables())
+                if (detail.startsWith(QStringLiteral("SEARCH ") + table + ' ') && !detail.contains(QStringLiteral("_库存_nocase (商品编号=?")))
+                    scans << detail;
+            // Scans of the subquery's rows are fine; a scan of a table or a whole index is not.
+            if (!detail.startsWith(QStringLiteral("SCAN "))) continue;
+            for (const QString& table : QStringList{QStringLiteral("商品表"), QStringLiteral("当前库存表")} + lineTables())
+                if (detail.startsWith(QStringLiteral("SCAN ") + table)) scans << detail;
+        }
+        EXPECT_TRUE(scans.isEmpty()) << s.what << ": " << scans.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+}  // namespace
