@@ -19,10 +19,19 @@ QString backupFolderSetting() {
     return lines.at(53).trimmed();
 }
 
-QString pathIn(const QString& folder, const QString& name) {
+namespace {
+// A folder written relative to the program folder is read there, as the back office reads it.
+QString resolved(const QString& folder) {
     QString f = folder.trimmed();
-    if (f.isEmpty()) return name;
     f.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (f.isEmpty() || QDir::isAbsolutePath(f)) return f;
+    return appPath(f);
+}
+}  // namespace
+
+QString pathIn(const QString& folder, const QString& name) {
+    QString f = resolved(folder);
+    if (f.isEmpty()) return name;
     if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
     return f + name;
 }
@@ -30,10 +39,9 @@ QString pathIn(const QString& folder, const QString& name) {
 Listing list(const QString& folder) {
     Listing l;
     const auto fill = [&l](const QString& f) {
-        QString dir = f;
-        dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString dir = resolved(f);
         l.files.clear();
-        if (dir.trimmed().isEmpty()) return;
+        if (dir.isEmpty()) return;
         for (const QString& path : GetAllFile(dir, QStringLiteral(".mdb")))
             l.files << Entry{QFileInfo(path).fileName(), GetFileLastAccessTime(path, 3)};
     };

@@ -133,7 +133,8 @@ void TRewinnaForm::FlatButton5Click() {
         Msg::error(text);
         return;
     }
-    if (!v.checkError.isEmpty()) Msg::error(QStringLiteral("核对库存数出错。\n") + v.checkError);
+    if (!v.checkError.isEmpty())
+        Msg::error(QStringLiteral("数据库已经恢复，但是核对库存数出错，请在后台用[核对库存数]菜单再核对一次。\n") + v.checkError);
     else if (v.check.differences > 0 || v.check.repairedTriggers) Msg::info(v.check.text);
     Msg::info(QStringLiteral("操作完成！"));
     close();

@@ -77,6 +77,17 @@ TEST_F(RestoreTest, ListsTheMdbFilesOfTheBackupFolderWithTheirTimes) {
     EXPECT_FALSE(painted.isNull());
 }
 
+// A folder written relative to the program folder is read there, whatever the current folder is.
+TEST_F(RestoreTest, RelativeBackupFolderIsReadBesideTheProgram) {
+    writeBackupFolderSetting("备份");
+    TRewinnaForm& w = shown();
+    EXPECT_EQ(w.Edit1->text(), "备份");
+    EXPECT_EQ(listed(), QStringList{"2026-03-01.mdb"});
+    restore("2026-03-01.mdb");
+    EXPECT_EQ(msg->lastText(), kDone);
+    EXPECT_EQ(label(data("data.mdb")), "march");
+}
+
 // Without .mdb files in the backup folder (or without a folder at all) the data folder beside the
 // program is listed and shown, and the restore reads the chosen file from there.
 TEST_F(RestoreTest, FallsBackToTheDataFolder) {
