@@ -55,7 +55,7 @@ QStringList stillRunning() {
         for (const QString& p : users())
             if (SingleInstance::isRunning(p)) running << p;
         if (running.isEmpty() || t.elapsed() >= timingRef().waitMs) return running;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
         QThread::msleep(50);
     }
 }

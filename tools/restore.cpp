@@ -88,9 +88,9 @@ bool copyWithLog(const QString& source, const QString& target, QString* error) {
 }
 }  // namespace
 
-bool keepSafetyCopy(QString* error) {
-    if (!QFileInfo::exists(liveDatabase())) return true;
-    return copyWithLog(liveDatabase(), safetyCopy(), error);
+Kept keepSafetyCopy(QString* error) {
+    if (!QFileInfo::exists(liveDatabase())) return Kept::NothingToKeep;
+    return copyWithLog(liveDatabase(), safetyCopy(), error) ? Kept::Copied : Kept::Failed;
 }
 
 Outcome replace(const QString& source, QString* error) {

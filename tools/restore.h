@@ -35,9 +35,10 @@ Refusal check(const QString& name, const QString& source);
 bool isSafetyCopy(const QString& name);
 
 // Keeps the live database (with its log, when one is left) as data/old.mdb, replacing the older
-// one. Nothing to keep (no live database) is no failure: the older old.mdb then stays.
-// False, with the reason, when the copy cannot be written; the older old.mdb then stays too.
-bool keepSafetyCopy(QString* error);
+// one. Without a live database there is nothing to keep and the older old.mdb stays; it stays too
+// when the copy cannot be written (*error gets the reason).
+enum class Kept { Copied, NothingToKeep, Failed };
+Kept keepSafetyCopy(QString* error);
 
 enum class Outcome { Done, SourceMissing, InUse, CopyFailed };
 // The live database and its side files go, and the chosen file (with its log, when it has one)

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/db.h"
 #include "platform/msg.h"
 #include "tools/dbfiles.h"
 #include "tools/restore.h"
@@ -102,14 +103,20 @@ void TRewinnaForm::FlatButton5Click() {
         return;
     case Restore::Refusal::None: break;
     }
+    bool kept = false;
     if (!Restore::isSafetyCopy(name)) {
         QString error;
-        if (!Restore::keepSafetyCopy(&error)) {
+        switch (Restore::keepSafetyCopy(&error)) {
+        case Restore::Kept::Failed:
             // The confirmation would claim a copy that does not exist: the restore does not go on.
             Msg::error(QStringLiteral("默认数据库不能备份为[old.mdb文件]（%1），恢复操作没有进行，数据库没有改动。").arg(error));
             return;
+        case Restore::Kept::Copied:
+            kept = true;
+            Msg::info(QStringLiteral("默认数据库已备份为[old.mdb文件]，点确定后开始恢复操作。"));
+            break;
+        case Restore::Kept::NothingToKeep: break;  // no database to keep: the last safety copy stays
         }
-        Msg::info(QStringLiteral("默认数据库已备份为[old.mdb文件]，点确定后开始恢复操作。"));
     }
     QString error;
     switch (Restore::replace(source, &error)) {
@@ -120,7 +127,8 @@ void TRewinnaForm::FlatButton5Click() {
         Msg::warn(QStringLiteral("数据库文件正在使用中,请检查软件是否仍未关闭,操作失败！"));
         return;
     case Restore::Outcome::CopyFailed:
-        Msg::error(QStringLiteral("操作失败，请尝试重启电脑再操作，或参考软件[帮助信息]菜单->[在线帮助]的手动Rewinna库办法。"));
+        Msg::error(QStringLiteral("操作失败，请尝试重启电脑再操作，或参考软件[帮助信息]菜单->[在线帮助]的手动Rewinna库办法。") +
+                   (error.isEmpty() ? QString() : QLatin1Char('\n') + DbError::technicalLabel() + error));
         return;
     case Restore::Outcome::Done: break;
     }
@@ -129,7 +137,7 @@ void TRewinnaForm::FlatButton5Click() {
         // The file stays as restored; the programs will refuse it with the same words.
         QString text = QStringLiteral("所选的文件已经复制为数据库，但是它不能使用：\n") +
                        DataFile::message(v.problem, Restore::liveDatabase());
-        if (!Restore::isSafetyCopy(name)) text += QStringLiteral("\n原来的数据库保存为[old.mdb文件]，可以用本程序恢复。");
+        if (kept) text += QStringLiteral("\n原来的数据库保存为[old.mdb文件]，可以用本程序恢复。");
         Msg::error(text);
         return;
     }

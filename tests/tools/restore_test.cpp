@@ -133,6 +133,18 @@ TEST_F(RestoreTest, RestoresTheChosenFileAfterKeepingTheLiveOne) {
     EXPECT_FALSE(QFileInfo::exists(DbFiles::partPath(data("data.mdb"))));
 }
 
+// Without a live database (the usual reason to restore) nothing is kept and nothing is claimed:
+// the last safety copy stays.
+TEST_F(RestoreTest, MissingDatabaseIsRestoredWithoutASafetyCopy) {
+    makeDatabase(data("old.mdb"), "older");
+    QFile::remove(data("data.mdb"));
+    shown();
+    restore("2026-03-01.mdb");
+    EXPECT_EQ(msg->texts(), QStringList{kDone});
+    EXPECT_EQ(label(data("data.mdb")), "march");
+    EXPECT_EQ(label(data("old.mdb")), "older");
+}
+
 // A second restore keeps the database as it was just before it; restoring old.mdb undoes the last
 // restore without a new safety copy.
 TEST_F(RestoreTest, OldMdbFollowsEachRestoreAndRestoringItMakesNoCopy) {
@@ -226,7 +238,9 @@ TEST_F(RestoreTest, FailedCopyLeavesTheDatabaseInOldMdb) {
     QDir().mkpath(DbFiles::partPath(data("data.mdb")) + "/blocked");
     TRewinnaForm& w = shown();
     restore("2026-03-01.mdb");
-    EXPECT_EQ(msg->texts(), (QStringList{kConfirm, kCopyFailed}));
+    ASSERT_EQ(msg->texts().size(), 2);
+    EXPECT_EQ(msg->texts().at(0), kConfirm);
+    EXPECT_TRUE(msg->lastText().startsWith(kCopyFailed)) << msg->lastText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(data("data.mdb")));
     EXPECT_EQ(label(data("old.mdb")), "live");
     EXPECT_TRUE(w.isVisible());
