@@ -166,6 +166,17 @@ void startCalculator() {
     Msg::info(QStringLiteral("没有找到计算器程序。"));
 }
 
+// The restore tool runs beside the back office and asks it to close before it replaces the database.
+void startRestoreTool() {
+    AddLog(Db::main(), st().CurrentUser, QStringLiteral("使用Rewinna库"));
+    const QString tool = appPath(QStringLiteral("Rewinna"));
+    if (!QFileInfo(tool).isFile()) {
+        Msg::warn(QStringLiteral("Rewinna程序文件不存在，请运行【Renwold】，可以通过更新来修复。"));
+        return;
+    }
+    if (!shell().start(tool, {})) Msg::warn(QStringLiteral("Rewinna程序无法启动，请检查程序文件。"));
+}
+
 // ---- the table ---------------------------------------------------------------------------------
 
 const QString A = QStringLiteral("menu:期初设定(&A)");
@@ -401,8 +412,7 @@ QList<Command> build() {
       << separator(C)
       // The settings window's "手动 备份".
       << win("N72Click", "手动备份数据库(&B)", C, 0, kNoRight, "TSysSetForm.FlatButton4Click")
-      // Starts the restore tool (registered by the program starts under this handler name).
-      << win("N70Click", "Rewinna库(&K)", C, 91, "您没有权限!", "N70Click")
+      << act("N70Click", "Rewinna库(&K)", C, 91, "您没有权限!", startRestoreTool)
       << act("N54Click", "计算器", C, 0, kNoRight, startCalculator);
 
     // Menu 常用报表(&D): each report is registered under its handler name.

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/core/commands.h"
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/windows.h"
+#include "platform/appdir.h"
 #include "backoffice/core/rights.h"
 #include "backoffice/core/windowregistry.h"
 #include "backoffice_fixture.h"
@@ -91,7 +94,7 @@ protected:
             if (!c.target.isEmpty())
                 WindowRegistry::add(c.target, [this, key = c.target](const QVariantMap& a) { opened.append({key, a}); });
         Commands::setShell({[this](const QString& t) { shellOpened << t; return true; },
-                            [this](const QString& p, const QStringList&) { started << p; return true; },
+                            [this](const QString& p, const QStringList& a) { started << p; startedArgs << a; return true; },
                             [this](const QString& n) { return installed.contains(n) ? "/usr/bin/" + n : QString(); }});
     }
     void TearDown() override {
@@ -110,6 +113,7 @@ protected:
     }
     QList<Opened> opened;
     QStringList shellOpened, started, installed;
+    QList<QStringList> startedArgs;
 };
 
 TEST_F(CommandsTest, WithoutRightsEachCommandRefusesWithItsOwnText) {
@@ -333,6 +337,25 @@ TEST_F(CommandsTest, CalculatorIsTheFirstOneInstalled) {
     installed = {"galculator", "xcalc"};
     Commands::run("N54Click");
     EXPECT_EQ(started, QStringList{"/usr/bin/galculator"});
+}
+
+// The restore tool starts without arguments beside the back office; a missing tool is named.
+TEST_F(CommandsTest, RestoreToolStartsBesideTheBackOffice) {
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    const bool shown = Form1().isVisible();
+    msg->clear();
+    Commands::run("N70Click");
+    EXPECT_EQ(msg->texts(), QStringList{"Rewinna程序文件不存在，请运行【Renwold】，可以通过更新来修复。"});
+    EXPECT_TRUE(started.isEmpty());
+
+    folder->write("Rewinna", "#!/bin/sh\n");
+    msg->clear();
+    Commands::run("N70Click");
+    EXPECT_TRUE(msg->texts().isEmpty());
+    EXPECT_EQ(started, QStringList{appPath("Rewinna")});
+    EXPECT_EQ(startedArgs, QList<QStringList>{QStringList{}});
+    EXPECT_EQ(Form1().isVisible(), shown);
+    EXPECT_EQ(db().scalar("select count(*) from 日志表 where 操作='使用Rewinna库' and 操作员='管理员'").toInt(), 2);
 }
 
 TEST_F(CommandsTest, BannerPictureIsChosenAndClearedWithoutOemName) {

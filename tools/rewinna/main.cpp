@@ -1,0 +1,28 @@
+#include <QApplication>
+
+#include "platform/msg.h"
+#include "platform/singleinstance.h"
+#include "platform/ui/appstart.h"
+#include "platform/ui/msgdialogs.h"
+#include "tools/rewinnaform.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    useChineseUi();
+    QApplication::setApplicationName(QStringLiteral("Rewinna"));
+    Msg::useDialogs();
+
+    SingleInstance instance(QStringLiteral("Rewinna"));
+    if (!instance.acquire()) {
+        if (instance.failure() == SingleInstance::Failure::Running) Msg::info(QStringLiteral("Rewinna已经运行。"));
+        else Msg::error(QStringLiteral("DATA文件夹不能写入，Rewinna不能运行。"));
+        return 0;
+    }
+    TRewinnaForm& w = RewinnaForm();
+    QObject::connect(&instance, &SingleInstance::closeRequested, &w, &QWidget::close);
+    onSessionEnd(&w, [&w] { w.close(); });
+    w.show();
+    const int rc = app.exec();
+    destroyRewinnaForm();
+    return rc;
+}
