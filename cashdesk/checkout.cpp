@@ -157,7 +157,7 @@ Result commit(const Db& db, const Sale& sale, QString* error) {
                            "摘要=:s7,有效=-1,客户地址=:s8,联系方式=:s9,客户联系人=:s10,日期=:s11,运费=0,时间=:s12,"
                            "备注='销售单',折扣=:s13,价格类型=:s14,客户支付=:s15,已清款=:s16,利润=0,已付金额=:s17,"
                            "优惠金额=:s18 where 单号=:n%1")
-                .arg(sale.heldOrderLoading ? QString() : QStringLiteral(" and 运费 is null")),
+                .arg(sale.heldOrderLoading ? QStringLiteral(" and 有效=0") : QStringLiteral(" and 运费 is null")),
             {{QStringLiteral("s1"), sale.customerName},
              {QStringLiteral("s2"), sale.customerCode},
              {QStringLiteral("s3"), sale.salesman},
@@ -177,8 +177,12 @@ Result commit(const Db& db, const Sale& sale, QString* error) {
              {QStringLiteral("s17"), money(s.paidAmount)},
              {QStringLiteral("s18"), money(sale.discountAmount)},
              {QStringLiteral("n"), sale.number}});
-        // Another program filled or removed the reservation meanwhile: nothing of this sale is kept.
+        // Another program filled or removed the reservation meanwhile, or a recalled order was sold
+        // or deleted elsewhere: nothing of this sale is kept.
         if (updated != 1) return Result::NumberLost;
+        // A recalled order's held lines give way to the sold ones.
+        if (sale.heldOrderLoading)
+            db.exec(QStringLiteral("delete from 销售记录明细表 where 单号=:n and 有效=0"), {{QStringLiteral("n"), sale.number}});
         insertLines(db, sale, LineKind::Sold);
         if (s.payment)
             db.exec(QStringLiteral("insert into 客户余额明细账(单号,付款金额,付款日期,付款方式,操作员,单位编号,单位名称,仓库,"

@@ -83,11 +83,11 @@ Result hold(const Db& db, const Checkout::Sale& sale, QString* error) {
     return Result::Ok;
 }
 
-int count(const Db& db, const QString& user) {
+int count(const Db& db, const QString& user, const QString& loaded) {
     // Every order with a line counts: an order of returns has only negative quantities.
     return db
-        .scalar(QStringLiteral("select count(distinct 单号) from 销售记录明细表 where 有效=0 and 录入员=:u"),
-                {{QStringLiteral("u"), user}})
+        .scalar(QStringLiteral("select count(distinct 单号) from 销售记录明细表 where 有效=0 and 录入员=:u and 单号 is not :x"),
+                {{QStringLiteral("u"), user}, {QStringLiteral("x"), loaded}})
         .toInt();
 }
 
@@ -115,7 +115,6 @@ LoadResult load(const Db& db, const QString& number, const QString& user, const 
         l.header = heads.first();
         l.lines = db.rows(QStringLiteral("select * from 销售记录明细表 where 单号=:n order by 编号"),
                           {{QStringLiteral("n"), number}});
-        db.exec(QStringLiteral("delete from 销售记录明细表 where 单号=:n"), {{QStringLiteral("n"), number}});
         // The cart held a reservation of its own until now; the held order's number replaces it.
         if (!dropReservation.isEmpty() && dropReservation != number)
             db.exec(QStringLiteral("delete from 销售记录表 where 单号=:n and 运费 is null and 操作员=:u"),
@@ -196,7 +195,8 @@ Checkout::Sale saleOf(Tform1& main) {
 void loadGuadanNumber(Tform1& main) {
     if (!main.HoldCountLabel) return;
     try {
-        const int n = HeldOrders::count(Db::main(), main.state().CurrentUser);
+        const int n = HeldOrders::count(Db::main(), main.state().CurrentUser,
+                                        main.state().HeldOrderLoading ? main.RzEdit1->text() : QString());
         main.HoldCountLabel->setText(HeldOrders::countLabel(n) + QStringLiteral("："));
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("读取挂单数量出错。\n") + e.message());

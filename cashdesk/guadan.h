@@ -26,8 +26,9 @@ enum class Result { Ok, NumberLost, Failed };
 // written) when the header row is not there any more.
 Result hold(const Db& db, const Checkout::Sale& sale, QString* error = nullptr);
 
-// The user's held orders that have lines, returns (negative quantities) included.
-int count(const Db& db, const QString& user);
+// The user's held orders that have lines, returns (negative quantities) included; the order loaded
+// in the cart (`loaded`) is not counted, as it is being served.
+int count(const Db& db, const QString& user, const QString& loaded = {});
 // "挂单[03]"
 QString countLabel(int n);
 
@@ -40,9 +41,10 @@ struct Loaded {
     QList<Row> lines;  // in the order they were rung up
 };
 enum class LoadResult { Ok, Gone, Failed };
-// Takes a held order back: reads its header and lines, deletes the lines (the header waits for the
-// next hold or the commit), logs "读取挂单" and drops the cart's own unfilled reservation
-// `dropReservation`, all in one transaction. Gone when the order is no longer held.
+// Takes a held order back: reads its header and lines, logs "读取挂单" and drops the cart's own
+// unfilled reservation `dropReservation`, in one transaction. The held rows stay until the next
+// hold replaces them or the commit turns the order into a sale, so a cart that is cleared or a
+// program that ends meanwhile loses nothing. Gone when the order is no longer held.
 LoadResult load(const Db& db, const QString& number, const QString& user, const QString& dropReservation,
                 Loaded* out, QString* error = nullptr);
 // A held line as the cart's fields.

@@ -329,7 +329,10 @@ void Tform1::FlatComboBox2Exit() {
 
 void Tform1::FlatButton1Click() {
     MemTableEh1->clear();
+    const bool endsRecall = state_.HeldOrderLoading;
     state_.HeldOrderLoading = false;
+    // A recalled order that was not sold is held again as it was: it counts again.
+    if (endsRecall && refreshHeldCount) refreshHeldCount();
     FlatEdit1->setText(state_.DefaultCustomerCode);
     Label12->setText(state_.DefaultCustomerName);
     StatusBar1[2]->setText(QStringLiteral("客户名称：") + state_.DefaultCustomerName);

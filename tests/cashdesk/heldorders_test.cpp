@@ -149,7 +149,8 @@ TEST_F(HeldTest, HoldRecallHoldAgainAndSellKeepOneDocumentUnderOneNumber) {
     EXPECT_EQ(CheckoutForm().MemTableEh1->value(0, "shuliang").toDouble(), 2);
     EXPECT_EQ(CheckoutForm().MemTableEh1->value(0, "jinjia").toDouble(), 6);
     EXPECT_EQ(CheckoutForm().FlatComboBox1->currentText(), QStringLiteral("三号桌"));
-    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n", {{"n", number}}), 0);
+    // The held rows stay until the order is held again or sold; the order being served is not counted.
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n and 有效=0", {{"n", number}}), 2);
     EXPECT_EQ(label(), QStringLiteral("挂单[00]："));
     EXPECT_EQ(count("select count(*) from 日志表 where 操作='读取挂单'"), 1);
     // The number the cleared window had reserved is not left behind.
@@ -299,7 +300,8 @@ TEST_F(HeldTest, AHeldOrderDeletedElsewhereWhileLoadedIsSoldUnderANewNumber) {
     scan("6901001");
     const QString number = hold();
     recall(number);
-    db().exec("delete from 销售记录表 where 单号=:n", {{"n", number}});  // the same cashier at another desk
+    // The same cashier deletes it at another desk.
+    ASSERT_TRUE(HeldOrders::remove(db(), {number}, QStringLiteral("小王"), false));
     sell();
     EXPECT_TRUE(msg->saw(QStringLiteral("单号被改变了，点击[确认]将重新获取单号。")));
     EXPECT_FALSE(CheckoutForm().state().HeldOrderLoading);
@@ -308,6 +310,38 @@ TEST_F(HeldTest, AHeldOrderDeletedElsewhereWhileLoadedIsSoldUnderANewNumber) {
     sell();
     EXPECT_EQ(count("select count(*) from 销售记录表 where 单号=:n and 有效=-1", {{"n", renewed}}), 1);
     EXPECT_EQ(orphanLines(), 0);
+}
+
+TEST_F(HeldTest, ARecalledOrderThatIsNotSoldStaysHeldWithItsLines) {
+    scan("6901001");
+    scan("6901002");
+    const QString number = hold();
+    recall(number);
+    ASSERT_EQ(CheckoutForm().MemTableEh1->count(), 2);
+    // The cashier clears the window (or the program ends) instead of selling.
+    CheckoutForm().FlatButton1Click();
+    EXPECT_FALSE(CheckoutForm().state().HeldOrderLoading);
+    EXPECT_EQ(label(), QStringLiteral("挂单[01]："));
+    recallList();
+    EXPECT_EQ(listed(), QStringList{number});
+    recall(number);
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 2);
+    sell();
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n", {{"n", number}}), 2);
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n and 有效=-1", {{"n", number}}), 2);
+}
+
+TEST_F(HeldTest, ARecalledOrderSoldElsewhereIsNotSoldTwice) {
+    scan("6901001");
+    const QString number = hold();
+    recall(number);
+    // The same order, recalled at another desk by the same cashier, is sold there first.
+    db().exec("update 销售记录表 set 有效=-1 where 单号=:n", {{"n", number}});
+    db().exec("update 销售记录明细表 set 有效=-1 where 单号=:n", {{"n", number}});
+    sell();
+    EXPECT_TRUE(msg->saw(QStringLiteral("单号被改变了，点击[确认]将重新获取单号。")));
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n", {{"n", number}}), 1);
+    EXPECT_FALSE(CheckoutForm().state().HeldOrderLoading);
 }
 
 TEST_F(HeldTest, TheListWindowIsCoveredByTheScreenLock) {
