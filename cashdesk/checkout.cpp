@@ -98,6 +98,23 @@ Settlement settle(double T, double P, double B) {
     return s;
 }
 
+Params headerParams(const Sale& sale) {
+    return {{QStringLiteral("s1"), sale.customerName},
+            {QStringLiteral("s2"), sale.customerCode},
+            {QStringLiteral("s3"), sale.salesman},
+            {QStringLiteral("s4"), sale.warehouse},
+            {QStringLiteral("s5"), sale.account},
+            {QStringLiteral("s7"), sale.summary},
+            {QStringLiteral("s8"), sale.address},
+            {QStringLiteral("s9"), sale.phone},
+            {QStringLiteral("s10"), sale.contact},
+            {QStringLiteral("s11"), sale.date},
+            {QStringLiteral("s12"), Clock::nowText()},
+            {QStringLiteral("s13"), sale.uniformDiscount.trimmed().toDouble()},
+            {QStringLiteral("s14"), sale.priceType},
+            {QStringLiteral("n"), sale.number}};
+}
+
 void insertLines(const Db& db, const Sale& sale, LineKind kind) {
     const bool held = kind == LineKind::Held;
     // A held line keeps its special-price mark in 特价; a sold line records there that it earns no points.
@@ -151,6 +168,12 @@ Result commit(const Db& db, const Sale& sale, QString* error) {
     const double P = sale.paidText.trimmed().toDouble();
     const Settlement s = settle(sale.total, P, sale.balance);
     try {
+        Params params = headerParams(sale);
+        params.insert(QStringLiteral("s6"), s.note);
+        params.insert(QStringLiteral("s15"), P);
+        params.insert(QStringLiteral("s16"), s.settled ? -1 : 0);
+        params.insert(QStringLiteral("s17"), money(s.paidAmount));
+        params.insert(QStringLiteral("s18"), money(sale.discountAmount));
         Db::Transaction t(db);
         const int updated = db.update(
             QStringLiteral("update 销售记录表 set 客户名称=:s1,客户编号=:s2,业务员=:s3,仓库=:s4,收款账户=:s5,附加说明=:s6,"
@@ -158,25 +181,7 @@ Result commit(const Db& db, const Sale& sale, QString* error) {
                            "备注='销售单',折扣=:s13,价格类型=:s14,客户支付=:s15,已清款=:s16,利润=0,已付金额=:s17,"
                            "优惠金额=:s18 where 单号=:n%1")
                 .arg(sale.heldOrderLoading ? QStringLiteral(" and 有效=0") : QStringLiteral(" and 运费 is null")),
-            {{QStringLiteral("s1"), sale.customerName},
-             {QStringLiteral("s2"), sale.customerCode},
-             {QStringLiteral("s3"), sale.salesman},
-             {QStringLiteral("s4"), sale.warehouse},
-             {QStringLiteral("s5"), sale.account},
-             {QStringLiteral("s6"), s.note},
-             {QStringLiteral("s7"), sale.summary},
-             {QStringLiteral("s8"), sale.address},
-             {QStringLiteral("s9"), sale.phone},
-             {QStringLiteral("s10"), sale.contact},
-             {QStringLiteral("s11"), sale.date},
-             {QStringLiteral("s12"), Clock::nowText()},
-             {QStringLiteral("s13"), sale.uniformDiscount.trimmed().toDouble()},
-             {QStringLiteral("s14"), sale.priceType},
-             {QStringLiteral("s15"), P},
-             {QStringLiteral("s16"), s.settled ? -1 : 0},
-             {QStringLiteral("s17"), money(s.paidAmount)},
-             {QStringLiteral("s18"), money(sale.discountAmount)},
-             {QStringLiteral("n"), sale.number}});
+            params);
         // Another program filled or removed the reservation meanwhile, or a recalled order was sold
         // or deleted elsewhere: nothing of this sale is kept.
         if (updated != 1) return Result::NumberLost;

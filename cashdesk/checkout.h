@@ -57,6 +57,8 @@ struct Settlement {
 };
 Settlement settle(double total, double paid, double balance);
 
+// The header values a commit and a hold both write (:s1-:s5, :s7-:s14) and the number (:n).
+QVariantMap headerParams(const Sale& sale);
 // The cart's lines as rows of 销售记录明细表 under the sale's number: sold (valid) or held.
 enum class LineKind { Sold, Held };
 void insertLines(const Db& db, const Sale& sale, LineKind kind);

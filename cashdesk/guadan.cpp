@@ -55,20 +55,7 @@ Result hold(const Db& db, const Checkout::Sale& sale, QString* error) {
                            "附加说明='收银台录入',摘要=:s7,有效=0,客户地址=:s8,联系方式=:s9,客户联系人=:s10,日期=:s11,"
                            "运费=0,时间=:s12,备注='收银台挂单',折扣=:s13,价格类型=:s14 where 单号=:n and %1")
                 .arg(sale.heldOrderLoading ? QStringLiteral("有效=0") : QStringLiteral("运费 is null")),
-            {{QStringLiteral("s1"), sale.customerName},
-             {QStringLiteral("s2"), sale.customerCode},
-             {QStringLiteral("s3"), sale.salesman},
-             {QStringLiteral("s4"), sale.warehouse},
-             {QStringLiteral("s5"), sale.account},
-             {QStringLiteral("s7"), sale.summary},
-             {QStringLiteral("s8"), sale.address},
-             {QStringLiteral("s9"), sale.phone},
-             {QStringLiteral("s10"), sale.contact},
-             {QStringLiteral("s11"), sale.date},
-             {QStringLiteral("s12"), Clock::nowText()},
-             {QStringLiteral("s13"), sale.uniformDiscount.trimmed().toDouble()},
-             {QStringLiteral("s14"), sale.priceType},
-             {QStringLiteral("n"), sale.number}});
+            Checkout::headerParams(sale));
         // Without its header the lines would be a document nobody can list or delete.
         if (updated != 1) return Result::NumberLost;
         if (sale.heldOrderLoading)
