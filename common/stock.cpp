@@ -1013,8 +1013,10 @@ QString foldStatements(bool bounded) {
         sums << QStringLiteral("sum(%1) AS %1").arg(c);
         add << QStringLiteral("%1=%1+excluded.%1").arg(c);
     }
-    // "WHERE true" tells the parser the ON CONFLICT belongs to the INSERT.
-    return QStringLiteral("INSERT INTO 当前库存表(%1,%2,行数) SELECT %1,%2,行数 FROM "
+    // "WHERE true" tells the parser the ON CONFLICT belongs to the INSERT. The keys are never null;
+    // a row someone wrote with one is left out (OR IGNORE) rather than stop every later save, and
+    // the check finds and mends what it missed.
+    return QStringLiteral("INSERT OR IGNORE INTO 当前库存表(%1,%2,行数) SELECT %1,%2,行数 FROM "
                           "(SELECT %1,%3,sum(行数) AS 行数,min(ID) FROM 当前库存变动%4 GROUP BY %1) WHERE true "
                           "ON CONFLICT DO UPDATE SET %5,行数=行数+excluded.行数; "
                           "DELETE FROM 当前库存表 WHERE 行数<=0 AND (%1) IN (SELECT %1 FROM 当前库存变动%4); "
@@ -1058,13 +1060,6 @@ std::vector<Trigger> triggers() {
         make(QStringLiteral("删除"), QStringLiteral("DELETE"), onDelete);
         make(QStringLiteral("修改"), QStringLiteral("UPDATE OF ") + watchedColumns(t).join(QLatin1Char(',')), onUpdate);
     }
-    // Where no timer folds the pending rows, a save does once they are many. Rowids start again at
-    // 1 once the table is empty, so the row's own ID counts them.
-    const QString name = QStringLiteral("库存_当前库存变动_合并");
-    out.push_back({name, QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON \"当前库存变动\" FOR EACH ROW WHEN NEW.ID >= %2 BEGIN %3END")
-                             .arg(name)
-                             .arg(kFoldInSaveFrom)
-                             .arg(foldStatements(false))});
     return out;
 }
 
@@ -1085,8 +1080,11 @@ QString keptTableSql() {
 QString pendingTableSql() {
     QStringList sums;
     for (const char* n : kSumNames) sums << QStringLiteral("%1 REAL DEFAULT 0").arg(QString::fromUtf8(n));
-    return QStringLiteral("CREATE TABLE 当前库存变动 (ID INTEGER PRIMARY KEY, 商品编号 NOT NULL COLLATE NOCASE, 颜色 NOT NULL, "
-                          "尺码 NOT NULL, 条码 NOT NULL, 批次 NOT NULL, 仓库 NOT NULL, %1, 行数 INTEGER DEFAULT 0)")
+    // No constraint that could fail (the triggers never write a null key): a line's statement
+    // that may fail half-way copies every page it touches into a statement journal first, which
+    // cost a save more than the pending row itself.
+    return QStringLiteral("CREATE TABLE 当前库存变动 (ID INTEGER PRIMARY KEY, 商品编号 COLLATE NOCASE, 颜色, 尺码, 条码, 批次, 仓库, "
+                          "%1, 行数 INTEGER DEFAULT 0)")
         .arg(sums.join(QStringLiteral(", ")));
 }
 
@@ -1124,6 +1122,9 @@ void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger) {
     QHash<QString, QString> have;
     for (const Row& r : db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'")))
         have.insert(r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString());
+    // A trigger on the pending changes slowed every save down (a line's statement with a trigger
+    // that can fail keeps a statement journal); the save's commit folds instead (foldWhenMany).
+    if (have.contains(QStringLiteral("库存_当前库存变动_合并"))) db.exec(QStringLiteral("DROP TRIGGER \"库存_当前库存变动_合并\""));
     for (const Trigger& t : triggers()) {
         if (have.value(t.name) == t.sql) continue;
         db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(t.name));
@@ -1329,12 +1330,34 @@ bool foldPendingWhenIdle(const Db& db) {
     sqlite3_busy_timeout(h, 200);
     const auto restore = qScopeGuard([&] { sqlite3_busy_timeout(h, wait); });
     try {
-        foldPending(db);
+        // The fold writes its kept rows' pages to the log; copied into the file now, while idle,
+        // and not by the next save's commit.
+        if (foldPending(db) > 0) db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
         return true;
     } catch (const DbError&) {
         return false;
     }
 }
+
+namespace {
+// Run by every document's commit (Db::Transaction), inside it: where no timer folds, the pending
+// changes are folded once many wait, so the table never grows without end. Rowids start again at
+// 1 once the table is empty, so the last one counts the rows. A file the upgrade has not reached
+// (no pending table) has nothing to fold.
+void foldWhenMany(const Db& db) {
+    sqlite3* h = db.sqliteHandle();
+    if (!h) return;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_int64 last = 0;
+    if (sqlite3_prepare_v2(h, "SELECT max(ID) FROM 当前库存变动", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        last = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (last < kFoldInSaveFrom) return;
+    for (const QString& statement : foldStatements(false).split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        if (!statement.trimmed().isEmpty()) db.exec(statement.trimmed());
+}
+const bool kFoldOnCommit = (Db::setBeforeCommit(&foldWhenMany), true);
+}  // namespace
 
 int foldPending(const Db& db) {
     // Cheap when nothing waits: the last row of the rowid tree, no lock taken.

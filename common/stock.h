@@ -136,7 +136,8 @@ void rebuildKept(const Db& db);
 // once 50,000 wait. Returns the rows folded (0: nothing waited). Throws DbError.
 int foldPending(const Db& db);
 // foldPending for an idle timer: waits a moment at most for another program's save and gives up
-// quietly (the next tick tries again); false when it did not fold.
+// quietly (the next tick tries again); false when it did not fold. After a fold it copies the log
+// into the file (a passive checkpoint), so the folded pages do not fall to the next save's commit.
 bool foldPendingWhenIdle(const Db& db);
 QString pendingTable();
 

@@ -506,7 +506,7 @@ TEST_F(KeptStockTest, ReadersAddPendingChangesToTheKeptRows) {
     expectKeptEqualsLines("pending against folded rows");
 }
 
-// Where no timer folds, a save does once 50,000 changes wait, and the figures stay right.
+// Where no timer folds, a save's commit does once 50,000 changes wait, and the figures stay right.
 TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
     sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
     // Changes that add up to nothing, as many as a long day without a fold leaves.
@@ -515,12 +515,21 @@ TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
                        "SELECT 'P2','红','L','690',' ','B',1,1 FROM n UNION ALL SELECT 'P2','红','L','690',' ','B',-1,-1 FROM n"));
     ASSERT_EQ(pendingRows(db()), 49999);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toInt(), 0);
-    sql(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+    {
+        Db::Transaction t(db());
+        sql(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+        EXPECT_EQ(pendingRows(db()), 50000);  // the save itself only appends
+        t.commit();
+    }
     EXPECT_EQ(pendingRows(db()), 0);
     EXPECT_EQ(keptRows(db()), unionRows(db()));
     EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 3);
     // The rowids start again from 1: the next save appends, it does not fold.
-    sql(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',1,'A',-1)"));
+    {
+        Db::Transaction t(db());
+        sql(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',1,'A',-1)"));
+        t.commit();
+    }
     EXPECT_EQ(pendingRows(db()), 1);
     expectKeptEqualsLines("after the fold in the save");
 }
