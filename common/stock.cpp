@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Stock {
@@ -138,10 +139,13 @@ QString sumList(const QString& prefix = {}) {
 // stored, the eight sums and 行数. With nothing pending it is a plain read of the kept table (the
 // EXISTS tests are constant, the database makes them once); otherwise each kept row finds its
 // pending sum by key and the keys only pending changes have follow. filters: keptFilters' terms.
-QString keptCurrentSql(const UnionOptions& o) {
+QString keptCurrentSql(const UnionOptions& o, bool onlyPendingCodes = false) {
     const QString keys = QString::fromUtf8(kKeyList);
     const auto where = [&](const QString& prefix, QStringList more) {
         more << keptFilters(o, prefix);
+        // The products with pending changes only, their kept rows found by code.
+        if (onlyPendingCodes && !prefix.isEmpty())
+            more << QStringLiteral("%1商品编号 IN (SELECT 商品编号 FROM %2)").arg(prefix, QString::fromUtf8(kPendingTable));
         return more.isEmpty() ? QString() : QStringLiteral(" WHERE ") + more.join(QStringLiteral(" AND "));
     };
     QStringList pendingSums, keptPlusPending, match;
@@ -650,6 +654,9 @@ bool hasPending(sqlite3* h) {
     return any;
 }
 
+void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
+                  const std::unordered_set<std::string>* skipCodes);
+
 // The groups from the kept figures: a read of one row per variant and warehouse.
 void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
                   const QVariantMap& params, Part& part) {
@@ -682,14 +689,37 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
     QStringList cols = otherKeys;
     cols << QStringLiteral("商品编号");
     for (const char* n : kSumNames) cols << QString::fromUtf8(n);
-    QString sql;
-    if (hasPending(h)) {
-        sql = QStringLiteral("SELECT %1 FROM (%2)").arg(cols.join(QStringLiteral(", ")), keptCurrentSql(g.source));
-    } else {  // the usual case once the idle fold has run: the kept rows as they are
-        sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
-        const QStringList where = keptFilters(g.source);
-        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // The kept rows as they are, but those of products with pending changes: these come after,
+    // with their pending changes added, from a statement that reads only their kept rows.
+    std::unordered_set<std::string> pendingCodes;
+    const bool pending = hasPending(h);
+    if (pending) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT DISTINCT 商品编号 FROM 当前库存变动", -1, &st, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("当前库存变动"));
+        std::string code;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            code.clear();
+            appendCodeKey(code, sqlite3_column_value(st, 0));
+            pendingCodes.insert(code);
+        }
+        sqlite3_finalize(st);
     }
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
+    const QStringList where = keptFilters(g.source);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    readKeptRows(h, sql, params, c, eachRowAGroup, pending ? &pendingCodes : nullptr);
+    if (pending)
+        readKeptRows(h, QStringLiteral("SELECT %1 FROM (%2)").arg(cols.join(QStringLiteral(", ")), keptCurrentSql(g.source, true)), params, c,
+                     eachRowAGroup, nullptr);
+}
+
+void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
+                  const std::unordered_set<std::string>* skipCodes) {
+    c.lastCode.clear();
+    c.lastProduct = -1;
+    c.lastGroup = -1;
+    c.lastKey.clear();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
@@ -704,6 +734,7 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
             c.lastCode = c.code;
             const auto it = c.products->find(std::string_view(c.code));
             c.lastProduct = it == c.products->end() ? -1 : it->second;
+            if (skipCodes && skipCodes->count(c.code)) c.lastProduct = -1;  // read with its pending changes
         }
         if (c.lastProduct < 0) continue;  // a code missing from 商品表 counts nowhere
         c.key.clear();
