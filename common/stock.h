@@ -132,8 +132,8 @@ void rebuildKept(const Db& db);
 // write 当前库存表 at the row's place in the file; the kept figure of a key is its 当前库存表 row
 // plus its pending rows, and a key whose 行数 comes to 0 is gone. Every reader above adds them.
 // foldPending adds them into 当前库存表 and deletes them, in one transaction; run by the schema,
-// by the daily start-up job and by idle timers of the programs that save, and by a save itself
-// once 50,000 wait. Returns the rows folded (0: nothing waited). Throws DbError.
+// by the daily start-up job and by idle timers of the programs that save, and by a document's commit
+// (Db::Transaction) once 50,000 wait. Returns the rows folded (0: nothing waited). Throws DbError.
 int foldPending(const Db& db);
 // foldPending for an idle timer: waits a moment at most for another program's save and gives up
 // quietly (the next tick tries again); false when it did not fold. After a fold it copies the log
