@@ -1377,7 +1377,8 @@ namespace {
 // (no pending table) has nothing to fold.
 void foldWhenMany(const Db& db) {
     sqlite3* h = db.sqliteHandle();
-    if (!h) return;
+    // A transaction that only read (the check's, a report's) stays one that writes nothing.
+    if (!h || sqlite3_txn_state(h, nullptr) != SQLITE_TXN_WRITE) return;
     sqlite3_stmt* st = nullptr;
     sqlite3_int64 last = 0;
     if (sqlite3_prepare_v2(h, "SELECT max(ID) FROM 当前库存变动", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
