@@ -676,7 +676,10 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
         // A whole-shop read: room for every row at once, as growing a large buffer step by step
         // copies it and touches fresh memory each time.
         sqlite3_stmt* count = nullptr;
-        if (sqlite3_prepare_v2(h, "SELECT count(*) FROM 当前库存表", -1, &count, nullptr) == SQLITE_OK &&
+        // (the pending rows can bring keys of their own, read last: growing the buffers then would
+        // copy every group made before)
+        if (sqlite3_prepare_v2(h, "SELECT (SELECT count(*) FROM 当前库存表) + (SELECT count(*) FROM 当前库存变动)", -1, &count, nullptr) ==
+                SQLITE_OK &&
             sqlite3_step(count) == SQLITE_ROW) {
             const auto rows = size_t(sqlite3_column_int64(count, 0));
             c.groups.reserve(rows + 1);
