@@ -466,6 +466,23 @@ TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
     expectKeptEqualsLines("schema again");
 }
 
+// A file of the version before the pending changes (kept rows written by the triggers, no
+// pending table) gets the table and the new triggers; its kept rows stay as they are.
+TEST_F(KeptStockTest, FileWithoutPendingChangesGetsThemKeepingItsFigures) {
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    Stock::foldPending(db());
+    sql(QStringLiteral("DROP TABLE 当前库存变动"));
+    Schema::ensure(db());
+    EXPECT_EQ(pendingRows(db()), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT 进货数量 FROM 当前库存表")).toDouble(), 5);
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+    EXPECT_EQ(pendingRows(db()), 1);
+    const Stock::CheckResult r = Stock::checkKept(db(), QString());
+    EXPECT_EQ(r.differences, 0);
+    EXPECT_FALSE(r.repairedTriggers);
+    expectKeptEqualsLines("after the upgrade");
+}
+
 // A save touches no kept row: the statements of the line triggers append to the pending changes
 // only, so a line writes the table's last page and not one page at a random place per line.
 TEST_F(KeptStockTest, SavesOnlyAppendPendingChanges) {
