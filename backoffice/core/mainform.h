@@ -62,7 +62,7 @@ public:
     void Timer1Timer();
     void DogTimerTimer();
     void TixingTimerTimer();
-    // Every FoldIntervalMs: the stock changes saves left pending are folded into the kept stock.
+    // Every kFoldIntervalMs: the stock changes saves left pending are folded into the kept stock.
     void FoldTimerTimer();
     static constexpr int kFoldIntervalMs = 30000;
     int N41Tag = 0;  // 1 hides the completion message
