@@ -1,5 +1,6 @@
 // Stock as the windows ask for it, beside the floor (a plain sum over the same line tables) and
-// beside the union of the lines that the kept figures (当前库存表) replace for current stock.
+// beside the union of the lines that the kept figures (当前库存表, plus the changes pending in
+// 当前库存变动) replace for current stock.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,6 +21,36 @@ const char* const kLineSums =
     " + (SELECT sum(数量差) FROM 盘点明细记录表%1) + (SELECT sum(调拨数) FROM 调拨明细表%1)"
     " + (SELECT sum(数量) FROM 拆装记录明细表%1) + (SELECT sum(期初数量) FROM 颜色尺码表%1)";
 
+// Pending stock changes as saves leave them between two idle folds: n sales lines spread over the
+// catalogue, saved with the triggers, there while the object lives; then the lines go and the
+// changes are folded.
+class Pending {
+public:
+    Pending(const Db& db, int n, int products) : db_(db) {
+        Stock::foldPending(db_);
+        if (n == 0) return;
+        Db::Transaction tx(db_, Db::Transaction::Immediate);
+        QSqlQuery insert(db_.handle());
+        insert.prepare(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
+                                      "VALUES('XSPEND',?,' ',' ',' ',' ',1,1,'总仓',-1,'2026-03-16 10:00:00','2026-03-16')"));
+        for (int i = 0; i < n; ++i) {
+            insert.bindValue(0, BenchData::productCode(i * 7919 % products));
+            insert.exec();
+        }
+        tx.commit();
+    }
+    ~Pending() {
+        db_.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号='XSPEND'"));
+        Stock::foldPending(db_);
+    }
+    static void label(benchmark::State& state) {
+        state.SetLabel(state.range(0) == 0 ? "nothing pending" : std::to_string(state.range(0)) + " changes pending");
+    }
+
+private:
+    const Db& db_;
+};
+
 qint64 fetchAll(const QString& sql, const Params& params = {}, const Db& db = Db::main()) {
     QSqlQuery q = db.exec(sql, params);
     qint64 n = 0;
@@ -30,10 +61,12 @@ qint64 fetchAll(const QString& sql, const Params& params = {}, const Db& db = Db
 // ---- One product ----
 
 void BM_OneProductStock(benchmark::State& state) {
+    const Pending pending(Db::main(), int(state.range(0)), 20000);
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(Stock::loadkucun_number(Db::main(), BenchData::productCode(i++ * 7919 % 20000)));
+    Pending::label(state);
 }
-BENCHMARK(BM_OneProductStock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneProductStock)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMicrosecond);
 
 void BM_OneProductUnion(benchmark::State& state) {
     Stock::Grouping g;
@@ -69,21 +102,25 @@ Stock::Grouping allVariants(bool fromLines = false) {
 
 // The kept figures, in memory (Stock::groupedTable): one connection, one thread.
 void BM_AllVariantsStock(benchmark::State& state) {
+    const Pending pending(Db::main(), int(state.range(0)), 20000);
     const Stock::Grouping g = allVariants();
     qint64 rows = 0;
     for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
     state.counters["rows"] = double(rows) / double(state.iterations());
+    Pending::label(state);
 }
-BENCHMARK(BM_AllVariantsStock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllVariantsStock)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond);
 
 // The kept figures as one statement (Stock::groupedSql), every row fetched.
 void BM_AllVariantsStockStatement(benchmark::State& state) {
+    const Pending pending(Db::main(), int(state.range(0)), 20000);
     const QString sql = Stock::groupedSql(allVariants());
     qint64 rows = 0;
     for (auto _ : state) rows += fetchAll(sql);
     state.counters["rows"] = double(rows) / double(state.iterations());
+    Pending::label(state);
 }
-BENCHMARK(BM_AllVariantsStockStatement)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllVariantsStockStatement)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond);
 
 // The kept figures as one map per row (Stock::groupedRows).
 void BM_AllVariantsStockAsMaps(benchmark::State& state) {
@@ -162,12 +199,14 @@ QString chooserSql(bool withStock) {
 }
 
 void BM_ChooserSearch(benchmark::State& state) {
+    const Pending pending(Db::main(), int(state.range(0)), 20000);
     const QString sql = chooserSql(true);
     qint64 rows = 0;
     for (auto _ : state) rows += fetchAll(sql, {{"kw", QStringLiteral("%商品123%")}});
     state.counters["rows"] = double(rows) / double(state.iterations());
+    Pending::label(state);
 }
-BENCHMARK(BM_ChooserSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserSearch)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond);
 
 void BM_ChooserSearchFloor(benchmark::State& state) {
     const QString sql = chooserSql(false);
@@ -209,18 +248,24 @@ QString scanSql(bool withStock) {
                           "WHERE v.条码 = :bc LIMIT 1")
         .arg(withStock ? QStringLiteral(", (SELECT coalesce(sum(期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量),0) "
                                         "FROM 当前库存表 k WHERE k.商品编号 = v.商品编号 AND k.颜色 IS v.颜色 AND k.尺码 IS v.尺码 "
+                                        "AND k.条码 IS v.条码 AND k.批次 IS v.批次 AND k.仓库 = :wh)"
+                                        // and the changes not folded yet
+                                        " + (SELECT coalesce(sum(期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量),0) "
+                                        "FROM 当前库存变动 k WHERE k.商品编号 = v.商品编号 AND k.颜色 IS v.颜色 AND k.尺码 IS v.尺码 "
                                         "AND k.条码 IS v.条码 AND k.批次 IS v.批次 AND k.仓库 = :wh) AS 库存数")
                        : QString());
 }
 
 void BM_CashDeskScan(benchmark::State& state) {
+    const Pending pending(catalogue(), int(state.range(0)), 100000);
+    Pending::label(state);
     const QString sql = scanSql(true);
     int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(fetchAll(sql, {{"bc", BenchData::catalogueBarcode(i++ * 7919 % 100000)}, {"wh", QStringLiteral("总仓")}},
                                           catalogue()));
 }
-BENCHMARK(BM_CashDeskScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CashDeskScan)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMicrosecond);
 
 void BM_CashDeskScanFloor(benchmark::State& state) {
     const QString sql = scanSql(false);
@@ -285,9 +330,11 @@ BENCHMARK(BM_CashDeskPickerByCode)->Unit(benchmark::kMicrosecond);
 // ---- The summary panel ----
 
 void BM_SummaryRefresh(benchmark::State& state) {
+    const Pending pending(Db::main(), int(state.range(0)), 20000);
     for (auto _ : state) benchmark::DoNotOptimize(RefreshSummary(Db::main(), QDate(2026, 3, 16)).lowStock);
+    Pending::label(state);
 }
-BENCHMARK(BM_SummaryRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryRefresh)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond);
 
 // ---- What the triggers cost a save: one sales document of n lines, written and committed ----
 
@@ -303,6 +350,9 @@ void BM_SaveDocument(benchmark::State& state) {
     // The saves of the programs prepare the line statement once per document; a statement
     // prepared per line also compiles the triggers each time.
     const bool preparedOnce = state.range(2) != 0;
+    // 1: idle folds and log copies between saves, off the clock (the programs' idle timers);
+    // 0: none, a save's commit copies the log (and the folded pages, were a fold to run) itself.
+    const bool idle = state.range(3) != 0;
     if (!triggers) dropTriggers(db);
     const QString lineSql = QStringLiteral(
         "INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
@@ -326,17 +376,27 @@ void BM_SaveDocument(benchmark::State& state) {
             if (!insert.exec()) state.SkipWithError("insert failed");
         }
         tx.commit();
+        // Off the clock, every ~2,000 lines with and without the triggers alike: the idle timer's
+        // fold (with the triggers) and a copy of the log into the file, as the idle timer does
+        // after its fold, so neither side pays the other's pages in a save's checkpoint.
+        if (idle && n % (lines >= 1000 ? 2 : 100) == 0) {
+            state.PauseTiming();
+            if (triggers) Stock::foldPending(db);
+            db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            state.ResumeTiming();
+        }
     }
     state.SetLabel(std::string(triggers ? "with triggers" : "without triggers") +
-                   (preparedOnce ? ", prepared once" : ", prepared per line"));
+                   (preparedOnce ? ", prepared once" : ", prepared per line") + (idle ? ", idle folds" : ""));
     // Leave the shop as it was for the next run (without triggers, the kept figures never saw the lines).
     db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 LIKE 'XSBENCH%'"));
     db.exec(QStringLiteral("DELETE FROM 销售记录表 WHERE 单号 LIKE 'XSBENCH%'"));
     if (!triggers) Stock::ensureKept(db);
+    Stock::foldPending(db);
 }
 BENCHMARK(BM_SaveDocument)
-    ->ArgsProduct({{20, 1000}, {1, 0}, {0, 1}})
-    ->ArgNames({"lines", "triggers", "prepared_once"})
+    ->ArgsProduct({{20, 1000}, {1, 0}, {0, 1}, {1, 0}})
+    ->ArgNames({"lines", "triggers", "prepared_once", "idle"})
     ->Unit(benchmark::kMillisecond);
 
 // The same save (with the triggers, prepared once) under two settings of how large the log may
@@ -366,11 +426,37 @@ void BM_SaveDocumentCheckpoint(benchmark::State& state) {
     }
     db.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(before.toInt()));
     db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 LIKE 'XSCKPT%'"));
+    Stock::foldPending(db);
 }
 BENCHMARK(BM_SaveDocumentCheckpoint)
     ->ArgsProduct({{20, 1000}, {1000, 4096}})
     ->ArgNames({"lines", "wal_pages"})
     ->Unit(benchmark::kMillisecond);
+
+// The idle fold: n pending changes (sales lines over the catalogue) folded into the kept rows.
+void BM_FoldPending(benchmark::State& state) {
+    const Db& db = Db::main();
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号='XSFOLD'"));  // leaves pending changes too
+        Stock::foldPending(db);
+        Db::Transaction tx(db, Db::Transaction::Immediate);
+        QSqlQuery insert(db.handle());
+        insert.prepare(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效) "
+                                      "VALUES('XSFOLD',?,' ',' ',' ',' ',1,1,'总仓',-1)"));
+        for (int i = 0; i < n; ++i) {
+            insert.bindValue(0, BenchData::productCode(i * 7919 % 20000));
+            insert.exec();
+        }
+        tx.commit();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Stock::foldPending(db));
+    }
+    db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号='XSFOLD'"));
+    Stock::foldPending(db);
+}
+BENCHMARK(BM_FoldPending)->Arg(100)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The check: every line summed and compared with the kept figures.
 void BM_CheckKept(benchmark::State& state) {

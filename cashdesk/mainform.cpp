@@ -22,6 +22,7 @@
 #include "cashdesk/startup.h"
 #include "common/db.h"
 #include "common/docnumber.h"
+#include "common/stock.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -359,7 +360,14 @@ void Tform1::ClearEmptyDan() {
                          {{QStringLiteral("n"), current}, {QStringLiteral("u"), state_.CurrentUser}});
 }
 
-void Tform1::Timer2Timer() { StatusBar1[1]->setText(Clock::nowText()); }
+void Tform1::Timer2Timer() {
+    StatusBar1[1]->setText(Clock::nowText());
+    // Between sales, now and then: the stock changes the sales left pending go into the kept stock.
+    if (++foldTicks_ >= kFoldEveryTicks) {
+        foldTicks_ = 0;
+        if (Db::main().isOpen()) Stock::foldPendingWhenIdle(Db::main());
+    }
+}
 
 void Tform1::OnLineTimeTimer() {
     Makenewdanhao(true);

@@ -46,7 +46,9 @@ public:
     // program's earlier reservation goes; keep=true keeps a number that is still reserved.
     void Makenewdanhao(bool keep = false);
     void ClearEmptyDan();
+    // The clock, each second; every kFoldEveryTicks-th tick also folds the pending stock changes.
     void Timer2Timer();
+    static constexpr int kFoldEveryTicks = 30;
     void OnLineTimeTimer();
     void LoadSysset_Ini();
     // Rewrites the caption from the warehouse and payment account boxes.
@@ -152,6 +154,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    int foldTicks_ = 0;
     void buildLayout();
     void setUpCartGrid();
     void setUpKeys();

@@ -231,6 +231,12 @@ Db::Transaction::~Transaction() {
     }
 }
 
+namespace {
+void (*beforeCommit)(const Db&) = nullptr;
+}
+
+void Db::setBeforeCommit(void (*hook)(const Db&)) { beforeCommit = hook; }
+
 void Db::Transaction::commit() {
     if (done_) return;
     done_ = true;
@@ -240,6 +246,7 @@ void Db::Transaction::commit() {
         if (db_.spoiled_)
             throw DbError::ownWords(QStringLiteral("操作的一部分没有完成，整个操作已经撤销，什么也没有保存。"),
                                     QStringLiteral("COMMIT"));
+        if (beforeCommit) beforeCommit(db_);
         db_.exec(QStringLiteral("COMMIT"));
     } catch (const DbError&) {
         try {

@@ -104,6 +104,9 @@ public:
     };
 
     sqlite3* sqliteHandle() const;
+    // Runs inside every outermost Transaction just before it commits (a failure rolls it back):
+    // the kept stock folds its pending changes there once they are many. One for the program.
+    static void setBeforeCommit(void (*hook)(const Db&));
 
 private:
     QSqlQuery prepare(const QString& sql) const;

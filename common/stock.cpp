@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Stock {
@@ -99,6 +100,11 @@ QString formula(const QString& p) {
 
 namespace {
 constexpr const char* kKeptTable = "当前库存表";
+constexpr const char* kPendingTable = "当前库存变动";
+// Pending changes are folded inside a save once this many wait: when no timer folds them, the
+// table still never grows without end.
+constexpr int kFoldInSaveFrom = 50000;
+constexpr const char* kKeyList = "商品编号,颜色,尺码,条码,批次,仓库";
 
 // GROUP BY terms for the caller's keys: a product code is one code whatever its letter case.
 QString groupTerms(const QStringList& keys) {
@@ -116,11 +122,53 @@ QString keptFormula() { return QStringLiteral("期初数量+进货数量-销售�
 
 // The filters a grouping asks for, on the kept table. The lines' columns compare a bound value as
 // text; the kept columns have no type, so the value is made text first.
-QStringList keptFilters(const UnionOptions& o) {
+QStringList keptFilters(const UnionOptions& o, const QString& prefix = {}) {
     QStringList where;
-    if (!o.productParam.isEmpty()) where << QStringLiteral("商品编号 = CAST(%1 AS TEXT)").arg(o.productParam);
-    if (!o.warehouseParam.isEmpty()) where << QStringLiteral("仓库 = CAST(%1 AS TEXT)").arg(o.warehouseParam);
+    if (!o.productParam.isEmpty()) where << QStringLiteral("%1商品编号 = CAST(%2 AS TEXT)").arg(prefix, o.productParam);
+    if (!o.warehouseParam.isEmpty()) where << QStringLiteral("%1仓库 = CAST(%2 AS TEXT)").arg(prefix, o.warehouseParam);
     return where;
+}
+
+QString sumList(const QString& prefix = {}) {
+    QStringList out;
+    for (const char* n : kSumNames) out << prefix + QString::fromUtf8(n);
+    return out.join(QLatin1Char(','));
+}
+
+// The kept rows with the pending changes added, one row per key whose 行数 is above 0: the keys as
+// stored, the eight sums and 行数. With nothing pending it is a plain read of the kept table (the
+// EXISTS tests are constant, the database makes them once); otherwise each kept row finds its
+// pending sum by key and the keys only pending changes have follow. filters: keptFilters' terms.
+QString keptCurrentSql(const UnionOptions& o, bool onlyPendingCodes = false) {
+    const QString keys = QString::fromUtf8(kKeyList);
+    const auto where = [&](const QString& prefix, QStringList more) {
+        more << keptFilters(o, prefix);
+        // The products with pending changes only, their kept rows found by code.
+        if (onlyPendingCodes && !prefix.isEmpty())
+            more << QStringLiteral("%1商品编号 IN (SELECT 商品编号 FROM %2)").arg(prefix, QString::fromUtf8(kPendingTable));
+        return more.isEmpty() ? QString() : QStringLiteral(" WHERE ") + more.join(QStringLiteral(" AND "));
+    };
+    QStringList pendingSums, keptPlusPending, match;
+    for (const char* n : kSumNames) {
+        const QString c = QString::fromUtf8(n);
+        pendingSums << QStringLiteral("sum(%1) AS %1").arg(c);
+        keptPlusPending << QStringLiteral("k.%1+coalesce(p.%1,0) AS %1").arg(c);
+    }
+    for (const QString& k : keys.split(QLatin1Char(',')))
+        match << (k == QStringLiteral("商品编号") ? QStringLiteral("k.%1 = p.%1 COLLATE NOCASE") : QStringLiteral("k.%1 = p.%1")).arg(k);
+    const QString anyPending = QStringLiteral("EXISTS (SELECT 1 FROM %1)").arg(QString::fromUtf8(kPendingTable));
+    // The first pending row of a key gives the spelling of a code only pending rows have.
+    const QString grouped = QStringLiteral("SELECT %1, %2, sum(行数) AS 行数, min(ID) AS 首行 FROM %3%4 GROUP BY %1")
+                                .arg(keys, pendingSums.join(QLatin1Char(',')), QString::fromUtf8(kPendingTable), where(QString(), {}));
+    return QStringLiteral("WITH p AS (%1) "
+                          "SELECT %2,%3,行数 FROM %4%5 "
+                          "UNION ALL SELECT %6,%7,k.行数+coalesce(p.行数,0) AS 行数 FROM %4 AS k LEFT JOIN p ON %8%9 "
+                          "UNION ALL SELECT %10,%11,p.行数 FROM p WHERE p.行数>0 AND NOT EXISTS (SELECT 1 FROM %4 AS k WHERE %8)")
+        .arg(grouped, keys, sumList(), QString::fromUtf8(kKeptTable), where(QString(), {QStringLiteral("NOT ") + anyPending}))
+        .arg(QStringLiteral("k.") + keys.split(QLatin1Char(',')).join(QStringLiteral(",k.")), keptPlusPending.join(QLatin1Char(',')),
+             match.join(QStringLiteral(" AND ")),
+             where(QStringLiteral("k."), {anyPending, QStringLiteral("k.行数+coalesce(p.行数,0)>0")}))
+        .arg(QStringLiteral("p.") + keys.split(QLatin1Char(',')).join(QStringLiteral(",p.")), sumList(QStringLiteral("p.")));
 }
 
 QString keptGroupedSql(const Grouping& g) {
@@ -133,9 +181,9 @@ QString keptGroupedSql(const Grouping& g) {
     for (const char* n : kSumNames)
         inner << (eachRowAGroup ? QStringLiteral("%1") : QStringLiteral("coalesce(sum(%1),0) AS %1")).arg(QString::fromUtf8(n));
     inner << (eachRowAGroup ? QStringLiteral("%1 AS 库存数") : QStringLiteral("coalesce(sum(%1),0) AS 库存数")).arg(keptFormula());
-    QStringList where = keptFilters(g.source);
+    QStringList where;
     if (!byProduct) where << QStringLiteral("商品编号 COLLATE NOCASE IN (SELECT 商品编号 FROM 商品表)");
-    QString sql = QStringLiteral("SELECT %1 FROM %2 AS 全表").arg(inner.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
+    QString sql = QStringLiteral("SELECT %1 FROM (%2) AS 全表").arg(inner.join(QStringLiteral(", ")), keptCurrentSql(g.source));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     if (!g.keys.isEmpty() && !eachRowAGroup) sql += QStringLiteral(" GROUP BY ") + groupTerms(g.keys);
     return sql;
@@ -592,10 +640,22 @@ void readPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const
 
 bool keptExists(sqlite3* h) {
     sqlite3_stmt* st = nullptr;
-    const bool ok = sqlite3_prepare_v2(h, "SELECT 1 FROM 当前库存表 LIMIT 0", -1, &st, nullptr) == SQLITE_OK;
+    const bool ok = sqlite3_prepare_v2(h, "SELECT 1 FROM 当前库存表, 当前库存变动 LIMIT 0", -1, &st, nullptr) == SQLITE_OK;
     sqlite3_finalize(st);
     return ok;
 }
+
+bool hasPending(sqlite3* h) {
+    sqlite3_stmt* st = nullptr;
+    bool any = true;  // when in doubt, the form that adds them
+    if (sqlite3_prepare_v2(h, "SELECT EXISTS (SELECT 1 FROM 当前库存变动)", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        any = sqlite3_column_int(st, 0) != 0;
+    sqlite3_finalize(st);
+    return any;
+}
+
+void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
+                  const std::unordered_set<std::string>* skipCodes);
 
 // The groups from the kept figures: a read of one row per variant and warehouse.
 void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
@@ -616,7 +676,10 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
         // A whole-shop read: room for every row at once, as growing a large buffer step by step
         // copies it and touches fresh memory each time.
         sqlite3_stmt* count = nullptr;
-        if (sqlite3_prepare_v2(h, "SELECT count(*) FROM 当前库存表", -1, &count, nullptr) == SQLITE_OK &&
+        // (the pending rows can bring keys of their own, read last: growing the buffers then would
+        // copy every group made before)
+        if (sqlite3_prepare_v2(h, "SELECT (SELECT count(*) FROM 当前库存表) + (SELECT count(*) FROM 当前库存变动)", -1, &count, nullptr) ==
+                SQLITE_OK &&
             sqlite3_step(count) == SQLITE_ROW) {
             const auto rows = size_t(sqlite3_column_int64(count, 0));
             c.groups.reserve(rows + 1);
@@ -629,9 +692,37 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
     QStringList cols = otherKeys;
     cols << QStringLiteral("商品编号");
     for (const char* n : kSumNames) cols << QString::fromUtf8(n);
+    // The kept rows as they are, but those of products with pending changes: these come after,
+    // with their pending changes added, from a statement that reads only their kept rows.
+    std::unordered_set<std::string> pendingCodes;
+    const bool pending = hasPending(h);
+    if (pending) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT DISTINCT 商品编号 FROM 当前库存变动", -1, &st, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("当前库存变动"));
+        std::string code;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            code.clear();
+            appendCodeKey(code, sqlite3_column_value(st, 0));
+            pendingCodes.insert(code);
+        }
+        sqlite3_finalize(st);
+    }
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
     const QStringList where = keptFilters(g.source);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    readKeptRows(h, sql, params, c, eachRowAGroup, pending ? &pendingCodes : nullptr);
+    if (pending)
+        readKeptRows(h, QStringLiteral("SELECT %1 FROM (%2)").arg(cols.join(QStringLiteral(", ")), keptCurrentSql(g.source, true)), params, c,
+                     eachRowAGroup, nullptr);
+}
+
+void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
+                  const std::unordered_set<std::string>* skipCodes) {
+    c.lastCode.clear();
+    c.lastProduct = -1;
+    c.lastGroup = -1;
+    c.lastKey.clear();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
@@ -646,6 +737,7 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
             c.lastCode = c.code;
             const auto it = c.products->find(std::string_view(c.code));
             c.lastProduct = it == c.products->end() ? -1 : it->second;
+            if (skipCodes && skipCodes->count(c.code)) c.lastProduct = -1;  // read with its pending changes
         }
         if (c.lastProduct < 0) continue;  // a code missing from 商品表 counts nowhere
         c.key.clear();
@@ -876,10 +968,14 @@ QString oneProductUnionSql() {
 }
 }  // namespace
 
+// A key whose 行数 comes to 0 has sums of 0 too, so a product's total adds kept and pending rows
+// without matching them up: its kept rows through the key, the pending rows by a scan (few, as
+// the idle fold empties them).
 QString oneProductSql() {
-    return QStringLiteral("SELECT sum(%1) FROM %2 WHERE 商品编号 = CAST(:code AS TEXT) "
-                          "AND EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code COLLATE NOCASE)")
-        .arg(keptFormula(), QString::fromUtf8(kKeptTable));
+    return QStringLiteral("SELECT coalesce((SELECT sum(%1) FROM %2 WHERE 商品编号 = CAST(:code AS TEXT)),0) "
+                          "+ coalesce((SELECT sum(%1) FROM %3 WHERE 商品编号 = CAST(:code AS TEXT)),0) "
+                          "WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code COLLATE NOCASE)")
+        .arg(keptFormula(), QString::fromUtf8(kKeptTable), QString::fromUtf8(kPendingTable));
 }
 
 double loadkucun_number(const Db& db, const QString& code) {
@@ -924,35 +1020,42 @@ QString counts(const Source& s, const QString& row) {
 // primary key cannot be null. No line holds a blob, so the two never meet.
 QString keyValue(const QString& expr) { return QStringLiteral("coalesce(%1,X'')").arg(expr); }
 
-// The kept row of the union row s makes of `row`.
-QString keptRowOf(const Source& s, const QString& row) {
-    QStringList parts;
-    for (const char* k : kVariantKeys)
-        parts << QStringLiteral("%1=%2").arg(QString::fromUtf8(k), keyValue(row + QLatin1Char('.') + QString::fromUtf8(k)));
-    parts << QStringLiteral("仓库=%1").arg(keyValue(row + QLatin1Char('.') + QString::fromUtf8(s.warehouse)));
-    return parts.join(QStringLiteral(" AND "));
-}
-
 QString sumColumn(const Source& s) { return QString::fromUtf8(kSumNames[columnIndex(s)]); }
 
-// One statement per union row: the row is made or added to through the primary key.
-QString addStatements(const Source& s, const QString& row) {
+// One statement per union row: the change is appended to the pending table, at its end, so a save
+// writes the last pages only. sign: "" for a row that comes, "-" for one that goes.
+QString changeStatement(const Source& s, const QString& row, const QString& sign) {
     QStringList values;
     for (const char* k : kVariantKeys) values << keyValue(row + QLatin1Char('.') + QString::fromUtf8(k));
     values << keyValue(row + QLatin1Char('.') + QString::fromUtf8(s.warehouse));
-    const QString col = sumColumn(s);
-    return QStringLiteral(
-               "INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,%1,行数) SELECT %2,coalesce(%3.%4,0),1 WHERE %5 "
-               "ON CONFLICT DO UPDATE SET %1=%1+excluded.%1, 行数=行数+1; ")
-        .arg(col, values.join(QLatin1Char(',')), row, QString::fromUtf8(s.quantity), counts(s, row));
+    return QStringLiteral("INSERT INTO 当前库存变动(商品编号,颜色,尺码,条码,批次,仓库,%1,行数) "
+                          "SELECT %2,%6coalesce(%3.%4,0),%6 1 WHERE %5; ")
+        .arg(sumColumn(s), values.join(QLatin1Char(',')), row, QString::fromUtf8(s.quantity), counts(s, row), sign);
 }
+QString addStatements(const Source& s, const QString& row) { return changeStatement(s, row, QString()); }
+QString takeStatements(const Source& s, const QString& row) { return changeStatement(s, row, QStringLiteral("-")); }
 
-QString takeStatements(const Source& s, const QString& row) {
-    const QString col = sumColumn(s);
-    return QStringLiteral(
-               "UPDATE 当前库存表 SET %1=%1-coalesce(%2.%3,0), 行数=行数-1 WHERE %4 AND %5; "
-               "DELETE FROM 当前库存表 WHERE %4 AND %5 AND 行数<=0; ")
-        .arg(col, row, QString::fromUtf8(s.quantity), counts(s, row), keptRowOf(s, row));
+// Folds the pending rows (those up to :top where bounded) into the kept rows: their sums added per
+// key, a key whose 行数 comes to 0 gone, the rows folded deleted. The first pending row of a new
+// key gives the spelling of its code.
+QString foldStatements(bool bounded) {
+    const QString keys = QString::fromUtf8(kKeyList);
+    const QString upTo = bounded ? QStringLiteral(" WHERE ID <= :top") : QString();
+    QStringList sums, add;
+    for (const char* n : kSumNames) {
+        const QString c = QString::fromUtf8(n);
+        sums << QStringLiteral("sum(%1) AS %1").arg(c);
+        add << QStringLiteral("%1=%1+excluded.%1").arg(c);
+    }
+    // "WHERE true" tells the parser the ON CONFLICT belongs to the INSERT. The keys are never null;
+    // a row someone wrote with one is left out (OR IGNORE) rather than stop every later save, and
+    // the check finds and mends what it missed.
+    return QStringLiteral("INSERT OR IGNORE INTO 当前库存表(%1,%2,行数) SELECT %1,%2,行数 FROM "
+                          "(SELECT %1,%3,sum(行数) AS 行数,min(ID) FROM 当前库存变动%4 GROUP BY %1) WHERE true "
+                          "ON CONFLICT DO UPDATE SET %5,行数=行数+excluded.行数; "
+                          "DELETE FROM 当前库存表 WHERE 行数<=0 AND (%1) IN (SELECT %1 FROM 当前库存变动%4); "
+                          "DELETE FROM 当前库存变动%4; ")
+        .arg(keys, sumList(), sums.join(QLatin1Char(',')), upTo, add.join(QLatin1Char(',')));
 }
 
 // Every column of the table that changes where or whether its lines count.
@@ -1006,6 +1109,24 @@ QString keptTableSql() {
         .arg(sums.join(QStringLiteral(", ")));
 }
 
+// The pending changes: the same keys and sums, appended in rowid order with no other index, so
+// the rows a save adds land on the table's last pages.
+QString pendingTableSql() {
+    QStringList sums;
+    for (const char* n : kSumNames) sums << QStringLiteral("%1 REAL DEFAULT 0").arg(QString::fromUtf8(n));
+    // No constraint that could fail (the triggers never write a null key): a line's statement
+    // that may fail half-way copies every page it touches into a statement journal first, which
+    // cost a save more than the pending row itself.
+    return QStringLiteral("CREATE TABLE 当前库存变动 (ID INTEGER PRIMARY KEY, 商品编号 COLLATE NOCASE, 颜色, 尺码, 条码, 批次, 仓库, "
+                          "%1, 行数 INTEGER DEFAULT 0)")
+        .arg(sums.join(QStringLiteral(", ")));
+}
+
+QString tableSql(const Db& db, const char* table) {
+    return db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=:n"), {{"n", QString::fromUtf8(table)}})
+        .toString();
+}
+
 // Whether the kept table stands as this program makes it (an older one told codes apart by
 // letter case).
 bool keptTableCurrent(const Db& db) {
@@ -1023,10 +1144,21 @@ void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger) {
         db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存表"));
         db.exec(keptTableSql());
     }
+    // A file from before the pending changes gets the table; one of another layout is made again,
+    // and what it held is lost, so the kept rows are filled again too.
+    const QString pending = tableSql(db, kPendingTable);
+    if (pending != pendingTableSql()) {
+        if (!pending.isEmpty()) *createdTable = true;
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存变动"));
+        db.exec(pendingTableSql());
+    }
     *madeTrigger = false;
     QHash<QString, QString> have;
     for (const Row& r : db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'")))
         have.insert(r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString());
+    // A trigger on the pending changes slowed every save down (a line's statement with a trigger
+    // that can fail keeps a statement journal); the save's commit folds instead (foldWhenMany).
+    if (have.contains(QStringLiteral("库存_当前库存变动_合并"))) db.exec(QStringLiteral("DROP TRIGGER \"库存_当前库存变动_合并\""));
     for (const Trigger& t : triggers()) {
         if (have.value(t.name) == t.sql) continue;
         db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(t.name));
@@ -1093,6 +1225,9 @@ TallyMap tallyLines(sqlite3* h) {
     return m;
 }
 
+// Sums added in another order differ in the last bits only.
+bool same(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
+
 TallyMap readKept(sqlite3* h) {
     TallyMap m;
     std::string key;
@@ -1107,11 +1242,26 @@ TallyMap readKept(sqlite3* h) {
                 for (int i = 0; i < 8; ++i) t.q[i] += sqlite3_column_double(st, 6 + i);
                 t.rows += sqlite3_column_int64(st, 14);
             });
+    // The pending changes add to their key; a key they bring to 0 rows and 0 stock is gone.
+    stepAll(h, QStringLiteral("SELECT nullif(商品编号,X''), nullif(颜色,X''), nullif(尺码,X''), nullif(条码,X''), "
+                              "nullif(批次,X''), nullif(仓库,X''), 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, "
+                              "调入数量, 拆开数量, 生成数量, 行数 FROM 当前库存变动 ORDER BY ID"),
+            [&](sqlite3_stmt* st) {
+                key.clear();
+                appendRowKey(key, st);
+                Tally& t = m[key];
+                noteSpelling(t, st);
+                for (int i = 0; i < 8; ++i) t.q[i] += sqlite3_column_double(st, 6 + i);
+                t.rows += sqlite3_column_int64(st, 14);
+            });
+    for (auto it = m.begin(); it != m.end();) {
+        bool empty = it->second.rows == 0;
+        for (int i = 0; i < 8 && empty; ++i) empty = same(it->second.q[i], 0);
+        it = empty ? m.erase(it) : std::next(it);
+    }
     return m;
 }
 
-// Sums added in another order differ in the last bits only.
-bool same(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
 
 bool same(const Tally& a, const Tally& b) {
     if (a.rows != b.rows) return false;
@@ -1165,6 +1315,7 @@ double stockOf(const Tally& t) { return t.q[0] + t.q[1] - t.q[2] + t.q[3] - t.q[
 void writeKept(const Db& db, const TallyMap& lines) {
     sqlite3* h = db.sqliteHandle();
     db.exec(QStringLiteral("DELETE FROM 当前库存表"));
+    db.exec(QStringLiteral("DELETE FROM 当前库存变动"));
     const char* sql =
         "INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,期初数量,进货数量,销售数量,盘点数量差,调出数量,调入数量,"
         "拆开数量,生成数量,行数) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
@@ -1185,12 +1336,16 @@ void writeKept(const Db& db, const TallyMap& lines) {
 }  // namespace
 
 QString keptTable() { return QString::fromUtf8(kKeptTable); }
+QString pendingTable() { return QString::fromUtf8(kPendingTable); }
 
 QString currentStockOf(const QString& codeExpr, const QString& warehouseParam) {
-    QString sql = QStringLiteral("(SELECT coalesce(sum(%1),0) FROM %2 WHERE 商品编号 = %3")
-                      .arg(keptFormula(), QString::fromUtf8(kKeptTable), codeExpr);
-    if (!warehouseParam.isEmpty()) sql += QStringLiteral(" AND 仓库 = CAST(%1 AS TEXT)").arg(warehouseParam);
-    return sql + QLatin1Char(')');
+    const auto of = [&](const char* table) {
+        QString sql = QStringLiteral("(SELECT coalesce(sum(%1),0) FROM %2 WHERE 商品编号 = %3")
+                          .arg(keptFormula(), QString::fromUtf8(table), codeExpr);
+        if (!warehouseParam.isEmpty()) sql += QStringLiteral(" AND 仓库 = CAST(%1 AS TEXT)").arg(warehouseParam);
+        return sql + QLatin1Char(')');
+    };
+    return QStringLiteral("(%1+%2)").arg(of(kKeptTable), of(kPendingTable));
 }
 
 void ensureKept(const Db& db) {
@@ -1199,6 +1354,64 @@ void ensureKept(const Db& db) {
     ensureKeptParts(db, &created, &madeTrigger);
     if (created) writeKept(db, tallyLines(db.sqliteHandle()));
     t.commit();
+    foldPending(db);
+}
+
+bool foldPendingWhenIdle(const Db& db) {
+    sqlite3* h = db.sqliteHandle();
+    if (!h || sqlite3_get_autocommit(h) == 0) return false;  // never inside someone's transaction
+    const int wait = db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    sqlite3_busy_timeout(h, 200);
+    const auto restore = qScopeGuard([&] { sqlite3_busy_timeout(h, wait); });
+    try {
+        // The fold writes its kept rows' pages to the log; copied into the file now, while idle,
+        // and not by the next save's commit.
+        if (foldPending(db) > 0) db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+namespace {
+// Run by every document's commit (Db::Transaction), inside it: where no timer folds, the pending
+// changes are folded once many wait, so the table never grows without end. Rowids start again at
+// 1 once the table is empty, so the last one counts the rows. A file the upgrade has not reached
+// (no pending table) has nothing to fold.
+void foldWhenMany(const Db& db) {
+    sqlite3* h = db.sqliteHandle();
+    // A transaction that only read (the check's, a report's) stays one that writes nothing.
+    if (!h || sqlite3_txn_state(h, nullptr) != SQLITE_TXN_WRITE) return;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_int64 last = 0;
+    if (sqlite3_prepare_v2(h, "SELECT max(ID) FROM 当前库存变动", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        last = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (last < kFoldInSaveFrom) return;
+    for (const QString& statement : foldStatements(false).split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        if (!statement.trimmed().isEmpty()) db.exec(statement.trimmed());
+}
+const bool kFoldOnCommit = (Db::setBeforeCommit(&foldWhenMany), true);
+}  // namespace
+
+int foldPending(const Db& db) {
+    // Cheap when nothing waits: the last row of the rowid tree, no lock taken.
+    if (db.scalar(QStringLiteral("SELECT max(ID) FROM 当前库存变动")).isNull()) return 0;
+    Db::Transaction t(db, Db::Transaction::Immediate);
+    // Rows another connection appends after this read stay for the next fold (none can while this
+    // transaction holds the write lock; the bound keeps it right regardless).
+    const QVariant top = db.scalar(QStringLiteral("SELECT max(ID) FROM 当前库存变动"));
+    if (top.isNull()) {
+        t.commit();
+        return 0;
+    }
+    const int rows = db.scalar(QStringLiteral("SELECT count(*) FROM 当前库存变动 WHERE ID <= :top"), {{"top", top}}).toInt();
+    for (QString statement : foldStatements(true).split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
+        statement = statement.trimmed();
+        if (!statement.isEmpty()) db.exec(statement, {{"top", top}});
+    }
+    t.commit();
+    return rows;
 }
 
 void rebuildKept(const Db& db) {
@@ -1210,7 +1423,7 @@ void rebuildKept(const Db& db) {
 namespace {
 // Whether the table and every trigger stand as this program makes them.
 bool keptInPlace(const Db& db) {
-    if (!keptTableCurrent(db)) return false;
+    if (!keptTableCurrent(db) || tableSql(db, kPendingTable) != pendingTableSql()) return false;
     QHash<QString, QString> have;
     for (const Row& r : db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'")))
         have.insert(r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString());

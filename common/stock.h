@@ -7,7 +7,8 @@
 // warehouse, by triggers on the opening rows and the five line tables, in the same transaction as
 // the line. Questions about the stock as it stands now read that table (groupedSql, groupedTable,
 // loadkucun_number do so by themselves); questions about a period read the union. checkKept
-// compares the two and rebuilds the kept figures when they differ.
+// compares the two and rebuilds the kept figures when they differ. The triggers append to
+// 当前库存变动, folded into 当前库存表 later (foldPending).
 //
 // Every branch yields the same columns: 商品编号, 颜色, 尺码, 条码, 批次 (the variant), 时间,
 // the eight quantities 期初数 进货数 销售数 数量差 调出 调入 拆开 生成 (the row's own quantity in its
@@ -127,6 +128,18 @@ QString currentStockOf(const QString& codeExpr, const QString& warehouseParam = 
 void ensureKept(const Db& db);
 // Empties the kept figures and fills them again from the lines, in one pass.
 void rebuildKept(const Db& db);
+// 当前库存变动: the triggers append each change there (signed sums, 行数 +1 or -1) rather than
+// write 当前库存表 at the row's place in the file; the kept figure of a key is its 当前库存表 row
+// plus its pending rows, and a key whose 行数 comes to 0 is gone. Every reader above adds them.
+// foldPending adds them into 当前库存表 and deletes them, in one transaction; run by the schema,
+// by the daily start-up job and by idle timers of the programs that save, and by a document's commit
+// (Db::Transaction) once 50,000 wait. Returns the rows folded (0: nothing waited). Throws DbError.
+int foldPending(const Db& db);
+// foldPending for an idle timer: waits a moment at most for another program's save and gives up
+// quietly (the next tick tries again); false when it did not fold. After a fold it copies the log
+// into the file (a passive checkpoint), so the folded pages do not fall to the next save's commit.
+bool foldPendingWhenIdle(const Db& db);
+QString pendingTable();
 
 struct CheckResult {
     int differences = 0;    // variant/warehouse rows whose kept figures differed from the lines
@@ -135,7 +148,8 @@ struct CheckResult {
     QStringList examples;   // the first few differences, for the log and the technician
     QString text;           // what was found, in the system's words
 };
-// Compares every kept figure with the union (in one write transaction, so no save falls between)
+// Compares every kept figure (当前库存表 plus the pending changes, nothing folded, so the usual
+// case writes nothing) with the union (in one write transaction, so no save falls between)
 // and rebuilds the kept figures when any differs; logs what it found under user when something
 // was wrong. Run after an upgrade, a restore or compaction, the owner's free SQL command, by the
 // daily start-up job and by the technician's menu command. Throws DbError.

@@ -224,6 +224,8 @@ TForm1::TForm1() {
     Timer1->setInterval(1000);
     DogTimer = new QTimer(this);
     DogTimer->setInterval(Heartbeat::kIntervalMs);
+    FoldTimer = new QTimer(this);
+    FoldTimer->setInterval(kFoldIntervalMs);
     TixingTimer = new QTimer(this);
     TixingTimer->setSingleShot(true);
 

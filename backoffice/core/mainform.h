@@ -62,6 +62,9 @@ public:
     void Timer1Timer();
     void DogTimerTimer();
     void TixingTimerTimer();
+    // Every kFoldIntervalMs: the stock changes saves left pending are folded into the kept stock.
+    void FoldTimerTimer();
+    static constexpr int kFoldIntervalMs = 30000;
     int N41Tag = 0;  // 1 hides the completion message
     void setBaseTitle(const QString& title) { baseTitle_ = title; setWindowTitle(title); }
 
@@ -82,7 +85,7 @@ public:
     SummaryPanel* Panel6;
     QSystemTrayIcon* RzTrayIcon1;
     QMenu* MiniMenu;
-    QTimer *Timer1, *DogTimer, *TixingTimer;
+    QTimer *Timer1, *DogTimer, *TixingTimer, *FoldTimer;
 
 protected:
     void showEvent(QShowEvent* e) override;

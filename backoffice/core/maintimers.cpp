@@ -1,5 +1,5 @@
 // The main window's timers: the start-up jobs once after the show, the login heartbeat, and the
-// reminders window at start when its option is on.
+// reminders window at start when its option is on, and the fold of pending stock changes.
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
@@ -14,6 +14,7 @@
 #include "backoffice/core/windows.h"
 #include "common/db.h"
 #include "common/heartbeat.h"
+#include "common/stock.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
 #include "platform/launcher.h"
@@ -26,7 +27,9 @@ void TForm1::startTimers() {
         connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
         connect(DogTimer, &QTimer::timeout, this, &TForm1::DogTimerTimer);
         connect(TixingTimer, &QTimer::timeout, this, &TForm1::TixingTimerTimer);
+        connect(FoldTimer, &QTimer::timeout, this, &TForm1::FoldTimerTimer);
     }
+    FoldTimer->start();
     Timer1->start(1000);
     DogTimer->start(state_.DogTimerInterval);
     TixingTimer->start(1000);
@@ -68,6 +71,10 @@ void TForm1::DogTimerTimer() {
         DogTimer->stop();
         Msg::error(QStringLiteral("更新数据出错2，请确认连接状态。"));
     }
+}
+
+void TForm1::FoldTimerTimer() {
+    if (Db::main().isOpen()) Stock::foldPendingWhenIdle(Db::main());
 }
 
 void TForm1::TixingTimerTimer() {

@@ -88,8 +88,9 @@ Outcome run(Context& c) {
     }
     dailyBackup(c, today);
     // The kept stock figures are compared with the documents once a start; what differs is
-    // rebuilt and written to the log.
+    // rebuilt and written to the log. The changes saves left pending are folded in first.
     try {
+        Stock::foldPending(c.db);
         Stock::checkKept(c.db, c.user);
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("核对库存数出错。\n") + e.message());

@@ -119,6 +119,7 @@ TEST_F(StockCaseTest, LinesOfAnyLetterCaseCountForTheProduct) {
             EXPECT_EQ(viaUnion, expected) << what << ", one product with costs";
 
             // The kept table holds one row per warehouse: the two spellings add up.
+            Stock::foldPending(db());
             EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toInt(), b != 0 ? 2 : 1) << what;
             const Stock::CheckResult check = Stock::checkKept(db(), QString());
             EXPECT_EQ(check.differences, 0) << what << ": " << check.text.toStdString();
@@ -191,6 +192,10 @@ TEST_F(StockCaseTest, RenameCarriesLinesOfAnyCase) {
 // A file whose kept table told codes apart by letter case gets the current table, filled again,
 // from the schema (the upgrade), without a finding in the log.
 TEST_F(StockCaseTest, UpgradeRebuildsAKeptTableThatToldCasesApart) {
+    // Its triggers wrote the kept rows themselves, with no pending changes.
+    for (const Row& r : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
+        db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r["name"].toString()));
+    db().exec(QStringLiteral("DROP TABLE 当前库存变动"));
     db().exec(QStringLiteral("DROP TABLE 当前库存表"));
     db().exec(QStringLiteral("CREATE TABLE 当前库存表 (商品编号 NOT NULL, 颜色 NOT NULL, 尺码 NOT NULL, 条码 NOT NULL, 批次 NOT NULL, "
                              "仓库 NOT NULL, 期初数量 REAL DEFAULT 0, 进货数量 REAL DEFAULT 0, 销售数量 REAL DEFAULT 0, "
@@ -198,7 +203,8 @@ TEST_F(StockCaseTest, UpgradeRebuildsAKeptTableThatToldCasesApart) {
                              "生成数量 REAL DEFAULT 0, 行数 INTEGER DEFAULT 0, PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库)) WITHOUT ROWID"));
     db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('Ab1','红','L','690',' ',5,'A',-1)"));
     db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('ab1','红','L','690',' ',2,'A',-1)"));
-    ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toInt(), 2);
+    db().exec(QStringLiteral("INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,进货数量,行数) "
+                             "VALUES('Ab1','红','L','690',' ','A',5,1), ('ab1','红','L','690',' ','A',2,1)"));
 
     Schema::ensure(db());
     const QList<Row> kept = db().rows(QStringLiteral("SELECT 商品编号, 进货数量, 行数 FROM 当前库存表"));

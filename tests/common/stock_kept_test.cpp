@@ -50,17 +50,28 @@ QString keyCell(const QString& k, const QString& value) {
     return k == QStringLiteral("商品编号") ? QStringLiteral("CASE WHEN typeof(%1)='text' THEN lower(%1) ELSE %1 END").arg(value) : value;
 }
 
-// Every kept row: keys, sums and the number of lines.
+// Every kept figure: keys, sums and the number of lines, the kept row and its pending changes
+// added up (a key they bring to 0 lines is gone).
 QStringList keptRows(const Db& db) {
-    QStringList cols;
+    QStringList cols, keys, inner;
     for (const char* k : kKeys) {
         const QString key = QString::fromUtf8(k), value = QStringLiteral("nullif(%1,X'')").arg(key);
         cols << QStringLiteral("%1, typeof(%2)").arg(keyCell(key, value), value);
+        keys << (key == QStringLiteral("商品编号") ? QStringLiteral("商品编号 COLLATE NOCASE") : key);
+        inner << key;
     }
-    for (const char* s : kSums) cols << QStringLiteral("%1, 'real'").arg(QString::fromUtf8(s));
-    cols << QStringLiteral("行数, 'integer'");
-    return table(db, QStringLiteral("SELECT %1 FROM 当前库存表").arg(cols.join(QStringLiteral(", "))));
+    for (const char* s : kSums) {
+        cols << QStringLiteral("sum(%1), 'real'").arg(QString::fromUtf8(s));
+        inner << QString::fromUtf8(s);
+    }
+    cols << QStringLiteral("sum(行数), 'integer'");
+    inner << QStringLiteral("行数");
+    return table(db, QStringLiteral("SELECT %1 FROM (SELECT %2 FROM 当前库存表 UNION ALL SELECT %2 FROM 当前库存变动) "
+                                    "GROUP BY %3 HAVING sum(行数) <> 0")
+                         .arg(cols.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), keys.join(QStringLiteral(", "))));
 }
+
+qint64 pendingRows(const Db& db) { return db.scalar(QStringLiteral("SELECT count(*) FROM 当前库存变动")).toLongLong(); }
 
 // The same from the lines, by the stock union itself (every code, as the kept table holds them:
 // one row for the spellings of a code).
@@ -86,30 +97,60 @@ protected:
     }
     void sql(const QString& statement) const { db().exec(statement); }
 
-    // The kept rows equal the union's groups, and every reader gives what the lines give.
+    // The kept rows equal the union's groups, and every reader gives what the lines give: with
+    // the changes still pending, and again once they are folded into the kept rows.
     void expectKeptEqualsLines(const std::string& what) const {
+        expectReadersEqualLines(what + " (pending " + std::to_string(pendingRows(db())) + ")");
+        Stock::foldPending(db());
+        EXPECT_EQ(pendingRows(db()), 0) << what;
+        expectReadersEqualLines(what + " (folded)");
+    }
+
+    static QString text(const QVariant& v) {
+        if (v.isNull()) return QStringLiteral("null");
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return QString::number(DbValue::money(v.toDouble()), 'f', 4);
+        return v.toString();
+    }
+
+    void expectReadersEqualLines(const std::string& what) const {
         const QStringList lines = unionRows(db());
         EXPECT_EQ(keptRows(db()), lines) << what;
-        Stock::Grouping g;
-        g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
-                             QStringLiteral("条码"), QStringLiteral("批次")};
-        g.productColumns = QStringList{QStringLiteral("品名")};
-        Stock::Grouping fromLines = g;
-        fromLines.fromLines = true;
-        const auto rows = [&](const Stock::Grouping& grouping) {
-            const Stock::GroupedTable t = Stock::groupedTable(db(), grouping);
-            QStringList out;
-            for (int r = 0; r < t.rowCount(); ++r) {
-                QStringList cells;
-                for (const QVariant& v : t.row(r))
-                    cells << (v.isNull() ? QStringLiteral("null")
-                                         : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 4) : v.toString());
-                out << cells.join(QLatin1Char('|'));
-            }
-            out.sort();
-            return out;
-        };
-        EXPECT_EQ(rows(g), rows(fromLines)) << what;
+        const QStringList allKeys{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+                                  QStringLiteral("条码"), QStringLiteral("批次")};
+        // Each row a group of its own, a few groups summed, and no code in the keys.
+        for (const QStringList& keys : {allKeys, QStringList{QStringLiteral("商品编号"), QStringLiteral("仓库")}, QStringList{QStringLiteral("仓库")}}) {
+            Stock::Grouping g;
+            g.keys = keys;
+            if (keys.contains(QStringLiteral("商品编号"))) g.productColumns = QStringList{QStringLiteral("品名")};
+            Stock::Grouping fromLines = g;
+            fromLines.fromLines = true;
+            const auto inMemory = [&](const Stock::Grouping& grouping) {
+                const Stock::GroupedTable t = Stock::groupedTable(db(), grouping);
+                QStringList out;
+                for (int r = 0; r < t.rowCount(); ++r) {
+                    QStringList cells;
+                    for (const QVariant& v : t.row(r)) cells << text(v);
+                    out << cells.join(QLatin1Char('|'));
+                }
+                out.sort();
+                return out;
+            };
+            const auto bySql = [&](const Stock::Grouping& grouping) {
+                QStringList out;
+                for (const Row& r : db().rows(Stock::groupedSql(grouping))) {
+                    QStringList cells;
+                    for (const QVariant& v : r) cells << text(v);
+                    out << cells.join(QLatin1Char('|'));
+                }
+                out.sort();
+                return out;
+            };
+            const QStringList expected = inMemory(fromLines);
+            EXPECT_EQ(inMemory(g), expected) << what << " by " << keys.join(QLatin1Char(',')).toStdString();
+            EXPECT_EQ(bySql(g).size(), expected.size()) << what << " by " << keys.join(QLatin1Char(',')).toStdString();
+            EXPECT_EQ(bySql(g), bySql(fromLines)) << what << " by " << keys.join(QLatin1Char(',')).toStdString();
+        }
         for (const char* code : {"P1", "P2", "p1", "P9"}) {
             const QString c = QString::fromUtf8(code);
             const double viaLines = DbValue::money(
@@ -122,6 +163,11 @@ protected:
                             {{"code", c}})
                     .toDouble());
             EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), c), viaLines) << what << " " << code;
+            const double listed =
+                db().scalar(QStringLiteral("SELECT %1 FROM 商品表 AS p WHERE p.商品编号 = :code").arg(Stock::currentStockOf(QStringLiteral("p.商品编号"))),
+                            {{"code", c}})
+                    .toDouble();
+            EXPECT_DOUBLE_EQ(DbValue::money(listed), viaLines) << what << " listed " << code;
         }
     }
 
@@ -348,6 +394,7 @@ TEST_F(KeptStockTest, CheckFindsAndRebuildsWhatDiffers) {
     EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM 日志表")));  // nothing found, nothing logged
 
     // A wrong sum, a wrong count, a row with no lines and a row missing.
+    Stock::foldPending(db());
     db().exec(QStringLiteral("UPDATE 当前库存表 SET 进货数量=99 WHERE 商品编号='P1'"));
     db().exec(QStringLiteral("INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,销售数量,行数) VALUES('P1','白','L','690',' ','A',2,1)"));
     db().exec(QStringLiteral("DELETE FROM 当前库存表 WHERE 商品编号='P2'"));
@@ -419,25 +466,102 @@ TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
     expectKeptEqualsLines("schema again");
 }
 
-// A save finds the kept row by its key, not by a scan: the statements of the triggers, with the
-// line's values written in, search the table.
-TEST_F(KeptStockTest, TriggersFindTheKeptRowByItsKey) {
-    for (const char* trigger : {"库存_采购明细记录表_删除", "库存_调拨明细表_修改"}) {
-        const QString body = db().scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name=:n"), {{"n", QString::fromUtf8(trigger)}})
-                                 .toString();
-        const int begin = int(body.indexOf(QStringLiteral(" BEGIN ")));
-        ASSERT_GT(begin, 0) << trigger;
-        QStringList statements = body.mid(begin + 7).split(QLatin1Char(';'));
-        statements.removeLast();  // END
-        for (QString statement : statements) {
-            statement.replace(QRegularExpression(QStringLiteral("(NEW|OLD)\\.[^,); ]+")), QStringLiteral("'1'"));
-            for (const Row& r : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + statement)) {
-                const QString detail = r["detail"].toString();
-                EXPECT_TRUE(!detail.startsWith(QStringLiteral("SCAN")) || detail == QStringLiteral("SCAN CONSTANT ROW")) << trigger << ": " << detail.toStdString() << " in "
-                                                                        << statement.toStdString();
-            }
-        }
+// A file of the version before the pending changes (kept rows written by the triggers, no
+// pending table) gets the table and the new triggers; its kept rows stay as they are.
+TEST_F(KeptStockTest, FileWithoutPendingChangesGetsThemKeepingItsFigures) {
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    Stock::foldPending(db());
+    sql(QStringLiteral("DROP TABLE 当前库存变动"));
+    Schema::ensure(db());
+    EXPECT_EQ(pendingRows(db()), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT 进货数量 FROM 当前库存表")).toDouble(), 5);
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+    EXPECT_EQ(pendingRows(db()), 1);
+    const Stock::CheckResult r = Stock::checkKept(db(), QString());
+    EXPECT_EQ(r.differences, 0);
+    EXPECT_FALSE(r.repairedTriggers);
+    expectKeptEqualsLines("after the upgrade");
+}
+
+// A save touches no kept row: the statements of the line triggers append to the pending changes
+// only, so a line writes the table's last page and not one page at a random place per line.
+TEST_F(KeptStockTest, SavesOnlyAppendPendingChanges) {
+    for (const Row& r : db().rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger' AND tbl_name <> '当前库存变动'"))) {
+        const QString body = r["sql"].toString();
+        EXPECT_FALSE(body.contains(QStringLiteral("当前库存表"))) << r["name"].toString().toStdString();
+        EXPECT_TRUE(body.contains(QStringLiteral("INSERT INTO 当前库存变动"))) << r["name"].toString().toStdString();
     }
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toInt(), 0);
+    EXPECT_EQ(pendingRows(db()), 1);
+    // An update whose line stays where it was: one change for the new side, one for the old.
+    sql(QStringLiteral("UPDATE 采购明细记录表 SET 数量=7"));
+    EXPECT_EQ(pendingRows(db()), 3);
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("p1")), 7);
+    EXPECT_EQ(Stock::foldPending(db()), 3);
+    EXPECT_EQ(Stock::foldPending(db()), 0);
+    EXPECT_EQ(keptRows(db()), unionRows(db()));
+}
+
+// Pending changes against folded kept rows: a new variant, a variant whose last line went (its
+// key comes to 0 lines and is gone) and a changed one, read by every reader.
+TEST_F(KeptStockTest, ReadersAddPendingChangesToTheKeptRows) {
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES"
+                       "('P1','红','L','690',' ',5,'A',-1), ('P1','白','L','690',' ',4,'A',-1), ('P2','红','L','690',' ',3,'B',-1)"));
+    Stock::foldPending(db());
+    sql(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 颜色='白'"));
+    sql(QStringLiteral("UPDATE 采购明细记录表 SET 数量=9 WHERE 商品编号='P2'"));
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('p1','蓝','L','690',NULL,2,'C',-1)"));
+    ASSERT_GT(pendingRows(db()), 0);
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("仓库")};
+    QStringList shown;
+    for (const QVariantMap& r : Stock::groupedRows(db(), g))
+        shown << QStringLiteral("%1/%2/%3=%4").arg(r["商品编号"].toString(), r["颜色"].toString(), r["仓库"].toString(), text(r["库存数"]));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("P1/红/A=5.0000"), QStringLiteral("P1/蓝/C=2.0000"), QStringLiteral("P2/红/B=9.0000")}));
+    expectKeptEqualsLines("pending against folded rows");
+}
+
+// Where no timer folds, a save's commit does once 50,000 changes wait, and the figures stay right.
+TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    // Changes that add up to nothing, as many as a long day without a fold leaves.
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 24999) "
+                       "INSERT INTO 当前库存变动(商品编号,颜色,尺码,条码,批次,仓库,销售数量,行数) "
+                       "SELECT 'P2','红','L','690',' ','B',1,1 FROM n UNION ALL SELECT 'P2','红','L','690',' ','B',-1,-1 FROM n"));
+    ASSERT_EQ(pendingRows(db()), 49999);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toInt(), 0);
+    {
+        Db::Transaction t(db());
+        sql(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+        EXPECT_EQ(pendingRows(db()), 50000);  // the save itself only appends
+        t.commit();
+    }
+    EXPECT_EQ(pendingRows(db()), 0);
+    EXPECT_EQ(keptRows(db()), unionRows(db()));
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 3);
+    // The rowids start again from 1: the next save appends, it does not fold.
+    {
+        Db::Transaction t(db());
+        sql(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',1,'A',-1)"));
+        t.commit();
+    }
+    EXPECT_EQ(pendingRows(db()), 1);
+    expectKeptEqualsLines("after the fold in the save");
+}
+
+// The idle fold gives up at once while another program saves, and folds on the next tick.
+TEST_F(KeptStockTest, IdleFoldWaitsForNobody) {
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    const auto desk = secondConnection();
+    desk->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_FALSE(Stock::foldPendingWhenIdle(db()));
+    EXPECT_EQ(pendingRows(db()), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 30000);  // as it was
+    desk->exec(QStringLiteral("COMMIT"));
+    EXPECT_TRUE(Stock::foldPendingWhenIdle(db()));
+    EXPECT_EQ(pendingRows(db()), 0);
 }
 
 // ---- A saving program killed at random instants ----
@@ -470,6 +594,8 @@ TEST(KeptStockKill, SavingChild) {
         db.exec(QStringLiteral("UPDATE 调拨明细表 SET 目标仓库=:w WHERE 编号 % 5 = :r"), {{"w", pick(warehouses)}, {"r", int(rnd.bounded(5))}});
         db.exec(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 编号 % 11 = :r"), {{"r", int(rnd.bounded(11))}});
         t.commit();
+        // The idle fold of the other programs, killed mid-way too.
+        if (n % 3 == 0) Stock::foldPending(db);
     }
 }
 

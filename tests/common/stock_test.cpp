@@ -200,7 +200,9 @@ TEST_F(StockTest, OneProductIsReadThroughIndexes) {
     QStringList scans, searches;
     for (const Row& line : plan) {
         const QString detail = line["detail"].toString();
-        if (detail.startsWith(QStringLiteral("SCAN "))) scans << detail;
+        // The pending changes have no index: the idle fold keeps them few.
+        if (detail.startsWith(QStringLiteral("SCAN ")) && detail != QStringLiteral("SCAN 当前库存变动") && detail != QStringLiteral("SCAN CONSTANT ROW"))
+            scans << detail;
         if (detail.startsWith(QStringLiteral("SEARCH "))) searches << detail;
     }
     EXPECT_EQ(searches.size(), 2);  // the kept rows of the product and the product itself

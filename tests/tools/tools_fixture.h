@@ -15,6 +15,7 @@
 #include "common/dbini.h"
 #include "common/schema.h"
 #include "fixture.h"
+#include "common/stock.h"
 #include "shop.h"
 #include "platform/appdir.h"
 #include "platform/gbk.h"
@@ -67,6 +68,7 @@ protected:
         ASSERT_TRUE(db.open(path));
         Shop::stockProduct(db, QStringLiteral("P1"));
         Shop::purchase(db, QStringLiteral("P1"), 5, QStringLiteral("A"));
+        Stock::foldPending(db);
         db.exec(QStringLiteral("UPDATE 当前库存表 SET 进货数量=99"));
         db.close();
     }

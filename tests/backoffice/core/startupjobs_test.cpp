@@ -191,6 +191,21 @@ TEST_F(MainTimersTest, ShowStartsTheTimersAndTheHeartbeatStaysInsideTheLoginGuar
     EXPECT_EQ(checkLogin(db(), other, "管理员", "594", false), LoginResult::AlreadyOnline);
 }
 
+// Every half minute the stock changes saves left pending are folded into the kept stock.
+TEST_F(MainTimersTest, FoldTimerFoldsPendingStockChanges) {
+    ASSERT_TRUE(loginAs("管理员", "594"));
+    TForm1& f = Form1();
+    EXPECT_TRUE(f.FoldTimer->isActive());
+    EXPECT_EQ(f.FoldTimer->interval(), 30000);
+    db().exec("insert into 商品表(商品编号,品名) values('K1','可乐')");
+    db().exec("insert into 颜色尺码表(商品编号,期初仓库,期初数量) values('K1','总店',5)");
+    ASSERT_TRUE(db().exists("select 1 from 当前库存变动"));
+    f.FoldTimerTimer();
+    EXPECT_FALSE(db().exists("select 1 from 当前库存变动"));
+    EXPECT_DOUBLE_EQ(db().scalar("select 期初数量 from 当前库存表 where 商品编号='K1'").toDouble(), 5);
+    EXPECT_EQ(Stock::checkKept(db(), "x").differences, 0);
+}
+
 TEST_F(MainTimersTest, FirstHeartbeatAfterAnUpdateComesAfterFiveSeconds) {
     folder->write("data/UpdateOK.ini", "1");
     ASSERT_TRUE(loginAs("管理员", "594"));
@@ -230,6 +245,7 @@ TEST_F(StartupJobsTest, KeptStockThatDriftedIsRebuiltAndLogged) {
     db().exec("insert into 商品表(商品编号,品名) values('K1','可乐')");
     db().exec("insert into 颜色尺码表(商品编号,期初仓库,期初数量) values('K1','总店',5)");
     // Something outside the programs changed the kept figure behind the triggers' back.
+    Stock::foldPending(db());
     db().exec("update 当前库存表 set 期初数量=99");
     start(QDate(2026, 3, 16));
     EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "K1"), 5);
