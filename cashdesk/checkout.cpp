@@ -202,10 +202,7 @@ Result commit(const Db& db, const Sale& sale, QString* error) {
                      {QStringLiteral("str9"), sale.warehouse},
                      {QStringLiteral("str10"), s.paymentNote},
                      {QStringLiteral("str11"), sale.number}});
-        db.exec(QStringLiteral("insert into 日志表(操作员,操作,时间) values(:s1,:s2,:s3)"),
-                {{QStringLiteral("s1"), sale.currentUser},
-                 {QStringLiteral("s2"), QStringLiteral("收银台销售 单号：") + sale.number},
-                 {QStringLiteral("s3"), Clock::nowText()}});
+        LogRow(db, sale.currentUser, QStringLiteral("收银台销售 单号：") + sale.number);
         t.commit();
     } catch (const DbError& e) {
         if (error) *error = e.message();

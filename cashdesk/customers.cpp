@@ -1,5 +1,6 @@
 #include "cashdesk/customers.h"
 
+#include "common/oplog.h"
 #include "common/db.h"
 #include "common/partners.h"
 #include "platform/clock.h"
@@ -78,8 +79,7 @@ SaveResult save(const Db& db, const NewCustomer& c, const QString& user, const Q
              {QStringLiteral("a18"), c.hobbies},
              {QStringLiteral("a19"), c.other},
              {QStringLiteral("a20"), c.profile}});
-    db.exec(QStringLiteral("insert into 日志表(操作员,操作,时间) values(:u,'收银台新增客户',:t)"),
-            {{QStringLiteral("u"), user}, {QStringLiteral("t"), Clock::nowText()}});
+    LogRow(db, user, QStringLiteral("收银台新增客户"));
     t.commit();
     return {};
 }

@@ -10,6 +10,7 @@
 #include "cashdesk/readguadan.h"
 #include "cashdesk/selectkehu.h"
 #include "cashdesk/windows.h"
+#include "common/oplog.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
 
@@ -18,11 +19,6 @@ namespace HeldOrders {
 namespace {
 QString f(const char* n) { return QString::fromUtf8(n); }
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
-
-void log(const Db& db, const QString& user, const QString& text) {
-    db.exec(QStringLiteral("insert into 日志表(操作员,操作,时间) values(:s1,:s2,:s3)"),
-            {{QStringLiteral("s1"), user}, {QStringLiteral("s2"), text}, {QStringLiteral("s3"), Clock::nowText()}});
-}
 }  // namespace
 
 Check check(const QList<QVariantMap>& lines) {
@@ -61,7 +57,7 @@ Result hold(const Db& db, const Checkout::Sale& sale, QString* error) {
         if (sale.heldOrderLoading)
             db.exec(QStringLiteral("delete from 销售记录明细表 where 单号=:n"), {{QStringLiteral("n"), sale.number}});
         Checkout::insertLines(db, sale, Checkout::LineKind::Held);
-        log(db, sale.currentUser, QStringLiteral("销售单挂单保存，单号：") + sale.number);
+        LogRow(db, sale.currentUser, QStringLiteral("销售单挂单保存，单号：") + sale.number);
         t.commit();
     } catch (const DbError& e) {
         if (error) *error = e.message();
@@ -106,7 +102,7 @@ LoadResult load(const Db& db, const QString& number, const QString& user, const 
         if (!dropReservation.isEmpty() && dropReservation != number)
             db.exec(QStringLiteral("delete from 销售记录表 where 单号=:n and 运费 is null and 操作员=:u"),
                     {{QStringLiteral("n"), dropReservation}, {QStringLiteral("u"), user}});
-        log(db, user, QStringLiteral("读取挂单"));
+        LogRow(db, user, QStringLiteral("读取挂单"));
         t.commit();
         if (out) *out = l;
     } catch (const DbError& e) {
@@ -141,9 +137,9 @@ bool remove(const Db& db, const QStringList& numbers, const QString& user, bool 
             db.exec(QStringLiteral("delete from 销售记录表 where 单号=:n and 有效=0 and 操作员=:u"),
                     {{QStringLiteral("n"), n}, {QStringLiteral("u"), user}});
             db.exec(QStringLiteral("delete from 销售记录明细表 where 单号=:n and 有效=0"), {{QStringLiteral("n"), n}});
-            log(db, user, QStringLiteral("删除挂单 单号：") + n);
+            LogRow(db, user, QStringLiteral("删除挂单 单号：") + n);
         }
-        if (all) log(db, user, QStringLiteral("清空全部挂单"));
+        if (all) LogRow(db, user, QStringLiteral("清空全部挂单"));
         t.commit();
     } catch (const DbError& e) {
         if (error) *error = e.message();

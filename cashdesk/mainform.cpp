@@ -20,6 +20,7 @@
 #include "cashdesk/cart.h"
 #include "cashdesk/login.h"
 #include "cashdesk/startup.h"
+#include "common/oplog.h"
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/stock.h"
@@ -322,10 +323,7 @@ void Tform1::LoadSysset_Ini() {
 bool Tform1::AddLog(const QString& text) {
     if (text.trimmed().isEmpty()) return true;
     try {
-        Db::main().exec(QStringLiteral("insert into 日志表(操作员,操作,时间) values(:str1,:str2,:str3)"),
-                        {{QStringLiteral("str1"), state_.CurrentUser},
-                         {QStringLiteral("str2"), text},
-                         {QStringLiteral("str3"), Clock::nowText()}});
+        LogRow(Db::main(), state_.CurrentUser, text);
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("操作日志写入失败。\n") + e.message());
         return false;

@@ -5,6 +5,7 @@
 #include "cashdesk/cart.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/receipts.h"
+#include "common/oplog.h"
 #include "common/db.h"
 #include "common/devices.h"
 #include "platform/clock.h"
@@ -76,9 +77,7 @@ Result settle(const Db& db, const QString& user, const QString& shiftStart, cons
                                          "coalesce(已结算,0)=0"),
                           {{QStringLiteral("id"), id}}) != 1)
                 return Result::Changed;
-        db.exec(QStringLiteral("insert into 日志表(操作员,操作,时间) values(:s1,:s2,:s3)"),
-                {{QStringLiteral("s1"), user}, {QStringLiteral("s2"), QStringLiteral("下班登记")},
-                 {QStringLiteral("s3"), endText}});
+        LogRow(db, user, QStringLiteral("下班登记"), endText);
         t.commit();
     } catch (const DbError& e) {
         if (error) *error = e.message();

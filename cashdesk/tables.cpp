@@ -1,6 +1,7 @@
 #include "cashdesk/tables.h"
 
 #include "cashdesk/cart.h"
+#include "common/oplog.h"
 #include "common/db.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -80,10 +81,7 @@ int freeTable(const Db& db, const QString& number) {
 int freeAll(const Db& db, const QString& user) {
     Db::Transaction t(db);
     const int n = db.update(QStringLiteral("update 销售记录表 set 已离开=-1 where ") + kOpen);
-    db.exec(QStringLiteral("insert into 日志表(操作员,操作,时间) values(:str1,:str2,:str3)"),
-            {{QStringLiteral("str1"), user},
-             {QStringLiteral("str2"), QStringLiteral("收银台,一键清场")},
-             {QStringLiteral("str3"), Clock::nowText()}});
+    LogRow(db, user, QStringLiteral("收银台,一键清场"));
     t.commit();
     return n;
 }

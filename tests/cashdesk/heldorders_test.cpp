@@ -344,6 +344,36 @@ TEST_F(HeldTest, ARecalledOrderSoldElsewhereIsNotSoldTwice) {
     EXPECT_FALSE(CheckoutForm().state().HeldOrderLoading);
 }
 
+// Each action is one transaction: a write that fails part-way leaves nothing of it behind.
+TEST_F(HeldTest, AHoldLoadOrDeleteThatFailsPartWayWritesNothing) {
+    scan("6901001");
+    scan("6901002");
+    const QString number = CheckoutForm().RzEdit1->text();
+    db().exec("create trigger fail_second_line before insert on 销售记录明细表 when NEW.商品编号='1002' "
+              "begin select raise(abort, 'disk full'); end");
+    hold();
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("挂单保存失败，本单没有保存。")));
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n", {{"n", number}}), 0);
+    EXPECT_TRUE(Checkout::reservationHeld(db(), number));  // the header is still the empty reservation
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 2);      // the cart is kept for another try
+    db().exec("drop trigger fail_second_line");
+    hold();
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n and 有效=0", {{"n", number}}), 2);
+
+    db().exec("create trigger fail_log before insert on 日志表 begin select raise(abort, 'disk full'); end");
+    recall(number);
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("读取挂单出错，挂单没有读取。")));
+    EXPECT_FALSE(CheckoutForm().state().HeldOrderLoading);
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n and 有效=0", {{"n", number}}), 2);
+
+    Cash::TReadGuaDan& list = recallList();
+    msg->answer(Msg::Answer::Yes);
+    list.FlatButton2Click();
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("删除挂单出错，挂单没有删除。")));
+    EXPECT_EQ(count("select count(*) from 销售记录表 where 单号=:n and 有效=0", {{"n", number}}), 1);
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n and 有效=0", {{"n", number}}), 2);
+}
+
 TEST_F(HeldTest, TheListWindowIsCoveredByTheScreenLock) {
     recallList();
     EXPECT_TRUE(Cash::cartWindows().contains(&Cash::ReadGuaDanForm()));

@@ -161,6 +161,19 @@ TEST_F(ShiftTest, ASaleSettledElsewhereWhileTheQuestionIsOpenWritesNothing) {
     EXPECT_EQ(CheckoutForm().state().Tag, 0);
 }
 
+TEST_F(ShiftTest, ASettlementThatFailsPartWayLeavesTheShiftOpenAndNothingSettled) {
+    CheckoutForm().state().OptPosNoPrinting = true;
+    db().exec("create trigger fail_settlement before insert on 结算表 begin select raise(abort, 'disk full'); end");
+    msg->answer(Msg::Answer::Yes);
+    CheckoutForm().runKey("Alt+X");
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("下班登记失败，本次下班登记没有保存。")));
+    EXPECT_EQ(openShifts(), 1);
+    EXPECT_TRUE(settlements().isEmpty());
+    for (const char* n : {"A", "B", "C", "D"}) EXPECT_EQ(settled(n), 0) << n;
+    EXPECT_EQ(db().scalar("select count(*) from 日志表 where 操作='下班登记'").toInt(), 0);
+    EXPECT_EQ(CheckoutForm().state().Tag, 0);
+}
+
 TEST_F(ShiftTest, TheRawTicketReachesThePrinter) {
     Pty pty;
     ASSERT_TRUE(pty.ok());

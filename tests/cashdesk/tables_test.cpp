@@ -239,6 +239,17 @@ TEST_F(TablesTest, ClearingAllFreesEveryOpenSaleAndIsLogged) {
     EXPECT_TRUE(board().isHidden());
 }
 
+TEST_F(TablesTest, ClearingAllThatFailsPartWayFreesNothing) {
+    writeTables({"101"});
+    tableSale("XS1", "101", kNow.addSecs(-600));
+    openBoard();
+    db().exec("create trigger fail_log before insert on 日志表 begin select raise(abort, 'disk full'); end");
+    msg->answer(Msg::Answer::Yes);
+    board().RzBitBtn4Click();
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("桌台状态修改失败。")));
+    EXPECT_EQ(leftFlag("XS1"), 0);
+}
+
 TEST_F(TablesTest, AMissingTableFileIsNamedAndTheBoardStaysClosed) {
     writeTables({"101"});
     ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
