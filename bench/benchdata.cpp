@@ -25,7 +25,7 @@ const char* const kWarehouses[] = {"总仓", "门店一", "门店二"};
 const char* const kColours[] = {"红", "蓝", "黑"};
 const char* const kSizes[] = {"S", "M", "L"};
 // Bumped whenever the schema's indexes or triggers change, so the shop is written again with them.
-const QString kMarker = QStringLiteral("bench-7");
+const QString kMarker = QStringLiteral("bench-9");
 constexpr int kSalesDocs = 50000;
 constexpr int kPurchaseDocs = 15000;
 constexpr int kPartners = 5000;
@@ -159,7 +159,7 @@ void generate(const Db& db) {
 // The cash desk's catalogue: 100,000 products of one variant each, 300,000 lines.
 constexpr int kCatalogueProducts = 100000;
 constexpr int kCatalogueLines = 300000;
-const QString kCatalogueMarker = QStringLiteral("catalogue-4");
+const QString kCatalogueMarker = QStringLiteral("catalogue-6");
 
 void generateCatalogue(const Db& db) {
     QElapsedTimer timer;

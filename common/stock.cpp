@@ -3,6 +3,7 @@
 #include "common/db.h"
 #include "common/oplog.h"
 #include "common/sqlfunctions.h"
+#include "common/stocksnapshot.h"
 
 #include <QHash>
 #include <QSet>
@@ -101,6 +102,7 @@ QString formula(const QString& p) {
 namespace {
 constexpr const char* kKeptTable = "当前库存表";
 constexpr const char* kPendingTable = "当前库存变动";
+constexpr const char* kSnapshotTable = "当前库存快照";
 // Pending changes are folded inside a save once this many wait: when no timer folds them, the
 // table still never grows without end.
 constexpr int kFoldInSaveFrom = 50000;
@@ -657,6 +659,169 @@ bool hasPending(sqlite3* h) {
 void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
                   const std::unordered_set<std::string>* skipCodes);
 
+// A packed key value as appendKey writes it.
+void appendPacked(std::string& key, const Snapshot::Value& v) {
+    key += v.tag;
+    if (v.tag == 'd') key.append(reinterpret_cast<const char*>(&v.number), sizeof v.number);
+    else if (v.tag == 'i') key.append(reinterpret_cast<const char*>(&v.integer), sizeof v.integer);
+    else if (v.tag != 'n') {
+        key.append(reinterpret_cast<const char*>(&v.len), sizeof v.len);
+        key.append(v.data, v.len);
+    }
+}
+
+// A kept row's five keys (颜色 尺码 条码 批次 仓库) as appendKey writes them, from the columns
+// first.. of a statement; the empty blob is the kept tables' null.
+void appendStoredKeys(std::string& key, sqlite3_stmt* st, int first) {
+    for (int i = first; i < first + 5; ++i) {
+        sqlite3_value* v = sqlite3_column_value(st, i);
+        if (sqlite3_value_type(v) == SQLITE_BLOB && sqlite3_value_bytes(v) == 0) key += 'n';
+        else appendKey(key, v);
+    }
+}
+
+// The whole shop (or one warehouse) from the packed kept rows, the pending changes added in
+// memory. False when the packed rows do not cover every kept row (a file the upgrade has not
+// reached, or a product not yet packed again): the caller then reads the kept table.
+bool readSnapshotPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QVariantMap& params, Collector& c,
+                      bool eachRowAGroup) {
+    // Where each of the caller's keys lies among the five packed ones.
+    constexpr const char* kPackedKeys[] = {"颜色", "尺码", "条码", "批次", "仓库"};
+    std::vector<int> order;
+    for (const QString& k : otherKeys)
+        for (int i = 0; i < 5; ++i)
+            if (k == QString::fromUtf8(kPackedKeys[i])) order.push_back(i);
+    if (order.size() != size_t(otherKeys.size())) return false;
+
+    // Only one warehouse: its packed value, compared by bytes (as 仓库 = CAST(:wh AS TEXT)).
+    std::string warehouse;
+    const bool oneWarehouse = !g.source.warehouseParam.isEmpty();
+    if (oneWarehouse) {
+        // (bound by name with or without its colon, as bindAll takes either)
+        QString name = g.source.warehouseParam;
+        if (name.startsWith(QLatin1Char(':'))) name.remove(0, 1);
+        const QVariant value = params.contains(name) ? params.value(name) : params.value(QLatin1Char(':') + name);
+        if (value.isNull() || value.typeId() != QMetaType::QString) return false;  // compared as the statement would
+        const QByteArray text = value.toString().toUtf8();
+        const auto len = quint32(text.size());
+        warehouse += 't';
+        warehouse.append(reinterpret_cast<const char*>(&len), sizeof len);
+        warehouse.append(text.constData(), size_t(text.size()));
+    }
+
+    sqlite3_stmt* st = nullptr;
+    sqlite3_int64 keptRows = -1;
+    if (sqlite3_prepare_v2(h, "SELECT count(*) FROM 当前库存表", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        keptRows = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (keptRows < 0) return false;
+
+    // The pending changes by full key (code folded, then the five keys).
+    struct Change {
+        double q[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        qint64 rows = 0;
+        int product = -1;
+        bool met = false;  // added to a kept row
+        std::string key;   // the five keys
+    };
+    std::unordered_map<std::string, Change, BytesHash, BytesEq> pending;
+    std::unordered_set<std::string, BytesHash, BytesEq> pendingCodes;
+    std::vector<std::string> pendingOrder;
+    {
+        const char* sql = "SELECT 商品编号, 颜色, 尺码, 条码, 批次, 仓库, 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, 调入数量, "
+                          "拆开数量, 生成数量, 行数 FROM 当前库存变动 ORDER BY ID";
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        const auto done = qScopeGuard([&] { sqlite3_finalize(st); });
+        std::string code, keys;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            code.clear();
+            appendCodeKey(code, sqlite3_column_value(st, 0));
+            keys.clear();
+            appendStoredKeys(keys, st, 1);
+            pendingCodes.insert(code);
+            auto [it, fresh] = pending.try_emplace(code + keys);
+            Change& ch = it->second;
+            if (fresh) {
+                const auto p = c.products->find(std::string_view(code));
+                ch.product = p == c.products->end() ? -1 : p->second;
+                ch.key = keys;
+                pendingOrder.push_back(it->first);
+            }
+            for (int i = 0; i < 8; ++i) ch.q[i] += sqlite3_column_double(st, 6 + i);
+            ch.rows += sqlite3_column_int64(st, 14);
+        }
+        if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
+    }
+
+    // The five keys of the row being added, as appendKey writes them, each at its place.
+    size_t at[6];
+    std::string five;
+    const auto put = [&](int product, const double* q) {
+        if (oneWarehouse && std::string_view(five).substr(at[4], at[5] - at[4]) != warehouse) return;
+        c.key.clear();
+        for (const int i : order) c.key.append(five, at[i], at[i + 1] - at[i]);
+        const int grp = eachRowAGroup ? c.add(product, 0) : c.group(product);
+        double* sums = c.groups[size_t(grp)].q;
+        for (int i = 0; i < 8; ++i) sums[i] += q[i];
+    };
+    const auto split = [&] {
+        size_t pos = 0;
+        for (int i = 0; i < 5; ++i) {
+            at[i] = pos;
+            skipKey(five, pos);
+        }
+        at[5] = pos;
+    };
+
+    std::string code, full;
+    bool codePending = false;
+    const qint64 read = Snapshot::read(h, [&](sqlite3_value* codeValue, const Snapshot::Row& r) {
+        // The rows of one product come together: its code is looked up once.
+        code.clear();
+        appendCodeKey(code, codeValue);
+        if (code != c.lastCode) {
+            c.lastCode = code;
+            const auto it = c.products->find(std::string_view(code));
+            c.lastProduct = it == c.products->end() ? -1 : it->second;
+            codePending = !pendingCodes.empty() && pendingCodes.count(code) > 0;
+        }
+        if (c.lastProduct < 0) return;  // a code missing from 商品表 counts nowhere
+        five.clear();
+        for (const Snapshot::Value& v : r.keys) appendPacked(five, v);
+        split();
+        if (!codePending) {
+            put(c.lastProduct, r.q);
+            return;
+        }
+        full = code + five;
+        const auto it = pending.find(std::string_view(full));
+        if (it == pending.end()) {
+            put(c.lastProduct, r.q);
+            return;
+        }
+        Change& ch = it->second;
+        ch.met = true;
+        if (r.rows + ch.rows <= 0) return;  // the pending changes took its last line away
+        double q[8];
+        for (int i = 0; i < 8; ++i) q[i] = r.q[i] + ch.q[i];
+        put(c.lastProduct, q);
+    });
+    if (read != keptRows) return false;
+    // Keys only pending changes have, in the order they came.
+    for (const std::string& k : pendingOrder) {
+        const Change& ch = pending.find(std::string_view(k))->second;
+        if (ch.met || ch.product < 0 || ch.rows <= 0) continue;
+        five = ch.key;
+        split();
+        put(ch.product, ch.q);
+    }
+    return true;
+}
+
 // The groups from the kept figures: a read of one row per variant and warehouse.
 void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
                   const QVariantMap& params, Part& part) {
@@ -670,8 +835,17 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
     // Grouped by every key of the kept table: each of its rows is a group of its own.
     bool eachRowAGroup = c.codeInKey && otherKeys.contains(QStringLiteral("仓库"));
     for (const char* k : kVariantKeys) eachRowAGroup = eachRowAGroup && g.keys.contains(QString::fromUtf8(k));
-    c.perProduct.resize(c.codeInKey && !eachRowAGroup ? part.products.rows.size() : 0);
-    if (g.keys.isEmpty()) c.group(-1);
+    const auto start = [&] {
+        c.groups.clear();
+        c.keys.clear();
+        c.allGroups.clear();
+        c.perProduct.clear();
+        c.perProduct.resize(c.codeInKey && !eachRowAGroup ? part.products.rows.size() : 0);
+        c.lastCode.clear();
+        c.lastProduct = -1;
+        if (g.keys.isEmpty()) c.group(-1);
+    };
+    start();
     if (g.source.productParam.isEmpty()) {
         // A whole-shop read: room for every row at once, as growing a large buffer step by step
         // copies it and touches fresh memory each time.
@@ -686,6 +860,11 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
             c.keys.reserve(rows * 48);
         }
         sqlite3_finalize(count);
+    }
+
+    if (g.source.productParam.isEmpty()) {
+        if (readSnapshotPart(h, g, otherKeys, params, c, eachRowAGroup)) return;
+        start();
     }
 
     // The keys as stored (null as the empty blob, turned back below): nullif() would copy every text.
@@ -1038,7 +1217,7 @@ QString takeStatements(const Source& s, const QString& row) { return changeState
 // Folds the pending rows (those up to :top where bounded) into the kept rows: their sums added per
 // key, a key whose 行数 comes to 0 gone, the rows folded deleted. The first pending row of a new
 // key gives the spelling of its code.
-QString foldStatements(bool bounded) {
+QStringList foldStatements(bool bounded) {
     const QString keys = QString::fromUtf8(kKeyList);
     const QString upTo = bounded ? QStringLiteral(" WHERE ID <= :top") : QString();
     QStringList sums, add;
@@ -1050,12 +1229,26 @@ QString foldStatements(bool bounded) {
     // "WHERE true" tells the parser the ON CONFLICT belongs to the INSERT. The keys are never null;
     // a row someone wrote with one is left out (OR IGNORE) rather than stop every later save, and
     // the check finds and mends what it missed.
-    return QStringLiteral("INSERT OR IGNORE INTO 当前库存表(%1,%2,行数) SELECT %1,%2,行数 FROM "
-                          "(SELECT %1,%3,sum(行数) AS 行数,min(ID) FROM 当前库存变动%4 GROUP BY %1) WHERE true "
-                          "ON CONFLICT DO UPDATE SET %5,行数=行数+excluded.行数; "
-                          "DELETE FROM 当前库存表 WHERE 行数<=0 AND (%1) IN (SELECT %1 FROM 当前库存变动%4); "
-                          "DELETE FROM 当前库存变动%4; ")
-        .arg(keys, sumList(), sums.join(QLatin1Char(',')), upTo, add.join(QLatin1Char(',')));
+    return {QStringLiteral("INSERT OR IGNORE INTO 当前库存表(%1,%2,行数) SELECT %1,%2,行数 FROM "
+                           "(SELECT %1,%3,sum(行数) AS 行数,min(ID) FROM 当前库存变动%4 GROUP BY %1) WHERE true "
+                           "ON CONFLICT DO UPDATE SET %5,行数=行数+excluded.行数")
+                .arg(keys, sumList(), sums.join(QLatin1Char(',')), upTo, add.join(QLatin1Char(','))),
+            QStringLiteral("DELETE FROM 当前库存表 WHERE 行数<=0 AND (%1) IN (SELECT %1 FROM 当前库存变动%2)").arg(keys, upTo),
+            QStringLiteral("DELETE FROM 当前库存变动%1").arg(upTo)};
+}
+
+// Folds inside the caller's write transaction; top bounds the pending rows taken (null: all).
+// The products the fold touched are packed again before their pending rows go.
+void fold(const Db& db, const QVariant& top) {
+    const bool bounded = !top.isNull();
+    const QStringList statements = foldStatements(bounded);
+    const Params params = bounded ? Params{{"top", top}} : Params{};
+    db.exec(statements[0], params);
+    db.exec(statements[1], params);
+    Snapshot::repack(db.sqliteHandle(),
+                     QStringLiteral("商品编号 IN (SELECT 商品编号 FROM 当前库存变动%1)").arg(bounded ? QStringLiteral(" WHERE ID <= :top") : QString()),
+                     bounded ? top.toLongLong() : 0);
+    db.exec(statements[2], params);
 }
 
 // Every column of the table that changes where or whether its lines count.
@@ -1138,7 +1331,7 @@ bool keptTableCurrent(const Db& db) {
 // Creates the table where missing (or made again where it is of another layout) and every
 // trigger whose text is missing or other; tells whether the table was made and whether a trigger
 // was.
-void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger) {
+void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger, bool* snapshotStale) {
     *createdTable = !keptTableCurrent(db);
     if (*createdTable) {
         db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存表"));
@@ -1164,6 +1357,20 @@ void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger) {
         db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(t.name));
         db.exec(t.sql);
         *madeTrigger = true;
+    }
+    // The packed copy: made again, and packed again, when its table or a trigger that keeps it
+    // honest was missing or other (kept rows may have changed without it meanwhile).
+    *snapshotStale = *createdTable || !Snapshot::formatCurrent(db.sqliteHandle());
+    if (tableSql(db, kSnapshotTable) != Snapshot::tableSql()) {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存快照"));
+        db.exec(Snapshot::tableSql());
+        *snapshotStale = true;
+    }
+    for (const Snapshot::Trigger& t : Snapshot::triggers()) {
+        if (have.value(t.name) == t.sql) continue;
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(t.name));
+        db.exec(t.sql);
+        *snapshotStale = true;
     }
 }
 
@@ -1228,7 +1435,7 @@ TallyMap tallyLines(sqlite3* h) {
 // Sums added in another order differ in the last bits only.
 bool same(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
 
-TallyMap readKept(sqlite3* h) {
+TallyMap readKept(sqlite3* h, bool withPending = true) {
     TallyMap m;
     std::string key;
     stepAll(h, QStringLiteral("SELECT nullif(商品编号,X''), nullif(颜色,X''), nullif(尺码,X''), nullif(条码,X''), "
@@ -1242,6 +1449,7 @@ TallyMap readKept(sqlite3* h) {
                 for (int i = 0; i < 8; ++i) t.q[i] += sqlite3_column_double(st, 6 + i);
                 t.rows += sqlite3_column_int64(st, 14);
             });
+    if (!withPending) return m;
     // The pending changes add to their key; a key they bring to 0 rows and 0 stock is gone.
     stepAll(h, QStringLiteral("SELECT nullif(商品编号,X''), nullif(颜色,X''), nullif(尺码,X''), nullif(条码,X''), "
                               "nullif(批次,X''), nullif(仓库,X''), 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, "
@@ -1262,6 +1470,32 @@ TallyMap readKept(sqlite3* h) {
     return m;
 }
 
+
+bool same(const Tally& a, const Tally& b);
+
+// Whether the packed copy holds exactly the kept rows (the pending changes aside).
+bool snapshotMatches(sqlite3* h) {
+    const TallyMap kept = readKept(h, false);
+    TallyMap packed;
+    std::string key;
+    bool twice = false;
+    const qint64 n = Snapshot::read(h, [&](sqlite3_value* code, const Snapshot::Row& r) {
+        key.clear();
+        if (sqlite3_value_type(code) == SQLITE_BLOB && sqlite3_value_bytes(code) == 0) key += 'n';  // as readKept's nullif()
+        else appendCodeKey(key, code);
+        for (const Snapshot::Value& v : r.keys) appendPacked(key, v);
+        Tally& t = packed[key];
+        twice = twice || t.rows != 0;
+        for (int i = 0; i < 8; ++i) t.q[i] = r.q[i];
+        t.rows = r.rows;
+    });
+    if (n < 0 || twice || packed.size() != kept.size()) return false;
+    for (const auto& [k, t] : kept) {
+        const auto it = packed.find(std::string_view(k));
+        if (it == packed.end() || !same(it->second, t)) return false;
+    }
+    return true;
+}
 
 bool same(const Tally& a, const Tally& b) {
     if (a.rows != b.rows) return false;
@@ -1314,6 +1548,8 @@ double stockOf(const Tally& t) { return t.q[0] + t.q[1] - t.q[2] + t.q[3] - t.q[
 
 void writeKept(const Db& db, const TallyMap& lines) {
     sqlite3* h = db.sqliteHandle();
+    // The packed copy first: the kept table's triggers then find nothing to delete.
+    db.exec(QStringLiteral("DELETE FROM 当前库存快照"));
     db.exec(QStringLiteral("DELETE FROM 当前库存表"));
     db.exec(QStringLiteral("DELETE FROM 当前库存变动"));
     const char* sql =
@@ -1331,6 +1567,9 @@ void writeKept(const Db& db, const TallyMap& lines) {
         sqlite3_bind_int64(st, 15, t.rows);
         if (sqlite3_step(st) != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
     }
+    sqlite3_finalize(st);
+    st = nullptr;
+    Snapshot::repack(h);
 }
 
 }  // namespace
@@ -1350,9 +1589,10 @@ QString currentStockOf(const QString& codeExpr, const QString& warehouseParam) {
 
 void ensureKept(const Db& db) {
     Db::Transaction t(db, Db::Transaction::Immediate);
-    bool created = false, madeTrigger = false;
-    ensureKeptParts(db, &created, &madeTrigger);
+    bool created = false, madeTrigger = false, stale = false;
+    ensureKeptParts(db, &created, &madeTrigger, &stale);
     if (created) writeKept(db, tallyLines(db.sqliteHandle()));
+    else if (stale) Snapshot::repack(db.sqliteHandle());
     t.commit();
     foldPending(db);
 }
@@ -1388,8 +1628,7 @@ void foldWhenMany(const Db& db) {
         last = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     if (last < kFoldInSaveFrom) return;
-    for (const QString& statement : foldStatements(false).split(QStringLiteral("; "), Qt::SkipEmptyParts))
-        if (!statement.trimmed().isEmpty()) db.exec(statement.trimmed());
+    fold(db, QVariant());
 }
 const bool kFoldOnCommit = (Db::setBeforeCommit(&foldWhenMany), true);
 }  // namespace
@@ -1406,10 +1645,7 @@ int foldPending(const Db& db) {
         return 0;
     }
     const int rows = db.scalar(QStringLiteral("SELECT count(*) FROM 当前库存变动 WHERE ID <= :top"), {{"top", top}}).toInt();
-    for (QString statement : foldStatements(true).split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
-        statement = statement.trimmed();
-        if (!statement.isEmpty()) db.exec(statement, {{"top", top}});
-    }
+    fold(db, top);
     t.commit();
     return rows;
 }
@@ -1423,11 +1659,15 @@ void rebuildKept(const Db& db) {
 namespace {
 // Whether the table and every trigger stand as this program makes them.
 bool keptInPlace(const Db& db) {
-    if (!keptTableCurrent(db) || tableSql(db, kPendingTable) != pendingTableSql()) return false;
+    if (!keptTableCurrent(db) || tableSql(db, kPendingTable) != pendingTableSql() ||
+        tableSql(db, kSnapshotTable) != Snapshot::tableSql())
+        return false;
     QHash<QString, QString> have;
     for (const Row& r : db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'")))
         have.insert(r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString());
     for (const Trigger& t : triggers())
+        if (have.value(t.name) != t.sql) return false;
+    for (const Snapshot::Trigger& t : Snapshot::triggers())
         if (have.value(t.name) != t.sql) return false;
     return true;
 }
@@ -1462,15 +1702,15 @@ CheckResult checkKept(const Db& db, const QString& user) {
         Db::Transaction read(db, Db::Transaction::Deferred);
         if (keptInPlace(db)) {
             compare(tallyLines(h), readKept(h), r);
-            clean = r.differences == 0;
+            clean = r.differences == 0 && snapshotMatches(h);
         }
         read.commit();
     }
     if (!clean) {
         // Again under the write lock, so nothing is saved between the reading and the rebuilding.
         Db::Transaction t(db, Db::Transaction::Immediate);
-        bool created = false;
-        ensureKeptParts(db, &created, &r.repairedTriggers);
+        bool created = false, stale = false;
+        ensureKeptParts(db, &created, &r.repairedTriggers, &stale);
         const TallyMap lines = tallyLines(h);
         compare(lines, readKept(h), r);
         // A table made just now was empty: that is no finding.
@@ -1478,11 +1718,15 @@ CheckResult checkKept(const Db& db, const QString& user) {
         if (r.differences > 0 || created) {
             writeKept(db, lines);
             r.rebuilt = true;
+        } else if (stale || !snapshotMatches(h)) {
+            Snapshot::repack(h);
+            r.repacked = true;
         }
         t.commit();
     }
     QStringList found;
     if (r.repairedTriggers) found << QStringLiteral("库存记录规则缺失或被改动，已重新建立");
+    if (r.repacked) found << QStringLiteral("库存快速读取表与库存记录不符，已重新生成");
     if (r.differences > 0)
         found << QStringLiteral("%1处库存数与单据不符，已按单据重新计算（%2）")
                      .arg(r.differences)

@@ -71,8 +71,10 @@ bool keptServes(const Grouping& grouping);
 QString groupedSql(const Grouping& grouping);
 
 // The same groups as groupedSql, in memory: the whole-shop path (the stock window, the summary
-// panel). Current stock (keptServes) is read from the kept figures, one row per variant and
-// warehouse, on the caller's connection. Otherwise the lines are added up as the database hands
+// panel). Current stock (keptServes) is read from the kept figures on the caller's connection:
+// for the whole shop or one warehouse from their packed copy (当前库存快照, one row per product,
+// made again by whoever changes kept rows), the pending changes added in memory; for one product,
+// or where the packed copy does not cover every kept row, one row per variant and warehouse. Otherwise the lines are added up as the database hands
 // them over from each line table's covering index, with no sort; a large shop is read by a few
 // threads at once, each taking a range of product codes on a connection of its own, all from one
 // snapshot of the file.
@@ -145,13 +147,14 @@ struct CheckResult {
     int differences = 0;    // variant/warehouse rows whose kept figures differed from the lines
     bool rebuilt = false;   // they were filled again from the lines
     bool repairedTriggers = false;  // a trigger was missing or changed and was made again
+    bool repacked = false;  // the packed copy the whole-shop reader uses differed and was made again
     QStringList examples;   // the first few differences, for the log and the technician
     QString text;           // what was found, in the system's words
 };
 // Compares every kept figure (当前库存表 plus the pending changes, nothing folded, so the usual
-// case writes nothing) with the union (in one write transaction, so no save falls between)
-// and rebuilds the kept figures when any differs; logs what it found under user when something
-// was wrong. Run after an upgrade, a restore or compaction, the owner's free SQL command, by the
+// case writes nothing) with the union, and the packed copy with 当前库存表; rebuilds what differs
+// (again under the write lock, so no save falls between); logs what it found under user when
+// something was wrong. Run after an upgrade, a restore or compaction, the owner's free SQL command, by the
 // daily start-up job and by the technician's menu command. Throws DbError.
 CheckResult checkKept(const Db& db, const QString& user);
 

@@ -101,9 +101,45 @@ protected:
     // the changes still pending, and again once they are folded into the kept rows.
     void expectKeptEqualsLines(const std::string& what) const {
         expectReadersEqualLines(what + " (pending " + std::to_string(pendingRows(db())) + ")");
+        expectPackedEqualsKept(what + " (pending)");
         Stock::foldPending(db());
         EXPECT_EQ(pendingRows(db()), 0) << what;
         expectReadersEqualLines(what + " (folded)");
+        expectPackedEqualsKept(what + " (folded)");
+    }
+
+    // The packed copy the whole-shop reader uses holds every kept row as it is (the check finds
+    // nothing to mend).
+    void expectPackedEqualsKept(const std::string& what) const {
+        const Stock::CheckResult r = Stock::checkKept(db(), QString());
+        EXPECT_FALSE(r.repacked) << what;
+        EXPECT_EQ(r.differences, 0) << what;
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT coalesce(sum(行数),0) FROM 当前库存快照")).toLongLong(),
+                  db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toLongLong())
+            << what;
+    }
+
+    // Every variant in every warehouse (or in one), in memory, as text rows.
+    QStringList wholeShop(bool fromLines, const QString& warehouse = {}) const {
+        Stock::Grouping g;
+        g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+                             QStringLiteral("条码"), QStringLiteral("批次")};
+        g.productColumns = QStringList{QStringLiteral("品名")};
+        g.fromLines = fromLines;
+        QVariantMap params;
+        if (!warehouse.isEmpty()) {
+            g.source.warehouseParam = QStringLiteral(":wh");
+            params.insert(QStringLiteral("wh"), warehouse);
+        }
+        const Stock::GroupedTable t = Stock::groupedTable(db(), g, params);
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            QStringList cells;
+            for (const QVariant& v : t.row(r)) cells << text(v);
+            out << cells.join(QLatin1Char('|'));
+        }
+        out.sort();
+        return out;
     }
 
     static QString text(const QVariant& v) {
@@ -151,6 +187,8 @@ protected:
             EXPECT_EQ(bySql(g).size(), expected.size()) << what << " by " << keys.join(QLatin1Char(',')).toStdString();
             EXPECT_EQ(bySql(g), bySql(fromLines)) << what << " by " << keys.join(QLatin1Char(',')).toStdString();
         }
+        for (const char* wh : {"B", "总仓"})
+            EXPECT_EQ(wholeShop(false, QString::fromUtf8(wh)), wholeShop(true, QString::fromUtf8(wh))) << what << " in " << wh;
         for (const char* code : {"P1", "P2", "p1", "P9"}) {
             const QString c = QString::fromUtf8(code);
             const double viaLines = DbValue::money(
@@ -486,7 +524,7 @@ TEST_F(KeptStockTest, FileWithoutPendingChangesGetsThemKeepingItsFigures) {
 // A save touches no kept row: the statements of the line triggers append to the pending changes
 // only, so a line writes the table's last page and not one page at a random place per line.
 TEST_F(KeptStockTest, SavesOnlyAppendPendingChanges) {
-    for (const Row& r : db().rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger' AND tbl_name <> '当前库存变动'"))) {
+    for (const Row& r : db().rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger' AND tbl_name NOT IN ('当前库存变动', '当前库存表')"))) {
         const QString body = r["sql"].toString();
         EXPECT_FALSE(body.contains(QStringLiteral("当前库存表"))) << r["name"].toString().toStdString();
         EXPECT_TRUE(body.contains(QStringLiteral("INSERT INTO 当前库存变动"))) << r["name"].toString().toStdString();
@@ -562,6 +600,64 @@ TEST_F(KeptStockTest, IdleFoldWaitsForNobody) {
     desk->exec(QStringLiteral("COMMIT"));
     EXPECT_TRUE(Stock::foldPendingWhenIdle(db()));
     EXPECT_EQ(pendingRows(db()), 0);
+}
+
+// The whole shop is read from the packed copy; a product missing from it, or packed by an older
+// program, is read from the kept rows, and the check or the schema packs it again.
+TEST_F(KeptStockTest, WholeShopReadNeverServesAStalePackedRow) {
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES"
+                       "('P1','红','L','690',' ',5,'A',-1),('P1','蓝','L','691',' ',2,'B',-1),('p1','红','L','690',' ',1,'B',-1),"
+                       "('P2',NULL,NULL,NULL,NULL,3,'A',-1)"));
+    Stock::foldPending(db());
+    const QStringList lines = wholeShop(true);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(wholeShop(false), lines);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存快照")).toInt(), 2);
+
+    // A product missing from the packed copy.
+    sql(QStringLiteral("DELETE FROM 当前库存快照 WHERE 商品编号='p1'"));
+    EXPECT_EQ(wholeShop(false), lines);
+    Stock::CheckResult r = Stock::checkKept(db(), QStringLiteral("技术员"));
+    EXPECT_TRUE(r.repacked);
+    EXPECT_EQ(r.differences, 0);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("已重新生成"))) << r.text.toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存快照")).toInt(), 2);
+    EXPECT_EQ(wholeShop(false), lines);
+
+    // A kept row changed by plain SQL: its product's packed row goes with the change.
+    sql(QStringLiteral("UPDATE 当前库存表 SET 进货数量=进货数量+100 WHERE 商品编号='P2'"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存快照")).toInt(), 1);
+    QStringList changed = wholeShop(false);
+    EXPECT_NE(changed, lines);
+    EXPECT_TRUE(changed.join(QLatin1Char('\n')).contains(QStringLiteral("|103.0000"))) << changed.join(QLatin1Char('\n')).toStdString();
+    r = Stock::checkKept(db(), QString());
+    EXPECT_TRUE(r.rebuilt);
+    EXPECT_EQ(wholeShop(false), lines);
+
+    // Rows packed by an older program: read past, packed again by the schema.
+    sql(QStringLiteral("UPDATE 当前库存快照 SET 数据 = X'01' || substr(数据, 2)"));
+    EXPECT_EQ(wholeShop(false), lines);
+    Stock::ensureKept(db());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存快照 WHERE substr(数据,1,1) = X'01'")).toInt(), 0);
+    expectPackedEqualsKept("after the schema");
+}
+
+// Every value a kept row can hold comes back from the packed copy as it went in.
+TEST_F(KeptStockTest, PackedRowsKeepEveryValue) {
+    Db::Transaction t(db());
+    // More distinct values than a product usually has (40 batches), fractions and negative sums,
+    // an integer beyond a double's exact range, a number and the text of it.
+    for (int i = 0; i < 40; ++i)
+        db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',:b,:q,:w,-1)"),
+                  {{"b", QStringLiteral("B%1").arg(i)}, {"q", i % 3 == 0 ? -(i + 0.125) : i + 0.1}, {"w", i % 2 ? QStringLiteral("A") : QStringLiteral("B")}});
+    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES"
+                       "('P2',9007199254740993,5,'5',NULL,1e15,'A',-1),('P2',9007199254740993,'5',5,' ',-0.0,'A',-1),"
+                       "('P2','红','L','690',' ',123456.789,'A',-1),('P2','红','L','690',' ',-123456.789,'A',-1)"));
+    t.commit();
+    Stock::foldPending(db());
+    expectPackedEqualsKept("packed");
+    EXPECT_EQ(wholeShop(false), wholeShop(true));
+    EXPECT_EQ(wholeShop(false, QStringLiteral("A")), wholeShop(true, QStringLiteral("A")));
 }
 
 // ---- A saving program killed at random instants ----
