@@ -843,6 +843,7 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
         c.perProduct.resize(c.codeInKey && !eachRowAGroup ? part.products.rows.size() : 0);
         c.lastCode.clear();
         c.lastProduct = -1;
+        c.key.clear();
         if (g.keys.isEmpty()) c.group(-1);
     };
     start();
