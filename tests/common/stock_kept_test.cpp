@@ -131,7 +131,10 @@ protected:
             g.source.warehouseParam = QStringLiteral(":wh");
             params.insert(QStringLiteral("wh"), warehouse);
         }
-        const Stock::GroupedTable t = Stock::groupedTable(db(), g, params);
+        return textRows(Stock::groupedTable(db(), g, params));
+    }
+
+    static QStringList textRows(const Stock::GroupedTable& t) {
         QStringList out;
         for (int r = 0; r < t.rowCount(); ++r) {
             QStringList cells;
@@ -161,17 +164,7 @@ protected:
             if (keys.contains(QStringLiteral("商品编号"))) g.productColumns = QStringList{QStringLiteral("品名")};
             Stock::Grouping fromLines = g;
             fromLines.fromLines = true;
-            const auto inMemory = [&](const Stock::Grouping& grouping) {
-                const Stock::GroupedTable t = Stock::groupedTable(db(), grouping);
-                QStringList out;
-                for (int r = 0; r < t.rowCount(); ++r) {
-                    QStringList cells;
-                    for (const QVariant& v : t.row(r)) cells << text(v);
-                    out << cells.join(QLatin1Char('|'));
-                }
-                out.sort();
-                return out;
-            };
+            const auto inMemory = [&](const Stock::Grouping& grouping) { return textRows(Stock::groupedTable(db(), grouping)); };
             const auto bySql = [&](const Stock::Grouping& grouping) {
                 QStringList out;
                 for (const Row& r : db().rows(Stock::groupedSql(grouping))) {
