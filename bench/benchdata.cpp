@@ -1,4 +1,6 @@
 #include "benchdata.h"
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
 #include <QDate>
 #include <QDir>
@@ -234,5 +236,19 @@ void openShop(const QString& folder) {
     dropKept(db);
     generate(db);
     fillKept(db);
+}
+QString folder() {
+    const QByteArray env = qgetenv("BENCH_DATA");
+    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data") : QString::fromLocal8Bit(env);
+}
+
+int runOnShop(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    openShop(folder());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Db::main().close();
+    return 0;
 }
 }  // namespace BenchData

@@ -8,6 +8,10 @@
 class Db;
 
 namespace BenchData {
+// Where the shops are kept: $BENCH_DATA, else bench-data beside the benchmark.
+QString folder();
+// The whole main() of a benchmark on the shop: opens it, runs the benchmarks, closes it.
+int runOnShop(int argc, char** argv);
 // Points appDir() at folder, opens Db::main() on the shop's file, generating it when missing.
 void openShop(const QString& folder);
 // A product code of the shop, 0 <= i < 20,000 (of the catalogue, < 100,000).

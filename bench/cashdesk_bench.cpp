@@ -143,8 +143,7 @@ BENCHMARK(BM_Commit20Lines)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const QByteArray env = qgetenv("BENCH_DATA");
-    const QString folder = env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data") : QString::fromLocal8Bit(env);
+    const QString folder = BenchData::folder();
     BenchData::openCatalogue(shop(), folder + QStringLiteral("/catalogue"));
     // The durability the programs run with (2 = FULL).
     std::fprintf(stderr, "journal_mode=%s synchronous=%d\n",

@@ -80,9 +80,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const QByteArray folder = qgetenv("BENCH_DATA");
-    BenchData::openShop(folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data")
-                                         : QString::fromLocal8Bit(folder));
+    BenchData::openShop(BenchData::folder());
     JiaGeForm().show();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

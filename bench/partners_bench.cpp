@@ -79,9 +79,7 @@ BENCHMARK(BM_AllSupplierBalances)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const QByteArray folder = qgetenv("BENCH_DATA");
-    BenchData::openShop(folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data")
-                                         : QString::fromLocal8Bit(folder));
+    BenchData::openShop(BenchData::folder());
     PartnerData::addPartners();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

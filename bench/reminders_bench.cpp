@@ -70,14 +70,4 @@ BENCHMARK(BM_ReportMonthlyPurchaseCostFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const QByteArray folder = qgetenv("BENCH_DATA");
-    BenchData::openShop(folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data")
-                                         : QString::fromLocal8Bit(folder));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Db::main().close();
-    return 0;
-}
+int main(int argc, char** argv) { return BenchData::runOnShop(argc, argv); }

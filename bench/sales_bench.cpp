@@ -99,9 +99,7 @@ BENCHMARK(BM_InsertThousandLinesFloor)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);  // the chooser's service lives beside its window
     benchmark::Initialize(&argc, argv);
-    const QByteArray folder = qgetenv("BENCH_DATA");
-    BenchData::openShop(folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data")
-                                         : QString::fromLocal8Bit(folder));
+    BenchData::openShop(BenchData::folder());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::main().close();

@@ -469,8 +469,7 @@ BENCHMARK(BM_CheckKept)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const QByteArray env = qgetenv("BENCH_DATA");
-    const QString folder = env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data") : QString::fromLocal8Bit(env);
+    const QString folder = BenchData::folder();
     BenchData::openShop(folder);
     BenchData::openCatalogue(catalogue(), folder + QStringLiteral("/catalogue"));
     benchmark::RunSpecifiedBenchmarks();
