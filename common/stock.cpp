@@ -861,9 +861,6 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
             c.keys.reserve(rows * 48);
         }
         sqlite3_finalize(count);
-    }
-
-    if (g.source.productParam.isEmpty()) {
         if (readSnapshotPart(h, g, otherKeys, params, c, eachRowAGroup)) return;
         start();
     }
@@ -1472,7 +1469,12 @@ TallyMap readKept(sqlite3* h, bool withPending = true) {
 }
 
 
-bool same(const Tally& a, const Tally& b);
+bool same(const Tally& a, const Tally& b) {
+    if (a.rows != b.rows) return false;
+    for (int i = 0; i < 8; ++i)
+        if (!same(a.q[i], b.q[i])) return false;
+    return true;
+}
 
 // Whether the packed copy holds exactly the kept rows (the pending changes aside).
 bool snapshotMatches(sqlite3* h) {
@@ -1495,13 +1497,6 @@ bool snapshotMatches(sqlite3* h) {
         const auto it = packed.find(std::string_view(k));
         if (it == packed.end() || !same(it->second, t)) return false;
     }
-    return true;
-}
-
-bool same(const Tally& a, const Tally& b) {
-    if (a.rows != b.rows) return false;
-    for (int i = 0; i < 8; ++i)
-        if (!same(a.q[i], b.q[i])) return false;
     return true;
 }
 
