@@ -89,6 +89,15 @@ protected:
         l.DBGridEh1->setCurrentRow(row);
         l.SpeedButton1Click();
     }
+    // Two orders held, the first recalled into the cart; their numbers.
+    std::pair<QString, QString> holdTwoRecallFirst() {
+        scan("6901001");
+        const QString first = hold();
+        scan("6901002");
+        const QString second = hold();
+        recall(first);
+        return {first, second};
+    }
     // Commits the cart, paid exactly.
     void sell() {
         CheckoutForm().SpeedButton1Click();
@@ -248,11 +257,7 @@ TEST_F(HeldTest, DeletingTheLoadedOrderClearsTheCartSoNoLinesLandWithoutAHeader)
 }
 
 TEST_F(HeldTest, DeletingAnotherOrderLeavesTheLoadedCartAlone) {
-    scan("6901001");
-    const QString first = hold();
-    scan("6901002");
-    const QString second = hold();
-    recall(first);
+    const auto [first, second] = holdTwoRecallFirst();
     Cash::TReadGuaDan& list = recallList();
     list.DBGridEh1->setCurrentRow(listed().indexOf(second));
     list.RzBitBtn1Click();
@@ -264,11 +269,7 @@ TEST_F(HeldTest, DeletingAnotherOrderLeavesTheLoadedCartAlone) {
 }
 
 TEST_F(HeldTest, ClearingAllHeldOrdersSendsALoadedCartToANewNumber) {
-    scan("6901001");
-    const QString first = hold();
-    scan("6901002");
-    const QString second = hold();
-    recall(first);
+    const auto [first, second] = holdTwoRecallFirst();
     Cash::TReadGuaDan& list = recallList();
     msg->answer(Msg::Answer::No);
     list.FlatButton2Click();

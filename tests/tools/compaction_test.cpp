@@ -144,11 +144,7 @@ TEST_F(CompactionTest, KeptStockIsMendedInTheCompactedFile) {
     ASSERT_EQ(msg->texts().size(), 3);
     EXPECT_TRUE(msg->texts().at(1).startsWith("库存核对：1处库存数与单据不符")) << msg->texts().at(1).toStdString();
     EXPECT_EQ(msg->lastText(), kDone);
-    Db db(QStringLiteral("after"));
-    ASSERT_TRUE(db.open(data("data.mdb")));
-    EXPECT_EQ(db.scalar("SELECT 进货数量 FROM 当前库存表").toDouble(), 5);
-    EXPECT_EQ(db.scalar("SELECT 操作员 FROM 日志表 WHERE 操作 LIKE '库存核对%'").toString(), "Squallet");
-    db.close();
+    expectKeptMended(data("data.mdb"), QStringLiteral("Squallet"));
 }
 
 TEST_F(CompactionTest, RefusedWhileTheBackOfficeOrCashDeskRuns) {

@@ -72,6 +72,16 @@ protected:
         db.exec(QStringLiteral("UPDATE 当前库存表 SET 进货数量=99"));
         db.close();
     }
+    // The difference plantKeptDifference made is mended in the file at path, and logged under
+    // the tool's name.
+    static void expectKeptMended(const QString& path, const QString& tool) {
+        Db db(QStringLiteral("after"));
+        ASSERT_TRUE(db.open(path));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT 进货数量 FROM 当前库存表")).toDouble(), 5);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT 操作员 FROM 日志表 WHERE 操作 LIKE '库存核对%'")).toString(), tool);
+        EXPECT_EQ(Stock::checkKept(db, QStringLiteral("x")).differences, 0);
+        db.close();
+    }
     static QByteArray bytes(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
