@@ -35,6 +35,7 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/msg.h"
+#include "platform/ui/checkedcell.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
@@ -75,6 +76,7 @@ DocNumberUser numberUser() {
     const MainState& s = Form1().state();
     DocNumberUser u;
     u.currentUser = s.CurrentUser;
+    u.jobNumber = s.UserJobNumber;  // prefix, 工号, date, counter: as the sales order's
     u.dailyNumbers = s.opt.OptDailyDocNumbers;
     const int w = s.DocNumberWidth.toInt();
     u.width = w > 0 ? std::min(w, 8) : 6;
@@ -88,6 +90,18 @@ double boxValue(const QLineEdit* e) {
     return t.toDouble();
 }
 }  // namespace
+
+bool PurchaseLines::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return MemTable::setData(index, value, role);
+    const QString f = field(index.column()).name;
+    // Committing 辅助数量 unchanged is no typing: the shown text is the quantity itself.
+    if (f == QLatin1String("fzshuliang") && value.toString() == this->value(index.row(), index.column()).toString())
+        return true;
+    editedField = f;
+    const bool ok = MemTable::setData(index, value, role);
+    editedField.clear();
+    return ok;
+}
 
 TJinHuoDan& JinHuoDan() {
     if (!g_window) g_window = new TJinHuoDan;
@@ -180,7 +194,7 @@ TJinHuoDan::TJinHuoDan() {
     SearchKehu->hide();
 
     // Lines.
-    MemTableEh1 = new MemTable(this);
+    MemTableEh1 = new PurchaseLines(this);
     Purchase::defineLineTable(*MemTableEh1, {[] { return Form1().state().hasRight(3); },
                                              [] { return Form1().state().opt.OptFourDecimals; }});
     MemTableEh1->setPostHook([this](MemTable& t, int row) { checkLine(t, row); });
@@ -203,6 +217,16 @@ TJinHuoDan::TJinHuoDan() {
     for (const char* f : {"商品编号", "pinming", "guige", "leibie", "danwei", "tiaoma", "scjinjia", "jinjia", "SPbeizhu",
                           "pinpai", "zjma", "xiaoji", "Xuhao"})
         DBGridEh1->setColumnReadOnly(DBGridEh1->columnIndex(QString::fromUtf8(f)), true);
+    // Typed numbers are checked before they reach the line: a text that is no number, or out of
+    // range, is told and stays in its cell until corrected.
+    auto* checked = new CheckedCellDelegate(DBGridEh1->view(), [this](const QModelIndex& i, const QString& text) {
+        if (!i.isValid()) return QString();
+        const int row = DBGridEh1->sourceRow(i.row());
+        return Purchase::cellRefusal(MemTableEh1->rowMap(row), DBGridEh1->fieldName(i.column()),
+                                     DBGridEh1->caption(i.column()), text);
+    });
+    for (const char* f : {"shijia", "shuliang", "danjia", "pifajia", "huiyuanjia", "fandian", "fzshuliang"})
+        DBGridEh1->view()->setItemDelegateForColumn(DBGridEh1->columnIndex(QString::fromUtf8(f)), checked);
     DBGridEh1->setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
     DBGridEh1->setFooter(DBGridEh1->columnIndex(QStringLiteral("shuliang")), DataGrid::Footer::Sum);
     DBGridEh1->setFooter(DBGridEh1->columnIndex(QStringLiteral("xiaoji")), DataGrid::Footer::Sum);
@@ -545,6 +569,7 @@ void TJinHuoDan::checkLine(MemTable& t, int row) {
     ctx.memberFormula = s.MemberPriceFormula;
     ctx.mayReadCost = s.hasRight(3);
     ctx.pasting = pasting_;
+    ctx.auxTyped = static_cast<PurchaseLines&>(t).editedField == QLatin1String("fzshuliang");
     ctx.supplierCode = FlatComboBox3;
     try {
         Purchase::checkLine(Db::main(), t, row, ctx);
@@ -747,6 +772,8 @@ Purchase::Header TJinHuoDan::header() const {
     h.summary = edit1->currentText();
     h.freightText = DBNumberEditEh2->text();
     h.totalText = RzNumericEdit1->text();
+    h.paidText = DBNumberEditEh1->text();
+    h.discountText = RzNumericEdit2->text();
     h.freight = boxValue(DBNumberEditEh2);
     h.discount = boxValue(RzNumericEdit2);
     h.paid = boxValue(DBNumberEditEh1);
@@ -883,40 +910,36 @@ void TJinHuoDan::ToolButton5Click() {
             bad << QString::number(n);
             continue;
         }
-        // Only an exact barcode adds a line here; the quantity goes to that line alone.
-        const int before = MemTableEh1->count();
-        Purchase::ProductList products;
-        try {
-            const QVariant code = Db::main().scalar(
-                QStringLiteral("SELECT 商品编号 FROM 颜色尺码表 WHERE 条码 = :b ORDER BY 编号 LIMIT 1"), {{"b", l.barcode}});
-            if (code.isValid()) products = Purchase::findProducts(Db::main(), code.toString(), true);
-            if (products.isEmpty()) {
-                bad << QString::number(n);
-                continue;
-            }
-            Purchase::addProduct(*MemTableEh1, products.first(),
-                                 Purchase::variantsOf(Db::main(), products.first().value("商品编号").toString()),
-                                 Purchase::AddMode::Barcode, 0, l.barcode);
-        } catch (const DbError& e) {
-            Msg::error(QStringLiteral("数据库操作失败，导入停止。\n") + e.message());
-            break;
-        }
+        // The barcode entry's lookup: a barcode, or a keyword that finds exactly one product.
+        // The quantity goes to the line this file line added, or adds to the line it found.
+        double q = 0;
         if (!l.quantity.isEmpty()) {
             bool qok = false;
-            const double q = l.quantity.toDouble(&qok);
+            q = l.quantity.toDouble(&qok);
             if (!qok) {
                 bad << QString::number(n);
                 continue;
             }
-            // The line this file line added or raised.
-            int row = MemTableEh1->count() > before ? MemTableEh1->count() - 1 : -1;
-            if (row < 0)
-                for (int r = 0; r < MemTableEh1->count(); ++r)
-                    if (MemTableEh1->value(r, QStringLiteral("tiaoma")).toString() == l.barcode) row = r;
-            if (row >= 0) {
-                MemTableEh1->setValue(row, QStringLiteral("shuliang"), q);
-                MemTableEh1->post(row);
-            }
+        }
+        int row = -1;
+        double had = 0;
+        Purchase::EntryResult r = Purchase::EntryResult::OpenPicker;
+        try {
+            const int lines = MemTableEh1->count();
+            r = Purchase::enterBarcode(Db::main(), *MemTableEh1, l.barcode, &row);
+            // A line found again was raised by one: the file's quantity adds to what it held.
+            if (row >= 0 && row < lines) had = MemTableEh1->value(row, QStringLiteral("shuliang")).toDouble() - 1;
+        } catch (const DbError& e) {
+            Msg::error(QStringLiteral("数据库操作失败，导入停止。\n") + e.message());
+            break;
+        }
+        if (r != Purchase::EntryResult::Added || row < 0) {
+            bad << QString::number(n);
+            continue;
+        }
+        if (!l.quantity.isEmpty()) {
+            MemTableEh1->setValue(row, QStringLiteral("shuliang"), DbValue::money(had + q));
+            MemTableEh1->post(row);
         }
     }
     recalcTotal();

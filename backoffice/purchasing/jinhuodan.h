@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "backoffice/purchasing/purchaseservice.h"
+#include "platform/ui/memtable.h"
 
 class DataGrid;
 class MemTable;
@@ -18,6 +19,16 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
+
+// The line table: knows which field the user typed into, so that only typing into 辅助数量 sets
+// the quantity.
+class PurchaseLines : public MemTable {
+    Q_OBJECT
+public:
+    using MemTable::MemTable;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QString editedField;  // the field of the edit being posted
+};
 
 class TJinHuoDan : public QWidget {
     Q_OBJECT

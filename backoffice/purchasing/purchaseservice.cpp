@@ -111,6 +111,57 @@ QString auxQuantityText(double quantity, double factor, const QString& auxUnit, 
     return shortest(w) + auxUnit + shortest(r) + unit;
 }
 
+std::optional<double> auxQuantityTyped(const QString& text, double factor, const QString& auxUnit,
+                                       const QString& unit) {
+    if (!(factor > 0)) return std::nullopt;
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !Is_Number(t)) return std::nullopt;
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    if (ok) return std::isfinite(n) ? std::optional<double>(n * factor) : std::nullopt;
+    // Boxes, the box unit, then the pieces and the unit, as the column shows them.
+    const QString a = auxUnit.trimmed();
+    const int at = a.isEmpty() ? -1 : t.indexOf(a);
+    if (at <= 0) return std::nullopt;
+    const double boxes = t.left(at).trimmed().toDouble(&ok);
+    if (!ok) return std::nullopt;
+    QString rest = t.mid(at + a.size()).trimmed();
+    const QString u = unit.trimmed();
+    if (!u.isEmpty() && rest.endsWith(u)) rest = rest.left(rest.size() - u.size()).trimmed();
+    double pieces = 0;
+    if (!rest.isEmpty()) {
+        pieces = rest.toDouble(&ok);
+        if (!ok) return std::nullopt;
+    }
+    const double q = boxes * factor + pieces;
+    return std::isfinite(q) ? std::optional<double>(q) : std::nullopt;
+}
+
+QString cellRefusal(const QVariantMap& line, const QString& field, const QString& caption, const QString& text) {
+    const QString outOfRange = QStringLiteral("数量超出范围，必须在%1和%2之间。").arg(shortest(kMinQuantity), shortest(kMaxQuantity));
+    auto inRange = [](double q) { return q >= kMinQuantity && q <= kMaxQuantity; };
+    if (field == QLatin1String("fzshuliang")) {
+        if (text.trimmed().isEmpty()) return {};
+        const double factor = num(line.value(QStringLiteral("fzxishu")));
+        if (!(factor > 0)) return QStringLiteral("该商品没有辅助单位（单位系数为0），请直接修改数量。");
+        const auto q = auxQuantityTyped(text, factor, line.value(QStringLiteral("fzdanwei")).toString(),
+                                        line.value(QStringLiteral("danwei")).toString());
+        if (!q) return QStringLiteral("辅助数量必须为数字，或者写成“2箱1瓶”的样子。");
+        return inRange(*q) ? QString() : outOfRange;
+    }
+    bool ok = false;
+    const QVariant v = MemTable::convert(text, QMetaType::Double, &ok);
+    if (!ok) return caption + QStringLiteral("必须为数字。");
+    if (v.isNull()) return {};  // an empty cell takes the line check's default
+    const double d = v.toDouble();
+    if (field == QLatin1String("shuliang")) return inRange(d) ? QString() : outOfRange;
+    // Money columns hold what the currency type holds.
+    constexpr double kMaxMoney = 922337203685477.0;
+    if (std::fabs(d) > kMaxMoney)
+        return caption + QStringLiteral("超出范围，必须在-922337203685477和922337203685477之间。");
+    return {};
+}
+
 std::optional<double> lastCost(const Db& db, const QString& supplierCode, const QString& productCode) {
     const QVariant v = db.scalar(QStringLiteral("SELECT 实价 FROM 采购明细记录表 WHERE 商号 = :s AND 实价 > 0 "
                                                 "AND 商品编号 = :p ORDER BY 编号 DESC LIMIT 1"),
@@ -142,13 +193,14 @@ void checkLine(const Db& db, MemTable& t, int row, const LineCheckContext& ctx) 
         if (!code.isEmpty() && !ctx.supplierCode.isEmpty())
             if (auto c = lastCost(db, ctx.supplierCode, code)) t.setValue(row, QStringLiteral("scjinjia"), *c);
     }
-    // A number typed into the auxiliary quantity counts auxiliary units.
-    {
-        const double factor = t.value(row, QStringLiteral("fzxishu")).toDouble();
-        const QString typed = t.value(row, QStringLiteral("fzshuliang")).toString().trimmed();
-        bool ok = false;
-        const double n = typed.toDouble(&ok);
-        if (ok && factor > 0 && Is_Number(typed)) t.setValue(row, QStringLiteral("shuliang"), DbValue::money(n * factor));
+    // Only a text typed into 辅助数量 sets the quantity: what the column shows is the quantity itself,
+    // and read back it would multiply the quantity again on every later post.
+    if (ctx.auxTyped) {
+        const auto q = auxQuantityTyped(t.value(row, QStringLiteral("fzshuliang")).toString(),
+                                        t.value(row, QStringLiteral("fzxishu")).toDouble(),
+                                        t.value(row, QStringLiteral("fzdanwei")).toString(),
+                                        t.value(row, QStringLiteral("danwei")).toString());
+        if (q) t.setValue(row, QStringLiteral("shuliang"), DbValue::money(*q));
     }
     t.setValue(row, QStringLiteral("fzshuliang"),
                auxQuantityText(t.value(row, QStringLiteral("shuliang")).toDouble(),
@@ -177,11 +229,13 @@ QList<Row> searchSuppliers(const Db& db, const QString& keyword) {
     const QString cols = QStringLiteral("SELECT 客户编号, 客户名称, 客户地址, 联系人, 联系方式, 客户备注 FROM 客户表 "
                                         "WHERE 客户类型 = '供应商'");
     if (k.isEmpty()) return db.rows(cols + QStringLiteral(" ORDER BY 客户编号"));
-    return db.rows(cols + QStringLiteral(" AND (instr(COALESCE(客户名称,''), :k) > 0 OR instr(COALESCE(客户编号,''), :k) > 0 "
-                                         "OR instr(COALESCE(联系人,''), :k) > 0 OR instr(COALESCE(助记码,''), :k) > 0 "
-                                         "OR instr(COALESCE(联系方式,''), :k) > 0 OR instr(COALESCE(客户地址,''), :k) > 0 "
-                                         "OR instr(COALESCE(客户备注,''), :k) > 0) ORDER BY 客户编号"),
-                   {{"k", k}});
+    // "Contains" as typed ('%' and '_' are no wildcards), letter case ignored: initials typed in
+    // upper case find the stored lower-case 助记码.
+    return db.rows(cols + QStringLiteral(" AND (客户名称 LIKE :k ESCAPE '\\' OR 客户编号 LIKE :k ESCAPE '\\' "
+                                         "OR 联系人 LIKE :k ESCAPE '\\' OR 助记码 LIKE :k ESCAPE '\\' "
+                                         "OR 联系方式 LIKE :k ESCAPE '\\' OR 客户地址 LIKE :k ESCAPE '\\' "
+                                         "OR 客户备注 LIKE :k ESCAPE '\\') ORDER BY 客户编号"),
+                   {{"k", likeContains(k)}});
 }
 
 QString balanceText(const Db& db, const QString& supplierCode) {
@@ -384,10 +438,11 @@ ProductList findProducts(const Db& db, const QString& text, bool exact, const QS
     } else {
         QString where = QStringLiteral("WHERE 1 = 1");
         if (!k.isEmpty()) {
-            where = QStringLiteral("WHERE (instr(COALESCE(商品编号,''), :k) > 0 OR instr(COALESCE(品名,''), :k) > 0 "
-                                   "OR instr(COALESCE(规格,''), :k) > 0 OR instr(COALESCE(助记码,''), :k) > 0 "
-                                   "OR instr(COALESCE(品牌,''), :k) > 0 OR instr(COALESCE(备注,''), :k) > 0)");
-            p.insert(QStringLiteral("k"), k);
+            // Contains as typed, letter case ignored (as the supplier search).
+            where = QStringLiteral("WHERE (商品编号 LIKE :k ESCAPE '\\' OR 品名 LIKE :k ESCAPE '\\' "
+                                   "OR 规格 LIKE :k ESCAPE '\\' OR 助记码 LIKE :k ESCAPE '\\' "
+                                   "OR 品牌 LIKE :k ESCAPE '\\' OR 备注 LIKE :k ESCAPE '\\')");
+            p.insert(QStringLiteral("k"), likeContains(k));
         }
         if (!category.isEmpty()) {
             where += QStringLiteral(" AND 商品类别 = :cat");
@@ -429,7 +484,8 @@ bool lineHolds(const MemTable& t, int row, const Row& product, const Row& v, boo
         return false;
     return f("tiaoma") == (byBarcode ? barcode : s(v, "条码"));
 }
-void raise(MemTable& t, int row) {
+void raise(MemTable& t, int row, int* touched) {
+    if (touched) *touched = row;
     t.setValue(row, QStringLiteral("shuliang"), t.value(row, QStringLiteral("shuliang")).toDouble() + 1);
     t.post(row);
 }
@@ -464,49 +520,53 @@ void appendLine(MemTable& t, const Row& p, const Row& v) {
 }
 
 AddResult addProduct(MemTable& t, const Row& product, const QList<Row>& variants, AddMode mode, int current,
-                     const QString& barcode) {
+                     const QString& barcode, int* touched) {
+    if (touched) *touched = -1;
     if (product.isEmpty()) return AddResult::Nothing;
     if (variants.isEmpty()) return AddResult::NoVariants;
     if (mode == AddMode::Single) {
         const Row& v = variants.value(std::clamp(current, 0, int(variants.size()) - 1));
         for (int r = 0; r < t.count(); ++r)
             if (lineHolds(t, r, product, v, false, {})) {
-                raise(t, r);
+                raise(t, r, touched);
                 return AddResult::Raised;
             }
         appendLine(t, product, v);
+        if (touched) *touched = t.count() - 1;
         return AddResult::Added;
     }
     const bool byBarcode = mode == AddMode::Barcode;
     for (int r = 0; r < t.count(); ++r)
         for (const Row& v : variants)
             if (lineHolds(t, r, product, v, byBarcode, barcode)) {
-                raise(t, r);
+                raise(t, r, touched);
                 return AddResult::Raised;
             }
     bool any = false;
     for (const Row& v : variants)
         if (!byBarcode || s(v, "条码") == barcode) {
             appendLine(t, product, v);
+            if (touched) *touched = t.count() - 1;
             any = true;
         }
     return any ? AddResult::Added : AddResult::Nothing;
 }
 
-EntryResult enterBarcode(const Db& db, MemTable& lines, const QString& x) {
+EntryResult enterBarcode(const Db& db, MemTable& lines, const QString& x, int* touched) {
+    if (touched) *touched = -1;
     const QVariant code = db.scalar(QStringLiteral("SELECT 商品编号 FROM 颜色尺码表 WHERE 条码 = :b ORDER BY 编号 LIMIT 1"),
                                     {{"b", x}});
     if (code.isValid()) {
         const ProductList products = findProducts(db, code.toString(), true);
         if (products.isEmpty()) return EntryResult::OpenPicker;
         const auto r = addProduct(lines, products.first(), variantsOf(db, products.first().value("商品编号").toString()),
-                                  AddMode::Barcode, 0, x);
+                                  AddMode::Barcode, 0, x, touched);
         return r == AddResult::NoVariants ? EntryResult::NoVariants : EntryResult::Added;
     }
     const ProductList products = findProducts(db, x, false);
     if (products.size() != 1) return EntryResult::OpenPicker;
     const auto r = addProduct(lines, products.first(), variantsOf(db, products.first().value("商品编号").toString()),
-                              AddMode::Single, 0);
+                              AddMode::Single, 0, {}, touched);
     return r == AddResult::NoVariants ? EntryResult::NoVariants : EntryResult::Added;
 }
 
@@ -539,8 +599,8 @@ QVariantMap printVariables(const Header& h, const PrintCompany& c) {
             {QStringLiteral("公司电话"), c.phone},
             {QStringLiteral("公司备注"), QStringLiteral("无")},
             {QStringLiteral("运费"), h.freightText},
-            {QStringLiteral("已付金额"), shortest(h.paid)},
-            {QStringLiteral("优惠金额"), shortest(h.discount)},
+            {QStringLiteral("已付金额"), h.paidText},
+            {QStringLiteral("优惠金额"), h.discountText},
             {QStringLiteral("往来余额"), h.balanceText},
             {QStringLiteral("欠款余额"), h.balanceText},
             {QStringLiteral("本次总额"), h.totalText},

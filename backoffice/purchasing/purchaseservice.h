@@ -56,6 +56,17 @@ std::optional<double> applyFormula(const QString& formula, double cost);
 
 // "2箱1个" for 25 with factor 12; the unit alone when the factor is not above 0.
 QString auxQuantityText(double quantity, double factor, const QString& auxUnit, const QString& unit);
+// The base quantity for a text typed into 辅助数量: a number of boxes ("3", "1.5"), or the column's
+// own form ("2箱1个", "2箱"). Nothing when the product has no boxes or the text is neither.
+std::optional<double> auxQuantityTyped(const QString& text, double factor, const QString& auxUnit,
+                                       const QString& unit);
+
+// The quantities the line table holds.
+constexpr double kMinQuantity = -99999;
+constexpr double kMaxQuantity = 99999999;
+// What a typed grid cell of a line gets told, empty when the text may go in: a number field that
+// is no number or out of range, a 辅助数量 that cannot be read. `caption` names the column.
+QString cellRefusal(const QVariantMap& line, const QString& field, const QString& caption, const QString& text);
 
 // 实价 of the supplier's latest line of the product with a cost above 0.
 std::optional<double> lastCost(const Db& db, const QString& supplierCode, const QString& productCode);
@@ -65,6 +76,7 @@ struct LineCheckContext {
     QString retailFormula, wholesaleFormula, memberFormula;
     bool mayReadCost = false;  // permission 3
     bool pasting = false;
+    bool auxTyped = false;  // the post follows typing into 辅助数量
     QString supplierCode;
 };
 // The check every post of a line runs: defaults, formulas, last cost (a line not checked before),
@@ -95,7 +107,7 @@ struct Header {
     QString balanceText;   // the 往来余额 label
     QString address, phone, contact;
     QString handler, warehouse, account, note, summary;
-    QString freightText, totalText;  // as the boxes show them
+    QString freightText, totalText, paidText, discountText;  // as the boxes show them
     double freight = 0, discount = 0, paid = 0;
     double total = 0;      // T, from the lines
     bool valid = true;
@@ -159,16 +171,17 @@ QList<Row> variantsOf(const Db& db, const QString& code);
 enum class AddMode { Plain, Single, Barcode };
 enum class AddResult { Added, Raised, NoVariants, Nothing };
 // Adds a product (a row of findProducts) with its variants to the lines. `current` is the
-// variant row the single mode adds; `barcode` the scanned text of the barcode mode.
+// variant row the single mode adds; `barcode` the scanned text of the barcode mode. *touched gets
+// the line raised, or the last line appended (-1 when nothing was added).
 AddResult addProduct(MemTable& lines, const Row& product, const QList<Row>& variants, AddMode mode,
-                     int current = 0, const QString& barcode = {});
+                     int current = 0, const QString& barcode = {}, int* touched = nullptr);
 // One new line for a product and variant, without looking for an existing one.
 void appendLine(MemTable& lines, const Row& product, const Row& variant);
 
 // The barcode entry's lookup: a barcode adds its variant, a keyword with one product adds its
 // first variant; otherwise the picker should open with the text.
 enum class EntryResult { Added, NoVariants, OpenPicker };
-EntryResult enterBarcode(const Db& db, MemTable& lines, const QString& text);
+EntryResult enterBarcode(const Db& db, MemTable& lines, const QString& text, int* touched = nullptr);
 
 // A line of a text import: barcode, tab, quantity. The quantity is read whole.
 struct ImportLine {

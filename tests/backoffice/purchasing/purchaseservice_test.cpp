@@ -78,6 +78,7 @@ TEST(PurchaseSettled, FollowsTheRulesInOrder) {
         {100, 60, 40, true},    // B + P = T
         {100, 0, 150, true},    // the shop's credit covers it
         {100, 0, 50, false},   {-80, -80, 0, true},  {-80, 0, 0, false},
+        {100, 30, 100, false},  // T equal to B is not below it, and B + P is not T
         {-80, -30, 0, false},  {-80, 0, 20, true},   // credit step for a return
         {0, 0, 0, true},
     };
@@ -168,15 +169,39 @@ TEST_F(PurchaseServiceTest, LineCheckFillsDefaultsFormulasAndAuxiliaryQuantity) 
     lines->appendByFieldName({{"商品编号", "X2"}, {"shuliang", 25}, {"fzxishu", 12}, {"fzdanwei", "箱"}, {"danwei", "个"}});
     EXPECT_EQ(lines->value(1, "fzshuliang").toString(), "2箱1个");
     lines->setValue(1, "fzshuliang", "3");  // typed into 辅助数量
+    ctx.auxTyped = true;
     lines->post(1);
+    ctx.auxTyped = false;
     EXPECT_EQ(lines->value(1, "shuliang").toDouble(), 36);
     EXPECT_EQ(lines->value(1, "fzshuliang").toString(), "3箱0个");
+    lines->post(1);  // posted again: the shown text is not read back
+    EXPECT_EQ(lines->value(1, "shuliang").toDouble(), 36);
     lines->appendByFieldName({{"商品编号", "X3"}, {"shuliang", 5}, {"danwei", "个"}});
     EXPECT_EQ(lines->value(2, "fzshuliang").toString(), "个");
 
     EXPECT_EQ(applyFormula("/2", 10), std::nullopt);
     EXPECT_EQ(applyFormula("*abc", 10), std::nullopt);
     EXPECT_EQ(auxQuantityText(-25, 12, "箱", "个"), "-2箱-1个");
+}
+
+TEST(PurchaseAuxQuantity, ATypedTextCountsBoxesAndPieces) {
+    struct Case {
+        const char* text;
+        double factor;
+        const char* aux;
+        const char* unit;
+        std::optional<double> quantity;
+    } cases[] = {
+        {"3", 12, "箱", "个", 36},          {"1.5", 12, "箱", "个", 18},     {"2箱1个", 12, "箱", "个", 25},
+        {"2箱", 12, "箱", "个", 24},        {"2箱1", 12, "箱", "个", 25},    {"-2箱-1个", 12, "箱", "个", -25},
+        {" 2 箱 1 个 ", 12, "箱", "个", 25}, {"箱1个", 12, "箱", "个", {}},   {"两箱", 12, "箱", "个", {}},
+        {"2盒", 12, "箱", "个", {}},        {"2箱x个", 12, "箱", "个", {}},  {"3", 0, "箱", "个", {}},
+        {"", 12, "箱", "个", {}},           {"2x", 12, "", "", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(auxQuantityTyped(QString::fromUtf8(c.text), c.factor, QString::fromUtf8(c.aux), QString::fromUtf8(c.unit)),
+                  c.quantity)
+            << c.text;
 }
 
 TEST_F(PurchaseServiceTest, LineCheckTakesTheLastCostPaidToThisSupplier) {
