@@ -360,6 +360,34 @@ TEST_F(PurchaseEntryTest, ASaveStoresEachFieldFromItsOwnSource) {
     EXPECT_DOUBLE_EQ(pay["付款金额"].toDouble(), 5);
 }
 
+// 有效 unticked: the new product is stored with the line's own prices, and no stored price moves.
+TEST_F(PurchaseEntryTest, AnInvalidOrderStoresNewProductsAndChangesNoPrice) {
+    product("W1", "矿泉水", "瓶", "箱", 24, "8811", 1.2, 2.5, 2.1, 2.3);
+    TJinHuoDan& w = open();
+    chooseSupplier(w);
+    scan(w, "8811");
+    type(w, 0, "shijia", 1.1);
+    type(w, 0, "danjia", 3.0);
+    WindowRegistry::open("TJinHuoDan", {{"lines", QVariantList{QVariantMap{
+                                             {"商品编号", "N2"}, {"pinming", "红茶"}, {"tiaoma", "8833"},
+                                             {"shuliang", 3}, {"jinjia", 7}, {"shijia", 6.5},
+                                             {"danjia", 12}, {"pifajia", 9}, {"huiyuanjia", 10}}}}});
+    w.RzCheckBox1->setChecked(false);
+    w.SpeedButton1Click();
+    ASSERT_TRUE(msg->saw("操作完成!"));
+    const Row np = db().rows("select * from 商品表 where 商品编号='N2'").first();
+    EXPECT_DOUBLE_EQ(np["进价"].toDouble(), 6.5);
+    EXPECT_DOUBLE_EQ(np["单价"].toDouble(), 12);
+    EXPECT_DOUBLE_EQ(np["批发价"].toDouble(), 9);
+    EXPECT_DOUBLE_EQ(np["会员价"].toDouble(), 10);
+    const Row wp = db().rows("select * from 商品表 where 商品编号='W1'").first();
+    EXPECT_DOUBLE_EQ(wp["进价"].toDouble(), 1.2);
+    EXPECT_DOUBLE_EQ(wp["单价"].toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(wp["批发价"].toDouble(), 2.1);
+    EXPECT_DOUBLE_EQ(wp["会员价"].toDouble(), 2.3);
+    EXPECT_EQ(count("select count(*) from 采购明细记录表 where 有效=0"), 2);
+}
+
 // 已清款 as the save writes it, with the balance the window shows for the chosen supplier.
 TEST_F(PurchaseEntryTest, SettledUsesTheSuppliersBalance) {
     struct Case {
