@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -390,7 +391,11 @@ TEST_F(JinHuoDanTest, ClosingKeepsTheLinesUnderANewNumber) {
 
 TEST_F(JinHuoDanTest, PrintAndPreviewUseTheShippedTemplate) {
     QDir().mkpath(folder->file("data/进货单格式"));
-    QFile::copy(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../data/进货单格式/进货单-简单.fr3", folder->file("data/进货单格式/进货单-简单.fr3"));
+    // The source file's name is relative to the build folder when the build lies inside the sources.
+    QFileInfo source(QStringLiteral(__FILE__));
+    if (source.isRelative()) source = QFileInfo(QCoreApplication::applicationDirPath() + "/../" + QStringLiteral(__FILE__));
+    ASSERT_TRUE(QFile::copy(source.absolutePath() + "/../../../data/进货单格式/进货单-简单.fr3",
+                            folder->file("data/进货单格式/进货单-简单.fr3")));
     Form1().state().CompanyName = "小店";
     TJinHuoDan& w = open();
     EXPECT_EQ(w.ComboBox1->currentText(), "进货单-简单.fr3");
