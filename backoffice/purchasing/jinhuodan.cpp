@@ -557,8 +557,8 @@ void TJinHuoDan::NewSupplierClick() {
 void TJinHuoDan::checkLine(MemTable& t, int row) {
     // The line table takes quantities from -99999 to 99999999; another keeps the line's last one.
     const QVariant q = t.value(row, QStringLiteral("shuliang"));
-    if (!q.isNull() && (q.toDouble() < -99999 || q.toDouble() > 99999999)) {
-        Msg::warn(QStringLiteral("数量超出范围，必须在-99999和99999999之间。"));
+    if (!q.isNull() && (q.toDouble() < Purchase::kMinQuantity || q.toDouble() > Purchase::kMaxQuantity)) {
+        Msg::warn(Purchase::cellRefusal({}, QStringLiteral("shuliang"), {}, QString::number(q.toDouble(), 'g', 15)));
         t.setValue(row, QStringLiteral("shuliang"), row < lastQty_.size() ? lastQty_.at(row) : QVariant());
     }
     const MainState& s = Form1().state();
