@@ -67,11 +67,19 @@ bool isInstalled(int remote, const QString& installed) {
     return remote == installed.trimmed().toInt();
 }
 
+namespace {
+bool writeText(const QString& path, const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines) out += Gbk::encode(l) + "\r\n";
+    return writeWhole(path, out, false);
+}
+}  // namespace
+
 bool saveUpdateState(const QString& remoteVersion) {
     bool ok = true;
     const QString marker = dataDir() + QStringLiteral("/UpdateOK.ini");
     if (!QFileInfo::exists(marker))
-        ok = Gbk::writeLines(marker, {QStringLiteral("更新时间：") + Clock::now().toString(QStringLiteral("HH:mm:ss"))});
+        ok = writeText(marker, {QStringLiteral("更新时间：") + Clock::now().toString(QStringLiteral("HH:mm:ss"))});
     const QString other = dataDir() + QStringLiteral("/otherset.ini");
     if (QFileInfo::exists(other)) {
         QStringList lines = Gbk::readLines(other);
@@ -80,7 +88,7 @@ bool saveUpdateState(const QString& remoteVersion) {
         while (lines.size() < 2) lines << QString();
         if (lines.size() > 2) lines[2] = remoteVersion;
         else lines << remoteVersion;
-        ok = Gbk::writeLines(other, lines) && ok;
+        ok = writeText(other, lines) && ok;
     }
     return ok;
 }
