@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <sys/stat.h>
 #include <random>
 
 #include "platform/appdir.h"
@@ -50,6 +51,12 @@ TEST(DISABLED_Child, Install) {
     o.mainName = QStringLiteral("Storvane");
     o.remoteVersion = QStringLiteral("7");
     o.pollLimitMs = 5000;
+    const QString out = qEnvironmentVariable("JXC_CHILD_OUT");
+    if (!out.isEmpty())
+        o.status = [out](const QString& s) {
+            QFile log(out + "/status.log");
+            if (log.open(QIODevice::Append)) log.write(s.toUtf8() + "\n");
+        };
     EXPECT_EQ(Install::run(appPath("update/update.pkg"), appPath("update/update.pkg.sig"), o), Install::Result::Done);
 }
 
@@ -289,20 +296,48 @@ TEST_F(InstallTest, KilledAtAnyInstantEveryProgramFileIsWhole) {
         rest.remove("otherset.ini");
         EXPECT_EQ(data, rest) << what.toStdString();
     };
-    for (int round = 0; round < 8; ++round) {
+    // Half the kills fall anywhere in the run, half into the replacing of the program files.
+    std::uniform_int_distribution<int> whileReplacing(0, 700);
+    for (int round = 0; round < 12; ++round) {
         writeFile(folder->file("update/update.pkg"), pkg);
         writeFile(folder->file("update/update.pkg.sig"), sig);
-        auto p = child("Install", {{"JXC_CHILD_DIR", folder->path()}, {"JXC_CHILD_KEY", QString::fromLatin1(key.publicRaw.toHex())}});
+        QTemporaryDir out;
+        auto p = child("Install", {{"JXC_CHILD_DIR", folder->path()}, {"JXC_CHILD_OUT", out.path()},
+                                   {"JXC_CHILD_KEY", QString::fromLatin1(key.publicRaw.toHex())}});
         ASSERT_TRUE(p->waitForStarted());
-        const int ms = when(rng);
+        int ms = 0;
+        if (round % 2) {
+            QElapsedTimer t;
+            t.start();
+            while (!readFile(out.filePath("status.log")).contains("准备替换文件") && t.elapsed() < 20000 &&
+                   p->state() == QProcess::Running)
+                QThread::msleep(2);
+            ms = whileReplacing(rng);
+        } else {
+            ms = when(rng);
+        }
         QThread::msleep(ulong(ms));
         ::kill(pid_t(p->processId()), SIGKILL);
         p->waitForFinished();
-        whole(QStringLiteral("killed after %1 ms").arg(ms));
+        whole(QStringLiteral("round %1 killed %2 ms in").arg(round).arg(ms));
     }
-    // A later run finishes the job.
+    // A later run finishes the job; watched all the while, no program file is ever missing or short.
     auto p = child("Install", {{"JXC_CHILD_DIR", folder->path()}, {"JXC_CHILD_KEY", QString::fromLatin1(key.publicRaw.toHex())}});
-    ASSERT_TRUE(p->waitForFinished(60000));
+    ASSERT_TRUE(p->waitForStarted());
+    QList<QByteArray> paths;
+    for (const QString& x : Package::programFiles()) paths << QFile::encodeName(folder->file(x));
+    int samples = 0, broken = 0;
+    while (p->state() == QProcess::Running && !p->waitForFinished(0)) {
+        for (const QByteArray& path : paths) {
+            struct stat st;
+            if (::stat(path.constData(), &st) != 0 || st.st_size != size) ++broken;
+        }
+        ++samples;
+    }
+    EXPECT_GT(samples, 100);
+    EXPECT_EQ(broken, 0);
+    p->waitForFinished(60000);
+    ASSERT_EQ(p->state(), QProcess::NotRunning);
     EXPECT_EQ(p->exitCode(), 0);
     for (const QString& x : {QStringLiteral("Storvane"), QStringLiteral("收银台"), QStringLiteral("Rewinna"), QStringLiteral("Squallet")})
         EXPECT_EQ(readFile(folder->file(x)), programBytes(x, "7", size)) << x.toStdString();
