@@ -39,7 +39,7 @@ Tform1::Tform1(QWidget* parent) : QWidget(parent) {
     auto* gaugeRow = new QHBoxLayout;
     gaugeRow->addWidget(new QLabel(QStringLiteral("下载进度"), this));
     FlatGauge1 = new QProgressBar(this);
-    FlatGauge1->setRange(0, 0);
+    FlatGauge1->setRange(0, 100);  // empty until the package's length is known
     FlatGauge1->setValue(0);
     gaugeRow->addWidget(FlatGauge1, 1);
     v->addLayout(gaugeRow);
@@ -216,7 +216,8 @@ void Tform1::FlatButton1Click() {
     const QString address = RadioMirror->isChecked() && !mirror_.isEmpty() ? mirror_ : package_;
     const qint64 size = GetWebFileSize(address);
     if (closing_) return;
-    FlatGauge1->setRange(0, int(qMin<qint64>(size, INT_MAX)));
+    FlatGauge1->setRange(0, int(qBound<qint64>(1, size, qint64(INT_MAX))));
+    FlatGauge1->setValue(0);
     if (size < kSmallestPackage) {
         setMessage(QStringLiteral("服务器忙,请稍后"));
         if (unattended_) end();
