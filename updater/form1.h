@@ -1,7 +1,8 @@
 #pragma once
 // The updater's one window: the check against the update server, the download of the package
 // and its install (updater/install.h). Started with "doit" it stays hidden and takes every step
-// that would wait for a click by itself.
+// that would wait for a click by itself. The package's detached signature lies beside it on the same
+// source: the package's address + ".sig".
 #include <QPointer>
 #include <QString>
 #include <QStringList>

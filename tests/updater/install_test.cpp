@@ -240,8 +240,8 @@ TEST_F(InstallTest, ARefusedPackageChangesNothingAndClosesNothing) {
 
 TEST_F(InstallTest, ARunningCashDeskKeepsTheRetryUntilItEnds) {
     QTemporaryDir out;
-    // A cash desk that does not close when asked (an open sale) and ends after 1.5 s.
-    auto till = running(QStringLiteral("收银台"), out.path(), 1500, false);
+    // A cash desk that does not close when asked (an open sale) and ends after 2.5 s.
+    auto till = running(QStringLiteral("收银台"), out.path(), 2500, false);
     downloaded(release());
     QList<QByteArray> whileInUse;
     msg->setWhileOpen([&](const ScriptedMsg::Shown& s) {
