@@ -334,3 +334,31 @@ TEST_F(WindowTest, ClosingTheWindowDuringTheDownloadStopsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, TheSpeedLineShowsTheKilobytesOfTheLastSecond) {
+    TestHttpServer::Reply slow;
+    slow.body = QByteArray(250000, 'd');
+    slow.mode = TestHttpServer::Reply::Mode::Drip;
+    slow.dripMs = 40;  // about 100 KB a second
+    server->route("/pkg/slow.pkg", slow);
+    server->route("/pkg/slow.pkg.sig", {200, "OK", QByteArray(64, 's'), {}});
+    manifest("7\r\n" + url("/pkg/slow.pkg") + "\r\n");
+    Updater::Tform1& f = newForm();
+    f.Button11Click();
+    QStringList seen;
+    QObject::connect(f.Timer1, &QTimer::timeout, &f, [&] { seen << f.Label3->text(); });
+    f.FlatButton1Click();
+    ASSERT_FALSE(seen.isEmpty());
+    bool moving = false;
+    for (const QString& s : seen) {
+        ASSERT_TRUE(s.startsWith(QStringLiteral("速度:")) && s.endsWith(QStringLiteral("KB"))) << s.toStdString();
+        const int kb = s.mid(3, s.size() - 5).toInt();
+        EXPECT_LE(kb, 250) << s.toStdString();  // never more than the whole package
+        moving = moving || kb > 0;
+    }
+    EXPECT_TRUE(moving) << seen.join("|").toStdString();
+}
+
+}  // namespace
