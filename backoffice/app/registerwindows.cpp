@@ -1,5 +1,6 @@
 #include "backoffice/app/registerwindows.h"
 
+#include "backoffice/app/register_updater.h"
 #include "backoffice/catalogue/register_products.h"
 #include "backoffice/catalogue/register_stock.h"
 #include "backoffice/core/registercore.h"
@@ -15,4 +16,5 @@ void registerAllWindows() {
     registerPartnerWindows();
     registerSalesWindows();
     registerPurchasingWindows();
+    registerUpdaterCommand();
 }
