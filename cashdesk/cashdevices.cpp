@@ -53,8 +53,9 @@ bool openMoneyBox(const QString& port, const QString& commandText, QString* erro
         return false;
     }
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error) *error = QStringLiteral("钱箱端口 %1 无法打开：%2").arg(port, f.errorString());
+    QString why;
+    if (!Devices::openPort(f, &why)) {
+        if (error) *error = QStringLiteral("钱箱端口 %1 无法打开：%2").arg(port, why);
         return false;
     }
     if (!bytes.isEmpty() && f.write(bytes) != bytes.size()) {
@@ -114,7 +115,8 @@ bool printReceipt(const QString& port, const Receipt& r, int* step, QString* err
     const QString path = Devices::devicePath(port);
     if (path.isEmpty()) return fail(1, QStringLiteral("小票打印机端口“%1”无效。").arg(port));
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(1, f.errorString());
+    QString why;
+    if (!Devices::openPort(f, &why)) return fail(1, why);
     const QByteArray text = receiptText(r);
     const qsizetype firstLine = text.indexOf("\r\n") + 2;
     // The two codes are flushed one by one, then the header line; what fails there is step 2.

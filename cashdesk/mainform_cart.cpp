@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTableView>
 
@@ -145,6 +147,8 @@ void Tform1::cartChanged(int) {
     DBGridEh1->setFooter(MemTableEh1->fieldIndex(fld("pinming")), DataGrid::Footer::Text,
                          QLatin1Char('[') + mode + QStringLiteral("]模式"));
     lastTotals = t;
+    // An open payment dialog follows the cart: a line scanned meanwhile is paid for too.
+    PriceForm().cartPosted();
 }
 
 void Tform1::SpeedButton2Click() {
@@ -163,6 +167,13 @@ void Tform1::SpeedButton2Click() {
         const QString digits = hint.mid(n + 2, 5);
         const QString value = s.ScaleMode == QStringLiteral("重量") ? digits.left(2) + QLatin1Char('.') + digits.mid(2)
                                                                    : digits.left(3) + QLatin1Char('.') + digits.mid(3);
+        // A misread label must not sell the item at 0: five digits or nothing is added.
+        static const QRegularExpression fiveDigits(QStringLiteral("^[0-9]{5}$"));
+        if (!fiveDigits.match(digits).hasMatch()) {
+            RzButtonEdit2->clear();
+            Msg::info(QStringLiteral("条码称的数值“%1”不是有效的数字，请重新扫描。").arg(value));
+            return;
+        }
         scaleValue = value.toDouble();
         ScaleMarker = QStringLiteral("条码称");
     }
@@ -350,6 +361,7 @@ void Tform1::FlatButton1Click() {
     TShowPrice& dialog = PriceForm();
     for (QLineEdit* e : {dialog.kehuEdit1, dialog.FlatEdit25, dialog.FlatEdit27, dialog.RzEdit2})
         e->setText(QStringLiteral("0"));
+    dialog.discountTyped = false;
     cartChanged();
     RzButtonEdit2->clear();
     RzButtonEdit2->setFocus();
@@ -359,7 +371,10 @@ double Tform1::customerBalance() const { return Label7->text().trimmed().toDoubl
 
 void Tform1::N18Click() {
     TShowPrice& dialog = PriceForm();
-    const double T = dialog.RzEdit1->text().trimmed().toDouble();
+    // The total is the cart's as it is now, never what the dialog showed when it opened.
+    dialog.showTotals();
+    dialog.jisuanprice();
+    const double T = dialog.total();
     const double P = dialog.kehuEdit1->text().trimmed().toDouble();
     // The customer's password guards prepaid money on every way into the commit.
     if (Checkout::confirm(customerBalance(), T, P, dialog.passwordState) == Checkout::Confirm::AskPassword) {
@@ -385,7 +400,7 @@ void Tform1::N18Click() {
     sale.uniformDiscount = RzEdit2->text();
     sale.paidText = dialog.kehuEdit1->text();
     sale.total = T;
-    sale.discountAmount = dialog.FlatEdit25->text().trimmed().toDouble();
+    sale.discountAmount = dialog.discountAmount();
     sale.currentUser = state_.CurrentUser;
     sale.heldOrderLoading = state_.HeldOrderLoading;
     for (int row = 0; row < MemTableEh1->count(); ++row) sale.lines << MemTableEh1->rowMap(row);
@@ -393,6 +408,10 @@ void Tform1::N18Click() {
     const Checkout::Check c = Checkout::check(sale, {state_.OptNoLossWarning, state_.OptQtyWarning});
     if (!c.error.isEmpty()) {
         Msg::info(c.error);
+        return;
+    }
+    if (const QString bad = dialog.discountError(); !bad.isEmpty()) {
+        Msg::info(bad);
         return;
     }
     // No payment row may land without the account that receives it.
@@ -442,7 +461,30 @@ void Tform1::N18Click() {
     FlatButton1Click();
 }
 
+namespace {
+// Keys that act whatever modifier is held with them: Delete and the keys acted on at key up.
+bool actsWithAnyModifier(int key) {
+    switch (key) {
+    case Qt::Key_Delete: case Qt::Key_End: case Qt::Key_Escape: case Qt::Key_Insert: case Qt::Key_PageDown:
+    case Qt::Key_Home: case Qt::Key_Pause:
+        return true;
+    default:
+        return key >= Qt::Key_F1 && key <= Qt::Key_F12;
+    }
+}
+}  // namespace
+
 bool Tform1::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* w = qobject_cast<QWidget*>(o);
+        // Without a modifier the window's own key map takes the key; with one, it is run here.
+        if (k->modifiers() != Qt::NoModifier && actsWithAnyModifier(k->key()) && w && w->window() == this &&
+            isEnabled() && keyMap.contains(QKeySequence(k->key()).toString())) {
+            runKey(QKeySequence(k->key()).toString());
+            return true;
+        }
+    }
     if (o == RzButtonEdit2 && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -516,6 +558,12 @@ void Tform1::setUpKeys() {
     FlatComboBox3->installEventFilter(this);
     RzEdit2->installEventFilter(this);
     DBGridEh1->view()->installEventFilter(this);
+    connect(SpeedButton1, &QPushButton::clicked, this, &Tform1::SpeedButton1Click);
+    // A price or quantity typed into the grid is a post too: the totals follow.
+    connect(MemTableEh1, &QAbstractItemModel::dataChanged, this, [this] { cartChanged(); });
+    // The keys that act with any modifier are seen before the focused box takes them (Shift+Delete
+    // would cut the barcode box's text).
+    qApp->installEventFilter(this);
     connect(RadioButton1, &QRadioButton::clicked, this, &Tform1::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &Tform1::RadioButton2Click);
     connect(RadioButton3, &QRadioButton::clicked, this, &Tform1::RadioButton3Click);
