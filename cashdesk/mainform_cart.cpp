@@ -472,19 +472,34 @@ bool actsWithAnyModifier(int key) {
         return key >= Qt::Key_F1 && key <= Qt::Key_F12;
     }
 }
+
+// Sees every key of the application before the focused box takes it (Shift+Delete would cut the
+// barcode box's text): with a modifier held, such a key runs its action of the window's key map.
+// Without one the key map's own shortcut takes it.
+class AnyModifierKeys : public QObject {
+public:
+    explicit AnyModifierKeys(Tform1* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* w = qobject_cast<QWidget*>(o);
+        if (k->modifiers() == Qt::NoModifier || !actsWithAnyModifier(k->key()) || !w || w->window() != window_ ||
+            !window_->isEnabled())
+            return false;
+        const QString name = QKeySequence(k->key()).toString();
+        if (!window_->keyMap.contains(name)) return false;
+        window_->runKey(name);
+        return true;
+    }
+
+private:
+    Tform1* window_;
+};
 }  // namespace
 
 bool Tform1::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        auto* w = qobject_cast<QWidget*>(o);
-        // Without a modifier the window's own key map takes the key; with one, it is run here.
-        if (k->modifiers() != Qt::NoModifier && actsWithAnyModifier(k->key()) && w && w->window() == this &&
-            isEnabled() && keyMap.contains(QKeySequence(k->key()).toString())) {
-            runKey(QKeySequence(k->key()).toString());
-            return true;
-        }
-    }
     if (o == RzButtonEdit2 && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -561,9 +576,7 @@ void Tform1::setUpKeys() {
     connect(SpeedButton1, &QPushButton::clicked, this, &Tform1::SpeedButton1Click);
     // A price or quantity typed into the grid is a post too: the totals follow.
     connect(MemTableEh1, &QAbstractItemModel::dataChanged, this, [this] { cartChanged(); });
-    // The keys that act with any modifier are seen before the focused box takes them (Shift+Delete
-    // would cut the barcode box's text).
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(new AnyModifierKeys(this));
     connect(RadioButton1, &QRadioButton::clicked, this, &Tform1::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &Tform1::RadioButton2Click);
     connect(RadioButton3, &QRadioButton::clicked, this, &Tform1::RadioButton3Click);
