@@ -485,10 +485,13 @@ protected:
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         auto* w = qobject_cast<QWidget*>(o);
-        if (k->modifiers() == Qt::NoModifier || !actsWithAnyModifier(k->key()) || !w || w->window() != window_ ||
+        // Ctrl+Pause reaches us as Break: X11's keysym Break, Cancel where the system names it so.
+        constexpr quint32 kX11Break = 0xff6b;
+        const int key = k->key() == Qt::Key_Cancel || k->nativeVirtualKey() == kX11Break ? int(Qt::Key_Pause) : k->key();
+        if (k->modifiers() == Qt::NoModifier || !actsWithAnyModifier(key) || !w || w->window() != window_ ||
             !window_->isEnabled())
             return false;
-        const QString name = QKeySequence(k->key()).toString();
+        const QString name = QKeySequence(key).toString();
         if (!window_->keyMap.contains(name)) return false;
         window_->runKey(name);
         return true;

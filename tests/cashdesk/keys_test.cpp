@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -169,6 +171,8 @@ TEST_F(KeysTest, KeysActWithAnyModifierHeld) {
         {"Shift+F11", Qt::Key_F11, Qt::ShiftModifier, false, [&f] { return f.MemTableEh1->count() == 0; }},
         {"Shift+F12", Qt::Key_F12, Qt::ShiftModifier, false, [] { return Cash::PriceForm().isVisible(); }},
         {"Ctrl+Pause", Qt::Key_Pause, Qt::ControlModifier, false, [&drawerLogged] { return drawerLogged() == 1; }},
+        {"Ctrl+Break, named Cancel", Qt::Key_Cancel, Qt::ControlModifier, false,
+         [&drawerLogged] { return drawerLogged() == 2; }},
         {"Ctrl+F9", Qt::Key_F9, Qt::ControlModifier, true,
          [&f] { return f.MemTableEh1->value(0, "shuliang").toDouble() == 2; }},
         {"Shift+End asks first", Qt::Key_End, Qt::ShiftModifier, false,
@@ -184,7 +188,12 @@ TEST_F(KeysTest, KeysActWithAnyModifierHeld) {
         QWidget* target = c.inGrid ? static_cast<QWidget*>(f.DBGridEh1->view()) : f.RzButtonEdit2;
         target->setFocus();
         f.DBGridEh1->setCurrentRow(0);
-        QTest::keyClick(target, c.key, c.modifiers);
+        if (c.key == Qt::Key_Cancel) {  // no text of its own for QTest
+            QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+            QApplication::sendEvent(target, &press);
+        } else {
+            QTest::keyClick(target, c.key, c.modifiers);
+        }
         EXPECT_TRUE(c.acted()) << c.what;
     }
     // The barcode box keeps its text: Shift+Delete is no cut there.
