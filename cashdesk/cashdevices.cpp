@@ -59,7 +59,7 @@ bool openMoneyBox(const QString& port, const QString& commandText, QString* erro
         return false;
     }
     if (!bytes.isEmpty() && f.write(bytes) != bytes.size()) {
-        if (error) *error = QStringLiteral("钱箱端口 %1 写入失败：%2").arg(port, f.errorString());
+        if (error) *error = QStringLiteral("钱箱端口 %1 写入失败：%2").arg(port, Devices::writeError(f));
         return false;
     }
     return true;
@@ -122,9 +122,9 @@ bool printReceipt(const QString& port, const Receipt& r, int* step, QString* err
     // The two codes are flushed one by one, then the header line; what fails there is step 2.
     if (f.write(QByteArray("\x1B\x40", 2)) != 2 || f.write(QByteArray("\x1C\x26", 2)) != 2 ||
         f.write(text.left(firstLine)) != firstLine)
-        return fail(2, f.errorString());
+        return fail(2, Devices::writeError(f));
     const QByteArray rest = text.mid(firstLine);
-    if (f.write(rest) != rest.size()) return fail(3, f.errorString());
+    if (f.write(rest) != rest.size()) return fail(3, Devices::writeError(f));
     return true;
 }
 

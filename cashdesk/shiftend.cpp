@@ -144,7 +144,7 @@ bool printTicket(const QString& port, const QByteArray& text, QString* error) {
     QFile f(path);
     if (!Devices::openPort(f, error)) return false;
     if (f.write(text) != text.size()) {
-        if (error) *error = f.errorString();
+        if (error) *error = Devices::writeError(f);
         return false;
     }
     return true;

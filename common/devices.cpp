@@ -105,6 +105,10 @@ bool openPort(QFile& file, QString* error) {
     return false;
 }
 
+QString writeError(const QFile& file) {
+    return QStringLiteral("设备 %1 写入失败（打印机没有准备好或已断开）").arg(file.fileName());
+}
+
 void setDevicePath(const QString& port, const QString& path) {
     if (path.isEmpty()) overrides().remove(port);
     else overrides().insert(port, path);
@@ -134,7 +138,7 @@ bool openMoneyBox(const QString& port, const QString& commandText, QString* erro
         return false;
     }
     if (!bytes.isEmpty() && f.write(bytes) != bytes.size()) {
-        if (error) *error = QStringLiteral("端口 %1 写入失败：%2").arg(port, f.errorString());
+        if (error) *error = QStringLiteral("端口 %1 写入失败：%2").arg(port, writeError(f));
         return false;
     }
     return true;

@@ -24,6 +24,8 @@ QString devicePath(const QString& port);
 // Opens a port's device file for writing. A device that is not there is never created (a file
 // written under /dev would swallow the receipt): false with the reason in Chinese.
 bool openPort(QFile& file, QString* error = nullptr);
+// Why writing to an opened device failed, in Chinese.
+QString writeError(const QFile& file);
 // Tests point a port at a file of their own; an empty path restores the device.
 void setDevicePath(const QString& port, const QString& path);
 void resetDevicePaths();
