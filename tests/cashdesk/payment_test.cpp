@@ -73,6 +73,12 @@ TEST_F(PaymentTest, TheCartChangedUnderTheOpenDialogIsWhatIsBooked) {
         {"one more scanned, enough typed", 1, "120", [this] { scan("6901001"); }, "100", "20", false, 100, -1, 100, 2},
         {"another item scanned", 1, nullptr, [this] { scan("6901002"); }, "60.6", "-10.6", true, 50, 0, 50, 2},
         {"one taken off", 2, nullptr, [] { CheckoutForm().N3Click(); }, "50", "50", false, 50, -1, 50, 1},
+        {"a quantity typed into the grid", 1, nullptr,
+         [] {
+             CartTable& cart = *CheckoutForm().MemTableEh1;
+             ASSERT_TRUE(cart.setData(cart.index(0, cart.fieldIndex(QStringLiteral("shuliang"))), QStringLiteral("3")));
+         },
+         "150", "-100", true, 50, 0, 50, 3},
         {"the line deleted and another scanned", 1, nullptr,
          [this] {
              CheckoutForm().N011Click();
