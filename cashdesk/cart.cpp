@@ -161,6 +161,13 @@ CartTable::Totals CartTable::totals(double discountAmount) const {
     return t;
 }
 
+CartTable::Totals CartTable::withDiscount(double discountAmount) const {
+    Totals t = totals();
+    t.discountAmount = discountAmount;
+    t.total = round(t.original - discountAmount, 4);
+    return t;
+}
+
 double CartTable::quantity() const {
     double q = 0;
     for (int row = 0; row < count(); ++row) q += num(row, "shuliang");

@@ -52,8 +52,11 @@ public:
 
     double subtotal(int row) const;
     double originalSubtotal(int row) const;
-    // The sum of the subtotals and what the payment dialog shows for a discount amount typed there.
+    // The totals after a post: the discount amount stays as given, except that the rounding option
+    // replaces it with what makes the total a whole amount.
     Totals totals(double discountAmount = 0) const;
+    // The totals with a discount amount the cashier typed: taken as it is, rounding option or not.
+    Totals withDiscount(double discountAmount) const;
     double quantity() const;
 
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;

@@ -53,12 +53,13 @@ bool openMoneyBox(const QString& port, const QString& commandText, QString* erro
         return false;
     }
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error) *error = QStringLiteral("钱箱端口 %1 无法打开：%2").arg(port, f.errorString());
+    QString why;
+    if (!Devices::openPort(f, &why)) {
+        if (error) *error = QStringLiteral("钱箱端口 %1 无法打开：%2").arg(port, why);
         return false;
     }
     if (!bytes.isEmpty() && f.write(bytes) != bytes.size()) {
-        if (error) *error = QStringLiteral("钱箱端口 %1 写入失败：%2").arg(port, f.errorString());
+        if (error) *error = QStringLiteral("钱箱端口 %1 写入失败：%2").arg(port, Devices::writeError(f));
         return false;
     }
     return true;
@@ -114,15 +115,16 @@ bool printReceipt(const QString& port, const Receipt& r, int* step, QString* err
     const QString path = Devices::devicePath(port);
     if (path.isEmpty()) return fail(1, QStringLiteral("小票打印机端口“%1”无效。").arg(port));
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(1, f.errorString());
+    QString why;
+    if (!Devices::openPort(f, &why)) return fail(1, why);
     const QByteArray text = receiptText(r);
     const qsizetype firstLine = text.indexOf("\r\n") + 2;
     // The two codes are flushed one by one, then the header line; what fails there is step 2.
     if (f.write(QByteArray("\x1B\x40", 2)) != 2 || f.write(QByteArray("\x1C\x26", 2)) != 2 ||
         f.write(text.left(firstLine)) != firstLine)
-        return fail(2, f.errorString());
+        return fail(2, Devices::writeError(f));
     const QByteArray rest = text.mid(firstLine);
-    if (f.write(rest) != rest.size()) return fail(3, f.errorString());
+    if (f.write(rest) != rest.size()) return fail(3, Devices::writeError(f));
     return true;
 }
 

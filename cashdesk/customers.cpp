@@ -3,6 +3,7 @@
 #include "common/oplog.h"
 #include "common/db.h"
 #include "common/partners.h"
+#include "common/utils.h"
 #include "platform/clock.h"
 
 namespace CashCustomers {
@@ -17,9 +18,12 @@ const QString kColumns = QStringLiteral(
 QList<Row> all(const Db& db) { return db.rows(kColumns + QStringLiteral(" order by ID")); }
 
 QList<Row> search(const Db& db, const QString& text) {
-    return db.rows(kColumns + QStringLiteral(" and (客户编号 like :t or 客户名称 like :t or 联系人 like :t or "
-                                             "联系方式 like :t or 客户备注 like :t or 助记码 like :t) order by 客户编号"),
-                   {{QStringLiteral("t"), QStringLiteral("%") + text.trimmed() + QStringLiteral("%")}});
+    // The text as typed: '%' and '_' are no wildcards.
+    QStringList any;
+    for (const char* c : {"客户编号", "客户名称", "联系人", "联系方式", "客户备注", "助记码"})
+        any << QStringLiteral("%1 like :t escape '\\'").arg(QString::fromUtf8(c));
+    return db.rows(kColumns + QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(") order by 客户编号"),
+                   {{QStringLiteral("t"), likeContains(text.trimmed())}});
 }
 
 QList<Row> ofType(const Db& db, const QString& type) {

@@ -14,6 +14,8 @@
 #include "cashdesk/mainform.h"
 #include "cashdesk/windows.h"
 #include "common/db.h"
+#include "common/dbini.h"
+#include "common/scramble.h"
 #include "common/settings.h"
 #include "platform/appdir.h"
 #include "platform/msg.h"
@@ -75,9 +77,11 @@ bool TLoginForm::FormShow() {
     s.MinDiscount = Settings::read(db, QStringLiteral("最低打折")).trimmed();
     s.OptionString = Settings::read(db, QStringLiteral("系统设置"));
     s.unpackOptions();
-    const QString oem = Settings::read(db, QStringLiteral("OEM公司名称")).trimmed();
+    // The company name is stored enciphered, as the back office writes it.
+    const QString stored = Settings::read(db, QStringLiteral("OEM公司名称")).trimmed();
+    const QString oem = stored.isEmpty() ? QString() : getstr(stored, DbIni::value(DbIni::kBrandingKey)).trimmed();
     Label1->setText(oem);
-    Label1->setVisible(!oem.isEmpty());
+    Label1->setVisible(!oem.isEmpty() && !QFileInfo::exists(appPath(QStringLiteral("Kestrum进销存系统.exe"))));
     return true;
 }
 

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTableView>
 
@@ -145,6 +147,8 @@ void Tform1::cartChanged(int) {
     DBGridEh1->setFooter(MemTableEh1->fieldIndex(fld("pinming")), DataGrid::Footer::Text,
                          QLatin1Char('[') + mode + QStringLiteral("]模式"));
     lastTotals = t;
+    // An open payment dialog follows the cart: a line scanned meanwhile is paid for too.
+    PriceForm().cartPosted();
 }
 
 void Tform1::SpeedButton2Click() {
@@ -163,6 +167,13 @@ void Tform1::SpeedButton2Click() {
         const QString digits = hint.mid(n + 2, 5);
         const QString value = s.ScaleMode == QStringLiteral("重量") ? digits.left(2) + QLatin1Char('.') + digits.mid(2)
                                                                    : digits.left(3) + QLatin1Char('.') + digits.mid(3);
+        // A misread label must not sell the item at 0: five digits or nothing is added.
+        static const QRegularExpression fiveDigits(QStringLiteral("^[0-9]{5}$"));
+        if (!fiveDigits.match(digits).hasMatch()) {
+            RzButtonEdit2->clear();
+            Msg::info(QStringLiteral("条码称的数值“%1”不是有效的数字，请重新扫描。").arg(value));
+            return;
+        }
         scaleValue = value.toDouble();
         ScaleMarker = QStringLiteral("条码称");
     }
@@ -350,6 +361,7 @@ void Tform1::FlatButton1Click() {
     TShowPrice& dialog = PriceForm();
     for (QLineEdit* e : {dialog.kehuEdit1, dialog.FlatEdit25, dialog.FlatEdit27, dialog.RzEdit2})
         e->setText(QStringLiteral("0"));
+    dialog.discountTyped = false;
     cartChanged();
     RzButtonEdit2->clear();
     RzButtonEdit2->setFocus();
@@ -359,7 +371,10 @@ double Tform1::customerBalance() const { return Label7->text().trimmed().toDoubl
 
 void Tform1::N18Click() {
     TShowPrice& dialog = PriceForm();
-    const double T = dialog.RzEdit1->text().trimmed().toDouble();
+    // The total is the cart's as it is now, never what the dialog showed when it opened.
+    dialog.showTotals();
+    dialog.jisuanprice();
+    const double T = dialog.total();
     const double P = dialog.kehuEdit1->text().trimmed().toDouble();
     // The customer's password guards prepaid money on every way into the commit.
     if (Checkout::confirm(customerBalance(), T, P, dialog.passwordState) == Checkout::Confirm::AskPassword) {
@@ -385,7 +400,7 @@ void Tform1::N18Click() {
     sale.uniformDiscount = RzEdit2->text();
     sale.paidText = dialog.kehuEdit1->text();
     sale.total = T;
-    sale.discountAmount = dialog.FlatEdit25->text().trimmed().toDouble();
+    sale.discountAmount = dialog.discountAmount();
     sale.currentUser = state_.CurrentUser;
     sale.heldOrderLoading = state_.HeldOrderLoading;
     for (int row = 0; row < MemTableEh1->count(); ++row) sale.lines << MemTableEh1->rowMap(row);
@@ -393,6 +408,10 @@ void Tform1::N18Click() {
     const Checkout::Check c = Checkout::check(sale, {state_.OptNoLossWarning, state_.OptQtyWarning});
     if (!c.error.isEmpty()) {
         Msg::info(c.error);
+        return;
+    }
+    if (const QString bad = dialog.discountError(); !bad.isEmpty()) {
+        Msg::info(bad);
         return;
     }
     // No payment row may land without the account that receives it.
@@ -441,6 +460,47 @@ void Tform1::N18Click() {
         printReceipt();
     FlatButton1Click();
 }
+
+namespace {
+// Keys that act whatever modifier is held with them: Delete and the keys acted on at key up.
+bool actsWithAnyModifier(int key) {
+    switch (key) {
+    case Qt::Key_Delete: case Qt::Key_End: case Qt::Key_Escape: case Qt::Key_Insert: case Qt::Key_PageDown:
+    case Qt::Key_Home: case Qt::Key_Pause:
+        return true;
+    default:
+        return key >= Qt::Key_F1 && key <= Qt::Key_F12;
+    }
+}
+
+// Sees every key of the application before the focused box takes it (Shift+Delete would cut the
+// barcode box's text): with a modifier held, such a key runs its action of the window's key map.
+// Without one the key map's own shortcut takes it.
+class AnyModifierKeys : public QObject {
+public:
+    explicit AnyModifierKeys(Tform1* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* w = qobject_cast<QWidget*>(o);
+        // Ctrl+Pause reaches us as Break: X11's keysym Break, Cancel where the system names it so.
+        constexpr quint32 kX11Break = 0xff6b;
+        const int key = k->key() == Qt::Key_Cancel || k->nativeVirtualKey() == kX11Break ? int(Qt::Key_Pause) : k->key();
+        if (k->modifiers() == Qt::NoModifier || !actsWithAnyModifier(key) || !w || w->window() != window_ ||
+            !window_->isEnabled())
+            return false;
+        const QString name = QKeySequence(key).toString();
+        if (!window_->keyMap.contains(name)) return false;
+        window_->runKey(name);
+        return true;
+    }
+
+private:
+    Tform1* window_;
+};
+}  // namespace
 
 bool Tform1::eventFilter(QObject* o, QEvent* e) {
     if (o == RzButtonEdit2 && e->type() == QEvent::KeyPress) {
@@ -516,6 +576,10 @@ void Tform1::setUpKeys() {
     FlatComboBox3->installEventFilter(this);
     RzEdit2->installEventFilter(this);
     DBGridEh1->view()->installEventFilter(this);
+    connect(SpeedButton1, &QPushButton::clicked, this, &Tform1::SpeedButton1Click);
+    // A price or quantity typed into the grid is a post too: the totals follow.
+    connect(MemTableEh1, &QAbstractItemModel::dataChanged, this, [this] { cartChanged(); });
+    qApp->installEventFilter(new AnyModifierKeys(this));
     connect(RadioButton1, &QRadioButton::clicked, this, &Tform1::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &Tform1::RadioButton2Click);
     connect(RadioButton3, &QRadioButton::clicked, this, &Tform1::RadioButton3Click);

@@ -101,8 +101,11 @@ void PrintPiao(Tform1& main) {
                                             cart.value(row, QStringLiteral("xiaoji")).toDouble()};
     int step = 0;
     QString why;
-    if (!CashDevices::printReceipt(s.ReceiptPrinterPort, r, &step, &why))
+    if (!CashDevices::printReceipt(s.ReceiptPrinterPort, r, &step, &why)) {
         deviceTrouble(main, QStringLiteral("打印小票出错，错误号：%1 %2").arg(step).arg(why));
+        // The customer is waiting for the slip: the cashier must see that none came out.
+        Msg::warn(QStringLiteral("打印小票出错，错误号：%1\n%2").arg(step).arg(why));
+    }
 }
 
 void PrintPiao22(Tform1& main) {
@@ -193,7 +196,7 @@ void RzBitBtn13Click(Tform1& main) {
     main.cartChanged();
     TShowPrice& d = PriceForm();
     d.FlatEdit25->setText(discount);
-    const CartTable::Totals t = main.MemTableEh1->totals(num(discount));
+    const CartTable::Totals t = main.MemTableEh1->withDiscount(num(discount));
     d.RzEdit2->setText(CartTable::plain(t.original));
     d.RzEdit1->setText(CartTable::plain(t.total));
     d.kehuEdit1->setText(paid);

@@ -91,6 +91,27 @@ void TSales_SelectPro::FormShow() {
     const CashState& s = CheckoutForm().state();
     move(s.PickerLeft, s.PickerTop);
     DBGrideh1->restoreLayout(QStringLiteral("Sale_Select1"));
+    // The layout is shared with the back office's picker, which may show costs: never here.
+    applyColumns(false);
+}
+
+void TSales_SelectPro::applyColumns(bool arrange) {
+    // The grid's columns in their order; the rest of the query's columns (the cost price among them)
+    // serve the cart only and are never shown to a cashier.
+    static const char* const shown[] = {"仓库", "商品编号", "品名", "规格", "条码", "单位", "颜色", "尺码",
+                                        "批次", "单价", "进货数量", "销售数量", "库存数", "品牌", "备注",
+                                        "辅助数量", "期初数量", "调入数量", "调出数量", "盘点数量差"};
+    static const char* const hiddenAtFirst[] = {"批次", "进货数量", "销售数量", "期初数量", "调入数量", "调出数量", "盘点数量差"};
+    QStringList design;
+    for (const char* f : shown) design << QString::fromUtf8(f);
+    for (int c = 0; c < results->fieldCount(); ++c)
+        if (!design.contains(results->field(c).name)) DBGrideh1->setColumnVisible(c, false);
+    if (!arrange) return;
+    int at = 0;
+    for (const QString& f : design)
+        if (const int c = results->fieldIndex(f); c >= 0) DBGrideh1->moveColumn(c, at++);
+    for (const char* f : hiddenAtFirst)
+        if (const int c = results->fieldIndex(QString::fromUtf8(f)); c >= 0) DBGrideh1->setColumnVisible(c, false);
 }
 
 void TSales_SelectPro::FlatButton7Click() {
@@ -116,6 +137,12 @@ void TSales_SelectPro::FlatButton7Click() {
     try {
         QSqlQuery q = PickerQuery::exec(Db::main(), r);
         results->loadQuery(q);
+        // The stock in boxes and units, for display only.
+        results->addCalcField(QStringLiteral("辅助数量"), QMetaType::QString, [](const MemTable& t, int row) {
+            const auto v = [&](const char* f) { return t.value(row, QString::fromUtf8(f)); };
+            return PickerQuery::boxText(v("库存数").toDouble(), v("单位系数").toDouble(), v("辅助单位").toString(),
+                                        v("单位").toString());
+        });
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("查询商品出错。\n") + e.message());
         return;
@@ -127,10 +154,7 @@ void TSales_SelectPro::FlatButton7Click() {
         const int c = results->fieldIndex(QString::fromUtf8(field));
         if (c >= 0 && !caption.trimmed().isEmpty()) DBGrideh1->setCaption(c, caption);
     }
-    for (const char* hidden : {"批次", "进货数量", "销售数量", "期初数量", "调入数量", "调出数量", "盘点数量差"}) {
-        const int c = results->fieldIndex(QString::fromUtf8(hidden));
-        if (c >= 0) DBGrideh1->setColumnVisible(c, false);
-    }
+    applyColumns(true);
     const int stock = results->fieldIndex(QStringLiteral("库存数"));
     if (stock >= 0) DBGrideh1->setFooter(stock, DataGrid::Footer::Sum);
     if (isVisible() && results->count() > 0) {

@@ -49,6 +49,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Shows the grid's own columns only; after a query also in their order with the design's hidden ones.
+    void applyColumns(bool arrange);
     bool addTwo_ = false;
     bool stop_ = false;
 };

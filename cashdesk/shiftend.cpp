@@ -142,12 +142,9 @@ bool printTicket(const QString& port, const QByteArray& text, QString* error) {
         return false;
     }
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
+    if (!Devices::openPort(f, error)) return false;
     if (f.write(text) != text.size()) {
-        if (error) *error = f.errorString();
+        if (error) *error = Devices::writeError(f);
         return false;
     }
     return true;

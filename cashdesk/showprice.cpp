@@ -74,10 +74,7 @@ TShowPrice::TShowPrice() {
 
 void TShowPrice::open() {
     Tform1& main = CheckoutForm();
-    const CartTable::Totals t = main.MemTableEh1->totals(number(FlatEdit25));
-    RzEdit2->setText(CartTable::plain(t.original));
-    FlatEdit25->setText(CartTable::plain(t.discountAmount));
-    RzEdit1->setText(CartTable::plain(t.total));
+    cartPosted();
     kehuEdit1->setText(RzEdit1->text());
     FlatEdit27->setText(QStringLiteral("0"));
     FlatEdit25->setReadOnly(!main.state().hasRight(39));
@@ -89,17 +86,55 @@ void TShowPrice::open() {
     kehuEdit1->selectAll();
 }
 
+void TShowPrice::cartPosted() {
+    const CartTable& cart = *CheckoutForm().MemTableEh1;
+    if (FlatEdit25->text().trimmed().isEmpty()) FlatEdit25->setText(QStringLiteral("0"));
+    if (cart.rules.roundTotal) {
+        FlatEdit25->setText(CartTable::plain(cart.totals().discountAmount));
+        discountTyped = false;
+    }
+    showTotals();
+    if (kehuEdit1->text().trimmed().isEmpty()) kehuEdit1->setText(QStringLiteral("0"));
+    if (isVisible()) jisuanprice();
+}
+
+double TShowPrice::discountAmount() const {
+    bool ok = false;
+    const double amount = FlatEdit25->text().trimmed().toDouble(&ok);
+    if (!ok || (discountTyped && amount < 0)) return 0;
+    return amount;
+}
+
+double TShowPrice::total() const { return CheckoutForm().MemTableEh1->withDiscount(discountAmount()).total; }
+
+QString TShowPrice::discountError() const {
+    const QString text = FlatEdit25->text().trimmed();
+    if (text.isEmpty()) return {};
+    bool ok = false;
+    const double amount = text.toDouble(&ok);
+    if (!ok) return QStringLiteral("优惠金额只能为数字!");
+    // The rounding option may leave a negative amount; one typed by hand would raise the price.
+    if (discountTyped && amount < 0) return QStringLiteral("优惠金额不能小于0!");
+    return {};
+}
+
+void TShowPrice::showTotals() {
+    const CartTable::Totals t = CheckoutForm().MemTableEh1->withDiscount(discountAmount());
+    RzEdit2->setText(CartTable::plain(t.original));
+    RzEdit1->setText(CartTable::plain(t.total));
+}
+
 void TShowPrice::jisuanprice() {
     if (kehuEdit1->text().trimmed().isEmpty()) return;
     FlatEdit27->setText(CartTable::plain(CartTable::round(number(kehuEdit1), 2) - number(RzEdit1)));
 }
 
 void TShowPrice::FlatEdit25Change() {
+    discountTyped = true;
     bool ok = false;
     const double amount = FlatEdit25->text().trimmed().toDouble(&ok);
     if (!ok || amount < 0) return;
-    const CartTable::Totals t = CheckoutForm().MemTableEh1->totals(amount);
-    RzEdit1->setText(CartTable::plain(t.total));
+    showTotals();
     kehuEdit1->setText(RzEdit1->text());
     FlatEdit27->setText(QStringLiteral("0"));
 }
@@ -110,7 +145,8 @@ void TShowPrice::RzBitBtn2Click() {
     if (confirming_) return;  // a second Enter while it runs
     confirming_ = true;
     Tform1& main = CheckoutForm();
-    const Checkout::Confirm c = Checkout::confirm(main.customerBalance(), number(RzEdit1), number(kehuEdit1), passwordState);
+    showTotals();
+    const Checkout::Confirm c = Checkout::confirm(main.customerBalance(), total(), number(kehuEdit1), passwordState);
     if (c == Checkout::Confirm::AskPassword) {
         RzPanel2->show();
         Edit2->setFocus();

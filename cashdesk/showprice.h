@@ -20,6 +20,17 @@ public:
     // Fills the boxes from the cart and shows the dialog.
     void open();
     void jisuanprice();       // the change
+    // After every post of the cart: the totals follow the cart, the rounding option recomputes the
+    // discount amount, what the customer pays stays as typed and the change follows.
+    void cartPosted();
+    // 原价总额 and 本次总额 from the cart as it is now and the discount amount in the box.
+    void showTotals();
+    // The discount amount in 优惠金额 (0 when the box holds no number or a typed negative one) and
+    // the total it leaves: what a commit writes.
+    double discountAmount() const;
+    double total() const;
+    // Empty when the discount amount may be written; else the message that refuses it.
+    QString discountError() const;
     void FlatEdit25Change();  // a discount amount typed
     void RzBitBtn2Click();    // 确定
     void RzBitBtn1Click();    // 取消
@@ -29,6 +40,7 @@ public:
 
     Checkout::PasswordState passwordState = Checkout::PasswordState::None;
     QString customerDigest;  // the customer's password digest, never shown
+    bool discountTyped = false;  // 优惠金额 holds what the cashier typed, not a computed amount
 
     QLineEdit *RzEdit2, *RzEdit1, *FlatEdit25, *kehuEdit1, *FlatEdit27;
     QPushButton *RzBitBtn2, *RzBitBtn1;

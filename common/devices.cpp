@@ -97,6 +97,18 @@ QString devicePath(const QString& port) {
     return !QFile::exists(parallel) && QFile::exists(usb) ? usb : parallel;
 }
 
+bool openPort(QFile& file, QString* error) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly)) return true;
+    if (error)
+        *error = QFile::exists(file.fileName()) ? QStringLiteral("设备 %1 无法打开（没有权限或正被占用）").arg(file.fileName())
+                                                : QStringLiteral("设备 %1 不存在").arg(file.fileName());
+    return false;
+}
+
+QString writeError(const QFile& file) {
+    return QStringLiteral("设备 %1 写入失败（打印机没有准备好或已断开）").arg(file.fileName());
+}
+
 void setDevicePath(const QString& port, const QString& path) {
     if (path.isEmpty()) overrides().remove(port);
     else overrides().insert(port, path);
@@ -120,12 +132,13 @@ bool openMoneyBox(const QString& port, const QString& commandText, QString* erro
         return false;
     }
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error) *error = QStringLiteral("端口 %1 无法打开：%2").arg(port, f.errorString());
+    QString why;
+    if (!openPort(f, &why)) {
+        if (error) *error = QStringLiteral("端口 %1 无法打开：%2").arg(port, why);
         return false;
     }
     if (!bytes.isEmpty() && f.write(bytes) != bytes.size()) {
-        if (error) *error = QStringLiteral("端口 %1 写入失败：%2").arg(port, f.errorString());
+        if (error) *error = QStringLiteral("端口 %1 写入失败：%2").arg(port, writeError(f));
         return false;
     }
     return true;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 namespace Devices {
 
 // The names the settings windows offer.
@@ -19,6 +21,11 @@ QByteArray drawerBytes(const QString& commandText);
 // The device file of a port name: COMn -> /dev/ttyS(n-1), LPTn -> /dev/lp(n-1) (or /dev/usb/lp(n-1)
 // when only that one exists); empty for any other name.
 QString devicePath(const QString& port);
+// Opens a port's device file for writing. A device that is not there is never created (a file
+// written under /dev would swallow the receipt): false with the reason in Chinese.
+bool openPort(QFile& file, QString* error = nullptr);
+// Why writing to an opened device failed, in Chinese.
+QString writeError(const QFile& file);
 // Tests point a port at a file of their own; an empty path restores the device.
 void setDevicePath(const QString& port, const QString& path);
 void resetDevicePaths();

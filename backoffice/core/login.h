@@ -8,10 +8,7 @@
 
 class Db;
 
-// Deciphers the stored form of a branding value: hexadecimal digit pairs and a key text.
-QString getstr(const QString& cipherHex, const QString& key);
-// The inverse, for the installation's own branding rows and for tests.
-QString putstr(const QString& clear, const QString& key, int seed);
+#include "common/scramble.h"  // getstr, putstr
 
 // Users that may log in, the one online most recently first.
 QStringList loginUsers(const Db& db);

@@ -148,3 +148,31 @@ TEST(Cart, RoundingIsHalfAwayFromZeroOnTheDecimalValue) {
     EXPECT_EQ(CartTable::plain(-0.00001), QStringLiteral("0"));
     EXPECT_EQ(CartTable::plain(2.5), QStringLiteral("2.5"));
 }
+
+// At exactly the lowest discount a typed price or discount is taken as typed; only below it the
+// floor's price is used.
+TEST(Cart, ExactlyTheLowestDiscountIsAllowed) {
+    const struct {
+        const char* what;
+        bool roundTotal;
+        double base;
+        bool typeDiscount;
+        double typed;
+        double discount, price;
+    } cases[] = {
+        {"a price whose ratio rounds to the floor", false, 100, false, 80.4, 0.8, 80.4},
+        {"a price just below it", false, 100, false, 79.4, 0.8, 80},
+        {"the floor's discount with rounded totals", true, 13.5, true, 0.8, 0.8, 10},
+        {"just below the floor with rounded totals", true, 13.5, true, 0.79, 0.8, 10.8},
+    };
+    for (const auto& c : cases) {
+        CartTable cart;
+        cart.rules.minDiscount = QStringLiteral("0.8");
+        cart.rules.roundTotal = c.roundTotal;
+        const int row = cart.addLine(line(c.base));
+        if (c.typeDiscount) cart.setDiscount(row, c.typed);
+        else cart.setPrice(row, c.typed);
+        EXPECT_NEAR(v(cart, row, "zhekou"), c.discount, 1e-9) << c.what;
+        EXPECT_NEAR(v(cart, row, "shijia"), c.price, 1e-9) << c.what;
+    }
+}

@@ -40,13 +40,34 @@ protected:
 
 }  // namespace
 
+// Typed '_' and '%' are characters to find, not wildcards.
+TEST_F(CustomersTest, TheSearchTakesTypedTextLiterally) {
+    customer("004", "5_折会员", "会员", "13700004444", "会员价", 0.5, 0, "");
+    customer("005", "满100%返", "会员", "13600005555", "会员价", 0.8, 0, "");
+    const struct {
+        const char* text;
+        QStringList want;
+    } cases[] = {
+        {"_", {"004"}}, {"5_", {"004"}}, {"%", {"005"}}, {"0%", {"005"}}, {"5%", {}}, {"会员", {"004"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codes(CashCustomers::search(db(), QString::fromUtf8(c.text))), c.want) << c.text;
+    // Through the search window as the cashier types it.
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    Cash::TSelectKeHuForm& w = Cash::KehuForm();
+    w.FormShow();
+    w.FlatComboBox4->setEditText(QStringLiteral("_"));
+    w.FlatButton7Click();
+    EXPECT_EQ(w.DBGrideh1->rowCount(), 1);
+}
+
 TEST_F(CustomersTest, SearchModesNeverListSuppliers) {
     const struct {
         const char* text;
         QStringList want;
     } cases[] = {
         {"", {"001", "002"}},
-        {"%", {"001", "002"}},
+        {"%", {}},  // as typed: no wildcard
         {"139", {"001"}},       // by phone; the supplier's phone matches too but is left out
         {" 002 ", {"002"}},     // by card number, blanks trimmed
         {"李", {"002"}},

@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include "ptypair.h"
 #include "cashdesk/cashdevices.h"
 #include "cashdesk/receipts.h"
+#include "cashdesk/shiftend.h"
 #include "cashdesk/showprice.h"
 #include "common/devices.h"
 
@@ -184,4 +187,39 @@ TEST_F(CashDevicesTest, UsbReceiptAndHomeGoToTheDefaultPrinterAsRawJobs) {
     EXPECT_EQ(db().scalar("select 操作 from 日志表 order by 编号 desc limit 1").toString(),
               QStringLiteral("开钱箱,小王,单号:") + m.RzEdit1->text());
     qunsetenv("PRINTER");
+}
+
+// A device that is not there is a failure, and the bytes never land in a new file in its place.
+TEST_F(CashDevicesTest, AMissingDeviceFailsAndIsNeverCreated) {
+    const QString path = folder->file(QStringLiteral("lp1"));
+    Devices::setDevicePath(QStringLiteral("LPT2"), path);
+    const struct {
+        const char* what;
+        std::function<bool(QString*)> write;
+    } cases[] = {
+        {"drawer", [](QString* why) { return CashDevices::openMoneyBox("LPT2", "CHR(27)+'p'+CHR(7)", why); }},
+        {"receipt",
+         [](QString* why) {
+             int step = 0;
+             const bool ok = CashDevices::printReceipt("LPT2", CashDevices::Receipt{}, &step, why);
+             EXPECT_EQ(step, 1);
+             return ok;
+         }},
+        {"shift slip", [](QString* why) { return ShiftEnd::printTicket("LPT2", "slip", why); }},
+    };
+    for (const auto& c : cases) {
+        QString why;
+        EXPECT_FALSE(c.write(&why)) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
+        EXPECT_TRUE(why.contains(QStringLiteral("不存在"))) << c.what << why.toStdString();
+    }
+    // The drawer key logs that the drawer did not open.
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    Cash::Tform1& m = Cash::CheckoutForm();
+    m.state().ReceiptPrinterPort = QStringLiteral("LPT2");
+    m.state().DrawerCommand = QStringLiteral("CHR(27)+'p'+CHR(7)");
+    Cash::RzBitBtn12Click(m);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(db().exists("select 1 from 日志表 where 操作 like '钱箱没有打开,小王%'"));
+    EXPECT_FALSE(db().exists("select 1 from 日志表 where 操作 like '开钱箱%'"));
 }

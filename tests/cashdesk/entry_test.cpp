@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QMap>
+#include <algorithm>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -176,4 +178,102 @@ TEST_F(EntryTest, ChangingTheWarehouseWithLinesEmptiesTheSale) {
     CheckoutForm().FlatComboBox2Exit();
     EXPECT_EQ(cart().count(), 0);
     EXPECT_TRUE(msg->saw(QStringLiteral("仓库被改变，请重新添加商品，建议先选择发货仓库。")));
+}
+
+// The value of a scale code sits after the product code, wherever its length puts it.
+TEST_F(EntryTest, ScaleValuesFollowTheProductCodeOfAnyLength) {
+    product("307", "散装大米", 4.5, 3.2);
+    variant("307", "", "", "6900307", "", 50);
+    product("58213", "散装小米", 6.5, 4.1);
+    variant("58213", "", "", "6958213", "", 50);
+    const struct {
+        const char* digits;
+        const char* mode;
+        const char* barcode;
+        const char* code;
+        const char* field;
+        double value;
+    } cases[] = {
+        {"3", "金额", "20307012345", "307", "shijia", 12.34},
+        {"3", "重量", "20307012345", "307", "shuliang", 1.234},
+        {"5", "金额", "2058213076501", "58213", "shijia", 76.5},
+        {"5", "重量", "2058213076501", "58213", "shuliang", 7.65},
+    };
+    for (const auto& c : cases) {
+        Settings::write(db(), QStringLiteral("商品编号位数"), QString::fromUtf8(c.digits));
+        Settings::write(db(), QStringLiteral("条码称计量方式"), QString::fromUtf8(c.mode));
+        ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+        scan(QString::fromUtf8(c.barcode));
+        ASSERT_EQ(cart().count(), 1) << c.barcode << c.mode;
+        EXPECT_EQ(cart().value(0, QStringLiteral("商品编号")).toString(), QString::fromUtf8(c.code)) << c.barcode;
+        EXPECT_DOUBLE_EQ(cell(0, c.field), c.value) << c.barcode << c.mode;
+        CheckoutForm().state().Tag = 1;
+        CheckoutForm().close();
+        Cash::destroyWindows();
+    }
+}
+
+// A misread scale label never sells the item at a price of 0.
+TEST_F(EntryTest, AScaleValueThatIsNoNumberAddsNothing) {
+    product("307", "散装大米", 4.5, 3.2);
+    variant("307", "", "", "6900307", "", 50);
+    Settings::write(db(), QStringLiteral("商品编号位数"), QStringLiteral("3"));
+    for (const char* barcode : {"203070A2349", "2030701 349", "20307012.49"}) {
+        ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+        msg->clear();
+        scan(QString::fromUtf8(barcode));
+        EXPECT_EQ(cart().count(), 0) << barcode;
+        EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("条码称的数值"))) << barcode;
+        EXPECT_FALSE(Cash::PickerForm().isVisible()) << barcode;
+        EXPECT_TRUE(CheckoutForm().RzButtonEdit2->text().isEmpty()) << barcode;
+        // The same label read right sells at its amount.
+        scan(QStringLiteral("20307012499"));
+        ASSERT_EQ(cart().count(), 1) << barcode;
+        EXPECT_DOUBLE_EQ(cell(0, "shijia"), 12.49) << barcode;
+        CheckoutForm().state().Tag = 1;
+        CheckoutForm().close();
+        Cash::destroyWindows();
+    }
+}
+
+// The picker shows every cashier the columns of its grid and no cost price; the stock also in boxes.
+TEST_F(EntryTest, ThePickerShowsItsOwnColumnsAndNeverTheCostPrice) {
+    db().exec("update 商品表 set 单位系数=12, 辅助单位='箱' where 商品编号='1001'");
+    db().exec("update 颜色尺码表 set 期初数量=25 where 条码='6901001'");
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    Cash::TSales_SelectPro& picker = Cash::PickerForm();
+    picker.FormShow();
+    picker.show();
+    const auto shown = [&picker] {
+        QList<std::pair<int, QString>> columns;
+        for (int c = 0; c < picker.DBGrideh1->columnCount(); ++c)
+            if (picker.DBGrideh1->isColumnVisible(c))
+                columns << std::pair{picker.DBGrideh1->visualIndex(c), picker.DBGrideh1->fieldName(c)};
+        std::sort(columns.begin(), columns.end());
+        QStringList names;
+        for (const auto& c : columns) names << c.second;
+        return names;
+    };
+    const QStringList expected{"仓库", "商品编号", "品名", "规格", "条码", "单位", "颜色",
+                               "尺码", "单价", "库存数", "品牌", "备注", "辅助数量"};
+    for (const char* search : {"6901001", "", "梨"}) {
+        picker.FlatComboBox4->setEditText(QString::fromUtf8(search));
+        picker.FlatButton7Click();
+        EXPECT_EQ(shown(), expected) << search;
+    }
+    picker.FlatComboBox4->setEditText(QString());
+    picker.FlatButton7Click();
+    const int boxes = picker.DBGrideh1->columnIndex(QStringLiteral("辅助数量"));
+    const int code = picker.DBGrideh1->columnIndex(QStringLiteral("商品编号"));
+    QMap<QString, QString> byCode;
+    for (int row = 0; row < picker.DBGrideh1->rowCount(); ++row)
+        byCode.insert(picker.DBGrideh1->text(row, code), picker.DBGrideh1->text(row, boxes));
+    EXPECT_EQ(byCode.value(QStringLiteral("1001")), QStringLiteral("2箱1个"));
+    EXPECT_EQ(byCode.value(QStringLiteral("2001")), QStringLiteral("个"));
+    // Shown again after its layout was restored: still no cost price.
+    picker.close();
+    picker.FormShow();
+    picker.show();
+    EXPECT_FALSE(shown().contains(QStringLiteral("进价")));
+    EXPECT_FALSE(picker.grab().isNull());
 }

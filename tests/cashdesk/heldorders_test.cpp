@@ -417,3 +417,43 @@ TEST_F(HeldTest, TheCountIsReadAtStartUp) {
     ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
     EXPECT_EQ(label(), QStringLiteral("挂单[01]："));
 }
+
+// The list was read while the order was held; meanwhile the same cashier sold it at another
+// program under the same number. Deleting from the stale list keeps that sale whole.
+TEST_F(HeldTest, DeletingFromAStaleListKeepsASaleCommittedMeanwhileUnderThatNumber) {
+    scan("6901001");
+    scan("6901002");
+    const QString number = hold();
+    Cash::TReadGuaDan& list = recallList();
+    ASSERT_EQ(listed(), QStringList{number});
+    auto other = secondConnection();
+    other->exec("update 销售记录表 set 有效=-1, 已付金额=13 where 单号=:n", {{"n", number}});
+    other->exec("update 销售记录明细表 set 有效=-1, 付款说明='新建销售单录入' where 单号=:n", {{"n", number}});
+    list.DBGridEh1->setCurrentRow(0);
+    msg->answer(Msg::Answer::Ok);
+    list.RzBitBtn1Click();
+    EXPECT_EQ(count("select count(*) from 销售记录表 where 单号=:n and 有效=-1", {{"n", number}}), 1);
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n and 有效=-1", {{"n", number}}), 2);
+    EXPECT_EQ(orphanLines(), 0);
+    // The same through the deleting routine for the whole list.
+    ASSERT_TRUE(HeldOrders::remove(db(), {number}, QStringLiteral("小王"), true));
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n and 有效=-1", {{"n", number}}), 2);
+}
+
+// Another cashier's held order is never loaded, even by its number.
+TEST_F(HeldTest, AnotherCashiersHeldOrderIsNeverLoaded) {
+    db().exec("insert into 销售记录表(单号,操作员,有效,运费,客户名称) values('XS-O','别人',0,0,'王五')");
+    db().exec("insert into 销售记录明细表(单号,录入员,有效,数量,商品编号,品名,实价,单价) "
+              "values('XS-O','别人',0,3,'1001','苹果',8.5,9)");
+    HeldOrders::Loaded loaded;
+    EXPECT_EQ(HeldOrders::load(db(), QStringLiteral("XS-O"), QStringLiteral("小王"), {}, &loaded),
+              HeldOrders::LoadResult::Gone);
+    EXPECT_TRUE(loaded.lines.isEmpty());
+    // Its rows stay as they were, and the cashier's own reservation too.
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号='XS-O' and 有效=0"), 1);
+    EXPECT_TRUE(Checkout::reservationHeld(db(), CheckoutForm().RzEdit1->text()));
+    // Loading it for its own cashier works: the fixture is a real held order.
+    EXPECT_EQ(HeldOrders::load(db(), QStringLiteral("XS-O"), QStringLiteral("别人"), {}, &loaded),
+              HeldOrders::LoadResult::Ok);
+    EXPECT_EQ(loaded.lines.size(), 1);
+}

@@ -1,15 +1,19 @@
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include "cash_fixture.h"
 #include "cashdesk/cart.h"
 #include "cashdesk/showprice.h"
+#include "cashdesk/tableboard.h"
 #include "platform/ui/grid.h"
 
 using Cash::CheckoutForm;
@@ -140,4 +144,89 @@ TEST_F(KeysTest, EnterInThePaymentAccountBoxClosesItsPanel) {
     ASSERT_TRUE(f.Panel5->isVisible());
     QTest::keyClick(f.edit1, Qt::Key_Return);
     EXPECT_FALSE(f.Panel5->isVisible());
+}
+
+// Delete and every key of the key-up table act whatever modifier is held with them.
+TEST_F(KeysTest, KeysActWithAnyModifierHeld) {
+    start();
+    Cash::Tform1& f = CheckoutForm();
+    const auto drawerLogged = [this] { return db().scalar("select count(*) from 日志表 where 操作 like '%钱箱%'").toInt(); };
+    const auto scanned = [&f] {
+        if (f.MemTableEh1->count() == 0) {
+            f.RzButtonEdit2->setText(QStringLiteral("6901001"));
+            f.SpeedButton2Click();
+        }
+        f.MemTableEh1->setValue(0, "shuliang", 3);
+        f.MemTableEh1->post(0);
+    };
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool inGrid;  // pressed in the cart grid, else in the barcode box
+        std::function<bool()> acted;
+    } cases[] = {
+        {"Shift+Delete in the barcode box", Qt::Key_Delete, Qt::ShiftModifier, false, [&f] { return f.MemTableEh1->count() == 0; }},
+        {"Ctrl+Delete in the grid", Qt::Key_Delete, Qt::ControlModifier, true, [&f] { return f.MemTableEh1->count() == 0; }},
+        {"Shift+F11", Qt::Key_F11, Qt::ShiftModifier, false, [&f] { return f.MemTableEh1->count() == 0; }},
+        {"Shift+F12", Qt::Key_F12, Qt::ShiftModifier, false, [] { return Cash::PriceForm().isVisible(); }},
+        {"Ctrl+Pause", Qt::Key_Pause, Qt::ControlModifier, false, [&drawerLogged] { return drawerLogged() == 1; }},
+        {"Ctrl+Break, named Cancel", Qt::Key_Cancel, Qt::ControlModifier, false,
+         [&drawerLogged] { return drawerLogged() == 2; }},
+        {"Ctrl+F9", Qt::Key_F9, Qt::ControlModifier, true,
+         [&f] { return f.MemTableEh1->value(0, "shuliang").toDouble() == 2; }},
+        {"Shift+End asks first", Qt::Key_End, Qt::ShiftModifier, false,
+         [this] { return msg->saw(QStringLiteral("确认清空此单吗?")); }},
+        {"Alt+F4 opens the discount panel", Qt::Key_F4, Qt::AltModifier, false, [&f] { return f.Panel3->isVisible(); }},
+    };
+    for (const auto& c : cases) {
+        scanned();
+        Cash::PriceForm().hide();
+        f.Panel3->hide();
+        msg->clear();
+        msg->answer(Msg::Answer::Cancel);
+        QWidget* target = c.inGrid ? static_cast<QWidget*>(f.DBGridEh1->view()) : f.RzButtonEdit2;
+        target->setFocus();
+        f.DBGridEh1->setCurrentRow(0);
+        if (c.key == Qt::Key_Cancel) {  // no text of its own for QTest
+            QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+            QApplication::sendEvent(target, &press);
+        } else {
+            QTest::keyClick(target, c.key, c.modifiers);
+        }
+        EXPECT_TRUE(c.acted()) << c.what;
+    }
+    // The barcode box keeps its text: Shift+Delete is no cut there.
+    scanned();
+    f.RzButtonEdit2->setText(QStringLiteral("69"));
+    f.RzButtonEdit2->setFocus();
+    QTest::keyClick(f.RzButtonEdit2, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(f.MemTableEh1->count(), 0);
+}
+
+// Every button of the checkout window does what its caption says.
+TEST_F(KeysTest, EveryButtonOfTheCheckoutWindowActs) {
+    start();
+    Cash::Tform1& f = CheckoutForm();
+    QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(Cash::PriceForm().isVisible());
+    EXPECT_EQ(Cash::PriceForm().RzEdit1->text(), QStringLiteral("9"));
+    Cash::PriceForm().hide();
+    QList<QPushButton*> checked{f.SpeedButton1, f.FlatButton18};
+    for (QFrame* panel : {f.Panel3, f.Panel5, f.Panel7, f.Panel8}) {
+        QPushButton* close = nullptr;
+        for (QPushButton* b : panel->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("关闭")) close = b;
+        ASSERT_NE(close, nullptr);
+        panel->show();
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(panel->isVisible()) << panel->objectName().toStdString();
+        checked << close;
+    }
+    // A new button must come with its own check here (the table board's buttons are the board's).
+    for (QPushButton* b : f.findChildren<QPushButton*>()) {
+        bool onBoard = false;
+        for (QWidget* w = b; w && !onBoard; w = w->parentWidget()) onBoard = f.Panel12 && w == static_cast<QWidget*>(f.Panel12);
+        EXPECT_TRUE(checked.contains(b) || onBoard) << b->text().toStdString();
+    }
 }

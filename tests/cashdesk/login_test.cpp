@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -6,6 +7,8 @@
 
 #include "cash_fixture.h"
 #include "cashdesk/login.h"
+#include "common/dbini.h"
+#include "common/scramble.h"
 #include "platform/clock.h"
 
 using Cash::CheckoutForm;
@@ -112,4 +115,21 @@ TEST_F(CashTest, ClosingTheLoginEndsWithoutAQuestion) {
     l.close();
     EXPECT_TRUE(ended);
     EXPECT_TRUE(msg->texts().isEmpty());
+}
+
+// The company name is stored enciphered, as the back office writes it; the login shows it plain.
+TEST_F(CashTest, TheLoginShowsTheCompanyNameDeciphered) {
+    const QString key = DbIni::value(DbIni::kBrandingKey);
+    Settings::write(db(), QStringLiteral("OEM公司名称"), putstr(QStringLiteral(" 多瑞商行 "), key, 0x21));
+    Cash::TLoginForm& l = Cash::LoginForm();
+    ASSERT_TRUE(l.FormShow());
+    EXPECT_EQ(l.Label1->text(), QStringLiteral("多瑞商行"));
+    EXPECT_FALSE(l.Label1->isHidden());
+    Cash::destroyWindows();
+    // Beside the other brand's program the line stays hidden.
+    QFile marker(folder->file(QStringLiteral("Kestrum进销存系统.exe")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    ASSERT_TRUE(Cash::LoginForm().FormShow());
+    EXPECT_TRUE(Cash::LoginForm().Label1->isHidden());
 }

@@ -34,9 +34,13 @@ TEST_F(CashTest, ReservationsLeaveAnotherProgramsPlaceholderOfTheSameUser) {
 
 TEST_F(CashTest, ALongCounterKeepsAllItsDigits) {
     Settings::write(db(), QStringLiteral("单号长度"), QStringLiteral("3"));
-    for (int i = 0; i < 1500; ++i)
-        db().exec("insert into 销售记录表(单号,日期,操作员,运费) values(:n,'2026-03-16','别人',0)",
-                  {{"n", QStringLiteral("X%1").arg(i)}});
+    {
+        Db::Transaction t(db());  // one commit for the whole set-up
+        for (int i = 0; i < 1500; ++i)
+            db().exec("insert into 销售记录表(单号,日期,操作员,运费) values(:n,'2026-03-16','别人',0)",
+                      {{"n", QStringLiteral("X%1").arg(i)}});
+        t.commit();
+    }
     ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
     EXPECT_EQ(CheckoutForm().RzEdit1->text(), QStringLiteral("XS021501"));
 }

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -11,6 +12,7 @@
 
 #include "ptypair.h"
 #include "cash_fixture.h"
+#include "cashdesk/cashdevices.h"
 #include "cashdesk/receipts.h"
 #include "cashdesk/showprice.h"
 #include "common/devices.h"
@@ -105,14 +107,40 @@ TEST_F(ReceiptsTest, NoEarlierSaleAndNoPreviewForThePlainReceipt) {
     EXPECT_EQ(Cash::PriceForm().FlatEdit27->text(), "0");
 }
 
-TEST_F(ReceiptsTest, APrinterThatCannotOpenDoesNotStopTheSale) {
-    Devices::setDevicePath("LPT1", folder->file("no/such/lp"));
-    scan("6901001");
-    msg->clear();
-    const QString number = sell();
-    EXPECT_TRUE(db().exists("select 1 from 销售记录表 where 单号=:n and 有效<>0", {{"n", number}}));
-    EXPECT_TRUE(db().exists("select 1 from 日志表 where 操作 like '收银台,打印小票出错，错误号：1%'"));
-    for (const QString& t : msg->texts()) EXPECT_FALSE(t.contains("打印小票出错")) << t.toStdString();
+// A printer that is not there keeps the sale, is told to the cashier in a box (the customer waits
+// for the slip), and never turns into a file where the device should be.
+TEST_F(ReceiptsTest, APrinterThatCannotOpenDoesNotStopTheSaleAndIsShown) {
+    for (const char* missing : {"no/such/lp", "lp1"}) {
+        const QString path = folder->file(QString::fromUtf8(missing));
+        Devices::setDevicePath("LPT1", path);
+        scan("6901001");
+        msg->clear();
+        const QString number = sell();
+        EXPECT_TRUE(db().exists("select 1 from 销售记录表 where 单号=:n and 有效<>0", {{"n", number}})) << missing;
+        EXPECT_TRUE(db().exists("select 1 from 日志表 where 操作 like '收银台,打印小票出错，错误号：1%'")) << missing;
+        EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("打印小票出错，错误号：1"))) << msg->lastText().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path)) << missing;
+        EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 0) << missing;
+    }
+}
+
+// The detail line is indented 5 spaces up to a specification of 7 bytes, 2 beyond.
+TEST(ReceiptText, TheDetailIndentTurnsAfterSevenBytes) {
+    const struct {
+        const char* spec;
+        int indent;
+    } cases[] = {{"S", 5}, {"1234567", 5}, {"50克/袋", 5}, {"12345678", 2}, {"大号红色", 2}};
+    for (const auto& c : cases) {
+        CashDevices::Receipt r;
+        r.lines << CashDevices::ReceiptLine{QStringLiteral("苹果"), QString::fromUtf8(c.spec), QStringLiteral("个"), 2, 4.5, 9};
+        const QByteArray text = CashDevices::receiptText(r);
+        const QByteArray name = Gbk::encode(QStringLiteral("苹果")) + "\r\n";
+        const int at = text.indexOf(name);
+        ASSERT_GE(at, 0) << c.spec;
+        const QByteArray detail = text.mid(at + name.size(), text.indexOf("\r\n", at + name.size()) - at - name.size());
+        EXPECT_EQ(detail.left(c.indent), QByteArray(c.indent, ' ')) << c.spec;
+        EXPECT_NE(detail.at(c.indent), ' ') << c.spec << " [" << detail.toStdString() << "]";
+    }
 }
 
 TEST_F(ReceiptsTest, TemplateReceiptGoesToTheDefaultPrinterAndTheSecondOne) {

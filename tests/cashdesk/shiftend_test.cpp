@@ -263,3 +263,19 @@ TEST_F(ShiftTest, TheShippedSlipTemplateAddsUpTheShift) {
     EXPECT_TRUE(texts.contains(QStringLiteral("当班单数：4")));
     EXPECT_TRUE(texts.contains(QStringLiteral("结 算 员：小王")));
 }
+
+// Clocking out closes the open shift only: an earlier shift keeps its own end, another cashier's
+// open shift stays open.
+TEST_F(ShiftTest, ClockingOutClosesOnlyThisCashiersOpenShift) {
+    db().exec("insert into 上班表(上班时间,下班时间,操作员) values('2026-03-15 08:00:00','2026-03-15 16:10:00','小王')");
+    db().exec("insert into 上班表(上班时间,操作员) values('2026-03-16 08:15:00','别人')");
+    CheckoutForm().state().OptPosNoPrinting = true;
+    msg->answer(Msg::Answer::Yes);
+    Cash::RzBitBtn3Click(CheckoutForm());
+    const auto end = [this](const char* start) {
+        return db().scalar("select 下班时间 from 上班表 where 上班时间=:s", {{"s", start}});
+    };
+    EXPECT_EQ(end("2026-03-16 09:30:00").toString(), QStringLiteral("2026-03-16 17:45:00"));
+    EXPECT_EQ(end("2026-03-15 08:00:00").toString(), QStringLiteral("2026-03-15 16:10:00"));
+    EXPECT_TRUE(end("2026-03-16 08:15:00").isNull());
+}

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -118,4 +119,29 @@ TEST_F(DevicesTest, DisplayThatCannotOpenSaysSoInChinese) {
     Devices::setDevicePath(QStringLiteral("COM3"), folder.file(QStringLiteral("no/such/tty")));
     EXPECT_FALSE(ShowMoney(QStringLiteral("COM3"), QStringLiteral("88888.88")));
     EXPECT_TRUE(msg.lastText().startsWith(QStringLiteral("顾客显示屏端口 COM3 无法打开"))) << msg.lastText().toStdString();
+}
+
+// A device that is not there is a failure; opening never creates a file in its place.
+TEST_F(DevicesTest, AMissingDeviceIsAFailureAndNeverBecomesAFile) {
+    const QString path = folder.file(QStringLiteral("lp1"));
+    Devices::setDevicePath(QStringLiteral("LPT2"), path);
+    QString why;
+    EXPECT_FALSE(Devices::openMoneyBox(QStringLiteral("LPT2"), QStringLiteral("CHR(27)+'p'+CHR(7)"), &why));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(why.contains(QStringLiteral("不存在"))) << why.toStdString();
+    QFile file(path);
+    EXPECT_FALSE(Devices::openPort(file, &why));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A pseudo-terminal that gets no bytes gives the test an empty answer in about two seconds.
+TEST(PtyPair, ReadingBytesThatNeverComeEndsAtTheDeadline) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(pty.read(5).isEmpty());
+    EXPECT_LT(t.elapsed(), 5000);
+    ASSERT_EQ(::write(pty.slave, "abc", 3), 3);
+    EXPECT_EQ(pty.read(5, 300), QByteArray("abc"));  // what came by the deadline
 }

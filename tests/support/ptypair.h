@@ -3,6 +3,9 @@
 // slave path, the test reads what reached the master.
 #include <QByteArray>
 #include <QString>
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,14 +29,22 @@ struct Pty {
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
     bool ok() const { return master >= 0; }
-    // Waits up to about two seconds for at least `atLeast` bytes.
-    QByteArray read(int atLeast) const {
+    // Waits up to about two seconds for at least `atLeast` bytes; returns what came by then. The
+    // master is only read when poll says bytes wait, so missing bytes never block the test.
+    QByteArray read(int atLeast, int waitMs = 2000) const {
         QByteArray got;
-        for (int i = 0; i < 200 && got.size() < atLeast; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (got.size() < atLeast) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd p{master, POLLIN, 0};
+            const int ready = ::poll(&p, 1, int(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0 || !(p.revents & POLLIN)) break;
             char buf[256];
             const ssize_t n = ::read(master, buf, sizeof buf);
             if (n > 0) got.append(buf, int(n));
-            else usleep(10000);
+            else if (n < 0 && errno != EINTR && errno != EAGAIN) break;
         }
         return got;
     }
