@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,18 @@ protected:
                   {{"p", code}, {"c", colour}, {"s", size}, {"b", barcode}, {"w", warehouse}, {"q", qty}});
     }
     bool chooserShown() { return hasSales_SelectPro() && Sales_SelectPro().isVisible(); }
+    // The template shipped in the source tree. __FILE__ may be relative to the build folder, so the
+    // folders above the test program are tried as well.
+    static QByteArray shippedTemplate() {
+        const QString file = QStringLiteral("data/销售单格式/销售单-简单.fr3");
+        QStringList tried{QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../") + file};
+        for (QDir up(QCoreApplication::applicationDirPath()); up.cdUp();) tried << up.filePath(file);
+        for (const QString& path : tried) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly)) return f.readAll();
+        }
+        return {};
+    }
 };
 
 TEST_F(SalesDanTest, OpeningReservesANumberAndFillsTheBoxes) {
@@ -592,10 +605,9 @@ TEST_F(SalesDanTest, PrintValues) {
 }
 
 TEST_F(SalesDanTest, PrintsWithTheShippedTemplate) {
-    const QDir shipped(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../data/销售单格式"));
-    QFile f(shipped.filePath("销售单-简单.fr3"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    folder->write("data/销售单格式/销售单-简单.fr3", f.readAll());
+    const QByteArray shipped = shippedTemplate();
+    ASSERT_FALSE(shipped.isEmpty());
+    folder->write("data/销售单格式/销售单-简单.fr3", shipped);
     Form1().state().SalesDocTemplate = "销售单-简单.fr3";
     TSales_Dan& w = open();
     EXPECT_EQ(w.ComboBox1->currentText(), "销售单-简单.fr3");
@@ -624,10 +636,9 @@ TEST_F(SalesDanTest, PrintsWithTheShippedTemplate) {
 }
 
 TEST_F(SalesDanTest, TheShippedTemplatePrintsEachLinesColourAndSize) {
-    const QDir shipped(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../data/销售单格式"));
-    QFile f(shipped.filePath("销售单-简单.fr3"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    folder->write("data/销售单格式/销售单-简单.fr3", f.readAll());
+    const QByteArray shipped = shippedTemplate();
+    ASSERT_FALSE(shipped.isEmpty());
+    folder->write("data/销售单格式/销售单-简单.fr3", shipped);
     catalogueProduct("P5", "衬衫", 50, 30);
     variant("P5", "6915", "酒红", "XL", "总店", 3);
     variant("P5", "6925", "藏青", "XXS", "总店", 2);
