@@ -15,11 +15,6 @@ namespace Sales {
 namespace {
 double num(const Line& l, const char* field) { return l.value(QString::fromUtf8(field)).toDouble(); }
 QString text(const Line& l, const char* field) { return l.value(QString::fromUtf8(field)).toString(); }
-// Variant keys: a blank part is one space, as the variant rows hold it.
-QString key(const Line& l, const char* field) {
-    const QString v = text(l, field);
-    return v.isEmpty() ? QStringLiteral(" ") : v;
-}
 // Amounts are compared as stored (four decimals), so 0.1+0.2 equals 0.3.
 bool same(double a, double b) { return DbValue::money(a) == DbValue::money(b); }
 }  // namespace
@@ -162,8 +157,8 @@ Outcome save(const Db& db, const Header& h, const QList<Line>& lines, const Cont
                              DbValue::money(num(l, "shijia")),
                              h.customerName,
                              lineTime,
-                             key(l, "yanse"),
-                             key(l, "chima"),
+                             text(l, "yanse"),
+                             text(l, "chima"),
                              text(l, "jinhuodanhao"),
                              text(l, "fzdanwei"),
                              DbValue::money(num(l, "fzxishu")),
@@ -172,7 +167,7 @@ Outcome save(const Db& db, const Header& h, const QList<Line>& lines, const Cont
                              text(l, "zjma"),
                              qty < 0 ? QStringLiteral("销售退货") : QStringLiteral("销售单"),
                              text(l, "Beizhu2"),
-                             key(l, "pici"),
+                             text(l, "pici"),
                              DbValue::money(num(l, "fandian"))};
         for (int i = 0; i < v.size(); ++i) insert.bindValue(i, v.at(i));
         if (!insert.exec()) throw DbError(insert.lastError().text(), lineSql);

@@ -29,6 +29,7 @@
 #include "backoffice/partners/partnerservice.h"
 #include "backoffice/partners/partnerui.h"
 #include "common/partners.h"
+#include "common/utils.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
@@ -441,8 +442,9 @@ void TKeHuForm::RzBitBtn1Click() {
     for (const auto& [box, column] : like) {
         const QString text = box->currentText().trimmed();
         if (text.isEmpty()) continue;
-        where << QStringLiteral("%1 LIKE :p%2").arg(QString::fromUtf8(column)).arg(i);
-        p.insert(QStringLiteral("p%1").arg(i++), QLatin1Char('%') + text + QLatin1Char('%'));
+        // "Contains": a typed % or _ is looked for as itself.
+        where << QStringLiteral("%1 LIKE :p%2 ESCAPE '\\'").arg(QString::fromUtf8(column)).arg(i);
+        p.insert(QStringLiteral("p%1").arg(i++), likeContains(text));
     }
     if (kind.isEmpty()) where << QStringLiteral("COALESCE(客户类型, '') <> '供应商'");
     const QString discount = RzComboBox5->currentText().trimmed();

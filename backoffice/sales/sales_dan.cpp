@@ -391,7 +391,8 @@ TSales_Dan::TSales_Dan() {
         if (!writing_) recompute();
     });
     connect(MemTableEh1, &QAbstractItemModel::rowsRemoved, this, &TSales_Dan::recompute);
-    for (QWidget* w : std::initializer_list<QWidget*>{RzButtonEdit2, FlatEdit4, text2, RzDateTimeEdit1, DBGridEh1->view()})
+    for (QWidget* w : std::initializer_list<QWidget*>{RzButtonEdit2, FlatEdit4, text2, RzDateTimeEdit1, DBGridEh1->view(),
+                                                      DBGridEh2->view()})
         w->installEventFilter(this);
 }
 
@@ -594,9 +595,11 @@ void TSales_Dan::RzButtonEdit1ButtonClick() {
         else if (name.isEmpty())
             q = Db::main().exec(cols + QStringLiteral("where coalesce(客户类型,'') <> '供应商' order by 客户编号"));
         else
-            q = Db::main().exec(cols + QStringLiteral("where 客户名称 like :t or 客户编号 like :t or 联系人 like :t or 联系方式 like :t "
-                                                      "or 助记码 like :t or 客户地址 like :t or 客户备注 like :t order by 客户编号"),
-                                {{QStringLiteral("t"), QStringLiteral("%") + name + QStringLiteral("%")}});
+            q = Db::main().exec(cols + QStringLiteral("where 客户名称 like :t escape '\\' or 客户编号 like :t escape '\\' "
+                                                      "or 联系人 like :t escape '\\' or 联系方式 like :t escape '\\' "
+                                                      "or 助记码 like :t escape '\\' or 客户地址 like :t escape '\\' "
+                                                      "or 客户备注 like :t escape '\\' order by 客户编号"),
+                                {{QStringLiteral("t"), likeContains(name)}});
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("查询客户资料失败，请确认数据库连接。\n") + e.message());
         return;
@@ -713,9 +716,17 @@ void TSales_Dan::beforePost(MemTable& t, int row) {
         t.setValue(row, QStringLiteral("zhekou"), p.zhekou);
         t.setValue(row, QStringLiteral("shijia"), p.shijia);
     } else if (edited == QLatin1String("fzshuliang")) {
+        // The column shows "2箱1瓶"; staff type it back the same way, or a bare number of boxes.
         const QString typed = t.value(row, QStringLiteral("fzshuliang")).toString();
-        if (Is_Number(typed))
-            t.setValue(row, QStringLiteral("shuliang"), typed.toDouble() * number(t.value(row, QStringLiteral("fzxishu"))));
+        if (Is_Number(typed)) {
+            const auto units = SalesPricing::typedAuxQuantity(typed, number(t.value(row, QStringLiteral("fzxishu"))),
+                                                              t.value(row, QStringLiteral("fzdanwei")).toString(),
+                                                              t.value(row, QStringLiteral("danwei")).toString());
+            if (units) t.setValue(row, QStringLiteral("shuliang"), *units);
+            else Msg::warn(QStringLiteral("辅助数量的格式不正确，请输入数字，或者按“2") +
+                           t.value(row, QStringLiteral("fzdanwei")).toString().trimmed() + QStringLiteral("1") +
+                           t.value(row, QStringLiteral("danwei")).toString().trimmed() + QStringLiteral("”的格式输入。"));
+        }
     }
     if (t.value(row, QStringLiteral("fandian")).isNull()) t.setValue(row, QStringLiteral("fandian"), 0);
     if (!t.value(row, QStringLiteral("posted")).toBool()) {
@@ -1023,7 +1034,8 @@ void TSales_Dan::RzButtonEdit2ButtonClick() {
     if (c.resultCount() == 1) {
         c.SpeedButton1Click();
         added = true;
-    } else if (c.resultCount() > 1) {
+    } else {
+        // Nothing found, or more than one: staff choose (or search again) in the chooser.
         c.show();
         c.raise();
         c.DBGridEh1->view()->setFocus();
@@ -1310,6 +1322,10 @@ bool TSales_Dan::eventFilter(QObject* w, QEvent* e) {
         }
         if (w == FlatEdit4 && enter) {
             dozhekou();
+            return true;
+        }
+        if (w == DBGridEh2->view() && enter) {
+            DBGridEh2DblClick();
             return true;
         }
     } else if (e->type() == QEvent::MouseButtonDblClick) {

@@ -1,5 +1,6 @@
 #include "backoffice/sales/salespricing.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace SalesPricing {
@@ -59,6 +60,35 @@ QString auxQuantity(double quantity, double factor, const QString& auxUnit, cons
     const double whole = std::trunc(quantity / factor);
     const double rest = quantity - whole * factor;
     return shortText(whole) + auxUnit + shortText(rest) + unit;
+}
+
+std::optional<double> typedAuxQuantity(const QString& input, double factor, const QString& auxUnit,
+                                       const QString& unit) {
+    static const QRegularExpression re(QStringLiteral(
+        "^([+-]?\\d+(?:\\.\\d+)?)([^\\d+.-]*)(?:([+-]?\\d+(?:\\.\\d+)?)([^\\d+.-]*))?$"));
+    QString text = input;
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const double first = m.captured(1).toDouble();
+    const QString firstUnit = m.captured(2);
+    const QString aux = auxUnit.trimmed(), base = unit.trimmed();
+    const bool hasRest = m.hasCaptured(3) && !m.captured(3).isEmpty();
+    const bool boxes = factor > 0;
+    double units = 0;
+    if (!hasRest) {
+        if (firstUnit.isEmpty()) units = boxes ? first * factor : first;
+        else if (boxes && firstUnit == aux) units = first * factor;
+        else if (firstUnit == base) units = first;
+        else return std::nullopt;
+    } else {
+        // "2箱1瓶": boxes first, then single units.
+        const QString restUnit = m.captured(4);
+        if (!boxes || !(firstUnit.isEmpty() || firstUnit == aux)) return std::nullopt;
+        if (!(restUnit.isEmpty() || restUnit == base)) return std::nullopt;
+        units = first * factor + m.captured(3).toDouble();
+    }
+    return rounded(units, 4);
 }
 
 BarcodeText splitBarcode(const QString& input, bool truncate8) {

@@ -3,6 +3,7 @@
 // other within the lowest discount allowed, subtotals keep one decimal, the barcode box's text is
 // read as a code and a quantity. Plain functions, so the window and its tests share them.
 #include <QString>
+#include <optional>
 
 namespace SalesPricing {
 
@@ -39,6 +40,11 @@ Totals roundedTotal(double lineSum);
 
 // Quantity in auxiliary units: 25 with factor 12, 箱 and 个 gives "2箱1个"; without a factor the unit.
 QString auxQuantity(double quantity, double factor, const QString& auxUnit, const QString& unit);
+
+// What was typed into 辅助数量, as units: a bare number or "2箱" counts auxiliary units, "2箱1瓶"
+// auxiliary units and units, "3瓶" units. Without a factor a number is units. Empty when the text
+// cannot be read that way (another unit, "2箱" without a factor, no number at all).
+std::optional<double> typedAuxQuantity(const QString& text, double factor, const QString& auxUnit, const QString& unit);
 
 // The text of the barcode box: the code, and a quantity after a full-width comma ("6901，3").
 // The quantity is read whole ("12，100" is 100).

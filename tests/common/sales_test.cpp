@@ -29,6 +29,9 @@ TEST(SalesSettled, RulesInOrder) {
         {"owed, overpaid to the debt (rule 5)", 100, 150, -50, true},
         {"owed, paid the order only", 100, 100, -50, true},
         {"owed, paid less", 100, 80, -50, false},
+        // Owing 50, a return of 30 and 20 paid clear the account: only rule 5 settles it.
+        {"owed, a return and a payment make the total (rule 5)", -30, 20, -50, true},
+        {"owed, a return and too small a payment", -30, 10, -50, false},
         {"amounts equal after rounding", 0.3, 0.1 + 0.2, 0, true},
     };
     for (const Case& c : cases) EXPECT_EQ(Sales::settled(c.total, c.paid, c.balance), c.settled) << c.what;
@@ -93,6 +96,83 @@ TEST_F(SalesSaveTest, WritesHeaderLinesAfterSalesAndPaymentAndLowersStock) {
     EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "C1"), -30);
     EXPECT_DOUBLE_EQ(PartnerPoints::raw(db(), "C1"), 50);
     EXPECT_EQ(count("select count(*) from 日志表 where 操作 like '新建销售单，单号：%'"), 1);
+}
+
+// Each field of the line has its own value, so a column written from the wrong field shows.
+TEST_F(SalesSaveTest, EveryLineColumnComesFromItsOwnField) {
+    partner("C1", "张三");
+    Sales::Line l{{"商品编号", "P7"},   {"pinming", "衬衫"},  {"guige", "大号"},     {"danwei", "件"},
+                  {"tiaoma", "6907"},   {"yuanjia", 100},     {"danjia", 80},        {"shijia", 85},
+                  {"pifajia", 90},      {"huiyuanjia", 88},   {"jinjia", 60},        {"zhekou", 0.85},
+                  {"shuliang", 3},      {"cangku", "分店"},   {"pinpai", "红豆"},    {"beizhu", "赠品"},
+                  {"Beizhu2", "加急"},  {"SPbeizhu", "纯棉"}, {"leibie", "服装"},    {"zjma", "cs"},
+                  {"yanse", "蓝"},      {"chima", "XL"},      {"pici", "B7"},        {"fzdanwei", "箱"},
+                  {"fzxishu", 12},      {"fandian", 2.5},     {"jinhuodanhao", "JH7"}, {"bujifen", true},
+                  {"SHday", 0}};
+    Sales::Header h = order(255, 0);
+    h.warehouse = "总店";  // the line leaves 分店: its own warehouse, not the header's
+    ASSERT_EQ(Sales::save(db(), h, {l}, ctx()).result, Sales::Result::Saved);
+    const Row r = db().rows("select * from 销售记录明细表").first();
+    const struct {
+        const char* column;
+        QVariant value;
+    } expected[] = {
+        {"单价", 100},       {"实价", 85},        {"批发价", 90},      {"会员价", 88},     {"进价", 60},
+        {"折扣", 0.85},      {"数量", 3},         {"发货仓库", "分店"}, {"品名", "衬衫"},   {"规格", "大号"},
+        {"单位", "件"},      {"条码", "6907"},    {"品牌", "红豆"},    {"备注", "赠品"},   {"备注行二", "加急"},
+        {"商品备注", "纯棉"}, {"商品类别", "服装"}, {"助记码", "cs"},    {"颜色", "蓝"},     {"尺码", "XL"},
+        {"批次", "B7"},      {"辅助单位", "箱"},  {"单位系数", 12},    {"返点", 2.5},      {"进货单号", "JH7"},
+        {"特价", -1},        {"客户名", "张三"},  {"客户编号", "C1"},  {"销售员", "小李"}, {"录入员", "小王"},
+        {"付款方式", "现金"}, {"短日期", "2026-03-16"},
+    };
+    for (const auto& e : expected) EXPECT_EQ(r[e.column].toString(), e.value.toString()) << e.column;
+}
+
+// A line without colour, size or batch is stored as the new-product window and the purchase save
+// store the variant, so the shop's stock of it stays one row.
+TEST_F(SalesSaveTest, BlankVariantPartsAreWrittenAsTheyAre) {
+    partner("C1", "张三");
+    Sales::Line blank = line("P1", 10, 3);
+    blank.insert("yanse", "");
+    blank.insert("chima", "");
+    blank.insert("pici", "");
+    Sales::Line red = line("P2", 10, 1);
+    red.insert("yanse", "红");
+    red.insert("chima", "M");
+    red.insert("pici", "B1");
+    Sales::save(db(), order(40, 0), {blank, red}, ctx());
+    const QList<Row> rows = db().rows("select 商品编号, 颜色, 尺码, 批次 from 销售记录明细表 order by 商品编号");
+    ASSERT_EQ(rows.size(), 2);
+    for (const char* c : {"颜色", "尺码", "批次"}) {
+        EXPECT_TRUE(rows[0][c].toString().isEmpty()) << c << " [" << rows[0][c].toString().toStdString() << "]";
+        EXPECT_FALSE(rows[0][c].isNull()) << c;
+    }
+    EXPECT_EQ(rows[1]["颜色"].toString(), "红");
+    EXPECT_EQ(rows[1]["尺码"].toString(), "M");
+    EXPECT_EQ(rows[1]["批次"].toString(), "B1");
+}
+
+TEST_F(SalesSaveTest, AnOrderSavedAsNotValidHasNoValidLine) {
+    partner("C1", "张三");
+    Sales::Header h = order(30, 0);
+    h.valid = false;
+    Sales::save(db(), h, {line("P1", 10, 2), line("P2", 10, 1)}, ctx());
+    EXPECT_EQ(db().scalar("select 有效 from 销售记录表").toInt(), 0);
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 有效 = 0"), 2);
+    EXPECT_EQ(count("select count(*) from 销售记录明细表 where 有效 <> 0"), 0);
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "C1"), 0);
+}
+
+TEST_F(SalesSaveTest, ARemindersOnlyForLinesWithAnAfterSalesPeriod) {
+    partner("C1", "张三");
+    Sales::save(db(), order(60, 0), {line("P1", 10, 1), line("P2", 20, 1, 30), line("P3", 30, 1, -5)}, ctx());
+    const QList<Row> r = db().rows("select 服务内容, 服务日期, 单号, 客户编号, 客户名称 from 售后记录表");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["服务内容"].toString(), "售后服务:品P2");
+    EXPECT_EQ(r[0]["服务日期"].toString(), "2026-04-15");  // today 2026-03-16 + 30 days
+    EXPECT_EQ(r[0]["单号"].toString(), number);
+    EXPECT_EQ(r[0]["客户编号"].toString(), "C1");
+    EXPECT_EQ(r[0]["客户名称"].toString(), "张三");
 }
 
 TEST_F(SalesSaveTest, AReturnIsMarkedAndItsRefundIsNegative) {

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include "backoffice/core/windowregistry.h"
+#include "backoffice/sales/chooserservice.h"
 #include "backoffice/partners/kehu_add.h"
 #include "backoffice/sales/sales_dan.h"
 #include "backoffice/sales/sales_selectpro.h"
@@ -61,6 +63,26 @@ protected:
     }
     double line(TSales_Dan& w, int row, const char* field) {
         return w.MemTableEh1->value(row, QString::fromUtf8(field)).toDouble();
+    }
+    // A variant as the new-product window stores it: a blank part is empty text.
+    void variant(const QString& code, const QString& barcode, const QString& colour, const QString& size,
+                 const QString& warehouse, double qty) {
+        db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
+                  "values(:p,:c,:s,:b,'',:w,:q,0)",
+                  {{"p", code}, {"c", colour}, {"s", size}, {"b", barcode}, {"w", warehouse}, {"q", qty}});
+    }
+    bool chooserShown() { return hasSales_SelectPro() && Sales_SelectPro().isVisible(); }
+    // The template shipped in the source tree. __FILE__ may be relative to the build folder, so the
+    // folders above the test program are tried as well.
+    static QByteArray shippedTemplate() {
+        const QString file = QStringLiteral("data/销售单格式/销售单-简单.fr3");
+        QStringList tried{QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../") + file};
+        for (QDir up(QCoreApplication::applicationDirPath()); up.cdUp();) tried << up.filePath(file);
+        for (const QString& path : tried) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly)) return f.readAll();
+        }
+        return {};
     }
 };
 
@@ -117,6 +139,39 @@ TEST_F(SalesDanTest, CustomerSearchAndChoice) {
     EXPECT_EQ(w.JiaLabel->text(), "批发价");
 }
 
+// A typed _ or % is looked for as itself, not as a wildcard.
+TEST_F(SalesDanTest, TheCustomerSearchTakesUnderscoreAndPercentLiterally) {
+    partner("C7", "百分%百", "客户", 0, 0, {{"价格类型", "零售价"}});
+    partner("C8", "王_五", "客户", 0, 0, {{"价格类型", "零售价"}});
+    TSales_Dan& w = open();
+    struct Case {
+        const char* typed;
+        QStringList codes;
+    } cases[] = {
+        {"_", {"C8"}}, {"%", {"C7"}}, {"分%", {"C7"}}, {"王_", {"C8"}}, {"王%", {}}, {"张", {"C1"}},
+    };
+    for (const Case& c : cases) {
+        w.RzButtonEdit1->setText(QString::fromUtf8(c.typed));
+        w.RzButtonEdit1ButtonClick();
+        QStringList codes;
+        for (int r = 0; r < w.customers->count(); ++r) codes << w.customers->value(r, "单位编号").toString();
+        EXPECT_EQ(codes, c.codes) << c.typed;
+    }
+}
+
+TEST_F(SalesDanTest, EnterInTheSearchListChoosesTheCustomer) {
+    TSales_Dan& w = open();
+    w.RzButtonEdit1->setText("李");
+    QTest::keyClick(w.RzButtonEdit1, Qt::Key_Return);
+    ASSERT_TRUE(w.SearchKehu->isVisible());
+    ASSERT_EQ(w.customers->count(), 1);
+    QTest::keyClick(w.DBGridEh2->view(), Qt::Key_Return);
+    EXPECT_EQ(w.Label9->text(), "C2");
+    EXPECT_EQ(w.RzButtonEdit1->text(), "李四");
+    EXPECT_EQ(w.JiaLabel->text(), "批发价");
+    EXPECT_FALSE(w.SearchKehu->isVisible());
+}
+
 TEST_F(SalesDanTest, AddingNeedsAWarehouseACustomerAndAKnownPriceType) {
     TSales_Dan& w = open();
     w.ToolButton1Click();
@@ -149,6 +204,92 @@ TEST_F(SalesDanTest, BarcodesAddLinesWithStockOfTheWarehouseAndAQuantityAfterThe
     EXPECT_DOUBLE_EQ(line(w, 1, "shuliang"), 12);
     EXPECT_EQ(w.RzNumericEdit1->text(), "320");
     EXPECT_TRUE(w.RzButtonEdit2->text().isEmpty());
+}
+
+TEST_F(SalesDanTest, AScanThatFindsNothingOrSeveralShowsTheChooser) {
+    catalogueProduct("P5", "衬衫", 50, 30);
+    variant("P5", "6905", "红", "M", "总店", 3);
+    variant("P5", "6905", "蓝", "M", "总店", 2);
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    ASSERT_FALSE(chooserShown());
+    scan(w, "没有这个商品");
+    EXPECT_TRUE(chooserShown());
+    EXPECT_EQ(w.MemTableEh1->count(), 0);
+    EXPECT_TRUE(w.RzButtonEdit2->text().isEmpty());
+    Sales_SelectPro().close();
+    scan(w, "6905");  // two variants carry the barcode
+    EXPECT_TRUE(chooserShown());
+    EXPECT_EQ(Sales_SelectPro().resultCount(), 2);
+    EXPECT_EQ(w.MemTableEh1->count(), 0);
+    Sales_SelectPro().close();
+    scan(w, "6902");  // exactly one: added at once, no chooser
+    EXPECT_FALSE(chooserShown());
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+}
+
+// The 辅助数量 column shows "2箱1瓶"; typed back that way it sets the quantity, and a later edit
+// of another cell leaves the quantity alone.
+TEST_F(SalesDanTest, TypingTheAuxiliaryQuantityWithItsUnits) {
+    catalogueProduct("P6", "啤酒", 5, 3, 0, 0, {{"辅助单位", "箱"}, {"单位系数", 12}, {"单位", "瓶"}});
+    openingStock("P6", "总店", 100, "6906");
+    catalogueProduct("P7", "散酒", 8, 4, 0, 0, {{"单位", "斤"}});
+    openingStock("P7", "总店", 100, "6907");
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6906");
+    scan(w, "6907");
+    ASSERT_EQ(w.MemTableEh1->count(), 2);
+    struct Case {
+        int row;
+        const char* typed;
+        double quantity;
+        const char* shown;
+    } cases[] = {
+        {0, "2箱", 24, "2箱0瓶"},  {0, "2箱1瓶", 25, "2箱1瓶"}, {0, "3", 36, "3箱0瓶"},
+        {0, "5瓶", 5, "0箱5瓶"},   {0, "-1箱-2瓶", -14, "-1箱-2瓶"},
+        {1, "3", 3, "斤"},          {1, "4斤", 4, "斤"},  // no box: the number is the quantity
+    };
+    for (const Case& c : cases) {
+        type(w, c.row, "shuliang", 7);
+        msg->clear();
+        type(w, c.row, "fzshuliang", QString::fromUtf8(c.typed));
+        EXPECT_DOUBLE_EQ(line(w, c.row, "shuliang"), c.quantity) << c.typed;
+        EXPECT_EQ(w.MemTableEh1->value(c.row, "fzshuliang").toString(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_TRUE(msg->texts().isEmpty()) << c.typed;
+    }
+    type(w, 0, "fzshuliang", "2箱1瓶");
+    type(w, 0, "shijia", 4.5);
+    type(w, 0, "beizhu", "赠品");
+    EXPECT_DOUBLE_EQ(line(w, 0, "shuliang"), 25);
+    EXPECT_EQ(w.MemTableEh1->value(0, "fzshuliang").toString(), "2箱1瓶");
+    // Another unit cannot be read: a message, and the quantity stays.
+    type(w, 0, "fzshuliang", "2包");
+    EXPECT_EQ(msg->lastText(), "辅助数量的格式不正确，请输入数字，或者按“2箱1瓶”的格式输入。");
+    EXPECT_DOUBLE_EQ(line(w, 0, "shuliang"), 25);
+    EXPECT_EQ(w.MemTableEh1->value(0, "fzshuliang").toString(), "2箱1瓶");
+    ASSERT_TRUE(w.SpeedButton1Click());
+    EXPECT_DOUBLE_EQ(db().scalar("select 数量 from 销售记录明细表 where 商品编号='P6'").toDouble(), 25);
+}
+
+// A variant without colour, size or batch, bought and then sold here, stays one stock row.
+TEST_F(SalesDanTest, ASaleOfAVariantWithoutPartsKeepsItsStockOneRow) {
+    catalogueProduct("P8", "毛巾", 12, 5);
+    variant("P8", "6908", "", "", "总店", 10);
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6908");
+    ASSERT_EQ(w.MemTableEh1->count(), 1);
+    type(w, 0, "shuliang", 3);
+    ASSERT_TRUE(w.SpeedButton1Click());
+    const Row l = db().rows("select 颜色, 尺码, 批次 from 销售记录明细表 where 商品编号='P8'").first();
+    for (const char* c : {"颜色", "尺码", "批次"}) EXPECT_EQ(l[c].toString(), "") << c;
+    Chooser::Query q;
+    q.warehouse = "总店";
+    q.text = "P8";
+    const QList<Row> rows = Chooser::rows(db(), q);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows.first()["库存数"].toDouble(), 7);
 }
 
 TEST_F(SalesDanTest, AQuantityAfterAShortCodeIsReadWhole) {
@@ -464,10 +605,9 @@ TEST_F(SalesDanTest, PrintValues) {
 }
 
 TEST_F(SalesDanTest, PrintsWithTheShippedTemplate) {
-    const QDir shipped(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../data/销售单格式"));
-    QFile f(shipped.filePath("销售单-简单.fr3"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    folder->write("data/销售单格式/销售单-简单.fr3", f.readAll());
+    const QByteArray shipped = shippedTemplate();
+    ASSERT_FALSE(shipped.isEmpty());
+    folder->write("data/销售单格式/销售单-简单.fr3", shipped);
     Form1().state().SalesDocTemplate = "销售单-简单.fr3";
     TSales_Dan& w = open();
     EXPECT_EQ(w.ComboBox1->currentText(), "销售单-简单.fr3");
@@ -493,6 +633,27 @@ TEST_F(SalesDanTest, PrintsWithTheShippedTemplate) {
     w.printOrder();
     Report::setPrinterHookForTests(nullptr);
     EXPECT_TRUE(QFileInfo::exists(printedTo));
+}
+
+TEST_F(SalesDanTest, TheShippedTemplatePrintsEachLinesColourAndSize) {
+    const QByteArray shipped = shippedTemplate();
+    ASSERT_FALSE(shipped.isEmpty());
+    folder->write("data/销售单格式/销售单-简单.fr3", shipped);
+    catalogueProduct("P5", "衬衫", 50, 30);
+    variant("P5", "6915", "酒红", "XL", "总店", 3);
+    variant("P5", "6925", "藏青", "XXS", "总店", 2);
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6915");
+    scan(w, "6925");
+    ASSERT_EQ(w.MemTableEh1->count(), 2);
+    Report::Document doc = Report::Document::open("销售单格式", "销售单-简单.fr3");
+    ASSERT_FALSE(doc.isBuiltin());
+    doc.setModel(w.MemTableEh1);
+    doc.setVariables([&w](const QString& n) { return w.printValue(n); });
+    ASSERT_TRUE(doc.exportPdf(folder->file("order.pdf")));
+    const QString page = doc.pageTexts(0).join("|");
+    for (const char* t : {"颜色", "尺码", "酒红", "XL", "藏青", "XXS"}) EXPECT_TRUE(page.contains(QString::fromUtf8(t))) << t;
 }
 
 // 新建销售单 as a new user takes it: customer, chooser, barcode, price types, discount floor,

@@ -19,6 +19,62 @@ TEST(SalesPricing, TypedPriceBelowTheLowestDiscountIsRaised) {
     EXPECT_DOUBLE_EQ(priceEdited(5, 0, 0.5, 0.8).zhekou, 1);
 }
 
+TEST(SalesPricing, APriceWhoseDiscountIsExactlyTheLowestIsKept) {
+    // 80.4 / 100 is 0.80 to two places: at the floor, not below it, so the typed price stays.
+    const Price p = priceEdited(80.4, 100, 1, 0.8);
+    EXPECT_DOUBLE_EQ(p.shijia, 80.4);
+    EXPECT_DOUBLE_EQ(p.zhekou, 0.8);
+    // 79.4 gives 0.79: below the floor, raised to 100 × 0.8.
+    const Price q = priceEdited(79.4, 100, 1, 0.8);
+    EXPECT_DOUBLE_EQ(q.shijia, 80);
+    EXPECT_DOUBLE_EQ(q.zhekou, 0.8);
+}
+
+TEST(SalesPricing, HalvesRoundAsTheyAreWritten) {
+    // 0.285 and 1.005 are held just below themselves; the formatted text rounds them up.
+    struct Case {
+        double value;
+        int decimals;
+        double rounded;
+    } cases[] = {{0.285, 2, 0.29}, {-0.285, 2, -0.29}, {1.005, 2, 1.01}, {0.284, 2, 0.28}, {0.35, 1, 0.4}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(rounded(c.value, c.decimals), c.rounded) << c.value;
+    // A discount of 0.57 on a retail price of 0.5 charges 0.285, shown as 0.29.
+    EXPECT_DOUBLE_EQ(discountEdited(0.57, 0.5, 0.5, 0.5, Level::Retail, 0).shijia, 0.29);
+    // 5 at 0.57 make 2.85 (computed as 2.8499...): the subtotal is 2.9.
+    EXPECT_DOUBLE_EQ(subtotal(0.57, 5, false), 2.9);
+}
+
+TEST(SalesPricing, TypedAuxiliaryQuantity) {
+    struct Case {
+        const char* typed;
+        double factor;
+        const char* aux;
+        const char* unit;
+        std::optional<double> units;
+    } cases[] = {
+        {"2", 12, "箱", "瓶", 24},          // a bare number counts boxes
+        {"2箱", 12, "箱", "瓶", 24},
+        {"2箱1瓶", 12, "箱", "瓶", 25},     // as the column shows it
+        {"2箱1", 12, "箱", "瓶", 25},
+        {" 2 箱 1 瓶 ", 12, "箱", "瓶", 25},
+        {"0箱5瓶", 12, "箱", "瓶", 5},
+        {"5瓶", 12, "箱", "瓶", 5},          // single units
+        {"-2箱-1瓶", 12, "箱", "瓶", -25},  // a returned line, as shown
+        {"1.5箱", 12, "箱", "瓶", 18},
+        {"3", 0, "", "瓶", 3},               // no box: the number is units
+        {"3瓶", 0, "", "瓶", 3},
+        {"2箱", 0, "", "瓶", std::nullopt},  // no box to count
+        {"2包", 12, "箱", "瓶", std::nullopt},
+        {"2箱1包", 12, "箱", "瓶", std::nullopt},
+        {"箱2", 12, "箱", "瓶", std::nullopt},
+        {"2箱1瓶3", 12, "箱", "瓶", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typedAuxQuantity(QString::fromUtf8(c.typed), c.factor, QString::fromUtf8(c.aux), QString::fromUtf8(c.unit)),
+                  c.units)
+            << c.typed;
+}
+
 TEST(SalesPricing, TypedDiscountBelowTheLowestIsRaised) {
     const Price p = discountEdited(0.5, 100, 80, 70, Level::Retail, 0.8);
     EXPECT_DOUBLE_EQ(p.zhekou, 0.8);
