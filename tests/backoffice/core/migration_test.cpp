@@ -15,6 +15,7 @@
 #include "common/oldlayout.h"
 #include "common/partners.h"
 #include "common/stock.h"
+#include "common/upgrade.h"
 #include "fakemdbtools.h"
 #include "oldshop.h"
 
@@ -31,10 +32,11 @@ protected:
     QString oldFile() const { return folder->file(QStringLiteral("old.mdb")); }
 
     // Converts the old shop on a connection of its own; the tests read it through `conv`.
-    void convertOldShop(bool deleteBefore2013) {
+    void convertOldShop(bool deleteBefore2013, const std::function<void(const Db&)>& before = {}) {
         OldShop::write(oldFile());
         conv = std::make_unique<Db>(QStringLiteral("converted"));
         ASSERT_TRUE(conv->open(oldFile()));
+        if (before) before(*conv);
         Migration::Answers a;
         a.deleteBefore2013 = deleteBefore2013;
         ctx.now = QStringLiteral("2026-03-16 09:30:00");
@@ -241,6 +243,47 @@ TEST_F(MigrationTest, AnsweringYesToThe2013QuestionRemovesOlderDocuments) {
     convertOldShop(true);
     expectOldShopConverted(*conv, false);
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM 销售记录表 WHERE 单号 IN ('XS1','XS2')")).toInt(), 2);
+}
+
+TEST_F(MigrationTest, WithoutAWarehouseListTheFirstUsersDepartmentAndLongNamesCut) {
+    // 30 characters, 60 bytes in GBK: the stock-taking line keeps the first 50 bytes.
+    const QString longName = QString(30, QChar(0x7b14));  // 笔
+    convertOldShop(false, [&](const Db& db) {
+        db.exec(QStringLiteral("DELETE FROM 属性设置表 WHERE 类别='仓库'"));
+        db.exec(QStringLiteral("UPDATE 库存表 SET 品名=:n WHERE 商品编号='P4'"), {{"n", longName}});
+    });
+    EXPECT_EQ(ctx.userDepartment, QStringLiteral("分店"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM 仓库表")).toInt(), 0);
+    EXPECT_EQ(one(QStringLiteral("SELECT 期初仓库 FROM 颜色尺码表 WHERE 商品编号='P4'")).toString(), QStringLiteral("分店"));
+    EXPECT_EQ(one(QStringLiteral("SELECT 品名 FROM 盘点明细记录表 WHERE 商品编号='P4'")).toString(), QString(25, QChar(0x7b14)));
+    // P4's variant now opens in 分店 with 0; the old 7 there still comes out.
+    EXPECT_EQ(stock(*conv, false).value(QStringLiteral("P4@分店")), 7);
+}
+
+TEST_F(MigrationTest, NoWarehouseAnywhereLeavesTheWarehouseEmpty) {
+    convertOldShop(false, [](const Db& db) {
+        db.exec(QStringLiteral("DELETE FROM 属性设置表 WHERE 类别='仓库'"));
+        db.exec(QStringLiteral("UPDATE 员工资料表 SET 部门=''"));
+    });
+    EXPECT_EQ(ctx.userDepartment, QString());
+    EXPECT_EQ(one(QStringLiteral("SELECT 期初仓库 FROM 颜色尺码表 WHERE 商品编号='P3'")).toString(), QString());
+    EXPECT_EQ(one(QStringLiteral("SELECT 盘点仓库 FROM 盘点记录表")).toString(), QString());
+}
+
+TEST_F(MigrationTest, TheUpgradeRunAgainChangesNothing) {
+    convertOldShop(false);
+    const auto counts = [&] {
+        QStringList c;
+        // The kept stock folds its pending changes when it likes: its own tables are left out.
+        for (const QVariant& t : conv->column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
+                                                               "AND name NOT LIKE '当前库存%' ORDER BY name")))
+            c << t.toString() + QLatin1Char('=') + one(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t.toString())).toString();
+        return c;
+    };
+    const QStringList before = counts();
+    Upgrade::run(*conv);
+    EXPECT_EQ(counts().join(QLatin1Char(' ')), before.join(QLatin1Char(' ')));
+    expectOldShopConverted(*conv, true);
 }
 
 // The whole command: old file in place, questions answered, new file in place, old one kept.
