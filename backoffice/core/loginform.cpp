@@ -289,6 +289,14 @@ void TLoginForm::chooseDataFile() {
     }
     const QString file = Msg::openFile(QStringLiteral("打开"), appPath(QStringLiteral("data/")), QStringLiteral("*.mdb (*.mdb)"));
     if (file.isEmpty()) return;
+    // A file of the older generation is converted only in place of data/data.mdb, at the start:
+    // opened as it is, the upgrade would drop its old tables before their data was carried over.
+    if (OldLayout::detect(file) != OldLayout::Kind::None) {
+        Msg::error(QStringLiteral("数据文件 %1 是旧版本的数据库，不能直接使用。请把它改名为data.mdb放到DATA文件夹里面，"
+                                  "重新打开软件时会提示把数据转接到新的数据库。")
+                       .arg(QDir::toNativeSeparators(file)));
+        return;
+    }
     // Another program's database or a damaged file is refused before anything is opened on it.
     QString error;
     const DataFile::Problem problem = DataFile::inspect(file, &error);

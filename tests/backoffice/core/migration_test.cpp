@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include "backoffice/core/loginform.h"
@@ -409,4 +410,25 @@ TEST_F(MigrationRun, TheLoginLeftWithoutConversionCannotLogIn) {
     EXPECT_EQ(digest(data), before);
 }
 
+}  // namespace
+
+namespace {
+// An old file picked as another data file is refused: opened as it is, the upgrade would drop its
+// old tables before their data was carried over.
+TEST_F(MigrationTest, AnOldFileChosenAsAnotherDataFileIsRefusedUntouched) {
+    useTestKeyFile();
+    TLoginForm& login = LoginForm();
+    ASSERT_TRUE(login.FormCreate());
+    login.FormShow();
+    login.Edit2->setText("594");
+    const QString other = folder->file(QStringLiteral("data/旧账.mdb"));
+    OldShop::write(other);
+    const QByteArray before = digest(other);
+    msg->answerFile(other);
+    login.RzButtonEdit1ButtonClick();
+    EXPECT_TRUE(msg->lastText().contains(QStringLiteral("是旧版本的数据库，不能直接使用。"))) << msg->lastText().toStdString();
+    EXPECT_EQ(digest(other), before);
+    EXPECT_EQ(QFileInfo(Db::main().path()).fileName(), QStringLiteral("data.mdb"));
+    EXPECT_EQ(login.RzButtonEdit1->text(), QStringLiteral("data/data.mdb"));
+}
 }  // namespace
