@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "backoffice/core/login.h"
 #include "backoffice/core/loginform.h"
 #include "backoffice/core/migration.h"
 #include "backoffice/core/windows.h"
@@ -220,6 +221,11 @@ TEST_F(MigrationTest, ReturnsSuppliersAndOpeningLedgerRows) {
     EXPECT_EQ(p.value("单位名称").toString(), QStringLiteral("华联文具"));
     EXPECT_EQ(p.value("付款日期").toString(), QStringLiteral("2010-01-02"));
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM 供应商余额明细账")).toInt(), 1);
+    // Balances as the partner windows compute them: the supplier is owed what JH1 still owed
+    // (lines 100, paid 60); 张三: opening 30 + paid 45 − the lines of XS1 (80) and XS2 (20), whose
+    // lines all count.
+    EXPECT_DOUBLE_EQ(PartnerBalance::supplier(*conv, QStringLiteral("GS01")), -40);
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(*conv, QStringLiteral("K001")), -25);
 
     // Sales found their customer's code by name; lines took name and code from their header.
     EXPECT_EQ(conv->column(QStringLiteral("SELECT 客户编号 FROM 销售记录表 WHERE 客户名称='张三' ORDER BY 单号")),
@@ -321,6 +327,8 @@ TEST_F(MigrationRun, YesYesNoPutsTheConvertedFileInPlaceAndKeepsTheOldOne) {
     EXPECT_EQ(digest(kept), before);
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".转换中")));
     EXPECT_EQ(OldLayout::detect(data), OldLayout::Kind::None);
+    EXPECT_TRUE(shown.contains(QStringLiteral("操作进度：更新调整数据库")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("操作进度：客户 2/2")));
     ASSERT_TRUE(Db::main().open(data));
     expectOldShopConverted(Db::main(), true);
 }
@@ -347,6 +355,15 @@ TEST_F(MigrationRun, AnAccessFileIsReadThroughMdbtoolsAndConvertedAlike) {
     EXPECT_EQ(Db::main().scalar(QStringLiteral("SELECT 日期 FROM 销售记录表 WHERE 单号='XS1'")).toString(), QStringLiteral("2013-04-01"));
     EXPECT_EQ(Db::main().scalar(QStringLiteral("SELECT 可登录 FROM 员工资料表 WHERE ID=1")).toInt(), -1);
     EXPECT_TRUE(calls.first().startsWith(QStringLiteral("mdb-tables -1 ")));
+}
+
+TEST_F(MigrationRun, TheStartLeavesAnOldFileClosedAndUntouched) {
+    OldShop::write(data);
+    const QByteArray before = digest(data);
+    EXPECT_TRUE(startDatabase());
+    EXPECT_FALSE(Db::main().isOpen());
+    EXPECT_EQ(digest(data), before);
+    EXPECT_TRUE(msg->texts().isEmpty());
 }
 
 TEST_F(MigrationRun, NoToAConfirmationChangesNothing) {
