@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -151,54 +152,70 @@ QList<Table> parseSchema(const QByteArray& out) {
     return tables;
 }
 
+struct CsvReader::Decoder {
+    QStringDecoder utf8{QStringDecoder::Utf8};
+};
+
+CsvReader::CsvReader(std::function<void(const QList<Field>&)> onRecord)
+    : onRecord_(std::move(onRecord)), decoder_(new Decoder) {}
+
+CsvReader::~CsvReader() { delete decoder_; }
+
+void CsvReader::take(QChar c) {
+    if (inQuotes_) {
+        if (quoteSeen_) {
+            quoteSeen_ = false;
+            if (c == QLatin1Char('"')) {  // a doubled quote inside the field
+                field_.text += c;
+                return;
+            }
+            inQuotes_ = false;  // the closing quote; c is handled below
+        } else {
+            if (c == QLatin1Char('"')) quoteSeen_ = true;
+            else field_.text += c;
+            return;
+        }
+    }
+    if (c == QLatin1Char('"')) {
+        inQuotes_ = true;
+        field_.quoted = true;
+        any_ = true;
+    } else if (c == QLatin1Char(',')) {
+        record_.append(field_);
+        field_ = Field{};
+        any_ = true;
+    } else if (c == QLatin1Char('\n')) {
+        if (any_ || !field_.text.isEmpty()) {
+            record_.append(field_);
+            onRecord_(record_);
+        }
+        record_.clear();
+        field_ = Field{};
+        any_ = false;
+    } else if (c != QLatin1Char('\r')) {
+        field_.text += c;
+        any_ = true;
+    }
+}
+
+void CsvReader::feed(const QByteArray& chunk) {
+    const QString text = decoder_->utf8.decode(chunk);
+    for (const QChar c : text) take(c);
+}
+
+void CsvReader::finish() {
+    if (quoteSeen_) {
+        quoteSeen_ = false;
+        inQuotes_ = false;
+    }
+    if (any_ || !field_.text.isEmpty()) take(QLatin1Char('\n'));
+}
+
 QList<QList<Field>> parseCsv(const QByteArray& out) {
     QList<QList<Field>> records;
-    const QString s = QString::fromUtf8(out);
-    QList<Field> record;
-    Field field;
-    bool inQuotes = false, any = false;
-    const auto endField = [&] {
-        record.append(field);
-        field = Field{};
-    };
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('"')) {
-                    field.text += QLatin1Char('"');
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                field.text += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            inQuotes = true;
-            field.quoted = true;
-            any = true;
-        } else if (c == QLatin1Char(',')) {
-            endField();
-            any = true;
-        } else if (c == QLatin1Char('\n')) {
-            if (any || !field.text.isEmpty()) {
-                endField();
-                records.append(record);
-            }
-            record.clear();
-            any = false;
-        } else if (c != QLatin1Char('\r')) {
-            field.text += c;
-            any = true;
-        }
-    }
-    if (any || !field.text.isEmpty()) {
-        endField();
-        records.append(record);
-    }
+    CsvReader reader([&](const QList<Field>& r) { records.append(r); });
+    reader.feed(out);
+    reader.finish();
     return records;
 }
 
@@ -228,7 +245,7 @@ QVariant value(const Field& field, const Column& column) {
 }
 
 Runner processRunner() {
-    return [](const QString& program, const QStringList& args, QByteArray* out, QString* error) {
+    return [](const QString& program, const QStringList& args, const Sink& sink, QString* error) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // Numbers with a decimal point; texts of Access 97 files are in the Chinese code page.
@@ -241,17 +258,17 @@ Runner processRunner() {
             if (error) *error = p.errorString();
             return false;
         }
-        QByteArray data;
         while (p.state() != QProcess::NotRunning) {
             p.waitForReadyRead(1000);
-            data += p.readAllStandardOutput();
+            const QByteArray chunk = p.readAllStandardOutput();
+            if (!chunk.isEmpty()) sink(chunk);
         }
-        data += p.readAllStandardOutput();
+        const QByteArray rest = p.readAllStandardOutput();
+        if (!rest.isEmpty()) sink(rest);
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             if (error) *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
             return false;
         }
-        *out = data;
         return true;
     };
 }
@@ -262,15 +279,17 @@ bool importAccess(const QString& mdbFile, const Db& target, const Runner& runner
         return false;
     };
     QByteArray out;
+    const Sink collect = [&out](const QByteArray& chunk) { out += chunk; };
     QString toolError;
-    if (!runner(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), mdbFile}, &out, &toolError))
+    if (!runner(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), mdbFile}, collect, &toolError))
         return failed(QStringLiteral("不能读取Access数据文件（需要安装mdbtools）。"), toolError);
     const QStringList names = parseTables(out);
+    out.clear();
     if (!runner(QStringLiteral("mdb-schema"),
                 {QStringLiteral("--no-indexes"), QStringLiteral("--no-relations"), QStringLiteral("--no-comments"),
                  QStringLiteral("--no-default-values"), QStringLiteral("--no-not-null"), QStringLiteral("--no-drop-table"), mdbFile,
                  QStringLiteral("access")},
-                &out, &toolError))
+                collect, &toolError))
         return failed(QStringLiteral("不能读取Access数据文件的表结构。"), toolError);
     const QList<Table> tables = parseSchema(out);
     try {
@@ -288,39 +307,45 @@ bool importAccess(const QString& mdbFile, const Db& target, const Runner& runner
                 if (!c.sqliteType().isEmpty()) defs << q(c.name) + QLatin1Char(' ') + c.sqliteType();
             if (defs.isEmpty()) continue;
             target.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(q(name), defs.join(QStringLiteral(", "))));
-            if (!runner(QStringLiteral("mdb-export"),
-                        {QStringLiteral("-D"), kDateFormat, QStringLiteral("-T"), kDateFormat, QStringLiteral("-b"),
-                         QStringLiteral("strip"), mdbFile, name},
-                        &out, &toolError))
-                return failed(QStringLiteral("不能读取Access数据文件的表“%1”。").arg(name), toolError);
-            const QList<QList<Field>> records = parseCsv(out);
-            if (records.isEmpty()) continue;
-            // The header names the columns of each field.
+            // Rows go in as they come: the first record names the column of each field.
             QList<const Column*> fieldColumns;
-            QStringList cols, marks;
-            for (const Field& h : records.first()) {
-                const Column* col = nullptr;
-                for (const Column& c : table->columns)
-                    if (c.name == h.text && !c.sqliteType().isEmpty()) col = &c;
-                fieldColumns.append(col);
-                if (col) {
-                    cols << q(col->name);
-                    marks << QStringLiteral("?");
-                }
-            }
-            if (cols.isEmpty()) continue;
             QSqlQuery insert(target.handle());
-            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(q(name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-            if (!insert.prepare(sql)) throw DbError(insert.lastError().text(), sql);
-            for (int r = 1; r < records.size(); ++r) {
-                const QList<Field>& rec = records[r];
+            QString sql;
+            bool header = true;
+            CsvReader reader([&](const QList<Field>& rec) {
+                if (header) {
+                    header = false;
+                    QStringList cols, marks;
+                    for (const Field& h : rec) {
+                        const Column* col = nullptr;
+                        for (const Column& c : table->columns)
+                            if (c.name == h.text && !c.sqliteType().isEmpty()) col = &c;
+                        fieldColumns.append(col);
+                        if (col) {
+                            cols << q(col->name);
+                            marks << QStringLiteral("?");
+                        }
+                    }
+                    if (cols.isEmpty()) return;
+                    sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(q(name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                    if (!insert.prepare(sql)) throw DbError(insert.lastError().text(), sql);
+                    return;
+                }
+                if (sql.isEmpty()) return;
                 int bound = 0;
                 for (int i = 0; i < fieldColumns.size(); ++i) {
                     if (!fieldColumns[i]) continue;
                     insert.bindValue(bound++, i < rec.size() ? value(rec[i], *fieldColumns[i]) : QVariant());
                 }
                 if (!insert.exec()) throw DbError(insert.lastError().text(), sql);
-            }
+            });
+            if (!runner(QStringLiteral("mdb-export"),
+                        {QStringLiteral("-D"), kDateFormat, QStringLiteral("-T"), kDateFormat, QStringLiteral("-b"),
+                         QStringLiteral("strip"), mdbFile, name},
+                        [&reader](const QByteArray& chunk) { reader.feed(chunk); }, &toolError))
+                return failed(QStringLiteral("不能读取Access数据文件的表“%1”。").arg(name), toolError);
+            reader.finish();
         }
         t.commit();
     } catch (const DbError& e) {

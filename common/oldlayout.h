@@ -50,11 +50,30 @@ QStringList parseTables(const QByteArray& out);          // mdb-tables -1
 QList<Table> parseSchema(const QByteArray& out);          // mdb-schema <file> access
 // Records of mdb-export; quotes doubled inside a quoted field, line breaks kept there.
 QList<QList<Field>> parseCsv(const QByteArray& out);
+// The same, fed the output as it comes (a table of a million lines is never held whole).
+class CsvReader {
+public:
+    explicit CsvReader(std::function<void(const QList<Field>&)> onRecord);
+    ~CsvReader();
+    void feed(const QByteArray& chunk);
+    void finish();  // the last record, when the output does not end with a line break
+
+private:
+    void take(QChar c);
+    std::function<void(const QList<Field>&)> onRecord_;
+    struct Decoder;
+    Decoder* decoder_;
+    QList<Field> record_;
+    Field field_;
+    bool inQuotes_ = false, quoteSeen_ = false, any_ = false;
+};
 // The stored value of a field of the column.
 QVariant value(const Field& field, const Column& column);
 
-// Runs a program with an argument list; its standard output, or false with the error text.
-using Runner = std::function<bool(const QString& program, const QStringList& args, QByteArray* out, QString* error)>;
+// Runs a program with an argument list and hands its standard output to `sink` as it comes; false
+// with the error text when it cannot start or fails.
+using Sink = std::function<void(const QByteArray& chunk)>;
+using Runner = std::function<bool(const QString& program, const QStringList& args, const Sink& sink, QString* error)>;
 Runner processRunner();
 
 using Progress = std::function<void(const QString& text)>;

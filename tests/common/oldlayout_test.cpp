@@ -120,6 +120,19 @@ TEST_F(OldLayoutTest, CsvFieldsKeepQuotesLineBreaksAndNulls) {
         EXPECT_EQ(value(Field{QString::fromUtf8(v.in), false}, *v.column), v.out) << v.in;
 }
 
+TEST_F(OldLayoutTest, CsvReaderTakesTheOutputInPiecesAndTheLastLineWithoutABreak) {
+    const QByteArray out = "\"单号\",\"说明\"\n\"XS1\",\"他说\"\"好\"\"\"\n\"XS2\",\"尾\"";
+    for (int size : {1, 2, 3, 5}) {
+        QList<QList<Field>> got;
+        CsvReader reader([&](const QList<Field>& r) { got.append(r); });
+        for (qsizetype at = 0; at < out.size(); at += size) reader.feed(out.mid(at, size));
+        reader.finish();
+        ASSERT_EQ(got.size(), 3) << size;
+        EXPECT_EQ(got[1][1].text, QStringLiteral("他说\"好\"")) << size;
+        EXPECT_EQ(got[2][1].text, QStringLiteral("尾")) << size;
+    }
+}
+
 TEST_F(OldLayoutTest, ImportReadsEveryTableAsItIs) {
     const QString twin = folder->file("twin.db");
     OldShop::write(twin);
@@ -156,7 +169,7 @@ TEST_F(OldLayoutTest, ImportFailureSaysWhyInTheSystemsWords) {
     Db target(QStringLiteral("target"));
     ASSERT_TRUE(target.open(folder->file("new.db")));
     QString error;
-    const Runner missing = [](const QString&, const QStringList&, QByteArray*, QString* e) {
+    const Runner missing = [](const QString&, const QStringList&, const Sink&, QString* e) {
         *e = QStringLiteral("execvp: No such file or directory");
         return false;
     };

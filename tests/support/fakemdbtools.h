@@ -42,9 +42,10 @@ inline QString accessType(const Col& c) {
     return isDate(c.name) ? QStringLiteral("DateTime") : QStringLiteral("Text (50)");
 }
 
-// A runner over the SQLite file `source`; `calls` gets each command line.
+// A runner over the SQLite file `source`; `calls` gets each command line. The output comes in small
+// pieces, cut also inside a character, as a pipe may hand it over.
 inline OldLayout::Runner runner(const QString& source, QStringList* calls = nullptr) {
-    return [source, calls](const QString& program, const QStringList& args, QByteArray* out, QString* error) {
+    return [source, calls](const QString& program, const QStringList& args, const OldLayout::Sink& sink, QString* error) {
         if (calls) *calls << (QStringList{program} + args).join(QLatin1Char(' '));
         Db db(QStringLiteral("fakemdb"));
         if (!db.open(source)) {
@@ -103,7 +104,8 @@ inline OldLayout::Runner runner(const QString& source, QStringList* calls = null
             *error = QStringLiteral("not found");
             return false;
         }
-        *out = text.toUtf8();
+        const QByteArray bytes = text.toUtf8();
+        for (qsizetype at = 0; at < bytes.size(); at += 7) sink(bytes.mid(at, 7));
         return true;
     };
 }
