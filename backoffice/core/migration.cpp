@@ -51,13 +51,15 @@ struct Steps {
         if (progress) progress(QStringLiteral("操作进度：") + what + QString::number(at) + QLatin1Char('/') + QString::number(of));
     }
 
-    // Lookups by name and number over tables that have no index in the old file.
+    // Lookups by name and number over tables that have no index in the old file (none on a column
+    // that a step drops).
     void indexOldTables() const {
         const char* const ix[][2] = {
             {"销售记录表", "客户名称"}, {"销售记录表", "单号"},       {"销售记录明细表", "客户名"},
             {"销售记录明细表", "单号"}, {"采购明细表", "商名"},       {"采购明细表", "单号"},
             {"采购明细记录表", "单号"}, {"库存明细账", "商品编号"},   {"库存表", "商品编号"},
-            {"颜色尺码表", "商品编号"}, {"客户余额明细账", "单位名称"},
+            {"颜色尺码表", "商品编号"}, {"客户余额明细账", "单位名称"}, {"采购明细表", "商号"},
+            {"商品表", "商品编号"},
         };
         for (const auto& i : ix)
             db.updatesql(QStringLiteral("CREATE INDEX IF NOT EXISTS \"ix_转换_%1_%2\" ON \"%1\"(\"%2\")")
@@ -450,13 +452,13 @@ QStringList convert(const Db& db, const Answers& answers, Context& ctx, const Pr
     s.productsWithoutStock();
     s.laterColumns();
     s.keepOldStock();
-    s.dropOldIndexes();
     Upgrade::dropRetiredTablesAndColumns(db);
     db.updatesql(QStringLiteral("UPDATE 调拨明细表 SET 提成率=0 WHERE 提成率 IS NULL"));
     if (progress) progress(QStringLiteral("操作进度：更新调整数据库"));
     // The stock-taking is written once the file has the current layout, so that the book figures
     // are what the stock readers will show.
     const Upgrade::Result r = Upgrade::run(db, Upgrade::OldLayoutContext{ctx.userDepartment});
+    s.dropOldIndexes();  // kept through the upgrade: its fills look documents up by number
     s.openingStockTaking();
     Stock::checkKept(db, QStringLiteral("系统"));
     t.commit();
