@@ -69,9 +69,13 @@ Result runSteps(const Db& db, const QList<Step>& list) {
     return result;
 }
 
-Result run(const Db& db) {
+Result run(const Db& db) { return run(db, OldLayoutContext{}); }
+
+Result run(const Db& db, const OldLayoutContext& context) {
+    // An older layout's data is carried over while its columns are still as they were.
+    Result r = runOldLayout(db, context);
     Schema::ensure(db);
-    Result r = runSteps(db, steps());
+    r.warnings += runSteps(db, steps()).warnings;
 
     // The steps may have changed lines under the kept stock: compare it with the lines.
     Stock::checkKept(db, QStringLiteral("系统"));

@@ -36,4 +36,23 @@ Result runSteps(const Db& db, const QList<Step>& list);
 // The whole upgrade: the current layout (Schema::ensure), then every step.
 Result run(const Db& db);
 
+// ---- Older layouts ----
+// What the steps for older layouts take from the logged-in user.
+struct OldLayoutContext {
+    QString userDepartment;  // the warehouse of the variant rows made for products without one
+};
+// The steps that carry the data of an older layout over: they run before the current layout is laid
+// on, each block when its probe fails, and each adds the columns it fills itself. On a file of the
+// current layout they change nothing. The stock limits and discounts are the file's own settings.
+Result runOldLayout(const Db& db, const OldLayoutContext& context = {});
+// runOldLayout, then the whole upgrade.
+Result run(const Db& db, const OldLayoutContext& context);
+// The member and lowest discount settings of the oldest layouts are percentages ("95", "100");
+// they become rates ("0.95", "1.00"). A text of one character, or one that is not all digits (a
+// rate already), stays as it is.
+QString discountRate(const QString& percent, bool trim);
+// The tables and columns of older layouts that the current one has no use for, dropped (each
+// failure ignored: what is not there stays away).
+void dropRetiredTablesAndColumns(const Db& db);
+
 }  // namespace Upgrade

@@ -9,6 +9,7 @@
 #include "common/dbini.h"
 #include "common/schema.h"
 #include "common/md5.h"
+#include "common/oldlayout.h"
 #include "common/settings.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -122,5 +123,7 @@ bool startDatabase() {
     // existing one has gone missing or is not the shop's, nothing takes its place.
     const bool newInstallation = !QFileInfo::exists(DbIni::path());
     DbIni::ensure();
+    // A file of the older generation is left closed and untouched: the login offers to convert it.
+    if (OldLayout::detect(DataFile::path()) != OldLayout::Kind::None) return true;
     return DataFile::openAtStart(Db::main(), DataFile::path(), newInstallation);
 }

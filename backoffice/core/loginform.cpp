@@ -12,18 +12,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "backoffice/core/login.h"
 #include "backoffice/core/mainform.h"
+#include "backoffice/core/migration.h"
 #include "backoffice/core/settingsload.h"
 #include "backoffice/core/windows.h"
 #include "common/datafile.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/md5.h"
+#include "common/oldlayout.h"
 #include "common/schema.h"
 #include "common/settings.h"
 #include "platform/appdir.h"
@@ -37,6 +40,28 @@ const QString kDataFile = QStringLiteral("data/data.mdb");
 
 QString absoluteDataFile(const QString& text) {
     return QDir::isAbsolutePath(text) ? text : appPath(text);
+}
+
+// Step 8: a data file of the older generation. Yes converts it, with the progress in a status bar;
+// false when the conversion is done and the program ends (the user starts it again).
+bool offerConversion(const QString& file) {
+    if (Msg::ask(Migration::loginQuestion(), QStringLiteral("提示"), Msg::Buttons::YesNo, Msg::Icon::Question) !=
+        Msg::Answer::Yes)
+        return true;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("转接数据"));
+    auto* label = new QLabel(QStringLiteral("正在把数据转接到新的数据库，请不要有其他操作。"), &window);
+    auto* bar = new QStatusBar(&window);
+    auto* v = new QVBoxLayout(&window);
+    v->addWidget(label);
+    v->addWidget(bar);
+    window.resize(460, 90);
+    window.show();
+    const auto progress = [bar](const QString& text) {
+        bar->showMessage(text);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    return Migration::run(file, progress) != Migration::Outcome::Done;
 }
 }  // namespace
 
@@ -99,6 +124,14 @@ bool TLoginForm::FormCreate() {
 
     if (!checkClock()) return false;
     const Db& db = Db::main();
+    const QString file = appPath(QStringLiteral("data/data.mdb"));
+    if (!db.isOpen() && OldLayout::detect(file) != OldLayout::Kind::None) {
+        if (!offerConversion(file)) return false;
+        // Not converted: this file cannot be used.
+        RzLabel1->setText(QStringLiteral("加载中..."));
+        setApplicationTitle(QStringLiteral("无法连接..."));
+        return true;
+    }
     if (!db.isOpen() || !db.checkopensql(QStringLiteral("select 默认值 from 缺省值设定表 where 类别='OEM软件名称'"))) {
         if (!QFileInfo::exists(appPath(QStringLiteral("data/data.mdb")))) {
             Msg::info(QStringLiteral("DATA文件夹里面的data.mdb文件不存在，请尝试手动Rewinna库，或者使用[Rewinna]程序"));
@@ -256,6 +289,14 @@ void TLoginForm::chooseDataFile() {
     }
     const QString file = Msg::openFile(QStringLiteral("打开"), appPath(QStringLiteral("data/")), QStringLiteral("*.mdb (*.mdb)"));
     if (file.isEmpty()) return;
+    // A file of the older generation is converted only in place of data/data.mdb, at the start:
+    // opened as it is, the upgrade would drop its old tables before their data was carried over.
+    if (OldLayout::detect(file) != OldLayout::Kind::None) {
+        Msg::error(QStringLiteral("数据文件 %1 是旧版本的数据库，不能直接使用。请把它改名为data.mdb放到DATA文件夹里面，"
+                                  "重新打开软件时会提示把数据转接到新的数据库。")
+                       .arg(QDir::toNativeSeparators(file)));
+        return;
+    }
     // Another program's database or a damaged file is refused before anything is opened on it.
     QString error;
     const DataFile::Problem problem = DataFile::inspect(file, &error);

@@ -436,7 +436,7 @@ void TForm1::N41Click() {
     QFile::remove(appPath(QStringLiteral("update/update_list.txt")));
     Upgrade::Result r;
     try {
-        r = Upgrade::run(Db::main());
+        r = Upgrade::run(Db::main(), Upgrade::OldLayoutContext{state_.UserDepartment});
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         Msg::error(e.message());
