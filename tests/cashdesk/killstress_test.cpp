@@ -94,6 +94,9 @@ TEST(KillStress, Writer) {
     if (path.isEmpty()) GTEST_SKIP() << "run by KillStressTest";
     Db db(QStringLiteral("writer"));
     ASSERT_TRUE(db.open(path));
+    // Hours of a shop's saves between two checkpoints come down to a fraction of a second here, so
+    // that kills fall into checkpoints often.
+    db.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(qEnvironmentVariableIntValue("KILL_STRESS_CHECKPOINT")));
     const bool till = qEnvironmentVariable("KILL_STRESS_ROLE") == QStringLiteral("till");
     QRandomGenerator rnd(quint32(qEnvironmentVariableIntValue("KILL_STRESS_SEED")));
     for (;;) {
@@ -122,6 +125,9 @@ TEST_F(KillStressTest, EveryStartAfterAKillOpensAndKeepsEveryAcknowledgedSale) {
     const quint32 seed = qEnvironmentVariableIsSet("KILL_STRESS_SEED") ? quint32(qEnvironmentVariableIntValue("KILL_STRESS_SEED"))
                                                                         : QRandomGenerator::global()->generate();
     QRandomGenerator rnd(seed);
+    const int checkpointPages = qEnvironmentVariableIntValue("KILL_STRESS_CHECKPOINT_PAGES") > 0
+                                    ? qEnvironmentVariableIntValue("KILL_STRESS_CHECKPOINT_PAGES")
+                                    : 40;
     QSet<QString> acknowledged;
     int cutShapes = 0, refusedStarts = 0, lost = 0, writerErrors = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -129,6 +135,7 @@ TEST_F(KillStressTest, EveryStartAfterAKillOpensAndKeepsEveryAcknowledgedSale) {
         for (int w = 0; w < 2; ++w) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("KILL_STRESS_DB"), file);
+            env.insert(QStringLiteral("KILL_STRESS_CHECKPOINT"), QString::number(checkpointPages));
             env.insert(QStringLiteral("KILL_STRESS_ROLE"), w ? QStringLiteral("till") : QStringLiteral("office"));
             env.insert(QStringLiteral("KILL_STRESS_SEED"), QString::number(seed + quint32(round * 2 + w)));
             writers[w].setProcessEnvironment(env);
@@ -169,9 +176,9 @@ TEST_F(KillStressTest, EveryStartAfterAKillOpensAndKeepsEveryAcknowledgedSale) {
         Db::main().close();
         if (lost > 0 || refusedStarts > 0) break;
     }
-    std::printf("kill stress: seed %u, %d rounds, %d kills, %d cut during a checkpoint, %d starts refused, %lld sales "
+    std::printf("kill stress: seed %u, checkpoint every %d pages, %d rounds, %d kills, %d cut during a checkpoint, %d starts refused, %lld sales "
                 "acknowledged, %d lost, %d writer errors\n",
-                seed, rounds, rounds * 2, cutShapes, refusedStarts, qint64(acknowledged.size()), lost, writerErrors);
+                seed, checkpointPages, rounds, rounds * 2, cutShapes, refusedStarts, qint64(acknowledged.size()), lost, writerErrors);
     EXPECT_EQ(refusedStarts, 0);
     EXPECT_EQ(lost, 0);
 }
