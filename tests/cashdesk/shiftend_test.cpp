@@ -242,8 +242,8 @@ TEST_F(ShiftTest, TheTemplateSlipShowsTheSettledSalesOfTheShift) {
 }
 
 TEST_F(ShiftTest, TheShippedSlipTemplateAddsUpTheShift) {
-    QFile shipped(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
-                  QStringLiteral("/../../data/其他格式/销售单-收银结算小票.fr3"));
+    QFile shipped(QStringLiteral(QT_TESTCASE_SOURCEDIR) +
+                  QStringLiteral("/../data/其他格式/销售单-收银结算小票.fr3"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     const QByteArray xml = shipped.readAll();
     QString why;

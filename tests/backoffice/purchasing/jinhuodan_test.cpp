@@ -390,7 +390,7 @@ TEST_F(JinHuoDanTest, ClosingKeepsTheLinesUnderANewNumber) {
 
 TEST_F(JinHuoDanTest, PrintAndPreviewUseTheShippedTemplate) {
     QDir().mkpath(folder->file("data/进货单格式"));
-    QFile::copy(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../data/进货单格式/进货单-简单.fr3", folder->file("data/进货单格式/进货单-简单.fr3"));
+    QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/进货单格式/进货单-简单.fr3", folder->file("data/进货单格式/进货单-简单.fr3"));
     Form1().state().CompanyName = "小店";
     TJinHuoDan& w = open();
     EXPECT_EQ(w.ComboBox1->currentText(), "进货单-简单.fr3");

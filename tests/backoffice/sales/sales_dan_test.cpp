@@ -464,7 +464,7 @@ TEST_F(SalesDanTest, PrintValues) {
 }
 
 TEST_F(SalesDanTest, PrintsWithTheShippedTemplate) {
-    const QDir shipped(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../data/销售单格式"));
+    const QDir shipped(QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../data/销售单格式"));
     QFile f(shipped.filePath("销售单-简单.fr3"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     folder->write("data/销售单格式/销售单-简单.fr3", f.readAll());
