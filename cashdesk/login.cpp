@@ -2,6 +2,7 @@
 
 #include "cashdesk/cashstate.h"
 #include "common/db.h"
+#include "common/docnumber.h"
 #include "common/md5.h"
 #include "common/settings.h"
 #include "platform/clock.h"
@@ -28,6 +29,11 @@ Result check(const Db& db, CashState& s, const QString& name, const QString& pas
         return Result::Refused;
     db.exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where ID=:id"),
             {{QStringLiteral("s1"), Clock::nowText()}, {QStringLiteral("id"), row.value(QStringLiteral("ID"))}});
+    // No program of this user runs (the guard above): placeholders a crash left go.
+    try {
+        ClearAbandonedPlaceholders(db, name);
+    } catch (const DbError&) {
+    }
     t.commit();
     s.CurrentUser = name;
     s.UserRights = row.value(QStringLiteral("权限")).toString();

@@ -18,8 +18,11 @@ namespace {
 const QByteArray kMagic("SQLite format 3\0", 16);
 const char* const kSettingsTable = "缺省值设定表";
 
-// The header alone tells a database from other bytes and a file cut short from a whole one.
-Problem inspectHeader(QFile& f, bool* wal) {
+// The header tells a database from other bytes. Its page count is trusted only where no log stands
+// beside the file: a checkpoint writes page 1 (with the new count) before it extends the file, so
+// after a crash during one the file may be shorter than its header says while the -wal still holds
+// every committed page. Then only the engine can tell (*check asks for its check).
+Problem inspectHeader(QFile& f, const QString& file, bool* wal, bool* check) {
     const qint64 size = f.size();
     const QByteArray h = f.read(100);
     if (!h.startsWith(kMagic)) return Problem::NotDatabase;
@@ -29,18 +32,22 @@ Problem inspectHeader(QFile& f, bool* wal) {
     qint64 pageSize = qFromBigEndian<quint16>(b + 16);
     if (pageSize == 1) pageSize = 65536;
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return Problem::Damaged;
-    if (size % pageSize != 0) return Problem::Damaged;
     // The page count in the header holds when the write counter matches the one it was valid for.
     const quint32 pages = qFromBigEndian<quint32>(b + 28);
     const quint32 changes = qFromBigEndian<quint32>(b + 24), validFor = qFromBigEndian<quint32>(b + 92);
-    if (pages > 0 && changes == validFor && size < pageSize * qint64(pages)) return Problem::Damaged;
-    return Problem::None;
+    const bool cut = size % pageSize != 0 || (pages > 0 && changes == validFor && size < pageSize * qint64(pages));
+    if (!cut) return Problem::None;
+    if (*wal && QFileInfo(file + QStringLiteral("-wal")).size() > 0) {
+        *check = true;
+        return Problem::None;
+    }
+    return Problem::Damaged;
 }
 
 // Looks for the settings table through a read-only connection: nothing is written, no journal
 // mode is set. A file in WAL mode without its log is whole in itself and is read as it lies, so
 // that no side files appear beside another program's database.
-Problem inspectTables(const QString& file, bool wal, QString* detail) {
+Problem inspectTables(const QString& file, bool wal, bool check, QString* detail) {
     sqlite3* h = nullptr;
     const bool alone = wal && !QFileInfo::exists(file + QStringLiteral("-wal"));
     const QByteArray name = alone ? QUrl::fromLocalFile(file).toEncoded() + "?immutable=1" : QFile::encodeName(file);
@@ -59,6 +66,22 @@ Problem inspectTables(const QString& file, bool wal, QString* detail) {
             }
         }
         sqlite3_finalize(st);
+        st = nullptr;
+        // A file that disagrees with its header is whole only when the engine, reading the log
+        // with it, finds every page.
+        if (rc == SQLITE_OK && p == Problem::None && check) {
+            rc = sqlite3_prepare_v2(h, "PRAGMA quick_check(1)", -1, &st, nullptr);
+            if (rc == SQLITE_OK) rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                if (!text || qstrcmp(text, "ok") != 0) {
+                    p = Problem::Damaged;
+                    if (detail) *detail = QString::fromUtf8(text);
+                }
+                rc = SQLITE_OK;
+            }
+            sqlite3_finalize(st);
+        }
     }
     if (rc != SQLITE_OK) {
         if (detail) *detail = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
@@ -90,12 +113,12 @@ Problem inspect(const QString& file, QString* detail) {
     const QFileInfo fi(file);
     if (!fi.exists()) return Problem::Missing;
     if (!fi.isFile()) return Problem::NotDatabase;
-    bool wal = false;
+    bool wal = false, check = false;
     {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) return Problem::Unreadable;
         if (f.size() == 0) return Problem::Empty;
-        const Problem p = inspectHeader(f, &wal);
+        const Problem p = inspectHeader(f, file, &wal, &check);
         if (p != Problem::None) return p;
     }
     // Opening for writing changes neither the bytes nor the time of the file.
@@ -103,7 +126,7 @@ Problem inspect(const QString& file, QString* detail) {
     QFile rw(file);
     const bool fileOk = rw.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
     rw.close();
-    Problem p = inspectTables(file, wal, detail);
+    Problem p = inspectTables(file, wal, check, detail);
     // Where the engine cannot even read, a folder or file without write access is the cause to name.
     if (p == Problem::CannotOpen && !(folderOk && fileOk)) p = Problem::None;
     if (p != Problem::None) return p;

@@ -1,6 +1,8 @@
 #include "common/docnumber.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 
 #include "common/db.h"
 #include "platform/msg.h"
@@ -14,6 +16,51 @@ QString ident(const QString& name) {
     for (QChar c : name) plain = plain && (c.isLetterOrNumber() || c == QLatin1Char('_'));
     if (!plain) throw DbError::ownWords(QStringLiteral("单号的表名或字段名“%1”不正确，不能生成单号。").arg(name), name);
     return name;
+}
+
+// The placeholders this program reserved and may still hold, by file, table and user. A user
+// logged in at the back office and at the cash desk at once has a placeholder in each: a
+// reservation or a clear removes only this program's own, never the other program's open one.
+QMutex& heldLock() {
+    static QMutex m;
+    return m;
+}
+QHash<QString, QSet<QString>>& held() {
+    static QHash<QString, QSet<QString>> h;
+    return h;
+}
+QString heldKey(const Db& db, const QString& table, const QString& user) {
+    return db.path() + QChar(0) + table + QChar(0) + user;
+}
+// Takes this program's numbers of the table and user out of the list.
+QStringList takeHeld(const Db& db, const QString& table, const QString& user) {
+    QMutexLocker lock(&heldLock());
+    const QSet<QString> numbers = held().take(heldKey(db, table, user));
+    return QStringList(numbers.begin(), numbers.end());
+}
+void addHeld(const Db& db, const QString& table, const QString& user, const QString& number) {
+    QMutexLocker lock(&heldLock());
+    held()[heldKey(db, table, user)].insert(number);
+}
+void dropHeld(const Db& db, const QString& table, const QString& user, const QString& number) {
+    QMutexLocker lock(&heldLock());
+    auto it = held().find(heldKey(db, table, user));
+    if (it != held().end()) it->remove(number);
+}
+
+// Deletes the user's unfilled placeholders among `numbers` (with none, the statement still runs:
+// a wrong table or column fails here as before).
+void deletePlaceholders(const Db& db, const QString& table, const QString& marker, const QString& user,
+                        const QStringList& numbers) {
+    QStringList names{QStringLiteral("NULL")};
+    Params p{{"user", user}};
+    for (int i = 0; i < numbers.size(); ++i) {
+        names << QStringLiteral(":n%1").arg(i);
+        p.insert(QStringLiteral("n%1").arg(i), numbers[i]);
+    }
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :user AND 单号 IN (%3)")
+                .arg(table, marker, names.join(QLatin1Char(','))),
+            p);
 }
 
 bool codeTaken(const Db& db, const QString& table, const QString& column, const QString& code) {
@@ -55,12 +102,17 @@ QString reserve(const Db& db, const QString& table, const QDate& date, const QSt
 
     // Count, look and insert under the write lock: another program cannot take the number between.
     Db::Transaction tx(db, Db::Transaction::Immediate);
-    if (previous)
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :user AND 单号 = :n").arg(t, marker),
-                {{"user", user.currentUser}, {"n", *previous}});
-    else
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :user").arg(t, marker),
-                {{"user", user.currentUser}});
+    // This program's earlier placeholders go (or only the one named); those of another program of
+    // the same user stay, it may have a document open on one.
+    QStringList own;
+    if (previous) {
+        own << *previous;
+    } else {
+        QMutexLocker lock(&heldLock());
+        const QSet<QString> numbers = held().value(heldKey(db, table, user.currentUser));
+        own = QStringList(numbers.begin(), numbers.end());
+    }
+    deletePlaceholders(db, t, marker, user.currentUser, own);
     // A date column may hold a bare date or a date and time: take the whole day.
     const QVariant count =
         user.dailyNumbers
@@ -73,6 +125,9 @@ QString reserve(const Db& db, const QString& table, const QDate& date, const QSt
     db.exec(QStringLiteral("INSERT INTO %1 (%2, 单号, 操作员) VALUES (:d, :n, :u)").arg(t, dateCol),
             {{"d", day}, {"n", number}, {"u", user.currentUser}});
     tx.commit();
+    if (previous) dropHeld(db, table, user.currentUser, *previous);
+    else takeHeld(db, table, user.currentUser);
+    addHeld(db, table, user.currentUser, number);
     return number;
 }
 
@@ -95,10 +150,34 @@ std::optional<QString> Makenewdanhao(const Db& db, const QString& table, const Q
 
 void ClearEmptyDan(const Db& db, const QString& table, const QString& markerColumn, const QString& currentUser) {
     if (!db.isOpen()) return;
+    const QStringList own = takeHeld(db, table, currentUser);
     try {
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :user").arg(ident(table), ident(markerColumn)),
-                {{"user", currentUser}});
+        deletePlaceholders(db, ident(table), ident(markerColumn), currentUser, own);
     } catch (const DbError&) {
+    }
+}
+
+void ClearAbandonedPlaceholders(const Db& db, const QString& currentUser) {
+    static const char* const kinds[][2] = {
+        {"销售记录表", "运费"}, {"采购明细表", "运费"},     {"客户余额明细账", "付款金额"}, {"供应商余额明细账", "付款金额"},
+        {"盘点记录表", "盘盈总额"}, {"拆装记录表", "拆装数量"}, {"调拨表", "件数"},           {"临时收支表", "收入总额"},
+    };
+    for (const auto& k : kinds) {
+        const QString table = QString::fromUtf8(k[0]), marker = QString::fromUtf8(k[1]);
+        QStringList keep;
+        {
+            QMutexLocker lock(&heldLock());
+            const QSet<QString> numbers = held().value(heldKey(db, table, currentUser));
+            keep = QStringList(numbers.begin(), numbers.end());
+        }
+        QStringList names;
+        Params p{{"user", currentUser}};
+        for (int i = 0; i < keep.size(); ++i) {
+            names << QStringLiteral(":k%1").arg(i);
+            p.insert(QStringLiteral("k%1").arg(i), keep[i]);
+        }
+        const QString notOwn = keep.isEmpty() ? QString() : QStringLiteral(" AND 单号 NOT IN (%1)").arg(names.join(QLatin1Char(',')));
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :user%3").arg(table, marker, notOwn), p);
     }
 }
 

@@ -29,9 +29,10 @@ QString pad(qint64 counter, int width);
 QString format(const QString& table, const DocNumberUser& user, const QDate& date, qint64 counter);
 
 // One reservation in one BEGIN IMMEDIATE transaction: the user's earlier placeholders of the table
-// go, the counter is derived and raised while taken, the placeholder is inserted. Throws DbError.
-// With `previous` given, only that earlier reservation goes (a program that holds one number at a
-// time and must not take another program's placeholder of the same user).
+// that this program reserved go, the counter is derived and raised while taken, the placeholder is
+// inserted. Throws DbError. With `previous` given, only that earlier reservation goes (a program
+// that holds one number at a time). Another program's placeholder of the same user is never taken:
+// the back office and the cash desk may both have a document open under one login.
 QString reserve(const Db& db, const QString& table, const QDate& date, const QString& markerColumn,
                 const QString& dateColumn, const DocNumberUser& user,
                 const std::optional<QString>& previous = std::nullopt);
@@ -45,9 +46,15 @@ std::optional<QString> Makenewdanhao(const Db& db, const QString& table, const Q
                                      const QString& markerColumn, const QString& dateColumn,
                                      const DocNumberUser& user);
 
-// Deletes the user's placeholders of the table (marker column null); other users' are never touched.
-// Failures are swallowed (the window or the program is closing).
+// Deletes the user's placeholders of the table (marker column null) that this program reserved;
+// other users' and another program's are never touched. Failures are swallowed (the window or the
+// program is closing).
 void ClearEmptyDan(const Db& db, const QString& table, const QString& markerColumn, const QString& currentUser);
+
+// Placeholders of the user that no running program holds (left by a program that ended without
+// clearing, a crash or a power cut), in the eight document tables; this program's own stay. Only
+// where no other program of the user runs: a login that passed the double-login guard. Throws DbError.
+void ClearAbandonedPlaceholders(const Db& db, const QString& currentUser);
 
 // Next free code of a master table: row count + base, zero-padded to width, raised while taken.
 // A code "0" becomes 1. Database errors reach the caller.

@@ -10,6 +10,7 @@
 #include "backoffice/catalogue/leibie_form.h"
 #include "backoffice/catalogue/pinming_form.h"
 #include "backoffice/core/windowregistry.h"
+#include "backoffice/core/windows.h"
 
 // Arguments the openers read (every one optional; the main-window commands hand none):
 //   TJiaGeForm  "商品编号"          the code box of the filter: the product of a document line is
@@ -18,6 +19,7 @@
 //                                   the product view (the stock query).
 //   TAdd_product_Form, TLeibie_Form, TPinMing_Form, TKuanshiForm: none.
 void registerProductWindows() {
+    atDestroyAreaWindows(&destroyProductWindows);
     WindowRegistry::add(QStringLiteral("TAdd_product_Form"), [](const QVariantMap&) { CatalogueWin::showWindow(&Add_product_Form()); });
     WindowRegistry::add(QStringLiteral("TJiaGeForm"), [](const QVariantMap& args) {
         TJiaGeForm& f = JiaGeForm();

@@ -6,6 +6,7 @@
 #include "backoffice/catalogue/chartform.h"
 #include "backoffice/catalogue/kucunform.h"
 #include "backoffice/core/windowregistry.h"
+#include "backoffice/core/windows.h"
 
 namespace {
 template <class W>
@@ -36,6 +37,7 @@ void showWindow(W& w) {
 //                 value 进价) and PriceChart::salesPriceSql() (label 短日期, value 售价), each with
 //                 {":code": the product code}: the average unit price of each day's valid lines.
 void registerStockWindows() {
+    atDestroyAreaWindows(&destroyStockWindows);
     WindowRegistry::add(QStringLiteral("TKuCunForm"), [](const QVariantMap& args) {
         const auto text = [&args](const char* key) { return args.value(QString::fromUtf8(key)).toString(); };
         if (args.value(QStringLiteral("N2Click")).toBool()) {

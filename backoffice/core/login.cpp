@@ -6,6 +6,7 @@
 
 #include "common/datafile.h"
 #include "common/db.h"
+#include "common/docnumber.h"
 #include "common/dbini.h"
 #include "common/schema.h"
 #include "common/md5.h"
@@ -76,6 +77,11 @@ LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QS
         const auto field = [&row](const char* col) { return row.value(QString::fromUtf8(col)).toString(); };
         db.exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where ID=:id"),
                 {{QStringLiteral("s1"), Clock::nowText()}, {QStringLiteral("id"), row.value(QStringLiteral("ID"))}});
+        // No program of this user runs (the guard above): placeholders a crash left go.
+        try {
+            ClearAbandonedPlaceholders(db, name);
+        } catch (const DbError&) {
+        }
         QString stored = QStringLiteral("否");
         if (remember) {
             stored = Secret::protect(password);

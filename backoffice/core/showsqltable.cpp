@@ -58,12 +58,15 @@ QList<bool> summedColumns(const MemTable& rows, const QStringList& origins) {
             // a sum of them means nothing, whatever the statement calls them.
             sum = isNumber(rows.field(c).type) && !Schema::isFlagColumn(origin) && !Schema::isAutoNumberColumn(origin);
         } else {
-            // An expression has no declared type: its values decide.
+            // An expression has no declared type: its values decide. An empty text passed on from a
+            // number column (ifnull(金额,0) over a stored '') is no value, as the column's own sum
+            // takes it.
             bool any = false;
             sum = true;
             for (int r = 0; r < rows.count() && sum; ++r) {
                 const QVariant v = rows.value(r, c);
                 if (v.isNull()) continue;
+                if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) continue;
                 any = true;
                 sum = isNumber(v.typeId());
             }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "backoffice/core/windowregistry.h"
+#include "backoffice/core/windows.h"
 #include "backoffice/partners/kehu_add.h"
 #include "backoffice/partners/kehu_edit.h"
 #include "backoffice/partners/kehuform.h"
@@ -26,6 +27,7 @@ void setBox(QComboBox* box, const QString& text) {
 //   "FlatComboBox8"  text  the kind box, set after showing (so the price type stays)
 // "TKehu_EDIT" is filled and shown by the register's 查看单位资料 only.
 void registerPartnerWindows() {
+    atDestroyAreaWindows(&destroyPartnerWindows);
     WindowRegistry::add(QStringLiteral("TKeHuForm"), [](const QVariantMap& args) {
         TKeHuForm& w = KeHuForm();
         if (w.windowState() & Qt::WindowMinimized) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);

@@ -1,6 +1,7 @@
 #include "backoffice/purchasing/register_purchasing.h"
 
 #include "backoffice/core/windowregistry.h"
+#include "backoffice/core/windows.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "backoffice/purchasing/jinhuodan.h"
 
@@ -11,6 +12,7 @@
 //                     purchaseservice.h), appended and posted (the stock window's 添加到进货单)
 // "TJinhuo_SelectProduct" is shown by the purchase windows themselves, with their line table.
 void registerPurchasingWindows() {
+    atDestroyAreaWindows(&destroyPurchasingWindows);
     WindowRegistry::add(QStringLiteral("TJinHuoDan"), [](const QVariantMap& args) { JinHuoDan().ShowWith(args); });
 }
 

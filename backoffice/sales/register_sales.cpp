@@ -1,6 +1,7 @@
 #include "backoffice/sales/register_sales.h"
 
 #include "backoffice/core/windowregistry.h"
+#include "backoffice/core/windows.h"
 #include "backoffice/sales/sales_dan.h"
 #include "backoffice/sales/sales_selectpro.h"
 
@@ -16,6 +17,7 @@
 // "TSales_SelectPro" (the product chooser) is shown by its callers, which set DocKind,
 // TargetDataSet and ReturnForm first; opened by name it only shows.
 void registerSalesWindows() {
+    atDestroyAreaWindows(&destroySalesWindows);
     WindowRegistry::add(QStringLiteral("TSales_Dan"), [](const QVariantMap& args) { Sales_Dan().takeArgs(args); });
     WindowRegistry::add(QStringLiteral("TSales_SelectPro"), [](const QVariantMap&) {
         TSales_SelectPro& c = Sales_SelectPro();

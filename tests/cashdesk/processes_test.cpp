@@ -205,8 +205,12 @@ TEST_F(CashProcessesTest, AKilledCashDeskLeavesNoHalfSale) {
         EXPECT_GT(now, before) << "seed " << seed;
         before = now;
         expectWholeSales(db(), "round " + std::to_string(round) + ", seed " + std::to_string(seed));
-        // At most the one number the killed program held is left waiting, with nothing under it.
-        EXPECT_LE(db().scalar(QStringLiteral("select count(*) from 销售记录表 where 运费 is null")).toInt(), 1);
+        // Each killed program leaves at most the one number it held waiting, with nothing under it
+        // (the next program does not take it: it cannot tell a crashed program from a running one).
+        EXPECT_LE(db().scalar(QStringLiteral("select count(*) from 销售记录表 where 运费 is null")).toInt(), round + 1);
         if (HasFailure()) return;
     }
+    // The user's next login, with no program of theirs running, clears them.
+    ClearAbandonedPlaceholders(db(), QStringLiteral("小王"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from 销售记录表 where 运费 is null")).toInt(), 0);
 }

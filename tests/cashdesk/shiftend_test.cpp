@@ -242,15 +242,15 @@ TEST_F(ShiftTest, TheTemplateSlipShowsTheSettledSalesOfTheShift) {
 }
 
 TEST_F(ShiftTest, TheShippedSlipTemplateAddsUpTheShift) {
-    QFile shipped(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
-                  QStringLiteral("/../../data/其他格式/收银结算小票.fr3"));
+    QFile shipped(QStringLiteral(QT_TESTCASE_SOURCEDIR) +
+                  QStringLiteral("/../data/其他格式/销售单-收银结算小票.fr3"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     const QByteArray xml = shipped.readAll();
     QString why;
     ASSERT_TRUE(Report::parseTemplate(xml, &why).has_value()) << why.toStdString();
-    folder->write("data/其他格式/收银结算小票.fr3", xml);
+    folder->write("data/其他格式/销售单-收银结算小票.fr3", xml);
     CheckoutForm().state().OptDefaultPrinter = true;
-    CheckoutForm().state().SettlementSlipTemplate = QStringLiteral("收银结算小票.fr3");
+    CheckoutForm().state().SettlementSlipTemplate = QStringLiteral("销售单-收银结算小票.fr3");
     QStringList texts;
     Report::setPreviewHookForTests([&](Report::Document& d, bool) {
         d.prepare();

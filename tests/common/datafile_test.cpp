@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -225,4 +227,80 @@ TEST_F(DataFileAtStart, OpeningAsItIsNeitherCreatesNorChangesTheLayout) {
     ASSERT_TRUE(DataFile::openExisting(Db::main(), file));
     EXPECT_TRUE(msg->texts().isEmpty());
     EXPECT_FALSE(Db::main().tableExists(QStringLiteral("款式表")));
+}
+
+// ---- A crash during a checkpoint ----
+namespace {
+quint32 be32(const char* p) { return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(p)); }
+
+// The files a kill leaves when it comes while a checkpoint runs: the -wal holds every committed
+// page; of the data file, page 1 (with the new, larger page count) is written and the rest is not
+// yet extended. Returns the number of sales written, all of them committed.
+struct CutFiles {
+    QByteArray data, wal, walIndex;
+    int sales = 0;
+};
+CutFiles cutDuringCheckpoint() {
+    CutFiles cut;
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("shop.mdb"));
+    Db writer(QStringLiteral("crashing"));
+    writer.open(p);
+    Schema::ensure(writer);
+    writer.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    writer.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));  // every page stays in the log
+    for (int i = 1; i <= 400; ++i) {
+        writer.exec(QStringLiteral("INSERT INTO 销售记录表(单号,日期,操作员,运费,附加说明,有效) VALUES(:n,'2026-12-17','收银员',0,:t,-1)"),
+                    {{"n", QStringLiteral("XS1%1").arg(i, 6, 10, QLatin1Char('0'))}, {"t", QString(200, QChar(0x5b57 + i % 7))}});
+        ++cut.sales;
+    }
+    cut.data = readAll(p);
+    cut.wal = readAll(p + QStringLiteral("-wal"));
+    cut.walIndex = readAll(p + QStringLiteral("-shm"));
+    // Page 1 as the last commit left it in the log: the checkpoint writes it first.
+    const int pageSize = int(be32(cut.wal.constData() + 8));
+    QByteArray page1;
+    for (qint64 at = 32; at + 24 + pageSize <= cut.wal.size(); at += 24 + pageSize)
+        if (be32(cut.wal.constData() + at) == 1) page1 = cut.wal.mid(at + 24, pageSize);
+    if (page1.size() == pageSize) cut.data.replace(0, pageSize, page1);
+    writer.exec(QStringLiteral("PRAGMA wal_autocheckpoint=4096"));
+    return cut;
+}
+}  // namespace
+
+TEST_F(DataFileAtStart, AFileCutDuringACheckpointOpensWholeWithItsLog) {
+    const CutFiles cut = cutDuringCheckpoint();
+    ASSERT_GT(cut.sales, 0);
+    // The fixture is the fault's shape: the header counts more pages than the file holds.
+    const qint64 pageSize = qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(cut.data.constData() + 16));
+    ASSERT_GT(qint64(be32(cut.data.constData() + 28)) * pageSize, cut.data.size());
+    ASSERT_EQ(be32(cut.data.constData() + 24), be32(cut.data.constData() + 92));
+    folder->write("data/data.mdb", cut.data);
+    folder->write("data/data.mdb-wal", cut.wal);
+    folder->write("data/data.mdb-shm", cut.walIndex);
+
+    EXPECT_EQ(DataFile::inspect(file), DataFile::Problem::None);
+    ASSERT_TRUE(DataFile::openExisting(Db::main(), file)) << msg->texts().join("|").toStdString();
+    EXPECT_TRUE(msg->texts().isEmpty());
+    EXPECT_EQ(Db::main().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(Db::main().scalar(QStringLiteral("SELECT count(*) FROM 销售记录表 WHERE 运费 IS NOT NULL")).toInt(), cut.sales);
+    Db::main().close();
+    // The back office's start too, which also brings the layout up to date.
+    ASSERT_TRUE(DataFile::openAtStart(Db::main(), file, false));
+    EXPECT_EQ(Db::main().scalar(QStringLiteral("SELECT count(*) FROM 销售记录表")).toInt(), cut.sales);
+}
+
+// The same cut without its log, or with a log that lacks the missing pages, is damaged.
+TEST_F(DataFileAtStart, AFileCutDuringACheckpointWithoutItsLogIsDamaged) {
+    const CutFiles cut = cutDuringCheckpoint();
+    folder->write("data/data.mdb", cut.data);
+    EXPECT_EQ(DataFile::inspect(file), DataFile::Problem::Damaged);
+
+    // A log that holds none of the missing pages (its header only, as after a reset): still damaged.
+    folder->write("data/data.mdb-wal", cut.wal.left(32));
+    ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+    EXPECT_EQ(DataFile::inspect(file), DataFile::Problem::Damaged);
+    EXPECT_FALSE(DataFile::openExisting(Db::main(), file));
+    EXPECT_EQ(msg->texts().size(), 1);
+    EXPECT_TRUE(msg->lastText().startsWith(DataFile::message(DataFile::Problem::Damaged, file)));
 }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QTextStream>
+#include <QThread>
 #include <thread>
 
 #include "common/docnumber.h"
@@ -237,4 +243,115 @@ TEST_F(DocNumberTest, DailyCounterTakesExactlyTheDay) {
         counted += r.counted ? 1 : 0;
     }
     EXPECT_EQ(reserveSale(user(QStringLiteral("张三"), true)), QStringLiteral("XS316013000000%1").arg(counted + 1));
+}
+
+// ---- One user logged in at the back office and at the cash desk ----
+
+// Run only by the test below, as a child process: one program of the user, reserving and saving
+// documents until its time is up. The back office reserves as its windows do (its earlier
+// placeholders go); the cash desk names the one it holds. Between the reservation and the save
+// the document is open a moment, as a staff member would keep it. Each saved number is printed.
+TEST(DocNumberTwoPrograms, SavingChild) {
+    const QString path = qEnvironmentVariable("DOCNUMBER_CHILD_DB");
+    if (path.isEmpty()) GTEST_SKIP() << "run by DocNumberTest.OneUserInTwoProgramsNeverLosesASave";
+    const bool till = qEnvironmentVariable("DOCNUMBER_CHILD_KIND") == QStringLiteral("till");
+    const int ms = qEnvironmentVariableIntValue("DOCNUMBER_CHILD_MS");
+    Db db(QStringLiteral("child"));
+    ASSERT_TRUE(db.open(path));
+    const DocNumberUser u{QStringLiteral("店长"), QStringLiteral("7"), true, 6};
+    const QString table = QStringLiteral("销售记录表"), marker = QStringLiteral("运费"), dateColumn = QStringLiteral("日期");
+    QRandomGenerator rnd(till ? 11 : 29);
+    QElapsedTimer clock;
+    clock.start();
+    QString current;
+    QTextStream out(stdout);
+    while (clock.elapsed() < ms) {
+        if (till) {
+            current = DocNumber::reserve(db, table, QDate(2026, 12, 17), marker, dateColumn, u,
+                                         current.isEmpty() ? std::nullopt : std::optional<QString>(current));
+        } else {
+            const auto n = Makenewdanhao(db, table, QDate(2026, 12, 17), marker, dateColumn, u);
+            if (!n) {
+                out << "FAILED reserve\n";
+                continue;
+            }
+            current = *n;
+        }
+        QThread::msleep(rnd.bounded(1, 15));  // the document is open
+        // The save: the placeholder must still be there, and it is filled whole or not at all.
+        Db::Transaction t(db);
+        const bool reserved = DocNumber::stillReserved(db, table, marker, current);
+        const int filled = db.update(QStringLiteral("UPDATE 销售记录表 SET 运费=0, 有效=-1, 附加说明=:who WHERE 单号=:n AND 运费 IS NULL"),
+                                     {{"n", current}, {"who", till ? QStringLiteral("till") : QStringLiteral("office")}});
+        t.commit();
+        if (!reserved || filled != 1) out << "FAILED " << current << " " << filled << "\n";
+        else out << "SAVED " << current << "\n";
+        out.flush();
+        if (!till) ClearEmptyDan(db, table, marker, u.currentUser);  // the window closes now and then
+    }
+}
+
+TEST_F(DocNumberTest, OneUserInTwoProgramsNeverLosesASave) {
+    const QString path = db().path();
+    QProcess office, till;
+    for (QProcess* p : {&office, &till}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DOCNUMBER_CHILD_DB"), path);
+        env.insert(QStringLiteral("DOCNUMBER_CHILD_KIND"), p == &till ? QStringLiteral("till") : QStringLiteral("office"));
+        env.insert(QStringLiteral("DOCNUMBER_CHILD_MS"), QStringLiteral("3000"));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DocNumberTwoPrograms.SavingChild")});
+    }
+    ASSERT_TRUE(office.waitForFinished(60000));
+    ASSERT_TRUE(till.waitForFinished(60000));
+    QStringList saved[2];
+    int failed = 0;
+    for (int i = 0; i < 2; ++i) {
+        QProcess& p = i ? till : office;
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("SAVED "))) saved[i] << line.mid(6);
+            if (line.startsWith(QStringLiteral("FAILED"))) {
+                ++failed;
+                ADD_FAILURE() << (i ? "till: " : "office: ") << line.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_GT(saved[0].size(), 20);
+    EXPECT_GT(saved[1].size(), 20);
+    // No number saved twice, by one program or by both, and every saved number is one row.
+    const QSet<QString> all = QSet<QString>(saved[0].begin(), saved[0].end()) + QSet<QString>(saved[1].begin(), saved[1].end());
+    EXPECT_EQ(all.size(), saved[0].size() + saved[1].size());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 销售记录表 WHERE 运费 IS NOT NULL")).toInt(), all.size());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(DISTINCT 单号) FROM 销售记录表")).toInt(),
+              db().scalar(QStringLiteral("SELECT count(*) FROM 销售记录表")).toInt());
+    for (int i = 0; i < 2; ++i)
+        for (const QString& n : saved[i])
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT 附加说明 FROM 销售记录表 WHERE 单号=:n"), {{"n", n}}).toString(),
+                      i ? QStringLiteral("till") : QStringLiteral("office"))
+                << n.toStdString();
+}
+
+// This program's own placeholders go on its next reservation and at its clear; the same user's
+// placeholder reserved by another program stays. Placeholders no running program holds go when
+// the user logs in with no other program of theirs running.
+TEST_F(DocNumberTest, AReservationTakesOnlyThisProgramsOwnPlaceholders) {
+    // The other program (its own connection stands in for it) holds one under the same name.
+    db().exec(QStringLiteral("INSERT INTO 销售记录表(单号,日期,操作员) VALUES('XS3000001','2016-01-30','张三')"));
+    const auto first = reserveSale(user());
+    EXPECT_EQ(first, QStringLiteral("XS3000002"));
+    const auto second = reserveSale(user());
+    EXPECT_EQ(second, QStringLiteral("XS3000002"));  // its own first one went
+    EXPECT_EQ(placeholders(QStringLiteral("张三")), 2);
+    ClearEmptyDan(db(), QStringLiteral("销售记录表"), QStringLiteral("运费"), QStringLiteral("张三"));
+    EXPECT_EQ(db().column(QStringLiteral("SELECT 单号 FROM 销售记录表 WHERE 运费 IS NULL")), QVariantList{QStringLiteral("XS3000001")});
+
+    // A crash left placeholders in two tables; this program holds one of its own now.
+    db().exec(QStringLiteral("INSERT INTO 采购明细表(单号,日期,操作员) VALUES('JH3000009','2016-01-30','张三')"));
+    db().exec(QStringLiteral("INSERT INTO 采购明细表(单号,日期,操作员) VALUES('JH3000008','2016-01-30','王五')"));
+    const auto mine = reserveSale(user());
+    ClearAbandonedPlaceholders(db(), QStringLiteral("张三"));
+    EXPECT_EQ(db().column(QStringLiteral("SELECT 单号 FROM 销售记录表 WHERE 运费 IS NULL")), QVariantList{*mine});
+    EXPECT_EQ(db().column(QStringLiteral("SELECT 单号 FROM 采购明细表 WHERE 运费 IS NULL")), QVariantList{QStringLiteral("JH3000008")});
 }

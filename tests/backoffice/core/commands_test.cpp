@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/core/commands.h"
+#include "backoffice/core/quanxianform.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "platform/appdir.h"
@@ -388,4 +389,44 @@ TEST_F(CommandsTest, WindowNotBuiltYetIsSaidAfterThePermission) {
     WindowRegistry::clear();
     Commands::run("FlatButton6Click");
     EXPECT_EQ(msg->texts(), QStringList{Commands::notAvailableText()});
+}
+
+// Each of these commands tests its own permission number and no other: with that right alone it
+// opens, with every right but that one it refuses.
+TEST_F(CommandsTest, EachCommandAsksForExactlyItsOwnRight) {
+    loginWith(Rights::allRights());
+    const struct {
+        const char* id;
+        int right;
+        const char* refusal;
+        const char* target;  // the window opened; empty: 权限设置's own window
+    } cases[] = {
+        {"FlatButton6Click", 1, "您没有1权限!", "TJinHuoDan"},
+        {"FlatButton14Click", 21, "您没有21权限!", "TSales_Dan"},
+        {"FlatButton11Click", 51, "您没有51权限!", "TKuCunForm"},
+        {"FlatButton15Click", 92, "您没有92权限!", ""},
+    };
+    for (const auto& c : cases) {
+        for (const bool own : {true, false}) {
+            SCOPED_TRACE(std::string(c.id) + (own ? " with only its right" : " with all rights but its own"));
+            QString rights(100, own ? QLatin1Char('0') : QLatin1Char('1'));
+            rights[c.right - 1] = own ? QLatin1Char('1') : QLatin1Char('0');
+            Form1().state().UserRights = rights;
+            msg->clear();
+            opened.clear();
+            if (QuanXianForm().isVisible()) QuanXianForm().close();
+            msg->clear();
+            const bool ran = Commands::run(QString::fromLatin1(c.id));
+            EXPECT_EQ(ran, own);
+            const bool windowOpened = *c.target ? opened.size() == 1 && opened[0].key == QString::fromLatin1(c.target)
+                                                : QuanXianForm().isVisible();
+            EXPECT_EQ(windowOpened, own);
+            if (own) {
+                for (const QString& t : msg->texts()) EXPECT_FALSE(t.contains(QStringLiteral("没有"))) << t.toStdString();
+            } else {
+                EXPECT_EQ(msg->texts(), QStringList{QString::fromUtf8(c.refusal)});
+                EXPECT_TRUE(opened.isEmpty());
+            }
+        }
+    }
 }

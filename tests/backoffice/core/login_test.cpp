@@ -371,3 +371,29 @@ TEST_F(Login, RememberedPasswordWithoutAKeyStoresNothing) {
     }
     Secret::setKeyFile({});
 }
+
+// Placeholders a crashed program of the user left behind go at a login that passed the guard; a
+// refused login (the user is online) and other users' placeholders leave them as they are.
+TEST_F(Login, ALoginClearsOnlyThePlaceholdersACrashLeft) {
+    addUser("小王", "1");
+    db().exec("insert into 销售记录表(单号,日期,操作员) values('XS1000001','2026-03-15','小王'),('XS2000001','2026-03-15','小李')");
+    db().exec("insert into 销售记录表(单号,日期,操作员,运费) values('XS1000002','2026-03-15','小王',0)");
+    db().exec("insert into 调拨表(单号,日期,操作员) values('DB1000001','2026-03-15','小王')");
+    const auto open = [this] {
+        QStringList out;
+        for (const QVariant& v : db().column("select 单号 from 销售记录表 where 运费 is null union all "
+                                             "select 单号 from 调拨表 where 件数 is null order by 1"))
+            out << v.toString();
+        return out;
+    };
+    setOnline("小王", Clock::now().addSecs(-60));
+    MainState refused;
+    EXPECT_EQ(checkLogin(db(), refused, "小王", "1", false), LoginResult::AlreadyOnline);
+    EXPECT_EQ(open(), (QStringList{"DB1000001", "XS1000001", "XS2000001"}));
+
+    setOnline("小王", Clock::now().addSecs(-600));
+    MainState s;
+    EXPECT_EQ(checkLogin(db(), s, "小王", "1", false), LoginResult::Ok);
+    EXPECT_EQ(open(), QStringList{"XS2000001"});
+    EXPECT_EQ(rows("销售记录表"), 2);  // the saved one stays
+}

@@ -232,3 +232,20 @@ TEST_F(ShowSQLTableTest, FittedColumnsFillTheVisibleWidth) {
     EXPECT_EQ(total, grid().view()->viewport()->width());
     EXPECT_GT(total, 600);
 }
+
+// A computed column over a number column sums like the column itself, also where one stored
+// value is an empty text.
+TEST_F(ShowSQLTableTest, AComputedColumnOverAnEmptyStoredValueStillSums) {
+    db().exec(QStringLiteral("create table 账目 (摘要 TEXT, 金额 REAL)"));
+    db().exec(QStringLiteral("insert into 账目 values ('甲', 12.5), ('乙', ''), ('丙', 2.25), ('丁', NULL)"));
+    w.ShowQuery(QStringLiteral("账目"),
+                QStringLiteral("select 摘要, 金额, ifnull(金额,0) as 实额, 金额 * 2 as 双倍, '' as 空白 from 账目"));
+    EXPECT_EQ(grid().footerKind(col("金额")), DataGrid::Footer::Sum);
+    EXPECT_EQ(grid().footerText(col("金额")), QStringLiteral("14.75"));
+    EXPECT_EQ(grid().footerKind(col("实额")), DataGrid::Footer::Sum);
+    EXPECT_EQ(grid().footerText(col("实额")), QStringLiteral("14.75"));
+    EXPECT_EQ(grid().footerKind(col("双倍")), DataGrid::Footer::Sum);
+    EXPECT_EQ(grid().footerText(col("双倍")), QStringLiteral("29.5"));
+    // Nothing but empty texts is no number column.
+    EXPECT_EQ(grid().footerKind(col("空白")), DataGrid::Footer::None);
+}

@@ -391,10 +391,7 @@ TEST_F(JinHuoDanTest, ClosingKeepsTheLinesUnderANewNumber) {
 
 TEST_F(JinHuoDanTest, PrintAndPreviewUseTheShippedTemplate) {
     QDir().mkpath(folder->file("data/进货单格式"));
-    // The source file's name is relative to the build folder when the build lies inside the sources.
-    QFileInfo source(QStringLiteral(__FILE__));
-    if (source.isRelative()) source = QFileInfo(QCoreApplication::applicationDirPath() + "/../" + QStringLiteral(__FILE__));
-    ASSERT_TRUE(QFile::copy(source.absolutePath() + "/../../../data/进货单格式/进货单-简单.fr3",
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/进货单格式/进货单-简单.fr3",
                             folder->file("data/进货单格式/进货单-简单.fr3")));
     Form1().state().CompanyName = "小店";
     TJinHuoDan& w = open();

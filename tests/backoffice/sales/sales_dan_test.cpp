@@ -75,14 +75,8 @@ protected:
     // The template shipped in the source tree. __FILE__ may be relative to the build folder, so the
     // folders above the test program are tried as well.
     static QByteArray shippedTemplate() {
-        const QString file = QStringLiteral("data/销售单格式/销售单-简单.fr3");
-        QStringList tried{QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../") + file};
-        for (QDir up(QCoreApplication::applicationDirPath()); up.cdUp();) tried << up.filePath(file);
-        for (const QString& path : tried) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly)) return f.readAll();
-        }
-        return {};
+        QFile f(QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../data/销售单格式/销售单-简单.fr3"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 
