@@ -72,8 +72,7 @@ protected:
                   {{"p", code}, {"c", colour}, {"s", size}, {"b", barcode}, {"w", warehouse}, {"q", qty}});
     }
     bool chooserShown() { return hasSales_SelectPro() && Sales_SelectPro().isVisible(); }
-    // The template shipped in the source tree. __FILE__ may be relative to the build folder, so the
-    // folders above the test program are tried as well.
+    // The template shipped in the source tree.
     static QByteArray shippedTemplate() {
         QFile f(QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../data/销售单格式/销售单-简单.fr3"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
