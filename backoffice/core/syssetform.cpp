@@ -31,6 +31,7 @@
 #include "common/utils.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 std::unique_ptr<TSysSetForm>& instance() {
@@ -69,7 +70,8 @@ void destroySysSetForm() { instance().reset(); }
 
 TSysSetForm::TSysSetForm() {
     setWindowTitle(QStringLiteral("基础设置"));
-    setFixedSize(760, 560);
+    WindowFit::keepInside(this);
+    WindowFit::fit(this, 820, 620);
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
     FlatButton1 = new QPushButton(QStringLiteral("保存修改"), this);

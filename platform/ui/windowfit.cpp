@@ -1,0 +1,65 @@
+#include "platform/ui/windowfit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace WindowFit {
+namespace {
+class Keeper : public QObject {
+public:
+    explicit Keeper(QWidget* window) : QObject(window) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow() && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) place(w);
+        }
+        return false;
+    }
+    static void place(QWidget* w) {
+        const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1366, 728);
+        // The frame as the window manager draws it; before it is known, a title bar.
+        const QRect frame = w->frameGeometry(), inner = w->geometry();
+        QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                   frame.bottom() - inner.bottom());
+        if (m.isNull()) m.setTop(kTitleBar);
+        const QSize room(avail.width() - m.left() - m.right(), avail.height() - m.top() - m.bottom());
+        const QSize size = w->size().boundedTo(room).expandedTo(w->minimumSize());
+        if (size != w->size()) w->resize(size);
+        const int fw = size.width() + m.left() + m.right(), fh = size.height() + m.top() + m.bottom();
+        QPoint pos = w->pos();  // the frame's corner
+        pos.setX(std::clamp(pos.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - fw)));
+        pos.setY(std::clamp(pos.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - fh)));
+        if (pos != w->pos()) w->move(pos);
+    }
+};
+}  // namespace
+
+QRect room(const QWidget* window) {
+    const QScreen* s = window ? window->screen() : nullptr;
+    if (!s) s = QGuiApplication::primaryScreen();
+    QRect a = s ? s->availableGeometry() : QRect(0, 0, 1366, 728);
+    a.setTop(a.top() + kTitleBar);
+    return a;
+}
+
+void resize(QWidget* window, int width, int height) {
+    const QRect r = room(window);
+    window->resize(std::min(width, r.width()), std::min(height, r.height()));
+}
+
+void keepInside(QWidget* window) {
+    if (window->property("windowFitKeeps").toBool()) return;
+    window->setProperty("windowFitKeeps", true);
+    window->installEventFilter(new Keeper(window));
+}
+
+void fit(QWidget* window, int width, int height) {
+    resize(window, width, height);
+    keepInside(window);
+}
+
+}  // namespace WindowFit
