@@ -8,6 +8,15 @@
 
 namespace WindowFit {
 namespace {
+// The screen's area for windows. Where the system tells of no task bar (the whole screen is
+// available), one may still stand at an edge: leave room for it.
+QRect usable(const QScreen* s) {
+    if (!s) return QRect(0, 0, 1366, 768 - kTaskBar);
+    QRect a = s->availableGeometry();
+    if (a == s->geometry()) a.setBottom(a.bottom() - kTaskBar);
+    return a;
+}
+
 class Keeper : public QObject {
 public:
     explicit Keeper(QWidget* window) : QObject(window) {}
@@ -19,8 +28,7 @@ public:
         return false;
     }
     static void place(QWidget* w) {
-        const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-        const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1366, 728);
+        const QRect avail = usable(w->screen() ? w->screen() : QGuiApplication::primaryScreen());
         // The frame as the window manager draws it; before it is known, a title bar.
         const QRect frame = w->frameGeometry(), inner = w->geometry();
         QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
@@ -40,8 +48,7 @@ public:
 
 QRect room(const QWidget* window) {
     const QScreen* s = window ? window->screen() : nullptr;
-    if (!s) s = QGuiApplication::primaryScreen();
-    QRect a = s ? s->availableGeometry() : QRect(0, 0, 1366, 728);
+    QRect a = usable(s ? s : QGuiApplication::primaryScreen());
     a.setTop(a.top() + kTitleBar);
     return a;
 }

@@ -9,6 +9,8 @@ namespace WindowFit {
 
 // What a window manager's title bar takes above a window that is not maximised.
 constexpr int kTitleBar = 30;
+// A task bar the system does not tell of.
+constexpr int kTaskBar = 40;
 
 // The room a window has on its screen: the available area less a title bar.
 QRect room(const QWidget* window);

@@ -118,6 +118,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
     }
     // The windows the commands open themselves, and those other windows open.
     const QList<std::pair<const char*, std::function<void()>>> others = {
+        {"新建商品", [] { WindowRegistry::open("TAdd_product_Form"); }},
         {"权限设置", [] { QuanXianForm().show(); }},
         {"操作日志", [] { LogForm().show(); }},
         {"员工资料管理", [] { HumanManger().show(); }},

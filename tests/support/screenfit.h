@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -28,6 +30,8 @@ constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
 // What a window manager's title bar takes above a window.
 constexpr int kTitleBar = 30;
+// And a task bar.
+constexpr int kTaskBar = 40;
 
 inline bool onSmallScreen() {
     const QScreen* s = QGuiApplication::primaryScreen();
@@ -37,6 +41,10 @@ inline bool onSmallScreen() {
 // Runs the current test again in a child process whose offscreen screen is 1366x768 (the
 // offscreen platform's own screen is 800x600). False, with the child's output, when it fails.
 inline bool runOnSmallScreen(QString* output) {
+    if (qEnvironmentVariableIsSet("SCREENFIT_CHILD")) {
+        *output = QStringLiteral("the offscreen platform did not take the screen size from its configuration file");
+        return false;
+    }
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screen.json"));
     QFile f(config);
@@ -55,6 +63,7 @@ inline bool runOnSmallScreen(QString* output) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("SCREENFIT_CHILD"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),
@@ -85,6 +94,18 @@ inline QString rectText(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// What a box needs to show its text whole: a push or tool button its text (a style's wider
+// default is not needed), any other widget its minimum size.
+inline int textWidth(const QWidget* w) {
+    if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w)) {
+        const auto* b = static_cast<const QAbstractButton*>(w);
+        QString text = b->text();
+        text.remove(QLatin1Char('&'));
+        return b->fontMetrics().horizontalAdvance(text) + (b->icon().isNull() ? 0 : b->iconSize().width()) + 4;
+    }
+    return w->minimumSizeHint().width();
+}
+
 // Inside a scroll area a widget is reached by scrolling: only the area itself must show.
 inline bool scrolled(const QWidget* w, const QWidget* window) {
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
@@ -103,8 +124,8 @@ inline void checkShown(QWidget* window, QStringList& out) {
         }
         if (w->visibleRegion() != QRegion(w->rect()))
             out << QStringLiteral("%1 at %2 is partly hidden").arg(describe(w), rectText(r));
-        else if (needsWholeText && w->width() < w->minimumSizeHint().width())
-            out << QStringLiteral("%1 is %2 wide, its text needs %3").arg(describe(w)).arg(w->width()).arg(w->minimumSizeHint().width());
+        else if (needsWholeText && w->width() < textWidth(w))
+            out << QStringLiteral("%1 is %2 wide, its text needs %3").arg(describe(w)).arg(w->width()).arg(textWidth(w));
         else if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap() && l->height() < l->heightForWidth(l->width()))
             out << QStringLiteral("%1 is %2 high, its lines need %3").arg(describe(w)).arg(w->height()).arg(l->heightForWidth(l->width()));
     };
@@ -142,13 +163,15 @@ inline QStringList problems(QWidget* window) {
     QStringList out;
     QCoreApplication::processEvents();
     const QScreen* screen = window->screen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, kWidth, kHeight);
+    // A window manager puts a title bar above a window that is not maximised, and a shop's screen
+    // has a task bar at its foot; a maximised window takes the area the system gives it.
+    const bool maximised = window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, kWidth, kHeight);
+    if (!maximised) avail.setBottom(std::min(avail.bottom(), kHeight - 1 - kTaskBar));
     const QRect frame = window->frameGeometry();
     if (!avail.contains(frame))
         out << QStringLiteral("window at %1 is not inside the screen %2").arg(detail::rectText(frame), detail::rectText(avail));
-    // A window manager puts a title bar above a window that is not maximised.
-    const bool maximised = window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (!maximised && frame == window->geometry() && frame.height() + kTitleBar > avail.height())
+    else if (!maximised && frame == window->geometry() && frame.height() + kTitleBar > avail.height())
         out << QStringLiteral("window is %1 high: with a title bar it does not fit the screen's %2").arg(frame.height()).arg(avail.height());
     (void)window->grab();
     detail::checkShown(window, out);
