@@ -22,7 +22,7 @@ protected:
                   "values('A001','农夫山泉天然饮用水550毫升整箱装','550ml*24','箱',30,45,1)");
         db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
                   "values('A001','','','6921168509256','','总店',24,30)");
-        db().exec("insert into 客户表(客户编号,客户名称,客户类型,联系电话) values('K001','城东便利店有限公司','客户','13905718888')");
+        db().exec("insert into 客户表(客户编号,客户名称,客户类型,联系方式,客户地址) values('K001','城东便利店有限公司','客户','13905718888','杭州市上城区解放路188号')");
     }
     void look(QWidget* w, const QString& how) {
         QCoreApplication::processEvents();
@@ -57,7 +57,10 @@ TEST_F(CashScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         Settings::write(db(), QStringLiteral("系统设置"),
                         QString(31, QLatin1Char('0')) + (maximised ? "1" : "0") + QString(18, QLatin1Char('0')));
         Cash::destroyWindows();
-        ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+        // Logged out long ago: the guard against a second login lets this one in.
+        db().exec("update 员工资料表 set 上线时间='2020-01-01 08:00:00'");
+        msg->clear();
+        ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123"))) << msg->texts().join('|').toStdString();
         Cash::Tform1& main = Cash::CheckoutForm();
         const QString how = maximised ? QStringLiteral("最大化") : QStringLiteral("收银台");
         look(&main, how);
