@@ -1,5 +1,6 @@
 // Every window of the back office opens inside a 1366x768 screen with its buttons and labels whole.
 #include <QApplication>
+#include <QPushButton>
 #include <QMap>
 #include <QSet>
 
@@ -103,6 +104,12 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
     }
     Form1().show();
     lookAtShownWindows(QStringLiteral("登录后"));
+    // Each area's buttons in the main window.
+    TForm1& f = Form1();
+    for (QPushButton* area : {f.FlatButton1, f.FlatButton3, f.FlatButton2, f.FlatButton5, f.FlatButton4}) {
+        area->click();
+        for (const QString& p : ScreenFit::problems(&f)) problems_.insert(QStringLiteral("TForm1: ") + p, area->text());
+    }
 
     // Every command of the main window that opens a window by its class name, with its own args.
     const QSet<QString> notWindows = {QStringLiteral("FlatButton30Click"),  // starts the cash desk
