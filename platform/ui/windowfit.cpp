@@ -38,10 +38,14 @@ public:
         const QSize size = w->size().boundedTo(room).expandedTo(w->minimumSize());
         if (size != w->size()) w->resize(size);
         const int fw = size.width() + m.left() + m.right(), fh = size.height() + m.top() + m.bottom();
-        QPoint pos = w->pos();  // the frame's corner
+        // Left to itself a window manager may put a window partly below the screen: a window
+        // nobody placed opens in the middle of the screen.
+        QPoint pos = w->testAttribute(Qt::WA_Moved)
+                         ? w->pos()  // the frame's corner
+                         : QPoint(avail.left() + (avail.width() - fw) / 2, avail.top() + (avail.height() - fh) / 2);
         pos.setX(std::clamp(pos.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - fw)));
         pos.setY(std::clamp(pos.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - fh)));
-        if (pos != w->pos()) w->move(pos);
+        if (pos != w->pos() || !w->testAttribute(Qt::WA_Moved)) w->move(pos);
     }
 };
 }  // namespace

@@ -171,6 +171,8 @@ inline QStringList problems(QWidget* window) {
     const QRect frame = window->frameGeometry();
     if (!avail.contains(frame))
         out << QStringLiteral("window at %1 is not inside the screen %2").arg(detail::rectText(frame), detail::rectText(avail));
+    else if (!maximised && !window->testAttribute(Qt::WA_Moved))
+        out << QStringLiteral("window opens where the window manager puts it, maybe partly below the screen");
     else if (!maximised && frame == window->geometry() && frame.height() + kTitleBar > avail.height())
         out << QStringLiteral("window is %1 high: with a title bar it does not fit the screen's %2").arg(frame.height()).arg(avail.height());
     (void)window->grab();
