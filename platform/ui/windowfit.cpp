@@ -40,12 +40,17 @@ public:
         const int fw = size.width() + m.left() + m.right(), fh = size.height() + m.top() + m.bottom();
         // Left to itself a window manager may put a window partly below the screen: a window
         // nobody placed opens in the middle of the screen.
+        const bool known = frame != inner;
+        const QPoint corner = known ? frame.topLeft() : inner.topLeft() - QPoint(m.left(), m.top());
         QPoint pos = w->testAttribute(Qt::WA_Moved)
-                         ? w->pos()  // the frame's corner
+                         ? corner
                          : QPoint(avail.left() + (avail.width() - fw) / 2, avail.top() + (avail.height() - fh) / 2);
         pos.setX(std::clamp(pos.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - fw)));
         pos.setY(std::clamp(pos.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - fh)));
-        if (pos != w->pos() || !w->testAttribute(Qt::WA_Moved)) w->move(pos);
+        // Before the window manager has drawn a frame, a position is the window's own corner and
+        // the title bar goes above it.
+        if (!known) pos += QPoint(m.left(), m.top());
+        if (pos != (known ? w->pos() : inner.topLeft()) || !w->testAttribute(Qt::WA_Moved)) w->move(pos);
     }
 };
 }  // namespace

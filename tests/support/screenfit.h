@@ -168,13 +168,13 @@ inline QStringList problems(QWidget* window) {
     const bool maximised = window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, kWidth, kHeight);
     if (!maximised) avail.setBottom(std::min(avail.bottom(), kHeight - 1 - kTaskBar));
-    const QRect frame = window->frameGeometry();
+    // Without a frame of its own the window is looked at with a title bar above it.
+    QRect frame = window->frameGeometry();
+    if (!maximised && frame == window->geometry()) frame.setTop(frame.top() - kTitleBar);
     if (!avail.contains(frame))
-        out << QStringLiteral("window at %1 is not inside the screen %2").arg(detail::rectText(frame), detail::rectText(avail));
+        out << QStringLiteral("window at %1 (with its title bar) is not inside the screen %2").arg(detail::rectText(frame), detail::rectText(avail));
     else if (!maximised && !window->testAttribute(Qt::WA_Moved))
         out << QStringLiteral("window opens where the window manager puts it, maybe partly below the screen");
-    else if (!maximised && frame == window->geometry() && frame.height() + kTitleBar > avail.height())
-        out << QStringLiteral("window is %1 high: with a title bar it does not fit the screen's %2").arg(frame.height()).arg(avail.height());
     (void)window->grab();
     detail::checkShown(window, out);
     for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
