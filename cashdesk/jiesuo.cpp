@@ -13,6 +13,7 @@
 #include "cashdesk/windows.h"
 #include "common/md5.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace Cash {
 namespace {
@@ -46,6 +47,7 @@ LockGuard* guardOf(Tform1& main) {
 
 Tjiesuo::Tjiesuo(Tform1& main) : QDialog(&main, Qt::Dialog | Qt::WindowStaysOnTopHint), main_(main) {
     setWindowTitle(QStringLiteral("请输入登录密码来解锁。"));
+    WindowFit::keepInside(this);
     auto* v = new QVBoxLayout(this);
     Label1 = new QLabel(QStringLiteral("请输入正确的登录密码来解锁。"));
     v->addWidget(Label1);

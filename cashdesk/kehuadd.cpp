@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace Cash {
 namespace {
@@ -48,6 +49,7 @@ void reloadList(QComboBox* box, const QString& category, bool showFirst) {
 
 TQRV_KehuADD::TQRV_KehuADD() {
     setWindowTitle(QStringLiteral("新建客户资料"));
+    WindowFit::keepInside(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(false);
     auto* v = new QVBoxLayout(this);

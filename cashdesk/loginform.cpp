@@ -20,11 +20,13 @@
 #include "platform/appdir.h"
 #include "platform/msg.h"
 #include "platform/secret.h"
+#include "platform/ui/windowfit.h"
 
 namespace Cash {
 
 TLoginForm::TLoginForm() {
     setWindowTitle(QStringLiteral("欢迎登陆>>"));
+    WindowFit::keepInside(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* g = new QGridLayout(this);
     auto* title = new QLabel(QStringLiteral("现金销售收银台"));

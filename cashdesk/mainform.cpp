@@ -30,6 +30,8 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 namespace Cash {
 namespace {
@@ -115,6 +117,7 @@ void Tform1::buildLayout() {
     auto* middle = new QHBoxLayout;
     MemTableEh1 = new CartTable(this);
     DBGridEh1 = new DataGrid;
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setModel(MemTableEh1);
     middle->addWidget(DBGridEh1, 3);
     RzPageControl1 = new QTabWidget;
@@ -199,7 +202,7 @@ void Tform1::buildLayout() {
         StatusBar1[i] = new QLabel(fixed[i]);
         statusBar()->addWidget(StatusBar1[i], i == 0 ? 2 : 1);
     }
-    resize(1000, 700);
+    WindowFit::fit(this, 1000, 700);
 }
 
 bool Tform1::FormShow() {

@@ -19,6 +19,8 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 namespace Cash {
 
@@ -28,6 +30,7 @@ TReadGuaDan::TReadGuaDan() {
     auto* v = new QVBoxLayout(this);
     ADOQuery1 = new MemTable(this);
     DBGridEh1 = new DataGrid;
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setModel(ADOQuery1);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -48,7 +51,7 @@ TReadGuaDan::TReadGuaDan() {
     connect(FlatButton2, &QPushButton::clicked, this, &TReadGuaDan::FlatButton2Click);
     connect(FlatButton1, &QPushButton::clicked, this, &TReadGuaDan::FlatButton1Click);
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, &TReadGuaDan::DBGridEh1DblClick);
-    resize(720, 420);
+    WindowFit::fit(this, 720, 420);
 }
 
 bool TReadGuaDan::query() {

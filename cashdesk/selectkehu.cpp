@@ -21,6 +21,7 @@
 #include "cashdesk/showprice.h"
 #include "cashdesk/windows.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace Cash {
 namespace {
@@ -37,7 +38,7 @@ TSelectKeHuForm::TSelectKeHuForm() {
     setWindowTitle(QStringLiteral("请选择一个客户"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(false);
-    resize(820, 480);
+    WindowFit::fit(this, 820, 480);
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     FlatComboBox4 = new QComboBox;
@@ -66,6 +67,9 @@ TSelectKeHuForm::TSelectKeHuForm() {
     DBGrideh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrideh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrideh1->setSortingEnabled(true);
+    // Names and phones whole; the last column takes what is left.
+    DBGrideh1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DBGrideh1->horizontalHeader()->setStretchLastSection(true);
     mid->addWidget(TreeView1);
     mid->addWidget(DBGrideh1, 1);
     v->addLayout(mid, 1);

@@ -21,6 +21,8 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 namespace Cash {
 
@@ -56,6 +58,7 @@ TSales_SelectPro::TSales_SelectPro() {
     body->addWidget(TreeView1, 1);
     results = new MemTable(this);
     DBGrideh1 = new DataGrid;
+    GridFit::follow(*DBGrideh1);  // cut texts take the spare width
     DBGrideh1->setModel(results);
     DBGrideh1->setReadOnly(true);
     DBGrideh1->view()->installEventFilter(this);
@@ -69,7 +72,7 @@ TSales_SelectPro::TSales_SelectPro() {
     connect(TreeView1, &QTreeWidget::itemClicked, this, &TSales_SelectPro::TreeView1Click);
     connect(DBGrideh1->view(), &QTableView::doubleClicked, this, &TSales_SelectPro::SpeedButton1Click);
     new QShortcut(QKeySequence(QStringLiteral("Alt+F")), this, [this] { FlatComboBox4->setFocus(); });
-    resize(900, 500);
+    WindowFit::fit(this, 900, 500);
 }
 
 void TSales_SelectPro::loadCategories() {

@@ -14,6 +14,7 @@
 #include "cashdesk/mainform.h"
 #include "cashdesk/windows.h"
 #include "common/md5.h"
+#include "platform/ui/windowfit.h"
 
 namespace Cash {
 
@@ -24,6 +25,7 @@ double number(const QLineEdit* e) { return e->text().trimmed().toDouble(); }
 
 TShowPrice::TShowPrice() {
     setWindowTitle(QStringLiteral("请确认"));
+    WindowFit::keepInside(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;

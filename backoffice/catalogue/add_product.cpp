@@ -30,6 +30,7 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/windowfit.h"
 
 using namespace CatalogueWin;
 
@@ -59,7 +60,7 @@ TAdd_product_Form::TAdd_product_Form() {
     v->addLayout(title);
     v->addWidget(p.RzPageControl1, 1);
     v->addWidget(StatusLabel);
-    resize(760, 620);
+    WindowFit::fit(this, 760, 620);
 
     N2 = p.ExtMenu->addAction(QStringLiteral("款式设定"));
     N3 = p.ExtMenu->addAction(QStringLiteral("款式不读取颜色"));
@@ -382,6 +383,13 @@ void TAdd_product_Form::FlatButton6Click() {
         v.QCnumber = t.value(i, QStringLiteral("QCnumber")).toDouble();
         v.QCcangku = t.value(i, QStringLiteral("QCcangku")).toString();
         v.QCjinjia = t.value(i, QStringLiteral("QCjinjia")).toDouble();
+        // Stock under no warehouse is shown by no chooser, no stock filter and no till: a new
+        // installation's first user has no 部门, so the default row comes with an empty warehouse.
+        if (v.QCnumber != 0 && v.QCcangku.trimmed().isEmpty()) {
+            p.DBGridEh2->setCurrentRow(i);
+            return refuse("有期初数量的行必须填写期初仓库。如果还没有仓库，请先在[仓库设定]里新建仓库，"
+                          "并在[人员管理]里设定默认仓库。");
+        }
         rows << v;
     }
     Catalogue::NewProductResult r;

@@ -22,6 +22,8 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TAdd_product3> g_form;
@@ -38,7 +40,7 @@ void destroyAdd_product3() { delete g_form.data(); }
 
 TAdd_product3::TAdd_product3() {
     setWindowTitle(QStringLiteral("批量新建商品 支持粘贴EXCEL数据表格"));
-    resize(1000, 600);
+    WindowFit::fit(this, 1000, 600);
     auto* tools = new QHBoxLayout;
     AddButton = new QPushButton(QStringLiteral("新增(&A)"), this);
     CopyAddButton = new QPushButton(QStringLiteral("复制新增(&S)"), this);
@@ -67,6 +69,7 @@ TAdd_product3::TAdd_product3() {
     BatchProduct::addFields(*MemTableEh1);
     MemTableEh1->setPostHook([this](MemTable& m, int row) { BatchProduct::complete(Db::main(), m, row, context()); });
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setModel(MemTableEh1);
     DBGridEh1->setReadOnly(false);
     DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);

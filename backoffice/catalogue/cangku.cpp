@@ -16,6 +16,7 @@
 #include "common/db.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TCangku> g_cangku;
@@ -31,7 +32,7 @@ void destroyCangku() { delete g_cangku.data(); }
 
 TCangku::TCangku() {
     setWindowTitle(QStringLiteral("仓库设定"));
-    resize(460, 420);
+    WindowFit::fit(this, 460, 420);
     TitlePanel = new QLabel(QStringLiteral(" 仓库名称设定"), this);
     QFont f = TitlePanel->font();
     f.setPointSize(14);

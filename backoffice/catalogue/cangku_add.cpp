@@ -14,6 +14,7 @@
 #include "backoffice/core/windows.h"
 #include "common/db.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TCangku_Add> g_add;
@@ -28,6 +29,7 @@ void destroyCangku_Add() { delete g_add.data(); }
 
 TCangku_Add::TCangku_Add() {
     setWindowTitle(QStringLiteral("增加仓库"));
+    WindowFit::keepInside(this);
     auto* title = new QLabel(QStringLiteral(" 请输入仓库名称。"), this);
     Edit1 = new QLineEdit(this);
     ComboBox1 = new QComboBox(this);

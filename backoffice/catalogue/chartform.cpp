@@ -26,6 +26,7 @@
 #include <QValueAxis>
 
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace PriceChart {
 
@@ -78,7 +79,7 @@ void destroyChart_Form() { delete g_chart.data(); }
 
 TChart_Form::TChart_Form() {
     setWindowTitle(QStringLiteral("分析图"));
-    resize(760, 520);
+    WindowFit::fit(this, 760, 520);
     auto* top = new QWidget(this);
     auto* topLayout = new QHBoxLayout(top);
     PieButton = new QPushButton(QStringLiteral("饼状图"), top);

@@ -34,6 +34,7 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/windowfit.h"
 
 using namespace CatalogueWin;
 
@@ -92,7 +93,7 @@ TJiaGe_Edit::TJiaGe_Edit() {
     v->addLayout(title);
     v->addWidget(p.RzPageControl1, 1);
     v->addWidget(new QLabel(QStringLiteral("提示：如果要区分不同批次来计算成本，需填好正确的批次，"), this));
-    resize(760, 640);
+    WindowFit::fit(this, 760, 640);
 
     N8 = p.ExtMenu->addAction(QStringLiteral("款式设定"));
     N7 = p.ExtMenu->addAction(QStringLiteral("此商品的颜色/尺码等清空"));

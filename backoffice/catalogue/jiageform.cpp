@@ -29,6 +29,9 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/flowlayout.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 using namespace CatalogueWin;
 
@@ -133,11 +136,11 @@ TJiaGeForm::TJiaGeForm() {
     BatchBox->setCurrentIndex(0);
     FlatButton1 = button("执行批量处理命令");
 
-    auto* bar = new QHBoxLayout;
+    // The buttons wrap onto a second row on a narrow screen.
+    auto* bar = new FlowLayout;
     for (QPushButton* b : {FlatButton2, AddButton, DeleteButton, MnemonicButton, HistoryButton, NewestButton, RefreshButton,
                            FirstButton, LastButton, QueryButton, PrintButton, PreviewButton, ExportButton})
         bar->addWidget(b);
-    bar->addStretch();
     auto* batch = new QHBoxLayout;
     batch->addWidget(new QLabel(QStringLiteral("批量处理命令："), this));
     batch->addWidget(BatchBox, 1);
@@ -146,6 +149,7 @@ TJiaGeForm::TJiaGeForm() {
     ADOQuery1 = new MemTable(this);
     ADOQuery1->setReadOnly(true);
     DBGrideh1 = new DataGrid(this);
+    GridFit::follow(*DBGrideh1);  // cut texts take the spare width
     DBGrideh1->setModel(ADOQuery1);
     DBGrideh1->setReadOnly(true);
     DBGrideh1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -182,7 +186,7 @@ TJiaGeForm::TJiaGeForm() {
     auto* v = new QVBoxLayout(this);
     v->addLayout(body, 1);
     v->addWidget(status);
-    resize(1000, 640);
+    WindowFit::fit(this, 1000, 640);
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &TJiaGeForm::RzBitBtn1Click);
     for (QLineEdit* e : {CodeEdit, MnemonicEdit, BarcodeEdit, NameBox->lineEdit(), SpecBox->lineEdit(),

@@ -13,6 +13,7 @@
 #include "common/db.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/windowfit.h"
 
 using namespace CatalogueWin;
 
@@ -31,6 +32,7 @@ void destroyKuanshiForm() { delete g_form.data(); }
 
 TKuanshiForm::TKuanshiForm() {
     setWindowTitle(QStringLiteral("款式设定 用于自动添加颜色尺码"));
+    WindowFit::keepInside(this);
     FlatButton3 = new QPushButton(QStringLiteral("添加一行"), this);
     FlatButton1 = new QPushButton(QStringLiteral("保存"), this);
     FlatButton89 = new QPushButton(QStringLiteral("刷新"), this);

@@ -32,6 +32,9 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
+#include "platform/ui/flowlayout.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TKuCunForm> g_form;
@@ -62,10 +65,10 @@ void destroyKuCunForm() { delete g_form.data(); }
 
 TKuCunForm::TKuCunForm() {
     setWindowTitle(QStringLiteral("库存信息"));
-    resize(1000, 640);
+    WindowFit::fit(this, 1280, 700);  // the stock columns in view without maximising
 
     // Tool row.
-    auto* tools = new QHBoxLayout;
+    auto* tools = new FlowLayout;  // wraps on a narrow screen
     FirstButton = new QPushButton(QStringLiteral("首条"), this);
     LastButton = new QPushButton(QStringLiteral("末条"), this);
     RefreshButton = new QPushButton(QStringLiteral("刷 新"), this);
@@ -79,7 +82,6 @@ TKuCunForm::TKuCunForm() {
     for (QPushButton* b : {FirstButton, LastButton, RefreshButton, PrintButton, ExportButton, QueryButton, ThisMonthButton,
                            LastMonthButton, ThisYearButton, AllButton})
         tools->addWidget(b);
-    tools->addStretch(1);
 
     // Query panel.
     QueryPanel = new QGroupBox(QStringLiteral("查 询 条 件"), this);
@@ -144,6 +146,7 @@ TKuCunForm::TKuCunForm() {
 
     Result_ = new StockQuery::Result(this);
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setModel(Result_);
     DBGridEh1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);

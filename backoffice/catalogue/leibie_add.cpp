@@ -13,6 +13,7 @@
 #include "backoffice/catalogue/cataloguewin.h"
 #include "common/db.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 using namespace CatalogueWin;
 
@@ -29,6 +30,7 @@ void destroyleibie_add() { delete g_form.data(); }
 
 Tleibie_add::Tleibie_add() {
     setWindowTitle(QStringLiteral("新增商品类别"));
+    WindowFit::keepInside(this);
     NameEdit = new QLineEdit(this);
     CodeEdit = new QLineEdit(this);
     ParentBox = new QComboBox(this);

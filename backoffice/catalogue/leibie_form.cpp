@@ -18,6 +18,7 @@
 #include "backoffice/core/picklists.h"
 #include "common/db.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 using namespace CatalogueWin;
 
@@ -59,7 +60,7 @@ TLeibie_Form::TLeibie_Form() {
     auto* v = new QVBoxLayout(this);
     v->addLayout(body, 1);
     v->addLayout(status);
-    resize(520, 480);
+    WindowFit::fit(this, 520, 480);
     connect(AddRootButton, &QPushButton::clicked, this, &TLeibie_Form::AddRootClick);
     connect(AddChildButton, &QPushButton::clicked, this, &TLeibie_Form::AddChildClick);
     connect(EditButton, &QPushButton::clicked, this, &TLeibie_Form::EditClick);

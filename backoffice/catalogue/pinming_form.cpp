@@ -15,6 +15,7 @@
 #include "common/db.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/windowfit.h"
 
 using namespace CatalogueWin;
 
@@ -50,7 +51,7 @@ TPinMing_Form::TPinMing_Form() {
     v->addLayout(bar);
     v->addWidget(DBGridEh1, 1);
     v->addWidget(new QLabel(QStringLiteral("提示：类别名(商品类别)用于新建商品时按照商品类别来缩小选择范围。"), this));
-    resize(480, 460);
+    WindowFit::fit(this, 480, 460);
     connect(AddButton, &QPushButton::clicked, this, &TPinMing_Form::AddClick);
     connect(DeleteButton, &QPushButton::clicked, this, &TPinMing_Form::DeleteClick);
     connect(SaveButton, &QPushButton::clicked, this, &TPinMing_Form::SaveClick);

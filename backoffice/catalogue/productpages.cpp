@@ -18,6 +18,7 @@
 #include "common/db.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/gridfit.h"
 
 namespace {
 QComboBox* editableCombo(QWidget* parent) {
@@ -131,6 +132,7 @@ void ProductPages::build(QWidget* owner, bool view) {
         MemTableEh1->addField(QStringLiteral("edit"), QMetaType::Bool);
     }
     DBGridEh2 = new DataGrid(TabSheet1);
+    GridFit::follow(*DBGridEh2);  // cut texts take the spare width
     DBGridEh2->setModel(MemTableEh1);
     DBGridEh2->setReadOnly(false);
     for (const char* hidden : {"ID", "商品编号", "old_yanse", "old_chima", "old_tiaoma", "old_pici", "edit"}) {

@@ -16,6 +16,7 @@
 #include "common/dbini.h"
 #include "platform/gbk.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 TChangePWSForm& ChangePWSForm() {
     static QPointer<TChangePWSForm> w;
@@ -51,7 +52,7 @@ TChangePWSForm::TChangePWSForm() {
     v->addWidget(OldGroup);
     v->addWidget(newGroup);
     v->addLayout(b);
-    resize(360, 260);
+    WindowFit::fit(this, 360, 260);
     connect(SaveButton, &QPushButton::clicked, this, &TChangePWSForm::SaveClick);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
 }

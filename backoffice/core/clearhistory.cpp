@@ -20,6 +20,7 @@
 #include "common/dbini.h"
 #include "platform/appdir.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 TClearHistory& ClearHistory() {
     static QPointer<TClearHistory> w;
@@ -55,7 +56,7 @@ TClearHistory::TClearHistory() {
     v->addWidget(header);
     v->addWidget(group, 1);
     v->addLayout(bottom);
-    resize(560, 300);
+    WindowFit::fit(this, 560, 300);
     connect(RzCheckBox1, &QCheckBox::clicked, this, &TClearHistory::RzCheckBox1Click);
     connect(FlatButton89, &QPushButton::clicked, this, &TClearHistory::FlatButton89Click);
 }

@@ -24,6 +24,8 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 const QString kLayout = QStringLiteral("HumanManger");
@@ -44,6 +46,7 @@ THumanManger::THumanManger() {
     Model = new QStandardItemModel(0, Staff::listColumns().size(), this);
     Model->setHorizontalHeaderLabels(Staff::listColumns());
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setModel(Model);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setCaption(DBGridEh1->columnIndex(QStringLiteral("部门")), QStringLiteral("默认仓库"));
@@ -121,7 +124,7 @@ THumanManger::THumanManger() {
     v->addWidget(DBGridEh1, 1);
     v->addWidget(EditPanel);
     v->addWidget(hint);
-    resize(900, 560);
+    WindowFit::fit(this, 900, 560);
 
     connect(AddButton, &QPushButton::clicked, this, &THumanManger::AddClick);
     connect(SaveButton, &QPushButton::clicked, this, &THumanManger::SaveClick);

@@ -22,6 +22,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 TLogForm::TLogForm() {
     setWindowTitle(QStringLiteral("操作日志"));
@@ -65,7 +66,7 @@ TLogForm::TLogForm() {
     auto* v = new QVBoxLayout(this);
     v->addLayout(bar);
     v->addWidget(Grid, 1);
-    resize(800, 500);
+    WindowFit::fit(this, 800, 500);
 
     connect(DateQueryButton, &QPushButton::clicked, this, &TLogForm::QueryByDate);
     connect(TextQueryButton, &QPushButton::clicked, this, &TLogForm::QueryByText);

@@ -34,6 +34,7 @@
 #include "platform/gbk.h"
 #include "platform/msg.h"
 #include "platform/singleinstance.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 const QString kDataFile = QStringLiteral("data/data.mdb");
@@ -108,7 +109,7 @@ TLoginForm::TLoginForm() {
     v->addLayout(form);
     v->addLayout(buttons);
     v->addLayout(foot);
-    resize(420, 260);
+    WindowFit::fit(this, 420, 260);
 
     connect(FlatButton1, &QPushButton::clicked, this, &TLoginForm::FlatButton1Click);
     connect(Edit2, &QLineEdit::returnPressed, this, &TLoginForm::FlatButton1Click);

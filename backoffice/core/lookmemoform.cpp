@@ -9,6 +9,7 @@
 #include "backoffice/core/windows.h"
 #include "common/db.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace Memo {
 Result save(const Db& db, const QString& table, const QString& column, const QString& rowId, const QString& text) {
@@ -32,6 +33,7 @@ TLookMemoForm& LookMemoForm() {
 
 TLookMemoForm::TLookMemoForm() {
     setWindowTitle(QStringLiteral("查看详细"));
+    WindowFit::keepInside(this);
     FlatDBMemo1 = new QPlainTextEdit(QStringLiteral("暂无"), this);
     FlatButton6 = new QPushButton(QStringLiteral("保存修改"), this);
     FlatButton2 = new QPushButton(QStringLiteral("关闭"), this);

@@ -44,6 +44,7 @@
 #include "platform/clock.h"
 #include "platform/msg.h"
 #include "platform/singleinstance.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 constexpr int kDesignWidth = 581, kDesignHeight = 393;
@@ -69,7 +70,7 @@ QListWidget* navList(QWidget* parent, const QStringList& items) {
 
 TForm1::TForm1() {
     setWindowTitle(QStringLiteral("进销存系统"));
-    resize(1024, 700);
+    WindowFit::fit(this, 1024, 700);
 
     auto* central = new QWidget(this);
     setCentralWidget(central);

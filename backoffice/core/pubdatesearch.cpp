@@ -16,6 +16,7 @@
 #include "backoffice/core/windows.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace DateSearch {
 
@@ -73,6 +74,7 @@ void destroyPubDateSearch() { instance().reset(); }
 
 TPubDateSearch::TPubDateSearch() {
     setWindowFlag(Qt::Dialog);
+    WindowFit::keepInside(this);
     auto* layout = new QVBoxLayout(this);
     TitleText = new QLabel(this);
     QFont f = TitleText->font();

@@ -16,6 +16,7 @@
 #include "backoffice/core/staff.h"
 #include "backoffice/core/windows.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 TQuanXianForm& QuanXianForm() {
     static QPointer<TQuanXianForm> w;
@@ -67,7 +68,7 @@ TQuanXianForm::TQuanXianForm() {
     v->addLayout(body, 1);
     v->addLayout(buttons);
     v->addWidget(StatusText);
-    resize(640, 600);
+    WindowFit::fit(this, 640, 600);
 
     connect(UserTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { UserClick(i); });
     connect(SaveButton, &QPushButton::clicked, this, &TQuanXianForm::SaveClick);

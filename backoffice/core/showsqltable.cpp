@@ -20,6 +20,7 @@
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 std::unique_ptr<TShowSQLTable>& instance() {
@@ -88,7 +89,7 @@ void destroyShowSQLTable() { instance().reset(); }
 
 TShowSQLTable::TShowSQLTable() {
     setWindowTitle(QStringLiteral("查询结果"));
-    resize(800, 500);
+    WindowFit::fit(this, 800, 500);
     auto* top = new QWidget(this);
     auto* topLayout = new QHBoxLayout(top);
     RzPanel1 = new QLabel(top);

@@ -31,6 +31,7 @@
 #include "common/utils.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 std::unique_ptr<TSysSetForm>& instance() {
@@ -69,7 +70,8 @@ void destroySysSetForm() { instance().reset(); }
 
 TSysSetForm::TSysSetForm() {
     setWindowTitle(QStringLiteral("基础设置"));
-    setFixedSize(760, 560);
+    WindowFit::keepInside(this);
+    WindowFit::fit(this, 960, 680);
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
     FlatButton1 = new QPushButton(QStringLiteral("保存修改"), this);
@@ -120,7 +122,8 @@ TSysSetForm::TSysSetForm() {
         rowBoxes.insert(QString::fromUtf8(row.key), b);
         grid->addWidget(new QLabel(QString::fromUtf8(row.caption), basic), r / 2 * 2, (r % 2) * 2);
         grid->addWidget(b, r / 2 * 2, (r % 2) * 2 + 1);
-        if (*row.hint) grid->addWidget(hint(row.hint, basic), r / 2 * 2 + 1, (r % 2) * 2 + 1);
+        // Under the caption and the box: room for the hint on one line.
+        if (*row.hint) grid->addWidget(hint(row.hint, basic), r / 2 * 2 + 1, (r % 2) * 2, 1, 2);
         b->installEventFilter(this);
         if (b->lineEdit()) b->lineEdit()->installEventFilter(this);
         ++r;
@@ -128,7 +131,7 @@ TSysSetForm::TSysSetForm() {
     PosAccountBox = box(basic, {});
     grid->addWidget(new QLabel(QStringLiteral("收银台的帐号："), basic), r / 2 * 2, (r % 2) * 2);
     grid->addWidget(PosAccountBox, r / 2 * 2, (r % 2) * 2 + 1);
-    grid->addWidget(hint("提示:收银台的付款方式，建议为现金。", basic), r / 2 * 2 + 1, (r % 2) * 2 + 1);
+    grid->addWidget(hint("提示:收银台的付款方式，建议为现金。", basic), r / 2 * 2 + 1, (r % 2) * 2, 1, 2);
     grid->addWidget(hint("商品编号位数指该长度的数字，验校位为任意一位数字", basic), r / 2 * 2 + 2, 0, 1, 4);
     RzPageControl1->addTab(basic, QStringLiteral("基本设置"));
 

@@ -21,6 +21,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 std::unique_ptr<TTiXingorm>& instance() {
@@ -53,7 +54,7 @@ QStringList TTiXingorm::kinds() { return {kLow, kOver, kDebt, kStaff, kCustomer,
 
 TTiXingorm::TTiXingorm() {
     setWindowTitle(QStringLiteral("自动提醒"));
-    resize(760, 460);
+    WindowFit::fit(this, 760, 460);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     RzPanel1 = new QLabel(QStringLiteral(" 自动提醒"), this);

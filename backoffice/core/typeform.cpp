@@ -17,6 +17,7 @@
 #include "backoffice/core/windows.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/windowfit.h"
 
 TTypeForm& TypeForm() {
     static QPointer<TTypeForm> w;
@@ -57,7 +58,7 @@ TTypeForm::TTypeForm() {
     v->addLayout(head);
     v->addWidget(DBGridEh1, 1);
     v->addLayout(add);
-    resize(380, 460);
+    WindowFit::fit(this, 380, 460);
     connect(FlatButton7, &QPushButton::clicked, this, &TTypeForm::FlatButton7Click);
     connect(FlatEdit6, &QLineEdit::returnPressed, this, &TTypeForm::FlatButton7Click);
     connect(FlatButton1, &QPushButton::clicked, this, &TTypeForm::FlatButton1Click);

@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TKehu_ADD> g_add;
@@ -61,6 +62,7 @@ void destroyKehu_ADD() { delete g_add.data(); }
 
 TKehu_ADD::TKehu_ADD() {
     setWindowTitle(QStringLiteral("新增往来单位"));
+    WindowFit::keepInside(this);
     RzPageControl1 = new QTabWidget(this);
     auto* basic = new QWidget;
     auto* more = new QWidget;

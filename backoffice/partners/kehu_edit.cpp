@@ -28,6 +28,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TKehu_EDIT> g_edit;
@@ -68,7 +69,7 @@ void destroyKehu_EDIT() { delete g_edit.data(); }
 
 TKehu_EDIT::TKehu_EDIT() {
     setWindowTitle(QStringLiteral("查看客户资料"));
-    resize(760, 560);
+    WindowFit::fit(this, 760, 560);
     RzPanel1 = new QLabel(this);
     QFont tf = RzPanel1->font();
     tf.setPointSize(14);

@@ -34,6 +34,8 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TKeHuForm> g_form;
@@ -57,7 +59,7 @@ void destroyKeHuForm() { delete g_form.data(); }
 
 TKeHuForm::TKeHuForm() {
     setWindowTitle(QStringLiteral("往来单位"));
-    resize(1000, 640);
+    WindowFit::fit(this, 1000, 640);
 
     // Top bar.
     auto* heading = new QLabel(QStringLiteral("往来单位"), this);
@@ -136,9 +138,13 @@ TKeHuForm::TKeHuForm() {
     ADOQuery1->setReadOnly(true);
     RzPageControl1 = new QTabWidget(this);
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh2 = new DataGrid(this);
+    GridFit::follow(*DBGridEh2);  // cut texts take the spare width
     DBGridEh3 = new DataGrid(this);
+    GridFit::follow(*DBGridEh3);  // cut texts take the spare width
     DBGridEh4 = new DataGrid(this);
+    GridFit::follow(*DBGridEh4);  // cut texts take the spare width
     const QStringList tabs = {QStringLiteral("全部客户"), QStringLiteral("会员客户"), QStringLiteral("批发客户"),
                               QStringLiteral("全部供应商")};
     int t = 0;

@@ -23,6 +23,8 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TJinhuo_SelectProduct> g_picker;
@@ -79,10 +81,12 @@ TJinhuo_SelectProduct::TJinhuo_SelectProduct() {
     fillTable(*productTable_, kProductCols, Purchase::ProductList{});
     fillTable(*variantTable_, kVariantCols, QList<Row>());
     DBGrideh1 = new DataGrid(this);
+    GridFit::follow(*DBGrideh1);  // cut texts take the spare width
     DBGrideh1->setModel(productTable_);
     DBGrideh1->setColumnVisible(DBGrideh1->columnIndex(QStringLiteral("商品类别")), false);
     DBGrideh1->setColumnVisible(DBGrideh1->columnIndex(QStringLiteral("助记码")), false);
     DBGridEh2 = new DataGrid(this);
+    GridFit::follow(*DBGridEh2);  // cut texts take the spare width
     DBGridEh2->setModel(variantTable_);
 
     auto* top = new QHBoxLayout;
@@ -106,7 +110,7 @@ TJinhuo_SelectProduct::TJinhuo_SelectProduct() {
     v->addLayout(top);
     v->addWidget(split, 1);
     v->addWidget(status);
-    resize(900, 560);
+    WindowFit::fit(this, 900, 560);
     move(Form1().state().PickerLeft, Form1().state().PickerTop);
     TreeView1->setMinimumWidth(60);
     split->setSizes({Form1().state().PickerWidth, 900 - Form1().state().PickerWidth});

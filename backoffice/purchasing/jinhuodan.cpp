@@ -40,6 +40,8 @@
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TJinHuoDan> g_window;
@@ -177,6 +179,7 @@ TJinHuoDan::TJinHuoDan() {
     for (const char* f : {"客户编号", "客户名称", "客户地址", "联系人", "联系方式", "客户备注"})
         ADOQuery1->addField(QString::fromUtf8(f), QMetaType::QString);
     DBGridEh2 = new DataGrid(SearchKehu);
+    GridFit::follow(*DBGridEh2);  // cut texts take the spare width
     DBGridEh2->setModel(ADOQuery1);
     DBGridEh2->setCaption(0, QStringLiteral("单位编号"));
     DBGridEh2->setCaption(1, QStringLiteral("单位名称"));
@@ -199,6 +202,7 @@ TJinHuoDan::TJinHuoDan() {
                                              [] { return Form1().state().opt.OptFourDecimals; }});
     MemTableEh1->setPostHook([this](MemTable& t, int row) { checkLine(t, row); });
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setReadOnly(false);
     DBGridEh1->setModel(MemTableEh1);
     const std::pair<const char*, const char*> captions[] = {
@@ -301,7 +305,7 @@ TJinHuoDan::TJinHuoDan() {
     v->addWidget(DBGridEh1, 1);
     v->addLayout(money);
     v->addLayout(hints);
-    resize(1000, 640);
+    WindowFit::fit(this, 1000, 640);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TJinHuoDan::SpeedButton1Click);
     connect(FlatButton1, &QPushButton::clicked, this, &TJinHuoDan::FlatButton1Click);

@@ -39,6 +39,8 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/report.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 using SalesPricing::shortText;
 
@@ -89,7 +91,7 @@ void destroySales_Dan() { delete g_dan.data(); }
 
 TSales_Dan::TSales_Dan() {
     setWindowTitle(QStringLiteral("新建销售单"));
-    resize(1100, 680);
+    WindowFit::fit(this, 1100, 680);
 
     // ---- header ----
     RzEdit1 = new QLineEdit(this);
@@ -273,6 +275,7 @@ TSales_Dan::TSales_Dan() {
     t->setPostHook([this](MemTable& m, int r) { beforePost(m, r); });
 
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setModel(MemTableEh1);
     DBGridEh1->setReadOnly(false);
     DBGridEh1->setToolTip(QStringLiteral("蓝色列 表示 可以更改"));
@@ -306,6 +309,7 @@ TSales_Dan::TSales_Dan() {
     customers = new MemTable(this);
     customers->setReadOnly(true);
     DBGridEh2 = new DataGrid(SearchKehu);
+    GridFit::follow(*DBGridEh2);  // cut texts take the spare width
     DBGridEh2->setModel(customers);
     auto* all = new QPushButton(QStringLiteral("全 部"), SearchKehu);
     auto* refresh = new QPushButton(QStringLiteral("刷 新"), SearchKehu);

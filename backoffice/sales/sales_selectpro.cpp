@@ -26,6 +26,8 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TSales_SelectPro> g_chooser;
@@ -60,7 +62,7 @@ void destroySales_SelectPro() { delete g_chooser.data(); }
 
 TSales_SelectPro::TSales_SelectPro() {
     setWindowTitle(QStringLiteral("请选择一种商品 双击记录或者按回车键可添加到商品列表"));
-    resize(980, 560);
+    WindowFit::fit(this, 980, 560);
     FlatComboBox4 = new QComboBox(this);
     FlatComboBox4->setEditable(true);
     FlatComboBox4->setInsertPolicy(QComboBox::NoInsert);
@@ -84,6 +86,7 @@ TSales_SelectPro::TSales_SelectPro() {
         table_->addField(c, numeric(c) ? QMetaType::Double : QMetaType::QString);
     table_->setReadOnly(true);
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setModel(table_);
     DBGridEh1->setFooter(DBGridEh1->columnIndex(QStringLiteral("库存数")), DataGrid::Footer::Sum);
     for (int c = 12; c < resultColumns().size(); ++c) DBGridEh1->setColumnVisible(c, false);

@@ -1,0 +1,212 @@
+// Every window of the back office opens inside a 1366x768 screen with its buttons and labels whole.
+#include <QApplication>
+#include <QPushButton>
+#include <QMap>
+#include <QSet>
+
+#include "backoffice/catalogue/add_product3.h"
+#include "backoffice/catalogue/cangku.h"
+#include "backoffice/catalogue/cangku_add.h"
+#include "backoffice/catalogue/jiage_edit.h"
+#include "backoffice/catalogue/kucunform.h"
+#include "backoffice/catalogue/leibie_add.h"
+#include "backoffice/catalogue/leibie_edit.h"
+#include "backoffice/catalogue/register_products.h"
+#include "backoffice/catalogue/register_stock.h"
+#include "backoffice/core/balloon.h"
+#include "backoffice/core/changepwsform.h"
+#include "backoffice/core/clearhistory.h"
+#include "backoffice/core/commands.h"
+#include "backoffice/core/humanmanger.h"
+#include "backoffice/core/logform.h"
+#include "backoffice/core/lookmemoform.h"
+#include "backoffice/core/quanxianform.h"
+#include "backoffice/core/showsqltable.h"
+#include "backoffice/core/syssetform.h"
+#include "backoffice/core/tixingorm.h"
+#include "backoffice/core/typeform.h"
+#include "backoffice/partners/kehu_edit.h"
+#include "backoffice/partners/kehuform.h"
+#include "backoffice/partners/register_partners.h"
+#include "backoffice/purchasing/jinhuo_selectproduct.h"
+#include "backoffice/purchasing/register_purchasing.h"
+#include "backoffice/sales/register_sales.h"
+#include "core/backoffice_fixture.h"
+#include "platform/ui/grid.h"
+#include <QHeaderView>
+#include <QTableView>
+#include "screenfit.h"
+#include "shop.h"
+
+namespace {
+
+class ScreenFitTest : public BackofficeTest {
+protected:
+    void SetUp() override {
+        BackofficeTest::SetUp();
+        Commands::setShell({[](const QString&) { return true; }, [](const QString&, const QStringList&) { return true; },
+                            [](const QString&) { return QString(); }});
+        db().exec("insert into 仓库表(仓库) values('总店')");
+        db().exec("update 员工资料表 set 部门='总店' where ID=1");
+        Shop::category(db(), "饮料", "A");
+        Shop::product(db(), "A001", "农夫山泉天然饮用水550毫升整箱装");
+        Shop::variant(db(), "A001", "", "", "6921168509256", "总店", 24);
+        Shop::partner(db(), "K001", "城东便利店有限公司", "客户");
+        Shop::partner(db(), "G001", "杭州娃哈哈集团有限公司", "供应商");
+        ASSERT_TRUE(loginAs(QStringLiteral("管理员"), QStringLiteral("594")));
+        msg->clear();
+    }
+    void TearDown() override {
+        destroyPurchasingWindows();
+        destroySalesWindows();
+        destroyPartnerWindows();
+        destroyStockWindows();
+        destroyProductWindows();
+        destroyShowSQLTable();
+        Commands::resetShell();
+        BackofficeTest::TearDown();
+    }
+
+    // Looks at every window now showing; each problem is told once, with what first showed it.
+    void lookAtShownWindows(const QString& how) {
+        QCoreApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->isModal()) continue;
+            const QString name = QString::fromLatin1(w->metaObject()->className());
+            if (w == &Form1() && seen_.contains(name)) continue;
+            seen_.insert(name);
+            for (const QString& p : ScreenFit::problems(w)) {
+                const QString text = name + QStringLiteral(": ") + p;
+                if (!problems_.contains(text)) problems_.insert(text, how);
+            }
+        }
+    }
+    QString problemText() const {
+        QStringList out;
+        for (auto it = problems_.begin(); it != problems_.end(); ++it) out << it.key() + QStringLiteral("  [") + it.value() + QLatin1Char(']');
+        return out.join(QLatin1Char('\n'));
+    }
+    void hideAllButTheMainWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &Form1()) w->hide();
+        QCoreApplication::processEvents();
+    }
+
+    QSet<QString> seen_;
+    QMap<QString, QString> problems_;
+};
+
+TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
+    if (!ScreenFit::onSmallScreen()) {
+        QString output;
+        EXPECT_TRUE(ScreenFit::runOnSmallScreen(&output)) << output.toStdString();
+        return;
+    }
+    Form1().show();
+    lookAtShownWindows(QStringLiteral("登录后"));
+    // Each area's buttons in the main window.
+    TForm1& f = Form1();
+    for (QPushButton* area : {f.FlatButton1, f.FlatButton3, f.FlatButton2, f.FlatButton5, f.FlatButton4}) {
+        area->click();
+        for (const QString& p : ScreenFit::problems(&f)) problems_.insert(QStringLiteral("TForm1: ") + p, area->text());
+    }
+
+    // Every command of the main window that opens a window by its class name, with its own args.
+    const QSet<QString> notWindows = {QStringLiteral("FlatButton30Click"),  // starts the cash desk
+                                      QStringLiteral("TSysSetForm.FlatButton4Click")};  // a backup
+    QStringList opened;
+    for (const Commands::Command& c : Commands::all()) {
+        if (c.target.isEmpty() || notWindows.contains(c.target)) continue;
+        hideAllButTheMainWindow();
+        msg->clear();
+        WindowRegistry::open(c.target, c.args);
+        lookAtShownWindows(c.caption);
+        opened << c.target;
+    }
+    // The windows the commands open themselves, and those other windows open.
+    const QList<std::pair<const char*, std::function<void()>>> others = {
+        {"新建商品", [] { WindowRegistry::open("TAdd_product_Form"); }},
+        {"权限设置", [] { QuanXianForm().show(); }},
+        {"操作日志", [] { LogForm().show(); }},
+        {"员工资料管理", [] { HumanManger().show(); }},
+        {"清空历史数据", [] { ClearHistory().show(); }},
+        {"更改用户密码", [] { ChangePWSForm().show(); }},
+        {"下拉列表", [] { TypeForm().open(QStringLiteral("单位")); }},
+        {"自动提醒", [] { TiXingorm().open(); }},
+        {"基础设置", [] { SysSetForm().open(); }},
+        {"商品资料", [] { WindowRegistry::open("TJiaGeForm", {{"OpenedProductCode", "A001"}}); }},
+        {"新增类别", [] { leibie_add().show(); }},
+        {"修改类别", [] { leibie_edit().show(); }},
+        {"新增仓库", [] { Cangku_Add().show(); }},
+        {"批量新建商品", [] { WindowRegistry::open("TAdd_product3"); }},
+        {"分析图", [] {
+             WindowRegistry::open("TChart_Form", {{"ChartStatement", "select 品名, 进价 from 商品表"},
+                                                  {"ChartLabelField", "品名"},
+                                                  {"ChartValueField", "进价"}});
+         }},
+        {"往来单位资料", [] {
+             WindowRegistry::open("TKeHuForm", {{"RzBitBtn1Click", true}});
+             KeHuForm().FlatButton10Click();
+         }},
+        {"新增往来单位", [] { WindowRegistry::open("TKehu_ADD"); }},
+        {"进货选择商品", [] { Jinhuo_SelectProduct().show(); }},
+        {"销售选择商品", [] { WindowRegistry::open("TSales_SelectPro"); }},
+        {"查询结果", [] { ShowSQLTable().ShowQuery(QStringLiteral("商品查询"), QStringLiteral("select * from 商品表")); }},
+        {"备注", [] { LookMemoForm().show(); }},
+    };
+    for (const auto& [how, open] : others) {
+        hideAllButTheMainWindow();
+        msg->clear();
+        open();
+        lookAtShownWindows(QString::fromUtf8(how));
+    }
+    // Every window the program registers was looked at.
+    for (const char* w : {"TSales_Dan", "TSales_SelectPro", "TKeHuForm", "TKehu_ADD", "TKehu_EDIT", "TAdd_product_Form",
+                          "TJiaGeForm", "TJiaGe_Edit", "TLeibie_Form", "Tleibie_add", "Tleibie_edit", "TPinMing_Form",
+                          "TKuanshiForm", "TKuCunForm", "TCangku", "TCangku_Add", "TAdd_product3", "TChart_Form",
+                          "TSysSetForm", "TClearHistory", "TTiXingorm", "TPubDateSearch", "TShowSQLTable", "TJinHuoDan",
+                          "TJinhuo_SelectProduct", "TQuanXianForm", "TLogForm", "THumanManger", "TChangePWSForm",
+                          "TTypeForm", "TLookMemoForm", "TForm1"})
+        EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
+    EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
+}
+
+TEST_F(ScreenFitTest, TheLoginWindowFits) {
+    if (!ScreenFit::onSmallScreen()) {
+        QString output;
+        EXPECT_TRUE(ScreenFit::runOnSmallScreen(&output)) << output.toStdString();
+        return;
+    }
+    destroyWindows();
+    TLoginForm& login = LoginForm();
+    ASSERT_TRUE(login.FormCreate());
+    login.FormShow();
+    login.show();
+    const QStringList p = ScreenFit::problems(&login);
+    EXPECT_TRUE(p.isEmpty()) << p.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ScreenFitTest, TheStockWindowShowsTheStockColumnWithoutBeingMaximised) {
+    if (!ScreenFit::onSmallScreen()) {
+        QString output;
+        EXPECT_TRUE(ScreenFit::runOnSmallScreen(&output)) << output.toStdString();
+        return;
+    }
+    WindowRegistry::open("TKuCunForm");
+    TKuCunForm& w = KuCunForm();
+    ASSERT_FALSE(w.windowState() & Qt::WindowMaximized);
+    w.RzBitBtn1Click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.DBGridEh1->rowCount(), 1);
+    QHeaderView* h = w.DBGridEh1->view()->horizontalHeader();
+    const int c = w.DBGridEh1->columnIndex("库存数");
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(w.DBGridEh1->text(0, c), "24");
+    EXPECT_GE(h->sectionViewportPosition(c), 0);
+    EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), w.DBGridEh1->view()->viewport()->width())
+        << "库存数 lies beyond the grid's right edge";
+    const QStringList p = ScreenFit::problems(&w);
+    EXPECT_TRUE(p.isEmpty()) << p.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
