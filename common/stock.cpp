@@ -122,8 +122,8 @@ constexpr const char* kPendingTable = "当前库存变动";
 // Pending changes are folded inside a save once this many wait: when no timer folds them, the
 // table still never grows without end.
 constexpr int kFoldInSaveFrom = 50000;
-// The pending rows one fold transaction takes: about as long under the write lock as a large save.
-constexpr int kFoldBatch = 2000;
+// The pending rows one fold transaction takes: under the write lock no longer than a large save.
+constexpr int kFoldBatch = 1000;
 constexpr const char* kKeyList = "商品编号,颜色,尺码,条码,批次,仓库";
 
 // GROUP BY terms for the caller's keys: a product code is one code whatever its letter case.

@@ -568,9 +568,9 @@ TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
         EXPECT_EQ(pendingRows(db()), 50000);  // the save itself only appends
         t.commit();
     }
-    // One batch of the oldest: the save holds the lock no longer than a fold of 2,000 takes.
-    EXPECT_EQ(pendingRows(db()), 48000);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT min(ID) FROM 当前库存变动")).toInt(), 2001);
+    // One batch of the oldest: the save holds the lock no longer than a fold of 1,000 takes.
+    EXPECT_EQ(pendingRows(db()), 49000);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT min(ID) FROM 当前库存变动")).toInt(), 1001);
     EXPECT_EQ(keptRows(db()), unionRows(db()));
     EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 3);
     // Fewer than 50,000 wait now: the next save appends only.
@@ -579,9 +579,9 @@ TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
         sql(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',1,'A',-1)"));
         t.commit();
     }
-    EXPECT_EQ(pendingRows(db()), 48001);
+    EXPECT_EQ(pendingRows(db()), 49001);
     // The idle fold takes them all, batch by batch.
-    EXPECT_EQ(Stock::foldPending(db()), 48001);
+    EXPECT_EQ(Stock::foldPending(db()), 49001);
     expectKeptEqualsLines("after the folds");
 }
 
