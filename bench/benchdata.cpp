@@ -39,6 +39,7 @@ const QString kMarker = QStringLiteral("bench-10");
 constexpr int kSalesDocs = 50000;
 constexpr int kPurchaseDocs = 15000;
 constexpr int kPartners = 5000;
+QString marker();  // of the shop of the size asked for
 constexpr int kCustomers = 4500;  // the rest are suppliers
 
 struct Prepared {
