@@ -275,16 +275,22 @@ Db& catalogue() {
     return db;
 }
 
+// The kept keys of the variant row v (blank parts are kept as "").
+QString keptVariant() {
+    QStringList terms;
+    for (const char* c : {"颜色", "尺码", "条码", "批次"})
+        terms << QStringLiteral("k.%1 = %2").arg(QString::fromUtf8(c), Stock::variantPart(QStringLiteral("v.") + QString::fromUtf8(c)));
+    return terms.join(QStringLiteral(" AND "));
+}
+
 QString scanSql(bool withStock) {
     return QStringLiteral("SELECT v.商品编号, p.品名, p.单价, v.颜色, v.尺码%1 FROM 颜色尺码表 v JOIN 商品表 p ON p.商品编号 = v.商品编号 "
                           "WHERE v.条码 = :bc LIMIT 1")
-        .arg(withStock ? QStringLiteral(", (SELECT coalesce(sum(期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量),0) "
-                                        "FROM 当前库存表 k WHERE k.商品编号 = v.商品编号 AND k.颜色 IS v.颜色 AND k.尺码 IS v.尺码 "
-                                        "AND k.条码 IS v.条码 AND k.批次 IS v.批次 AND k.仓库 = :wh)"
+        .arg(withStock ? QString(", (SELECT coalesce(sum(期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量),0) "
+                                        "FROM 当前库存表 k WHERE k.商品编号 = v.商品编号 AND " + keptVariant() + " AND k.仓库 = :wh)"
                                         // and the changes not folded yet
                                         " + (SELECT coalesce(sum(期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量),0) "
-                                        "FROM 当前库存变动 k WHERE k.商品编号 = v.商品编号 AND k.颜色 IS v.颜色 AND k.尺码 IS v.尺码 "
-                                        "AND k.条码 IS v.条码 AND k.批次 IS v.批次 AND k.仓库 = :wh) AS 库存数")
+                                        "FROM 当前库存变动 k WHERE k.商品编号 = v.商品编号 AND " + keptVariant() + " AND k.仓库 = :wh) AS 库存数")
                        : QString());
 }
 
