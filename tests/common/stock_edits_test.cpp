@@ -304,7 +304,12 @@ TEST_F(StockEditsTest, AnOlderFileIsCountedAgainByTheSchema) {
     db().exec(QStringLiteral("CREATE TRIGGER \"库存_销售记录明细表_新增\" AFTER INSERT ON 销售记录明细表 FOR EACH ROW BEGIN SELECT 1; END"));
     db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('Q1',' ',' ',' ',' ',3,'总店',-1)"));
     db().exec(QStringLiteral("INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,销售数量,行数) VALUES('Q1',' ',' ',' ',' ','总店',3,1)"));
+    // The packed copy that version kept beside the kept rows, with a trigger of its own.
+    db().exec(QStringLiteral("CREATE TABLE 当前库存快照 (商品编号 TEXT PRIMARY KEY, 数据 BLOB)"));
+    db().exec(QStringLiteral("CREATE TRIGGER \"快照_当前库存表_修改\" AFTER UPDATE ON 当前库存表 FOR EACH ROW BEGIN "
+                             "DELETE FROM 当前库存快照 WHERE 商品编号 = OLD.商品编号; END"));
     Schema::ensure(db());
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name LIKE '快照%'")));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表 WHERE 商品编号='Q1'")).toInt(), 1);
     EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("Q1")), 7);
     EXPECT_FALSE(db().tableExists(QStringLiteral("当前库存快照")));
