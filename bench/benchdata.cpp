@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "common/db.h"
 #include "common/dbini.h"
@@ -20,17 +22,24 @@
 namespace BenchData {
 namespace {
 
-constexpr int kProducts = 20000;
+constexpr int kDefaultProducts = 20000;
+constexpr int kDefaultLines = 1000000;
 constexpr int kVariantsPerProduct = 3;
-constexpr int kLines = 1000000;
+
+int knob(const char* name, int fallback) {
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
 const char* const kWarehouses[] = {"总仓", "门店一", "门店二"};
 const char* const kColours[] = {"红", "蓝", "黑"};
 const char* const kSizes[] = {"S", "M", "L"};
 // Bumped whenever the schema's indexes or triggers change, so the shop is written again with them.
-const QString kMarker = QStringLiteral("bench-9");
+const QString kMarker = QStringLiteral("bench-10");
 constexpr int kSalesDocs = 50000;
 constexpr int kPurchaseDocs = 15000;
 constexpr int kPartners = 5000;
+QString marker();  // of the shop of the size asked for
 constexpr int kCustomers = 4500;  // the rest are suppliers
 
 struct Prepared {
@@ -80,6 +89,7 @@ void generate(const Db& db) {
                                         "库存上限,库存下限)"));
     Prepared variant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
                                         "VALUES(?,?,?,?,?,?,?,?)"));
+    const int kProducts = products(), kLines = lines();
     for (int p = 0; p < kProducts; ++p) {
         const QString code = productCode(p);
         const double cost = 1 + p % 97;
@@ -152,7 +162,7 @@ void generate(const Db& db) {
                           QVariantList{qty, cost, wh, t, d});
     }
     db.exec(QStringLiteral("CREATE TABLE bench_marker (版本 TEXT)"));
-    db.exec(QStringLiteral("INSERT INTO bench_marker VALUES(:m)"), {{"m", kMarker}});
+    db.exec(QStringLiteral("INSERT INTO bench_marker VALUES(:m)"), {{"m", marker()}});
     tx.commit();
     db.exec(QStringLiteral("ANALYZE"));
     std::fprintf(stderr, "generated the shop in %.1f s\n", timer.elapsed() / 1000.0);
@@ -191,7 +201,17 @@ void generateCatalogue(const Db& db) {
     std::fprintf(stderr, "generated the catalogue in %.1f s\n", timer.elapsed() / 1000.0);
 }
 
+QString marker() { return kMarker + QStringLiteral("-%1-%2").arg(products()).arg(lines()); }
+
 }  // namespace
+
+int products() { return knob("BENCH_PRODUCTS", kDefaultProducts); }
+int lines() { return knob("BENCH_LINES", kDefaultLines); }
+
+void minMax(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
 
 QString catalogueBarcode(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')); }
 
@@ -226,7 +246,7 @@ void openShop(const QString& folder) {
     if (!Db::main().open(file, &error)) throw DbError(error, file);
     const Db& db = Db::main();
     if (db.checkopensql(QStringLiteral("SELECT 版本 FROM bench_marker")) &&
-        db.scalar(QStringLiteral("SELECT 版本 FROM bench_marker")).toString() == kMarker)
+        db.scalar(QStringLiteral("SELECT 版本 FROM bench_marker")).toString() == marker())
         return;
     // Missing or from another generator: start again.
     Db::main().close();
@@ -239,7 +259,10 @@ void openShop(const QString& folder) {
 }
 QString folder() {
     const QByteArray env = qgetenv("BENCH_DATA");
-    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data") : QString::fromLocal8Bit(env);
+    const QString base = env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data") : QString::fromLocal8Bit(env);
+    // A shop of another size beside the usual one, so switching sizes does not write it again.
+    if (products() == kDefaultProducts && lines() == kDefaultLines) return base;
+    return base + QStringLiteral("/%1p-%2l").arg(products()).arg(lines());
 }
 
 int runOnShop(int argc, char** argv) {

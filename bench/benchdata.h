@@ -6,6 +6,9 @@
 #include <QString>
 
 class Db;
+namespace benchmark::internal {
+class Benchmark;
+}
 
 namespace BenchData {
 // Where the shops are kept: $BENCH_DATA, else bench-data beside the benchmark.
@@ -14,7 +17,13 @@ QString folder();
 int runOnShop(int argc, char** argv);
 // Points appDir() at folder, opens Db::main() on the shop's file, generating it when missing.
 void openShop(const QString& folder);
-// A product code of the shop, 0 <= i < 20,000 (of the catalogue, < 100,000).
+// The shop's size: BENCH_PRODUCTS products (20,000) and BENCH_LINES movement lines (1,000,000).
+// Another size is kept in a folder of its own under folder().
+int products();
+int lines();
+// Adds min and max to the statistics of repeated runs (--benchmark_repetitions=N).
+void minMax(benchmark::internal::Benchmark* b);
+// A product code of the shop, 0 <= i < products() (of the catalogue, < 100,000).
 QString productCode(int i);
 // A partner code, 0 <= i < 5,000 (customers below 4,500, suppliers above); document numbers.
 QString partnerCode(int i);

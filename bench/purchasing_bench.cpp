@@ -12,13 +12,14 @@
 #include "benchdata.h"
 #include "common/db.h"
 #include "common/docnumber.h"
+#include "common/stock.h"
 
 namespace {
 
 QList<QVariantMap> thousandLines(int run) {
     QList<QVariantMap> lines;
     for (int i = 0; i < 1000; ++i) {
-        const int p = (i * 7919 + run * 31) % 20000;
+        const int p = (i * 7919 + run * 31) % BenchData::products();
         const double cost = 1 + p % 97;
         // Every tenth line is a variant the catalogue does not have yet.
         const QString barcode = i % 10 == 0 ? QStringLiteral("NEW%1-%2").arg(run).arg(i)
@@ -31,16 +32,33 @@ QList<QVariantMap> thousandLines(int run) {
     return lines;
 }
 
-// Saves and rolls back: the shop stays as generated.
+// The order removed again after a timed save, with the variants it made, and the pending changes
+// folded: the next save starts from the state the first did.
+void removeOrder(const Db& db, const QString& number) {
+    Db::Transaction tx(db);
+    for (const char* t : {"采购明细记录表", "采购明细表", "供应商余额明细账"})
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE 单号 = :n").arg(QString::fromUtf8(t)), {{"n", number}});
+    db.exec(QStringLiteral("DELETE FROM 供应商余额明细账 WHERE 进货单号 = :n"), {{"n", number}});
+    db.exec(QStringLiteral("DELETE FROM 颜色尺码表 WHERE 条码 LIKE 'NEW%'"));
+    db.exec(QStringLiteral("DELETE FROM 日志表 WHERE 操作 LIKE '%' || :n || '%'"), {{"n", number}});
+    tx.commit();
+    Stock::foldPending(db);
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+// The save as the shop waits for it: begun, written and committed (the commit writes the log).
+// Start state: nothing pending, the log copied into the file; the order is removed after each
+// timed save, untimed.
 void BM_SaveThousandLineOrder(benchmark::State& state) {
     const Db& db = Db::main();
     Purchase::SaveContext ctx;
     ctx.user = QStringLiteral("管理员");
     ctx.department = QStringLiteral("总仓");
     int run = 0;
+    Stock::foldPending(db);
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     for (auto _ : state) {
         const QList<QVariantMap> lines = thousandLines(run++);
-        Db::Transaction outer(db);
         DocNumberUser u;
         u.currentUser = ctx.user;
         Purchase::Header h;
@@ -58,30 +76,36 @@ void BM_SaveThousandLineOrder(benchmark::State& state) {
         t.start();
         benchmark::DoNotOptimize(Purchase::save(db, h, lines, ctx, false));
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        // outer rolls back here, untimed
+        removeOrder(db, h.number);
     }
 }
-BENCHMARK(BM_SaveThousandLineOrder)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_SaveThousandLineOrder)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime()->Apply(BenchData::minMax);
 
-// The floor: 1,000 plain line inserts in one transaction, rolled back.
+// The floor: 1,000 plain line inserts in one transaction, committed, from the same start state.
 void BM_ThousandInsertsFloor(benchmark::State& state) {
     const Db& db = Db::main();
+    Stock::foldPending(db);
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     for (auto _ : state) {
-        Db::Transaction outer(db);
         QElapsedTimer t;
         t.start();
-        QSqlQuery q(db.handle());
-        q.prepare(QStringLiteral("INSERT INTO 采购明细记录表(单号,商品编号,数量,实价) VALUES('JHX',?,?,?)"));
-        for (int i = 0; i < 1000; ++i) {
-            q.bindValue(0, BenchData::productCode(i));
-            q.bindValue(1, 1);
-            q.bindValue(2, 2.0);
-            q.exec();
+        {
+            Db::Transaction tx(db);
+            QSqlQuery q(db.handle());
+            q.prepare(QStringLiteral("INSERT INTO 采购明细记录表(单号,商品编号,数量,实价) VALUES('JHX',?,?,?)"));
+            for (int i = 0; i < 1000; ++i) {
+                q.bindValue(0, BenchData::productCode(i));
+                q.bindValue(1, 1);
+                q.bindValue(2, 2.0);
+                q.exec();
+            }
+            tx.commit();
         }
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        removeOrder(db, QStringLiteral("JHX"));
     }
 }
-BENCHMARK(BM_ThousandInsertsFloor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_ThousandInsertsFloor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime()->Apply(BenchData::minMax);
 
 // Arg: 0 a name (11 products), 1 a code prefix (10), 2 nothing found, 3 a 规格 every
 // product has (20,000), 4 initials every product has (20,000).

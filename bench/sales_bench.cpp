@@ -11,11 +11,14 @@
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/sales.h"
+#include "common/stock.h"
 
 namespace {
 
 // A keyword over codes: "SP00123" matches 10 products, "SP0012" 100; each with its variants.
+// Starts with nothing pending (folded), so runs in a row time the same thing.
 void BM_ChooserKeywordSearch(benchmark::State& state, const char* keyword) {
+    Stock::foldPending(Db::main());
     Chooser::Query q;
     q.warehouse = QStringLiteral("总仓");
     q.text = QString::fromUtf8(keyword);
@@ -23,8 +26,35 @@ void BM_ChooserKeywordSearch(benchmark::State& state, const char* keyword) {
     for (auto _ : state) rows += Chooser::rows(Db::main(), q).size();
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_ChooserKeywordSearch, ten_products, "SP00123")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ChooserKeywordSearch, hundred_products, "SP0012")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChooserKeywordSearch, ten_products, "SP00123")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
+BENCHMARK_CAPTURE(BM_ChooserKeywordSearch, hundred_products, "SP0012")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
+
+// The same with the changes of 2,000 sold lines pending (half a minute of a very busy shop
+// between two idle folds), folded again afterwards.
+void BM_ChooserKeywordSearchPending(benchmark::State& state) {
+    const Db& db = Db::main();
+    Stock::foldPending(db);
+    {
+        Db::Transaction tx(db);
+        QSqlQuery q(db.handle());
+        q.prepare(QStringLiteral("insert into 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
+                                 "values('XSPEND',?,'红','S','',' ',1,'总仓',-1)"));
+        for (int i = 0; i < 2000; ++i) {
+            q.bindValue(0, BenchData::productCode(i * 7919 % BenchData::products()));
+            q.exec();
+        }
+        tx.commit();
+    }
+    Chooser::Query q;
+    q.warehouse = QStringLiteral("总仓");
+    q.text = QStringLiteral("SP0012");
+    qint64 rows = 0;
+    for (auto _ : state) rows += Chooser::rows(db, q).size();
+    state.counters["rows"] = double(rows) / double(state.iterations());
+    db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 = 'XSPEND'"));
+    Stock::foldPending(db);
+}
+BENCHMARK(BM_ChooserKeywordSearchPending)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // The floor: reading the same products' 商品表 rows and their variant rows.
 void BM_ChooserFloor(benchmark::State& state) {
@@ -32,7 +62,7 @@ void BM_ChooserFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(Db::main().rows(QStringLiteral(
             "select * from 商品表 p join 颜色尺码表 v on v.商品编号 = p.商品编号 where p.商品编号 like '%SP0012%'")));
 }
-BENCHMARK(BM_ChooserFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // Saving a 1,000-line order: header, lines, a payment row and the log row in one transaction.
 void BM_SaveThousandLineOrder(benchmark::State& state) {
@@ -40,7 +70,7 @@ void BM_SaveThousandLineOrder(benchmark::State& state) {
     const DocNumberUser user{QStringLiteral("管理员"), QString(), false, 6};
     QList<Sales::Line> lines;
     for (int i = 0; i < 1000; ++i) {
-        const int p = i * 7919 % 20000;
+        const int p = i * 7919 % BenchData::products();
         lines << Sales::Line{{"商品编号", BenchData::productCode(p)}, {"pinming", QStringLiteral("商品%1").arg(p)},
                              {"yanse", QStringLiteral("红")}, {"chima", QStringLiteral("S")},
                              {"tiaoma", QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(0)},
@@ -56,6 +86,7 @@ void BM_SaveThousandLineOrder(benchmark::State& state) {
     h.total = 9500;
     h.paid = 5000;
     QStringList numbers;
+    Stock::foldPending(db);
     for (auto _ : state) {
         state.PauseTiming();
         h.number = DocNumber::reserve(db, QStringLiteral("销售记录表"), QDate(2026, 3, 16), QStringLiteral("运费"),
@@ -72,6 +103,7 @@ void BM_SaveThousandLineOrder(benchmark::State& state) {
     }
     db.exec(QStringLiteral("DELETE FROM 日志表 WHERE 操作 LIKE '新建销售单，单号：%'"));
     tx.commit();
+    Stock::foldPending(db);
 }
 BENCHMARK(BM_SaveThousandLineOrder)->Unit(benchmark::kMillisecond);
 
@@ -83,7 +115,7 @@ void BM_InsertThousandLinesFloor(benchmark::State& state) {
         QSqlQuery q(db.handle());
         q.prepare(QStringLiteral("insert into 销售记录明细表(单号,商品编号,颜色,尺码,条码,数量,发货仓库,有效) values('XSFLOOR',?,'红','S',?,1,'总仓',-1)"));
         for (int i = 0; i < 1000; ++i) {
-            const int p = i * 7919 % 20000;
+            const int p = i * 7919 % BenchData::products();
             q.bindValue(0, BenchData::productCode(p));
             q.bindValue(1, QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(0));
             q.exec();
@@ -91,6 +123,7 @@ void BM_InsertThousandLinesFloor(benchmark::State& state) {
         tx.commit();
     }
     db.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 = 'XSFLOOR'"));
+    Stock::foldPending(db);
 }
 BENCHMARK(BM_InsertThousandLinesFloor)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <limits>
+#include <sqlite3.h>
 
 #include "backoffice/core/summarypanel.h"
 #include "benchdata.h"
@@ -61,12 +62,12 @@ qint64 fetchAll(const QString& sql, const Params& params = {}, const Db& db = Db
 // ---- One product ----
 
 void BM_OneProductStock(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), 20000);
+    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
     int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(Stock::loadkucun_number(Db::main(), BenchData::productCode(i++ * 7919 % 20000)));
+    for (auto _ : state) benchmark::DoNotOptimize(Stock::loadkucun_number(Db::main(), BenchData::productCode(i++ * 7919 % BenchData::products())));
     Pending::label(state);
 }
-BENCHMARK(BM_OneProductStock)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneProductStock)->Arg(0)->Arg(2000)->Arg(20000)->ArgName("pending")->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 void BM_OneProductUnion(benchmark::State& state) {
     Stock::Grouping g;
@@ -75,7 +76,7 @@ void BM_OneProductUnion(benchmark::State& state) {
     g.fromLines = true;
     const QString sql = Stock::groupedSql(g);
     int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"code", BenchData::productCode(i++ * 7919 % 20000)}}));
+    for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"code", BenchData::productCode(i++ * 7919 % BenchData::products())}}));
 }
 BENCHMARK(BM_OneProductUnion)->Unit(benchmark::kMicrosecond);
 
@@ -84,7 +85,7 @@ void BM_OneProductFloor(benchmark::State& state) {
     const QString sql = QString::fromUtf8(kLineSums).arg(QStringLiteral(" WHERE 商品编号 = :c COLLATE NOCASE"));
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Db::main().scalar(sql, {{"c", BenchData::productCode(i++ * 7919 % 20000)}}));
+        benchmark::DoNotOptimize(Db::main().scalar(sql, {{"c", BenchData::productCode(i++ * 7919 % BenchData::products())}}));
 }
 BENCHMARK(BM_OneProductFloor)->Unit(benchmark::kMicrosecond);
 
@@ -102,18 +103,18 @@ Stock::Grouping allVariants(bool fromLines = false) {
 
 // The kept figures, in memory (Stock::groupedTable): one connection, one thread.
 void BM_AllVariantsStock(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), 20000);
+    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
     const Stock::Grouping g = allVariants();
     qint64 rows = 0;
     for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
     state.counters["rows"] = double(rows) / double(state.iterations());
     Pending::label(state);
 }
-BENCHMARK(BM_AllVariantsStock)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllVariantsStock)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // The kept figures as one statement (Stock::groupedSql), every row fetched.
 void BM_AllVariantsStockStatement(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), 20000);
+    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
     const QString sql = Stock::groupedSql(allVariants());
     qint64 rows = 0;
     for (auto _ : state) rows += fetchAll(sql);
@@ -151,11 +152,42 @@ void BM_AllVariantsUnionReaders(benchmark::State& state) {
 }
 BENCHMARK(BM_AllVariantsUnionReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_AllLinesFloor(benchmark::State& state) {
+// A reference, not what a window does: six plain totals over every line, no grouping at all.
+void BM_LinesSixPlainTotals(benchmark::State& state) {
     const QString sql = QString::fromUtf8(kLineSums).arg(QString());
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql));
 }
-BENCHMARK(BM_AllLinesFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinesSixPlainTotals)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
+
+// The second reference: what a peer without kept figures runs, one grouped SQL over the lines
+// (every variant in every warehouse), every row fetched.
+void BM_LinesGroupedSql(benchmark::State& state) {
+    const QString sql = Stock::groupedSql(allVariants(true));
+    qint64 rows = 0;
+    for (auto _ : state) rows += fetchAll(sql);
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_LinesGroupedSql)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(BenchData::minMax);
+
+// The floor of a whole-shop read of the kept figures: a bare scan of the kept rows, every column
+// read, nothing done with the values.
+void BM_KeptBareScan(benchmark::State& state) {
+    sqlite3* h = Db::main().sqliteHandle();
+    Stock::foldPending(Db::main());
+    qint64 rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT * FROM 当前库存表", -1, &st, nullptr);
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(sqlite3_column_value(st, i));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_KeptBareScan)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // ---- One warehouse, filtered by category ----
 
@@ -199,14 +231,14 @@ QString chooserSql(bool withStock) {
 }
 
 void BM_ChooserSearch(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), 20000);
+    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
     const QString sql = chooserSql(true);
     qint64 rows = 0;
     for (auto _ : state) rows += fetchAll(sql, {{"kw", QStringLiteral("%商品123%")}});
     state.counters["rows"] = double(rows) / double(state.iterations());
     Pending::label(state);
 }
-BENCHMARK(BM_ChooserSearch)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserSearch)->Arg(0)->Arg(2000)->Arg(20000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 void BM_ChooserSearchFloor(benchmark::State& state) {
     const QString sql = chooserSql(false);
@@ -214,7 +246,7 @@ void BM_ChooserSearchFloor(benchmark::State& state) {
     for (auto _ : state) rows += fetchAll(sql, {{"kw", QStringLiteral("%商品123%")}});
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_ChooserSearchFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserSearchFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // The union's way: the found products' stock one by one.
 void BM_ChooserSearchUnion(benchmark::State& state) {
@@ -243,16 +275,22 @@ Db& catalogue() {
     return db;
 }
 
+// The kept keys of the variant row v (blank parts are kept as "").
+QString keptVariant() {
+    QStringList terms;
+    for (const char* c : {"颜色", "尺码", "条码", "批次"})
+        terms << QStringLiteral("k.%1 = %2").arg(QString::fromUtf8(c), Stock::variantPart(QStringLiteral("v.") + QString::fromUtf8(c)));
+    return terms.join(QStringLiteral(" AND "));
+}
+
 QString scanSql(bool withStock) {
     return QStringLiteral("SELECT v.商品编号, p.品名, p.单价, v.颜色, v.尺码%1 FROM 颜色尺码表 v JOIN 商品表 p ON p.商品编号 = v.商品编号 "
                           "WHERE v.条码 = :bc LIMIT 1")
-        .arg(withStock ? QStringLiteral(", (SELECT coalesce(sum(期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量),0) "
-                                        "FROM 当前库存表 k WHERE k.商品编号 = v.商品编号 AND k.颜色 IS v.颜色 AND k.尺码 IS v.尺码 "
-                                        "AND k.条码 IS v.条码 AND k.批次 IS v.批次 AND k.仓库 = :wh)"
+        .arg(withStock ? QString(", (SELECT coalesce(sum(期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量),0) "
+                                        "FROM 当前库存表 k WHERE k.商品编号 = v.商品编号 AND " + keptVariant() + " AND k.仓库 = :wh)"
                                         // and the changes not folded yet
                                         " + (SELECT coalesce(sum(期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量),0) "
-                                        "FROM 当前库存变动 k WHERE k.商品编号 = v.商品编号 AND k.颜色 IS v.颜色 AND k.尺码 IS v.尺码 "
-                                        "AND k.条码 IS v.条码 AND k.批次 IS v.批次 AND k.仓库 = :wh) AS 库存数")
+                                        "FROM 当前库存变动 k WHERE k.商品编号 = v.商品编号 AND " + keptVariant() + " AND k.仓库 = :wh) AS 库存数")
                        : QString());
 }
 
@@ -330,7 +368,7 @@ BENCHMARK(BM_CashDeskPickerByCode)->Unit(benchmark::kMicrosecond);
 // ---- The summary panel ----
 
 void BM_SummaryRefresh(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), 20000);
+    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
     for (auto _ : state) benchmark::DoNotOptimize(RefreshSummary(Db::main(), QDate(2026, 3, 16)).lowStock);
     Pending::label(state);
 }
@@ -366,7 +404,7 @@ void BM_SaveDocument(benchmark::State& state) {
         QSqlQuery insert(db.handle());
         if (preparedOnce) insert.prepare(lineSql);
         for (int i = 0; i < lines; ++i) {
-            const int p = (n * lines + i) * 7919 % 20000;
+            const int p = (n * lines + i) * 7919 % BenchData::products();
             const Params values{{"n", number}, {"c", BenchData::productCode(p)}, {"b", QStringLiteral("69%1").arg(p, 8, 10, QLatin1Char('0'))}};
             if (!preparedOnce) {
                 db.exec(lineSql, values);
@@ -416,7 +454,7 @@ void BM_SaveDocumentCheckpoint(benchmark::State& state) {
         QSqlQuery insert(db.handle());
         insert.prepare(lineSql);
         for (int i = 0; i < lines; ++i) {
-            const int p = (n * lines + i) * 7919 % 20000;
+            const int p = (n * lines + i) * 7919 % BenchData::products();
             insert.bindValue(0, number);
             insert.bindValue(1, BenchData::productCode(p));
             insert.bindValue(2, QStringLiteral("69%1").arg(p, 8, 10, QLatin1Char('0')));
@@ -446,7 +484,7 @@ void BM_FoldPending(benchmark::State& state) {
         insert.prepare(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效) "
                                       "VALUES('XSFOLD',?,' ',' ',' ',' ',1,1,'总仓',-1)"));
         for (int i = 0; i < n; ++i) {
-            insert.bindValue(0, BenchData::productCode(i * 7919 % 20000));
+            insert.bindValue(0, BenchData::productCode(i * 7919 % BenchData::products()));
             insert.exec();
         }
         tx.commit();

@@ -34,7 +34,7 @@ Figures figures(const Db& db, const QString& user) {
         QStringLiteral("select h.编号 as id,"
                        "(select sum(d.实价*d.数量) from 销售记录明细表 d where d.单号=h.单号) as s,"
                        "(select sum(p.付款金额) from 客户余额明细账 p where p.单号=h.单号) as r "
-                       "from 销售记录表 h where h.操作员=:u and h.有效=-1 and coalesce(h.已结算,0)=0 order by h.编号"),
+                       "from 销售记录表 h where h.操作员=:u and h.有效<>0 and coalesce(h.已结算,0)=0 order by h.编号"),
         {{QStringLiteral("u"), user}});
     for (const Row& r : rows) {
         f.ids << r.value(QStringLiteral("id")).toLongLong();
@@ -73,7 +73,7 @@ Result settle(const Db& db, const QString& user, const QString& shiftStart, cons
         // Exactly the sales this row counted: one saved meanwhile waits for the next shift, and one
         // settled elsewhere meanwhile would be counted twice.
         for (qint64 id : f.ids)
-            if (db.update(QStringLiteral("update 销售记录表 set 已结算=-1 where 编号=:id and 有效=-1 and "
+            if (db.update(QStringLiteral("update 销售记录表 set 已结算=-1 where 编号=:id and 有效<>0 and "
                                          "coalesce(已结算,0)=0"),
                           {{QStringLiteral("id"), id}}) != 1)
                 return Result::Changed;

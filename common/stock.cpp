@@ -3,7 +3,6 @@
 #include "common/db.h"
 #include "common/oplog.h"
 #include "common/sqlfunctions.h"
-#include "common/stocksnapshot.h"
 
 #include <QHash>
 #include <QSet>
@@ -53,10 +52,26 @@ constexpr Source kSources[] = {
     {"生成", "拆装记录明细表", "数量", "生成", "仓库", "进价", "日期", "拆装类别 = '生成'"},
 };
 
+// 颜色, 尺码, 条码 and 批次 left blank are one variant however they were stored: the entry windows
+// store "", the blanking commands " ", old rows null. Every figure counts them as "".
+constexpr const char* kBlankParts[] = {"颜色", "尺码", "条码", "批次"};
+
+bool isBlankPart(const QString& column) {
+    for (const char* b : kBlankParts)
+        if (column == QString::fromUtf8(b)) return true;
+    return false;
+}
+
+// A variant part as the stock counts it; expr is the stored value (a column, "NEW.颜色").
+QString partValue(const QString& expr) {
+    return QStringLiteral("CASE WHEN %1 IS NULL OR %1 IN ('',' ') THEN '' ELSE %1 END").arg(expr);
+}
+
 QString branch(const Source& s, const UnionOptions& o) {
     QString sql = QStringLiteral("SELECT 商品编号");
     if (!o.quantitiesOnly) {
-        sql += QStringLiteral(", 颜色, 尺码, 条码, 批次, ");
+        for (const char* b : kBlankParts) sql += QStringLiteral(", %1 AS %2").arg(partValue(QString::fromUtf8(b)), QString::fromUtf8(b));
+        sql += QStringLiteral(", ");
         // Opening stock falls before any period a caller selects.
         sql += s.dateColumn ? QStringLiteral("时间") : QStringLiteral("'2001-01-01 01:01:01'");
         sql += QStringLiteral(" AS 时间");
@@ -89,6 +104,8 @@ QString branch(const Source& s, const UnionOptions& o) {
 
 }  // namespace
 
+QString variantPart(const QString& expr) { return partValue(expr); }
+
 QString unionSql(const UnionOptions& options) {
     QStringList parts;
     for (const Source& s : kSources) parts << branch(s, options);
@@ -102,10 +119,11 @@ QString formula(const QString& p) {
 namespace {
 constexpr const char* kKeptTable = "当前库存表";
 constexpr const char* kPendingTable = "当前库存变动";
-constexpr const char* kSnapshotTable = "当前库存快照";
 // Pending changes are folded inside a save once this many wait: when no timer folds them, the
 // table still never grows without end.
 constexpr int kFoldInSaveFrom = 50000;
+// The pending rows one fold transaction takes: under the write lock no longer than a large save.
+constexpr int kFoldBatch = 1000;
 constexpr const char* kKeyList = "商品编号,颜色,尺码,条码,批次,仓库";
 
 // GROUP BY terms for the caller's keys: a product code is one code whatever its letter case.
@@ -116,8 +134,13 @@ QString groupTerms(const QStringList& keys) {
 }
 constexpr const char* kVariantKeys[] = {"商品编号", "颜色", "尺码", "条码", "批次"};
 
-// A kept key column as the readers hand it out: the table stores null as the empty blob.
-QString keyColumn(const QString& column) { return QStringLiteral("nullif(%1,X'')").arg(column); }
+// A kept key column as the readers hand it out. A key cannot be null, so the kept tables store
+// null as the empty blob and any blob behind a zero byte: no two stored values meet.
+}  // namespace
+QString keyColumn(const QString& column) {
+    return QStringLiteral("CASE WHEN typeof(%1)<>'blob' THEN %1 WHEN length(%1)=0 THEN NULL ELSE substr(%1,2) END").arg(column);
+}
+namespace {
 
 // The stock formula over the kept sums.
 QString keptFormula() { return QStringLiteral("期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量"); }
@@ -242,6 +265,7 @@ QString branchColumn(const Source& s, const QString& key) {
     if (key == QStringLiteral("进价")) return QString::fromUtf8(s.cost);
     if (key == QStringLiteral("备注")) return QStringLiteral("'%1'").arg(QString::fromUtf8(s.tag));
     if (key == QStringLiteral("时间") && !s.dateColumn) return QStringLiteral("'2001-01-01 01:01:01'");
+    if (isBlankPart(key)) return partValue(key);
     return key;
 }
 
@@ -368,6 +392,23 @@ QVariant readKey(std::string_view key, size_t& pos) {
         return QByteArray(p, qsizetype(len));
     }
     }
+}
+
+// A kept key as stored (keyColumn), as appendKey writes the value it stands for.
+void appendStoredKey(std::string& key, sqlite3_value* v) {
+    if (sqlite3_value_type(v) != SQLITE_BLOB) {
+        appendKey(key, v);
+        return;
+    }
+    const int n = sqlite3_value_bytes(v);
+    if (n == 0) {
+        key += 'n';
+        return;
+    }
+    key += 'b';
+    const quint32 len = quint32(n - 1);
+    key.append(reinterpret_cast<const char*>(&len), sizeof len);
+    key.append(static_cast<const char*>(sqlite3_value_blob(v)) + 1, size_t(n - 1));
 }
 
 // Moves past one value appendKey wrote at pos.
@@ -659,169 +700,6 @@ bool hasPending(sqlite3* h) {
 void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
                   const std::unordered_set<std::string>* skipCodes);
 
-// A packed key value as appendKey writes it.
-void appendPacked(std::string& key, const Snapshot::Value& v) {
-    key += v.tag;
-    if (v.tag == 'd') key.append(reinterpret_cast<const char*>(&v.number), sizeof v.number);
-    else if (v.tag == 'i') key.append(reinterpret_cast<const char*>(&v.integer), sizeof v.integer);
-    else if (v.tag != 'n') {
-        key.append(reinterpret_cast<const char*>(&v.len), sizeof v.len);
-        key.append(v.data, v.len);
-    }
-}
-
-// A kept row's five keys (颜色 尺码 条码 批次 仓库) as appendKey writes them, from the columns
-// first.. of a statement; the empty blob is the kept tables' null.
-void appendStoredKeys(std::string& key, sqlite3_stmt* st, int first) {
-    for (int i = first; i < first + 5; ++i) {
-        sqlite3_value* v = sqlite3_column_value(st, i);
-        if (sqlite3_value_type(v) == SQLITE_BLOB && sqlite3_value_bytes(v) == 0) key += 'n';
-        else appendKey(key, v);
-    }
-}
-
-// The whole shop (or one warehouse) from the packed kept rows, the pending changes added in
-// memory. False when the packed rows do not cover every kept row (a file the upgrade has not
-// reached, or a product not yet packed again): the caller then reads the kept table.
-bool readSnapshotPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QVariantMap& params, Collector& c,
-                      bool eachRowAGroup) {
-    // Where each of the caller's keys lies among the five packed ones.
-    constexpr const char* kPackedKeys[] = {"颜色", "尺码", "条码", "批次", "仓库"};
-    std::vector<int> order;
-    for (const QString& k : otherKeys)
-        for (int i = 0; i < 5; ++i)
-            if (k == QString::fromUtf8(kPackedKeys[i])) order.push_back(i);
-    if (order.size() != size_t(otherKeys.size())) return false;
-
-    // Only one warehouse: its packed value, compared by bytes (as 仓库 = CAST(:wh AS TEXT)).
-    std::string warehouse;
-    const bool oneWarehouse = !g.source.warehouseParam.isEmpty();
-    if (oneWarehouse) {
-        // (bound by name with or without its colon, as bindAll takes either)
-        QString name = g.source.warehouseParam;
-        if (name.startsWith(QLatin1Char(':'))) name.remove(0, 1);
-        const QVariant value = params.contains(name) ? params.value(name) : params.value(QLatin1Char(':') + name);
-        if (value.isNull() || value.typeId() != QMetaType::QString) return false;  // compared as the statement would
-        const QByteArray text = value.toString().toUtf8();
-        const auto len = quint32(text.size());
-        warehouse += 't';
-        warehouse.append(reinterpret_cast<const char*>(&len), sizeof len);
-        warehouse.append(text.constData(), size_t(text.size()));
-    }
-
-    sqlite3_stmt* st = nullptr;
-    sqlite3_int64 keptRows = -1;
-    if (sqlite3_prepare_v2(h, "SELECT count(*) FROM 当前库存表", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        keptRows = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    if (keptRows < 0) return false;
-
-    // The pending changes by full key (code folded, then the five keys).
-    struct Change {
-        double q[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        qint64 rows = 0;
-        int product = -1;
-        bool met = false;  // added to a kept row
-        std::string key;   // the five keys
-    };
-    std::unordered_map<std::string, Change, BytesHash, BytesEq> pending;
-    std::unordered_set<std::string, BytesHash, BytesEq> pendingCodes;
-    std::vector<std::string> pendingOrder;
-    {
-        const char* sql = "SELECT 商品编号, 颜色, 尺码, 条码, 批次, 仓库, 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, 调入数量, "
-                          "拆开数量, 生成数量, 行数 FROM 当前库存变动 ORDER BY ID";
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            return false;
-        }
-        const auto done = qScopeGuard([&] { sqlite3_finalize(st); });
-        std::string code, keys;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            code.clear();
-            appendCodeKey(code, sqlite3_column_value(st, 0));
-            keys.clear();
-            appendStoredKeys(keys, st, 1);
-            pendingCodes.insert(code);
-            auto [it, fresh] = pending.try_emplace(code + keys);
-            Change& ch = it->second;
-            if (fresh) {
-                const auto p = c.products->find(std::string_view(code));
-                ch.product = p == c.products->end() ? -1 : p->second;
-                ch.key = keys;
-                pendingOrder.push_back(it->first);
-            }
-            for (int i = 0; i < 8; ++i) ch.q[i] += sqlite3_column_double(st, 6 + i);
-            ch.rows += sqlite3_column_int64(st, 14);
-        }
-        if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
-    }
-
-    // The five keys of the row being added, as appendKey writes them, each at its place.
-    size_t at[6];
-    std::string five;
-    const auto put = [&](int product, const double* q) {
-        if (oneWarehouse && std::string_view(five).substr(at[4], at[5] - at[4]) != warehouse) return;
-        c.key.clear();
-        for (const int i : order) c.key.append(five, at[i], at[i + 1] - at[i]);
-        const int grp = eachRowAGroup ? c.add(product, 0) : c.group(product);
-        double* sums = c.groups[size_t(grp)].q;
-        for (int i = 0; i < 8; ++i) sums[i] += q[i];
-    };
-    const auto split = [&] {
-        size_t pos = 0;
-        for (int i = 0; i < 5; ++i) {
-            at[i] = pos;
-            skipKey(five, pos);
-        }
-        at[5] = pos;
-    };
-
-    std::string code, full;
-    bool codePending = false;
-    const qint64 read = Snapshot::read(h, [&](sqlite3_value* codeValue, const Snapshot::Row& r) {
-        // The rows of one product come together: its code is looked up once.
-        code.clear();
-        appendCodeKey(code, codeValue);
-        if (code != c.lastCode) {
-            c.lastCode = code;
-            const auto it = c.products->find(std::string_view(code));
-            c.lastProduct = it == c.products->end() ? -1 : it->second;
-            codePending = !pendingCodes.empty() && pendingCodes.count(code) > 0;
-        }
-        if (c.lastProduct < 0) return;  // a code missing from 商品表 counts nowhere
-        five.clear();
-        for (const Snapshot::Value& v : r.keys) appendPacked(five, v);
-        split();
-        if (!codePending) {
-            put(c.lastProduct, r.q);
-            return;
-        }
-        full = code + five;
-        const auto it = pending.find(std::string_view(full));
-        if (it == pending.end()) {
-            put(c.lastProduct, r.q);
-            return;
-        }
-        Change& ch = it->second;
-        ch.met = true;
-        if (r.rows + ch.rows <= 0) return;  // the pending changes took its last line away
-        double q[8];
-        for (int i = 0; i < 8; ++i) q[i] = r.q[i] + ch.q[i];
-        put(c.lastProduct, q);
-    });
-    if (read != keptRows) return false;
-    // Keys only pending changes have, in the order they came.
-    for (const std::string& k : pendingOrder) {
-        const Change& ch = pending.find(std::string_view(k))->second;
-        if (ch.met || ch.product < 0 || ch.rows <= 0) continue;
-        five = ch.key;
-        split();
-        put(ch.product, ch.q);
-    }
-    return true;
-}
-
 // The groups from the kept figures: a read of one row per variant and warehouse.
 void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
                   const QVariantMap& params, Part& part) {
@@ -861,8 +739,6 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
             c.keys.reserve(rows * 48);
         }
         sqlite3_finalize(count);
-        if (readSnapshotPart(h, g, otherKeys, params, c, eachRowAGroup)) return;
-        start();
     }
 
     // The keys as stored (null as the empty blob, turned back below): nullif() would copy every text.
@@ -918,11 +794,7 @@ void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Col
         }
         if (c.lastProduct < 0) continue;  // a code missing from 商品表 counts nowhere
         c.key.clear();
-        for (int i = 0; i < k; ++i) {
-            sqlite3_value* v = sqlite3_column_value(st, i);
-            if (sqlite3_value_type(v) == SQLITE_BLOB && sqlite3_value_bytes(v) == 0) c.key += 'n';
-            else appendKey(c.key, v);
-        }
+        for (int i = 0; i < k; ++i) appendStoredKey(c.key, sqlite3_column_value(st, i));
         if (eachRowAGroup) {
             c.lastGroup = c.add(c.lastProduct, 0);
         } else if (c.lastGroup < 0 || c.lastProduct != c.groups[size_t(c.lastGroup)].product || c.key != c.lastKey) {
@@ -1193,9 +1065,15 @@ QString counts(const Source& s, const QString& row) {
     return s.condition ? row + QLatin1Char('.') + QString::fromUtf8(s.condition) : QStringLiteral("1");
 }
 
-// A key value as the kept table stores it: null becomes the empty blob, as a key of the table's
-// primary key cannot be null. No line holds a blob, so the two never meet.
-QString keyValue(const QString& expr) { return QStringLiteral("coalesce(%1,X'')").arg(expr); }
+// A key value as the kept tables store it (keyColumn reads it back): null becomes the empty blob,
+// as a key of the table's primary key cannot be null, and a blob goes behind a zero byte, so that
+// null, '', ' ' and X'' stay four values. column: the line column it comes from, for the blank
+// variant parts counted as one.
+QString keyValue(const QString& expr, const QString& column) {
+    const QString blank = isBlankPart(column) ? QStringLiteral("%1 IS NULL OR %1 IN ('',' ') THEN ''").arg(expr)
+                                              : QStringLiteral("%1 IS NULL THEN X''").arg(expr);
+    return QStringLiteral("CASE WHEN %1 WHEN typeof(%2)='blob' THEN CAST(X'00'||%2 AS BLOB) ELSE %2 END").arg(blank, expr);
+}
 
 QString sumColumn(const Source& s) { return QString::fromUtf8(kSumNames[columnIndex(s)]); }
 
@@ -1203,14 +1081,57 @@ QString sumColumn(const Source& s) { return QString::fromUtf8(kSumNames[columnIn
 // writes the last pages only. sign: "" for a row that comes, "-" for one that goes.
 QString changeStatement(const Source& s, const QString& row, const QString& sign) {
     QStringList values;
-    for (const char* k : kVariantKeys) values << keyValue(row + QLatin1Char('.') + QString::fromUtf8(k));
-    values << keyValue(row + QLatin1Char('.') + QString::fromUtf8(s.warehouse));
+    for (const char* k : kVariantKeys) values << keyValue(row + QLatin1Char('.') + QString::fromUtf8(k), QString::fromUtf8(k));
+    values << keyValue(row + QLatin1Char('.') + QString::fromUtf8(s.warehouse), QString());
     return QStringLiteral("INSERT INTO 当前库存变动(商品编号,颜色,尺码,条码,批次,仓库,%1,行数) "
                           "SELECT %2,%6coalesce(%3.%4,0),%6 1 WHERE %5; ")
         .arg(sumColumn(s), values.join(QLatin1Char(',')), row, QString::fromUtf8(s.quantity), counts(s, row), sign);
 }
 QString addStatements(const Source& s, const QString& row) { return changeStatement(s, row, QString()); }
 QString takeStatements(const Source& s, const QString& row) { return changeStatement(s, row, QStringLiteral("-")); }
+
+// INSERT OR REPLACE and UPDATE OR REPLACE remove the row they push out without its delete trigger
+// on a connection with recursive_triggers off (sqlite3's default). So before a row takes the
+// number of a standing one, that row's take-out is put aside (当前库存替换); the delete trigger
+// clears it where it fires itself, and the insert or update that went through moves what is
+// left into the pending changes. An insert that is ignored or fails leaves nothing behind that
+// counts: a later row of that number sets it aside anew, and its delete clears it.
+constexpr const char* kReplacedTable = "当前库存替换";
+
+QString replacedTableSql() {
+    QStringList sums;
+    for (const char* n : kSumNames) sums << QStringLiteral("%1 REAL DEFAULT 0").arg(QString::fromUtf8(n));
+    return QStringLiteral("CREATE TABLE 当前库存替换 (表 TEXT, 行号 INTEGER, 商品编号, 颜色, 尺码, 条码, 批次, 仓库, %1, "
+                          "行数 INTEGER DEFAULT 0)")
+        .arg(sums.join(QStringLiteral(", ")));
+}
+
+QString clearSetAside(const QString& table, const QString& number) {
+    return QStringLiteral("DELETE FROM 当前库存替换 WHERE 表='%1' AND 行号=%2; ").arg(table, number);
+}
+
+// The standing row numbered NEW.编号, put aside as the pending change its removal makes.
+QString setAsideStatements(const QString& table, const std::vector<const Source*>& sources) {
+    QString sql = clearSetAside(table, QStringLiteral("NEW.编号"));
+    for (const Source* s : sources) {
+        QStringList values;
+        for (const char* k : kVariantKeys) values << keyValue(QString::fromUtf8(k), QString::fromUtf8(k));
+        values << keyValue(QString::fromUtf8(s->warehouse), QString());
+        sql += QStringLiteral("INSERT INTO 当前库存替换(表,行号,商品编号,颜色,尺码,条码,批次,仓库,%1,行数) "
+                              "SELECT '%2',编号,%3,-coalesce(%4,0),-1 FROM \"%2\" WHERE 编号=NEW.编号%5; ")
+                   .arg(sumColumn(*s), table, values.join(QLatin1Char(',')), QString::fromUtf8(s->quantity),
+                        s->condition ? QStringLiteral(" AND ") + QString::fromUtf8(s->condition) : QString());
+    }
+    return sql;
+}
+
+// What was put aside for the row numbered NEW.编号, now that it stands, into the pending changes.
+QString moveSetAsideStatements(const QString& table) {
+    const QString cols = QStringLiteral("商品编号,颜色,尺码,条码,批次,仓库,") + sumList() + QStringLiteral(",行数");
+    return QStringLiteral("INSERT INTO 当前库存变动(%1) SELECT %1 FROM 当前库存替换 WHERE 表='%2' AND 行号=NEW.编号; ")
+               .arg(cols, table) +
+           clearSetAside(table, QStringLiteral("NEW.编号"));
+}
 
 // Folds the pending rows (those up to :top where bounded) into the kept rows: their sums added per
 // key, a key whose 行数 comes to 0 gone, the rows folded deleted. The first pending row of a new
@@ -1235,18 +1156,21 @@ QStringList foldStatements(bool bounded) {
             QStringLiteral("DELETE FROM 当前库存变动%1").arg(upTo)};
 }
 
+// The last rowid of the next batch of pending rows, at most top; null when none waits up to top.
+QVariant batchEnd(const Db& db, const QVariant& top) {
+    const QVariant first = db.scalar(QStringLiteral("SELECT min(ID) FROM 当前库存变动"));
+    if (first.isNull() || top.isNull() || first.toLongLong() > top.toLongLong()) return {};
+    const QVariant end = db.scalar(QStringLiteral("SELECT ID FROM 当前库存变动 WHERE ID <= :top ORDER BY ID LIMIT 1 OFFSET :n"),
+                                   {{"top", top}, {"n", kFoldBatch - 1}});
+    return end.isNull() ? top : end;
+}
+
 // Folds inside the caller's write transaction; top bounds the pending rows taken (null: all).
-// The products the fold touched are packed again before their pending rows go.
 void fold(const Db& db, const QVariant& top) {
     const bool bounded = !top.isNull();
     const QStringList statements = foldStatements(bounded);
     const Params params = bounded ? Params{{"top", top}} : Params{};
-    db.exec(statements[0], params);
-    db.exec(statements[1], params);
-    Snapshot::repack(db.sqliteHandle(),
-                     QStringLiteral("商品编号 IN (SELECT 商品编号 FROM 当前库存变动%1)").arg(bounded ? QStringLiteral(" WHERE ID <= :top") : QString()),
-                     bounded ? top.toLongLong() : 0);
-    db.exec(statements[2], params);
+    for (const QString& sql : statements) db.exec(sql, params);
 }
 
 // Every column of the table that changes where or whether its lines count.
@@ -1281,9 +1205,27 @@ std::vector<Trigger> triggers() {
             out.push_back({name, QStringLiteral("CREATE TRIGGER \"%1\" AFTER %2 ON \"%3\" FOR EACH ROW BEGIN %4END")
                                       .arg(name, event, t.table, body)});
         };
+        const QString exists = QStringLiteral(" WHEN EXISTS (SELECT 1 FROM \"%1\" WHERE 编号=NEW.编号)").arg(t.table);
+        const QString setAside = QStringLiteral(" WHEN EXISTS (SELECT 1 FROM 当前库存替换 WHERE 表='%1' AND 行号=NEW.编号)").arg(t.table);
+        onDelete += clearSetAside(t.table, QStringLiteral("OLD.编号"));
         make(QStringLiteral("新增"), QStringLiteral("INSERT"), onInsert);
         make(QStringLiteral("删除"), QStringLiteral("DELETE"), onDelete);
         make(QStringLiteral("修改"), QStringLiteral("UPDATE OF ") + watchedColumns(t).join(QLatin1Char(',')), onUpdate);
+        // The row a replacing insert or update pushes out.
+        const auto before = [&](const QString& what, const QString& event, const QString& when) {
+            const QString name = QStringLiteral("库存_%1_%2").arg(t.table, what);
+            out.push_back({name, QStringLiteral("CREATE TRIGGER \"%1\" BEFORE %2 ON \"%3\" FOR EACH ROW%4 BEGIN %5END")
+                                      .arg(name, event, t.table, when, setAsideStatements(t.table, t.sources))});
+        };
+        const auto after = [&](const QString& what, const QString& event, const QString& body) {
+            const QString name = QStringLiteral("库存_%1_%2").arg(t.table, what);
+            out.push_back({name, QStringLiteral("CREATE TRIGGER \"%1\" AFTER %2 ON \"%3\" FOR EACH ROW%4 BEGIN %5END")
+                                      .arg(name, event, t.table, setAside, body)});
+        };
+        before(QStringLiteral("替换新增"), QStringLiteral("INSERT"), exists);
+        before(QStringLiteral("替换修改"), QStringLiteral("UPDATE OF 编号"), exists + QStringLiteral(" AND NEW.编号 IS NOT OLD.编号"));
+        after(QStringLiteral("替换新增后"), QStringLiteral("INSERT"), moveSetAsideStatements(t.table));
+        after(QStringLiteral("替换修改后"), QStringLiteral("UPDATE OF 编号"), moveSetAsideStatements(t.table));
     }
     return out;
 }
@@ -1313,6 +1255,13 @@ QString pendingTableSql() {
         .arg(sums.join(QStringLiteral(", ")));
 }
 
+constexpr const char* kPendingIndex = "ix_当前库存变动_商品编号";
+QString pendingIndexSql() { return QStringLiteral("CREATE INDEX %1 ON 当前库存变动(商品编号)").arg(QString::fromUtf8(kPendingIndex)); }
+QString indexSql(const Db& db) {
+    return db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name=:n"), {{"n", QString::fromUtf8(kPendingIndex)}})
+        .toString();
+}
+
 QString tableSql(const Db& db, const char* table) {
     return db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=:n"), {{"n", QString::fromUtf8(table)}})
         .toString();
@@ -1329,7 +1278,7 @@ bool keptTableCurrent(const Db& db) {
 // Creates the table where missing (or made again where it is of another layout) and every
 // trigger whose text is missing or other; tells whether the table was made and whether a trigger
 // was.
-void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger, bool* snapshotStale) {
+void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger) {
     *createdTable = !keptTableCurrent(db);
     if (*createdTable) {
         db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存表"));
@@ -1356,20 +1305,21 @@ void ensureKeptParts(const Db& db, bool* createdTable, bool* madeTrigger, bool* 
         db.exec(t.sql);
         *madeTrigger = true;
     }
-    // The packed copy: made again, and packed again, when its table or a trigger that keeps it
-    // honest was missing or other (kept rows may have changed without it meanwhile).
-    *snapshotStale = *createdTable || !Snapshot::formatCurrent(db.sqliteHandle());
-    if (tableSql(db, kSnapshotTable) != Snapshot::tableSql()) {
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存快照"));
-        db.exec(Snapshot::tableSql());
-        *snapshotStale = true;
+    if (tableSql(db, kReplacedTable) != replacedTableSql()) {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存替换"));
+        db.exec(replacedTableSql());
     }
-    for (const Snapshot::Trigger& t : Snapshot::triggers()) {
-        if (have.value(t.name) == t.sql) continue;
-        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(t.name));
-        db.exec(t.sql);
-        *snapshotStale = true;
+    // One product's pending rows are found by code, not by a scan of all of them.
+    if (indexSql(db) != pendingIndexSql()) {
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromUtf8(kPendingIndex)));
+        db.exec(pendingIndexSql());
     }
+    // A packed copy of the kept rows an earlier version kept beside them: the kept table alone
+    // reads the whole shop fast enough.
+    for (auto it = have.cbegin(); it != have.cend(); ++it)
+        if (it.key().startsWith(QStringLiteral("快照_当前库存表_")))
+            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(it.key()));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存快照"));
 }
 
 // The union's sums per variant and warehouse, codes missing from 商品表 included, as the kept
@@ -1411,8 +1361,10 @@ TallyMap tallyLines(sqlite3* h) {
     Tally* last = nullptr;
     for (const Source& s : kSources) {
         const int col = columnIndex(s);
-        QString sql = QStringLiteral("SELECT 商品编号, 颜色, 尺码, 条码, 批次, %1, %2 FROM %3")
-                          .arg(QString::fromUtf8(s.warehouse), QString::fromUtf8(s.quantity), QString::fromUtf8(s.table));
+        QString sql = QStringLiteral("SELECT 商品编号, %1, %2, %3, %4, %5, %6 FROM %7")
+                          .arg(partValue(QStringLiteral("颜色")), partValue(QStringLiteral("尺码")), partValue(QStringLiteral("条码")),
+                               partValue(QStringLiteral("批次")), QString::fromUtf8(s.warehouse), QString::fromUtf8(s.quantity),
+                               QString::fromUtf8(s.table));
         if (s.condition) sql += QStringLiteral(" WHERE ") + QString::fromUtf8(s.condition);
         last = nullptr;
         stepAll(h, sql, [&](sqlite3_stmt* st) {
@@ -1436,9 +1388,10 @@ bool same(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, 
 TallyMap readKept(sqlite3* h, bool withPending = true) {
     TallyMap m;
     std::string key;
-    stepAll(h, QStringLiteral("SELECT nullif(商品编号,X''), nullif(颜色,X''), nullif(尺码,X''), nullif(条码,X''), "
-                              "nullif(批次,X''), nullif(仓库,X''), 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, "
-                              "调入数量, 拆开数量, 生成数量, 行数 FROM 当前库存表"),
+    QStringList keys;
+    for (const QString& k : QString::fromUtf8(kKeyList).split(QLatin1Char(','))) keys << keyColumn(k);
+    const QString select = QStringLiteral("SELECT %1, %2, 行数 FROM ").arg(keys.join(QStringLiteral(", ")), sumList());
+    stepAll(h, select + QStringLiteral("当前库存表"),
             [&](sqlite3_stmt* st) {
                 key.clear();
                 appendRowKey(key, st);
@@ -1449,9 +1402,7 @@ TallyMap readKept(sqlite3* h, bool withPending = true) {
             });
     if (!withPending) return m;
     // The pending changes add to their key; a key they bring to 0 rows and 0 stock is gone.
-    stepAll(h, QStringLiteral("SELECT nullif(商品编号,X''), nullif(颜色,X''), nullif(尺码,X''), nullif(条码,X''), "
-                              "nullif(批次,X''), nullif(仓库,X''), 期初数量, 进货数量, 销售数量, 盘点数量差, 调出数量, "
-                              "调入数量, 拆开数量, 生成数量, 行数 FROM 当前库存变动 ORDER BY ID"),
+    stepAll(h, select + QStringLiteral("当前库存变动 ORDER BY ID"),
             [&](sqlite3_stmt* st) {
                 key.clear();
                 appendRowKey(key, st);
@@ -1476,37 +1427,13 @@ bool same(const Tally& a, const Tally& b) {
     return true;
 }
 
-// Whether the packed copy holds exactly the kept rows (the pending changes aside).
-bool snapshotMatches(sqlite3* h) {
-    const TallyMap kept = readKept(h, false);
-    TallyMap packed;
-    std::string key;
-    bool twice = false;
-    const qint64 n = Snapshot::read(h, [&](sqlite3_value* code, const Snapshot::Row& r) {
-        key.clear();
-        if (sqlite3_value_type(code) == SQLITE_BLOB && sqlite3_value_bytes(code) == 0) key += 'n';  // as readKept's nullif()
-        else appendCodeKey(key, code);
-        for (const Snapshot::Value& v : r.keys) appendPacked(key, v);
-        Tally& t = packed[key];
-        twice = twice || t.rows != 0;
-        for (int i = 0; i < 8; ++i) t.q[i] = r.q[i];
-        t.rows = r.rows;
-    });
-    if (n < 0 || twice || packed.size() != kept.size()) return false;
-    for (const auto& [k, t] : kept) {
-        const auto it = packed.find(std::string_view(k));
-        if (it == packed.end() || !same(it->second, t)) return false;
-    }
-    return true;
-}
-
 void bindKey(sqlite3_stmt* st, int first, std::string_view key) {
     size_t pos = 0;
     for (int i = 0; i < 6; ++i) {
         const char tag = key[pos++];
         const int idx = first + i;
         if (tag == 'n') {
-            sqlite3_bind_zeroblob(st, idx, 0);  // null as the kept table stores it
+            sqlite3_bind_zeroblob(st, idx, 0);  // null and blobs as the kept table stores them (keyColumn)
         } else if (tag == 'i' || tag == 'd') {
             if (tag == 'i') {
                 qint64 v;
@@ -1522,8 +1449,13 @@ void bindKey(sqlite3_stmt* st, int first, std::string_view key) {
             quint32 len;
             std::memcpy(&len, key.data() + pos, sizeof len);
             pos += sizeof len;
-            if (tag == 't') sqlite3_bind_text(st, idx, key.data() + pos, int(len), SQLITE_TRANSIENT);
-            else sqlite3_bind_blob(st, idx, key.data() + pos, int(len), SQLITE_TRANSIENT);
+            if (tag == 't') {
+                sqlite3_bind_text(st, idx, key.data() + pos, int(len), SQLITE_TRANSIENT);
+            } else {
+                std::string blob(1, '\0');
+                blob.append(key.data() + pos, len);
+                sqlite3_bind_blob(st, idx, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+            }
             pos += len;
         }
     }
@@ -1544,8 +1476,6 @@ double stockOf(const Tally& t) { return t.q[0] + t.q[1] - t.q[2] + t.q[3] - t.q[
 
 void writeKept(const Db& db, const TallyMap& lines) {
     sqlite3* h = db.sqliteHandle();
-    // The packed copy first: the kept table's triggers then find nothing to delete.
-    db.exec(QStringLiteral("DELETE FROM 当前库存快照"));
     db.exec(QStringLiteral("DELETE FROM 当前库存表"));
     db.exec(QStringLiteral("DELETE FROM 当前库存变动"));
     const char* sql =
@@ -1563,9 +1493,6 @@ void writeKept(const Db& db, const TallyMap& lines) {
         sqlite3_bind_int64(st, 15, t.rows);
         if (sqlite3_step(st) != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
     }
-    sqlite3_finalize(st);
-    st = nullptr;
-    Snapshot::repack(h);
 }
 
 }  // namespace
@@ -1585,10 +1512,11 @@ QString currentStockOf(const QString& codeExpr, const QString& warehouseParam) {
 
 void ensureKept(const Db& db) {
     Db::Transaction t(db, Db::Transaction::Immediate);
-    bool created = false, madeTrigger = false, stale = false;
-    ensureKeptParts(db, &created, &madeTrigger, &stale);
-    if (created) writeKept(db, tallyLines(db.sqliteHandle()));
-    else if (stale) Snapshot::repack(db.sqliteHandle());
+    bool created = false, madeTrigger = false;
+    ensureKeptParts(db, &created, &madeTrigger);
+    // A trigger made again: lines may have changed without it, or the kept keys were written
+    // another way by an earlier version. Either way the kept figures are filled again.
+    if (created || madeTrigger) writeKept(db, tallyLines(db.sqliteHandle()));
     t.commit();
     foldPending(db);
 }
@@ -1611,38 +1539,41 @@ bool foldPendingWhenIdle(const Db& db) {
 
 namespace {
 // Run by every document's commit (Db::Transaction), inside it: where no timer folds, the pending
-// changes are folded once many wait, so the table never grows without end. Rowids start again at
-// 1 once the table is empty, so the last one counts the rows. A file the upgrade has not reached
-// (no pending table) has nothing to fold.
+// changes are folded once many wait, so the table never grows without end: one batch, the oldest,
+// per save, so the save holds the lock little longer. Rows go from the front, so the first and the
+// last rowid count them. A file the upgrade has not reached (no pending table) has nothing to fold.
 void foldWhenMany(const Db& db) {
     sqlite3* h = db.sqliteHandle();
     // A transaction that only read (the check's, a report's) stays one that writes nothing.
     if (!h || sqlite3_txn_state(h, nullptr) != SQLITE_TXN_WRITE) return;
     sqlite3_stmt* st = nullptr;
-    sqlite3_int64 last = 0;
-    if (sqlite3_prepare_v2(h, "SELECT max(ID) FROM 当前库存变动", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        last = sqlite3_column_int64(st, 0);
+    sqlite3_int64 waiting = 0;
+    if (sqlite3_prepare_v2(h, "SELECT max(ID)-min(ID)+1 FROM 当前库存变动", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        waiting = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    if (last < kFoldInSaveFrom) return;
-    fold(db, QVariant());
+    if (waiting < kFoldInSaveFrom) return;
+    fold(db, batchEnd(db, db.scalar(QStringLiteral("SELECT max(ID) FROM 当前库存变动"))));
 }
 const bool kFoldOnCommit = (Db::setBeforeCommit(&foldWhenMany), true);
 }  // namespace
 
 int foldPending(const Db& db) {
     // Cheap when nothing waits: the last row of the rowid tree, no lock taken.
-    if (db.scalar(QStringLiteral("SELECT max(ID) FROM 当前库存变动")).isNull()) return 0;
-    Db::Transaction t(db, Db::Transaction::Immediate);
-    // Rows another connection appends after this read stay for the next fold (none can while this
-    // transaction holds the write lock; the bound keeps it right regardless).
     const QVariant top = db.scalar(QStringLiteral("SELECT max(ID) FROM 当前库存变动"));
-    if (top.isNull()) {
+    if (top.isNull()) return 0;
+    // Rows appended after this read stay for the next fold. Each batch is a transaction of its
+    // own: a save waits for one batch at most, not for everything that piled up.
+    int rows = 0;
+    for (;;) {
+        Db::Transaction t(db, Db::Transaction::Immediate);
+        const QVariant end = batchEnd(db, top);
+        if (end.isNull()) break;
+        rows += db.scalar(QStringLiteral("SELECT count(*) FROM 当前库存变动 WHERE ID <= :top"), {{"top", end}}).toInt();
+        fold(db, end);
         t.commit();
-        return 0;
+        if (end.toLongLong() >= top.toLongLong()) break;
     }
-    const int rows = db.scalar(QStringLiteral("SELECT count(*) FROM 当前库存变动 WHERE ID <= :top"), {{"top", top}}).toInt();
-    fold(db, top);
-    t.commit();
     return rows;
 }
 
@@ -1656,14 +1587,13 @@ namespace {
 // Whether the table and every trigger stand as this program makes them.
 bool keptInPlace(const Db& db) {
     if (!keptTableCurrent(db) || tableSql(db, kPendingTable) != pendingTableSql() ||
-        tableSql(db, kSnapshotTable) != Snapshot::tableSql())
+        tableSql(db, kReplacedTable) != replacedTableSql() || indexSql(db) != pendingIndexSql() ||
+        !tableSql(db, "当前库存快照").isEmpty())
         return false;
     QHash<QString, QString> have;
     for (const Row& r : db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'")))
         have.insert(r.value(QStringLiteral("name")).toString(), r.value(QStringLiteral("sql")).toString());
     for (const Trigger& t : triggers())
-        if (have.value(t.name) != t.sql) return false;
-    for (const Snapshot::Trigger& t : Snapshot::triggers())
         if (have.value(t.name) != t.sql) return false;
     return true;
 }
@@ -1698,15 +1628,15 @@ CheckResult checkKept(const Db& db, const QString& user) {
         Db::Transaction read(db, Db::Transaction::Deferred);
         if (keptInPlace(db)) {
             compare(tallyLines(h), readKept(h), r);
-            clean = r.differences == 0 && snapshotMatches(h);
+            clean = r.differences == 0;
         }
         read.commit();
     }
     if (!clean) {
         // Again under the write lock, so nothing is saved between the reading and the rebuilding.
         Db::Transaction t(db, Db::Transaction::Immediate);
-        bool created = false, stale = false;
-        ensureKeptParts(db, &created, &r.repairedTriggers, &stale);
+        bool created = false;
+        ensureKeptParts(db, &created, &r.repairedTriggers);
         const TallyMap lines = tallyLines(h);
         compare(lines, readKept(h), r);
         // A table made just now was empty: that is no finding.
@@ -1714,15 +1644,11 @@ CheckResult checkKept(const Db& db, const QString& user) {
         if (r.differences > 0 || created) {
             writeKept(db, lines);
             r.rebuilt = true;
-        } else if (stale || !snapshotMatches(h)) {
-            Snapshot::repack(h);
-            r.repacked = true;
         }
         t.commit();
     }
     QStringList found;
     if (r.repairedTriggers) found << QStringLiteral("库存记录规则缺失或被改动，已重新建立");
-    if (r.repacked) found << QStringLiteral("库存快速读取表与库存记录不符，已重新生成");
     if (r.differences > 0)
         found << QStringLiteral("%1处库存数与单据不符，已按单据重新计算（%2）")
                      .arg(r.differences)

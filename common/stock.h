@@ -16,7 +16,9 @@
 // 进价 (the cost the row carries). Only lines of valid documents count (有效 set); assembly and
 // disassembly lines always count. Movements of a product code missing from 商品表 never count.
 // Product codes are one code whatever their letter case (ab1 counts for the product Ab1): the
-// groupings and filters compare them NOCASE and show the product's own spelling.
+// groupings and filters compare them NOCASE and show the product's own spelling. A blank 颜色,
+// 尺码, 条码 or 批次 is one variant however it is stored (null, "" or " "): every branch yields it
+// as "".
 #include <QString>
 #include <functional>
 #include <QList>
@@ -44,6 +46,9 @@ struct UnionOptions {
 
 // The union itself (union all of the eight sources), no product join.
 QString unionSql(const UnionOptions& options = {});
+// A variant part (颜色, 尺码, 条码, 批次) as the stock counts it: null, "" and " " are "". expr is a
+// stored value (a column, "d.颜色"). For a reader that matches lines to a stock row.
+QString variantPart(const QString& expr);
 // 期初数+进货数-销售数+数量差-调出+调入-拆开+生成 over the union's columns (prefix: "全表." or empty).
 QString formula(const QString& prefix = {});
 
@@ -71,10 +76,8 @@ bool keptServes(const Grouping& grouping);
 QString groupedSql(const Grouping& grouping);
 
 // The same groups as groupedSql, in memory: the whole-shop path (the stock window, the summary
-// panel). Current stock (keptServes) is read from the kept figures on the caller's connection:
-// for the whole shop or one warehouse from their packed copy (当前库存快照, one row per product,
-// made again by whoever changes kept rows), the pending changes added in memory; for one product,
-// or where the packed copy does not cover every kept row, one row per variant and warehouse. Otherwise the lines are added up as the database hands
+// panel). Current stock (keptServes) is read from the kept figures on the caller's connection, one
+// row per variant and warehouse, the pending changes added. Otherwise the lines are added up as the database hands
 // them over from each line table's covering index, with no sort; a large shop is read by a few
 // threads at once, each taking a range of product codes on a connection of its own, all from one
 // snapshot of the file.
@@ -113,14 +116,17 @@ double loadkucun_number(const Db& db, const QString& code);
 
 // ---- The kept figures ----
 
-// 当前库存表, in key order: 商品编号, 颜色, 尺码, 条码, 批次, 仓库 (stored as the lines hold them, so
-// values the union tells apart stay apart: '' and ' ', 5 and '5'; null is stored as the empty
-// blob X'', as a key cannot be null, and read back as null; the code compares without regard to
-// letter case, as a product is found, and keeps the spelling of the first line that made the row), the eight sums 期初数量 进货数量
+// 当前库存表, in key order: 商品编号, 颜色, 尺码, 条码, 批次, 仓库 (as the union yields them, so
+// values it tells apart stay apart, 5 and '5'; the blank variant parts are one, ""; a key cannot be
+// null, so null is stored as the empty blob X'' and a blob behind a zero byte, and read back as
+// they were; the code compares without regard to letter case, as a product is found, and keeps
+// the spelling of the first line that made the row), the eight sums 期初数量 进货数量
 // 销售数量 盘点数量差 调出数量 调入数量 拆开数量 生成数量, and 行数 (how many union rows add to it; at 0
 // the row goes, as the union would have no group). Codes missing from 商品表 are kept too and left
-// out when read, as the union leaves them out. Anyone reading the table directly: nullif(key,X'').
+// out when read, as the union leaves them out. Anyone reading the table directly: keyColumn().
 QString keptTable();
+// A key column of the kept tables (当前库存表, 当前库存变动) as the value it stands for.
+QString keyColumn(const QString& column);
 // A scalar subquery: the current stock of the product whose code codeExpr gives (e.g.
 // "p.商品编号"), over its variants, in every warehouse or in the one warehouseParam names. For
 // lists that show stock beside each product (the chooser, the cash desk's picker).
@@ -133,9 +139,9 @@ void rebuildKept(const Db& db);
 // 当前库存变动: the triggers append each change there (signed sums, 行数 +1 or -1) rather than
 // write 当前库存表 at the row's place in the file; the kept figure of a key is its 当前库存表 row
 // plus its pending rows, and a key whose 行数 comes to 0 is gone. Every reader above adds them.
-// foldPending adds them into 当前库存表 and deletes them, in one transaction; run by the schema,
-// by the daily start-up job and by idle timers of the programs that save, and by a document's commit
-// (Db::Transaction) once 50,000 wait. Returns the rows folded (0: nothing waited). Throws DbError.
+// foldPending adds them into 当前库存表 and deletes them, a batch of them per transaction; run by
+// the schema, by the daily start-up job and by idle timers of the programs that save, and, one
+// batch, by a document's commit (Db::Transaction) once 50,000 wait. Returns the rows folded (0: nothing waited). Throws DbError.
 int foldPending(const Db& db);
 // foldPending for an idle timer: waits a moment at most for another program's save and gives up
 // quietly (the next tick tries again); false when it did not fold. After a fold it copies the log
@@ -147,12 +153,11 @@ struct CheckResult {
     int differences = 0;    // variant/warehouse rows whose kept figures differed from the lines
     bool rebuilt = false;   // they were filled again from the lines
     bool repairedTriggers = false;  // a trigger was missing or changed and was made again
-    bool repacked = false;  // the packed copy the whole-shop reader uses differed and was made again
     QStringList examples;   // the first few differences, for the log and the technician
     QString text;           // what was found, in the system's words
 };
 // Compares every kept figure (当前库存表 plus the pending changes, nothing folded, so the usual
-// case writes nothing) with the union, and the packed copy with 当前库存表; rebuilds what differs
+// case writes nothing) with the union; rebuilds what differs
 // (again under the write lock, so no save falls between); logs what it found under user when
 // something was wrong. Run after an upgrade, a restore or compaction, the owner's free SQL command, by the
 // daily start-up job and by the technician's menu command. Throws DbError.

@@ -549,7 +549,7 @@ void TJiaGe_Edit::FlatButton7Click() {
     AddLog(QStringLiteral("查看商品销售明细，商品编号：") + code);
     QString cols = QStringLiteral("单号,客户编号,客户名 as 客户名称,品名,规格,单位,数量,实价,sum(实价*数量) as 实价小计");
     if (state().hasRight(35)) cols += QStringLiteral(",sum(进价*数量) as 成本小计,sum((实价-进价)*数量) as 当时利润");
-    const QString sql = QStringLiteral("select %1 from 销售记录明细表 where 有效=-1 and 商品编号=:code COLLATE NOCASE and 短日期>=:d1 "
+    const QString sql = QStringLiteral("select %1 from 销售记录明细表 where 有效<>0 and 商品编号=:code COLLATE NOCASE and 短日期>=:d1 "
                                        "and 短日期<=:d2 group by 单号,客户编号,客户名,品名,规格,单位,数量,实价")
                             .arg(cols);
     ShowSQLTable().ShowQuery(QStringLiteral("商品销售明细查询"), sql,

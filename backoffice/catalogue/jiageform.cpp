@@ -473,7 +473,7 @@ void TJiaGeForm::HistoryClick() {
     AddLog(QStringLiteral("查看进价历史查询"));
     const QString code = currentValue(QStringLiteral("商品编号")).toString();
     const QString head = QStringLiteral("select 单号,短日期,商名,商品编号,品名,规格,颜色,尺码,批次,条码,单位,数量,实价 as 进价 "
-                                        "from 采购明细记录表 where 有效=-1 and 商品编号=:code COLLATE NOCASE and ");
+                                        "from 采购明细记录表 where 有效<>0 and 商品编号=:code COLLATE NOCASE and ");
     const QString tail = QStringLiteral(" group by 单号,短日期,商名,商品编号,品名,规格,颜色,尺码,批次,条码,单位,数量,实价 ");
     const Params params{{QStringLiteral("code"), code}};
     // The date-range dialog asks for the period; without it the whole history shows.
@@ -491,8 +491,8 @@ void TJiaGeForm::ChartClick(bool salePrice) {
     if (ADOQuery1->isEmpty() || currentSourceRow() < 0) return;
     const QString code = currentValue(QStringLiteral("商品编号")).toString();
     const QString sql =
-        salePrice ? QStringLiteral("select sum(实价) as 售价,短日期 from 销售记录明细表 where 有效=-1 and 商品编号=:code COLLATE NOCASE group by 短日期")
-                  : QStringLiteral("select sum(实价) as 进价,短日期 from 采购明细记录表 where 有效=-1 and 商品编号=:code COLLATE NOCASE group by 短日期");
+        salePrice ? QStringLiteral("select sum(实价) as 售价,短日期 from 销售记录明细表 where 有效<>0 and 商品编号=:code COLLATE NOCASE group by 短日期")
+                  : QStringLiteral("select sum(实价) as 进价,短日期 from 采购明细记录表 where 有效<>0 and 商品编号=:code COLLATE NOCASE group by 短日期");
     if (!WindowRegistry::open(QStringLiteral("TChart_Form"),
                               {{QStringLiteral("ChartStatement"), sql},
                                {QStringLiteral("ChartParams"), QVariantMap{{QStringLiteral("code"), code}}},

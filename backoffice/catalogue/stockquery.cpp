@@ -262,7 +262,7 @@ QString ledgerSql(bool withCost, const QString& /*code: bound by ledgerParams*/)
         where << codeCondition() << QString::fromUtf8(b.warehouse) + QStringLiteral(" = :wh");
         int i = 0;
         for (const char* k : {"颜色", "尺码", "条码", "批次"})
-            where << QStringLiteral("coalesce(%1, '') = :v%2").arg(QString::fromUtf8(k)).arg(++i);
+            where << QStringLiteral("%1 = :v%2").arg(Stock::variantPart(QString::fromUtf8(k))).arg(++i);
         // A line without a cost belongs to the stock row without one.
         if (withCost) where << QStringLiteral("(%1 = :cost OR (%1 IS NULL AND :nocost = 1))").arg(cost);
         parts << sql + where.join(QStringLiteral(" AND "));
@@ -271,8 +271,9 @@ QString ledgerSql(bool withCost, const QString& /*code: bound by ledgerParams*/)
 }
 
 QVariantMap ledgerParams(const LedgerKey& k) {
-    // A variant text that is null matches an empty one, as the grid shows both alike.
-    const auto text = [](const QString& s) { return s.isNull() ? QString::fromLatin1("") : s; };
+    // A blank variant text (null, "" or " ") matches every line whose part is blank, as the stock
+    // row counts them all.
+    const auto text = [](const QString& s) { return s.isNull() || s == QStringLiteral(" ") ? QString::fromLatin1("") : s; };
     QVariantMap p{{QStringLiteral(":wh"), k.warehouse},
                   {QStringLiteral(":v1"), text(k.yanse)},     {QStringLiteral(":v2"), text(k.chima)},
                   {QStringLiteral(":v3"), text(k.tiaoma)},    {QStringLiteral(":v4"), text(k.pici)}};

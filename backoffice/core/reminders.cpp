@@ -86,7 +86,7 @@ QString debtorsSql() {
         "select 客户名称,客户编号,余额 from (select 客户名称,客户编号,round(sum(付款金额),4) as 余额 from ("
         "select COALESCE((select max(销售记录表.优惠金额) from 销售记录表 where 销售记录表.单号=单据.单号),0)-单据.金额 "
         "as 付款金额,单据.客户名称,单据.客户编号 from (select 单号,客户名 as 客户名称,客户编号,sum(实价*数量) as 金额 "
-        "from 销售记录明细表 where 有效=-1 group by 客户名,单号,客户编号) 单据 "
+        "from 销售记录明细表 where 有效<>0 group by 客户名,单号,客户编号) 单据 "
         "UNION all select 付款金额, 单位名称 as 客户名称,单位编号 as 客户编号 from  客户余额明细账 "
         "UNION all select 期初余额 as 付款金额,客户名称,客户编号 from 客户表 where 客户类型<>'供应商' ) "
         "group by 客户名称,客户编号 ) where 余额<0 ");

@@ -22,53 +22,53 @@ const QList<DatedReport> kReports = {
     {"N126Click", "进货每月成本表", 12, kNo12,
      "SELECT 月份,sum(金额) AS 进货金额,sum(优惠) as 优惠总额 FROM (SELECT substr(短日期,1,7) as 月份,"
      "sum(实价*数量) AS 金额,COALESCE((select max(采购明细表.优惠金额) from 采购明细表 where "
-     "采购明细表.单号=采购明细记录表.单号),0) as 优惠 FROM 采购明细记录表 where 采购明细记录表.有效=-1 and   ",
+     "采购明细表.单号=采购明细记录表.单号),0) as 优惠 FROM 采购明细记录表 where 采购明细记录表.有效<>0 and   ",
      " 短日期", " GROUP BY substr(短日期,1,7),采购明细记录表.单号) GROUP BY 月份 ", "仓库", "采购明细记录表.仓库", true},
     {"N129Click", "进货每日成本表", 12, kNo12,
      "SELECT 月份,sum(金额) AS 进货金额,sum(优惠) as 优惠总额 FROM (SELECT substr(短日期,1,10) as 月份,"
      "sum(实价*数量) AS 金额,COALESCE((select max(采购明细表.优惠金额) from 采购明细表 where "
-     "采购明细表.单号=采购明细记录表.单号),0) as 优惠 FROM 采购明细记录表 where 采购明细记录表.有效=-1 and   ",
+     "采购明细表.单号=采购明细记录表.单号),0) as 优惠 FROM 采购明细记录表 where 采购明细记录表.有效<>0 and   ",
      " 短日期", " GROUP BY substr(短日期,1,10),采购明细记录表.单号) GROUP BY 月份 ", "仓库", "采购明细记录表.仓库"},
     {"N124Click", "商品进货汇总表", 12, kNo12,
      "select 单号,商品类别,商品编号,品名,规格,单位,实价,sum(数量) as 数量,sum(数量*实价) as 实价小计 FROM 采购明细记录表 "
-     "where 有效=-1 and ",
+     "where 有效<>0 and ",
      " 短日期", " group by 单号,商品类别,商品编号,品名,规格,单位,实价 ", "仓库", ""},
     {"N127Click", "商品进货排行榜", 12, kNo12,
-     "select 商品类别,商品编号,品名,规格,单位,sum(数量) as 进货量 FROM 采购明细记录表 where 有效=-1 and",
+     "select 商品类别,商品编号,品名,规格,单位,sum(数量) as 进货量 FROM 采购明细记录表 where 有效<>0 and",
      " 短日期", " group by 商品类别,商品编号,品名,规格,单位 order by 商品编号 ", "仓库", ""},
     {"N130Click", "进货品牌汇总表", 12, kNo12,
-     "select 品牌,sum(数量) as 数量,sum(数量*实价) as 进价小计 FROM 采购明细记录表 where 有效=-1 and", " 短日期",
+     "select 品牌,sum(数量) as 数量,sum(数量*实价) as 进价小计 FROM 采购明细记录表 where 有效<>0 and", " 短日期",
      " group by 品牌 ", "", ""},
     {"N131Click", "供货单位汇总表", 12, kNo12,
-     "select 商号,商名,sum(数量) as 件数,sum(实价*数量) as 本次总额 FROM 采购明细记录表 where 有效=-1 and ", " 短日期",
+     "select 商号,商名,sum(数量) as 件数,sum(实价*数量) as 本次总额 FROM 采购明细记录表 where 有效<>0 and ", " 短日期",
      " group by 商号,商名 ", "", ""},
     {"N37Click", "进货返点汇总表", 12, kNo12,
      "select 商品编号,品名,sum(数量) as 数量,sum(数量*实价) as 进价小计,sum(返点) as 返点小计 FROM 采购明细记录表 "
-     "where 有效=-1 and",
+     "where 有效<>0 and",
      " 短日期", " group by 商品编号,品名 ", "", ""},
     {"N132Click", "商品销售汇总表", 36, "",
      "select 单号,商品编号,品名,规格,单位,销售员 as 业务员,sum(数量) as 数量,单价 as 原价,实价,sum(数量*实价) as 实价小计 "
-     "FROM 销售记录明细表 where 有效=-1 and ",
+     "FROM 销售记录明细表 where 有效<>0 and ",
      " 短日期", " group by 单号,商品编号,品名,规格,单位,数量,单价,实价,短日期,折扣,销售员 ", "发货仓库", ""},
     {"N142Click", "热销商品排行榜", 36, "",
      "select 商品编号,商品类别,品名,规格,单位,sum(数量) as 销量,sum(实价*数量) as 销售总额 FROM 销售记录明细表 "
-     "where 有效=-1 and ",
+     "where 有效<>0 and ",
      "短日期", " group by 商品编号,商品类别,品名,规格,单位 order by sum(数量) desc ", "商品类别", ""},
     {"N137Click", "收银付款方式汇总", 36, "",
-     "select 付款方式,录入员,sum(实价*数量) as 本次总额 FROM 销售记录明细表  where 有效=-1 and ", " 短日期",
+     "select 付款方式,录入员,sum(实价*数量) as 本次总额 FROM 销售记录明细表  where 有效<>0 and ", " 短日期",
      " group by 付款方式,录入员 ", "发货仓库", ""},
     {"N154Click", "商品赠品统计表", 36, "",
      "select 单号,商品编号,品名,规格,单位,录入员 as 操作员,sum(数量) as 数量,sum(数量*单价) as 实价小计 "
-     "FROM 销售记录明细表 where 有效=-1 and 实价=0 and",
+     "FROM 销售记录明细表 where 有效<>0 and 实价=0 and",
      " 短日期", " group by 单号,商品编号,品名,规格,单位,录入员 ", "发货仓库", ""},
     {"N145Click", "销售类别汇总表", 36, "",
-     "select 商品类别,sum(数量) as 数量,sum(数量*实价) as 实价小计 FROM 销售记录明细表 where 有效=-1 and ", " 短日期",
+     "select 商品类别,sum(数量) as 数量,sum(数量*实价) as 实价小计 FROM 销售记录明细表 where 有效<>0 and ", " 短日期",
      " group by 商品类别 ", "发货仓库", ""},
     {"N144Click", "销售品牌汇总表", 36, "",
-     "select 品牌,sum(数量) as 数量,sum(数量*实价) as 实价小计 FROM 销售记录明细表 where 有效=-1 and ", " 短日期",
+     "select 品牌,sum(数量) as 数量,sum(数量*实价) as 实价小计 FROM 销售记录明细表 where 有效<>0 and ", " 短日期",
      " group by 品牌 ", "发货仓库", ""},
     {"N139Click", "销售品名汇总表", 36, "",
-     "select 品名,sum(数量) as 数量,sum(数量*实价) as 实价小计 FROM 销售记录明细表 where 有效=-1 and ", " 短日期",
+     "select 品名,sum(数量) as 数量,sum(数量*实价) as 实价小计 FROM 销售记录明细表 where 有效<>0 and ", " 短日期",
      " group by 品名 ", "发货仓库", ""},
     {"N46Click", "月度新增客户表", 36, "",
      "SELECT substr(时间,1,7) as 月份,COUNT(ID) AS 人数 FROM 客户表  where   ", " 时间", " GROUP BY substr(时间,1,7) ",
@@ -76,11 +76,11 @@ const QList<DatedReport> kReports = {
     {"N160Click", "月度销售情况表", 35, kNo35,
      " SELECT 月份,sum(金额)-sum(优惠) AS 销售金额,sum(优惠) as 优惠金额 FROM (SELECT substr(短日期,1,7) as 月份,"
      "sum(实价*数量) as 金额,COALESCE(max(销售记录表.优惠金额),0) as 优惠 FROM 销售记录明细表 LEFT JOIN 销售记录表 "
-     "ON 销售记录表.单号=销售记录明细表.单号 where 销售记录明细表.有效=-1 and  ",
+     "ON 销售记录表.单号=销售记录明细表.单号 where 销售记录明细表.有效<>0 and  ",
      " 短日期", " GROUP BY substr(短日期,1,7),销售记录明细表.单号) GROUP BY 月份 ", "仓库", "销售记录表.仓库", true},
     // Saved, valid documents only: a reserved number's placeholder row has no 运费 yet.
     {"N61Click", "月度消费单数统计表", 36, "",
-     "SELECT substr(日期,1,7) as 月份,COUNT(编号) AS 单数 FROM 销售记录表  where 有效=-1 and 运费 is not null and ",
+     "SELECT substr(日期,1,7) as 月份,COUNT(编号) AS 单数 FROM 销售记录表  where 有效<>0 and 运费 is not null and ",
      " 日期", " GROUP BY substr(日期,1,7) ", "仓库", ""},
     {"N35Click", "下班结算记录", 75, "您没有75号权限!",
      "select 时间,结算员,起时,止时,收费次数,总额 FROM 结算表 where  ", "时间", "  ", "", ""},
@@ -126,7 +126,7 @@ const QList<DatedReport>& datedReports() { return kReports; }
 QString giftHeadWithCost() {
     return QStringLiteral(
         "select 单号,商品编号,品名,规格,单位,录入员 as 操作员,sum(数量) as 数量,sum(数量*单价) as 实价小计,"
-        "sum(进价*数量) as 成本小计 FROM 销售记录明细表 where 有效=-1 and 实价=0 and");
+        "sum(进价*数量) as 成本小计 FROM 销售记录明细表 where 有效<>0 and 实价=0 and");
 }
 
 void runDated(const QString& handler) {

@@ -555,7 +555,7 @@ void TKehu_EDIT::LoadSalesLists() {
 void TKehu_EDIT::FlatButton7Click() {
     const MainState& s = Form1().state();
     Form1().AddLog(QStringLiteral("查看客户销售明细，客户编号：") + LoadedCode);
-    const QString where = QStringLiteral(" FROM 销售记录明细表 WHERE 有效 = -1 AND 客户编号 = :code "
+    const QString where = QStringLiteral(" FROM 销售记录明细表 WHERE 有效 <> 0 AND 客户编号 = :code "
                                          "AND substr(短日期, 1, 10) BETWEEN :from AND :to ");
     QString sql;
     if (RzCheckBox1->isChecked())

@@ -604,7 +604,7 @@ void TKeHuForm::FlatButton3Click() {
         {{QStringLiteral("TitleText"), QStringLiteral("客户往来分析")},
          {QStringLiteral("SelectHead"),
           QStringLiteral("SELECT 客户编号, 客户名 AS 客户名称, SUM(实价 * 数量) AS 本次总额, SUM(数量) AS 件数 "
-                         "FROM 销售记录明细表 WHERE 有效 = -1")},
+                         "FROM 销售记录明细表 WHERE 有效 <> 0")},
          {QStringLiteral("DateField"), QStringLiteral("短日期")},
          {QStringLiteral("FilterField"), QStringLiteral("发货仓库")},
          {QStringLiteral("SelectTail"), QStringLiteral("GROUP BY 客户编号, 客户名")}});
@@ -620,7 +620,7 @@ void TKeHuForm::FlatButton12Click() {
         {{QStringLiteral("TitleText"), QStringLiteral("供应商往来分析")},
          {QStringLiteral("SelectHead"),
           QStringLiteral("SELECT 商号 AS 单位编号, 商名 AS 单位名称, SUM(实价 * 数量) AS 本次总额, SUM(数量) AS 件数 "
-                         "FROM 采购明细记录表 WHERE 有效 = -1")},
+                         "FROM 采购明细记录表 WHERE 有效 <> 0")},
          {QStringLiteral("DateField"), QStringLiteral("短日期")},
          {QStringLiteral("FilterField"), QStringLiteral("仓库")},
          {QStringLiteral("SelectTail"), QStringLiteral("GROUP BY 商号, 商名")}});

@@ -1,11 +1,15 @@
 #include "backoffice/sales/chooserservice.h"
 
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 #include "backoffice/sales/salespricing.h"
 #include "common/db.h"
 #include "common/stock.h"
+#include "common/utils.h"
 #include "platform/ui/memtable.h"
 
 namespace Chooser {
@@ -42,14 +46,18 @@ Stock::Grouping grouping(bool batchCost, bool oneProduct) {
 QString str(const Row& r, const char* f) { return r.value(QString::fromUtf8(f)).toString(); }
 bool contains(const Row& r, const char* f, const QString& t) { return str(r, f).contains(t, Qt::CaseInsensitive); }
 
+// A blank variant part is one whether it was stored as "" or " " (the stock counts both as "").
+QString part(const QString& v) { return v == QStringLiteral(" ") ? QString() : v; }
+bool samePart(const Row& r, const char* f, const QString& typed) { return part(str(r, f)) == part(typed); }
+
 bool keep(const Row& r, const Query& q) {
     if (q.hideZero && r.value(QStringLiteral("库存数")).toDouble() <= 0) return false;
     if (!q.category.isEmpty() && q.category != QStringLiteral("所有类别") && str(r, "商品类别") != q.category) return false;
     const QString t = q.text.trimmed();
     if (q.mode == kExact)
-        return str(r, "商品编号").compare(t, Qt::CaseInsensitive) == 0 && str(r, "颜色") == q.colour &&
-               str(r, "尺码") == q.size && str(r, "条码") == q.barcode && str(r, "批次") == q.batch;
-    if (q.mode == kBarcode) return str(r, "条码") == q.barcode;
+        return str(r, "商品编号").compare(t, Qt::CaseInsensitive) == 0 && samePart(r, "颜色", q.colour) &&
+               samePart(r, "尺码", q.size) && samePart(r, "条码", q.barcode) && samePart(r, "批次", q.batch);
+    if (q.mode == kBarcode) return samePart(r, "条码", q.barcode);
     if (t.isEmpty()) return true;
     for (const char* f : {"商品编号", "品名", "备注", "规格", "助记码", "品牌", "条码"})
         if (contains(r, f, t)) return true;
@@ -70,9 +78,10 @@ QStringList candidates(const Db& db, const Query& q, bool* all) {
         return {};
     }
     const QVariantList codes = db.column(
-        QStringLiteral("select 商品编号 from 商品表 where 商品编号 like :t or 品名 like :t or 备注 like :t or 规格 like :t "
-                       "or 助记码 like :t or 品牌 like :t union select 商品编号 from 颜色尺码表 where 条码 like :t"),
-        {{QStringLiteral("t"), QStringLiteral("%") + t + QStringLiteral("%")}});
+        QStringLiteral("select 商品编号 from 商品表 where 商品编号 like :t escape '\\' or 品名 like :t escape '\\' "
+                       "or 备注 like :t escape '\\' or 规格 like :t escape '\\' or 助记码 like :t escape '\\' "
+                       "or 品牌 like :t escape '\\' union select 商品编号 from 颜色尺码表 where 条码 like :t escape '\\'"),
+        {{QStringLiteral("t"), likeContains(t)}});
     QStringList out;
     for (const QVariant& v : codes) out << v.toString();
     return out;
@@ -120,10 +129,22 @@ QList<Row> rows(const Db& db, const Query& q) {
             if (keep(r, q)) found << r;
         }
     } else {
+        // One statement for the search, run once per product.
         const QString sql = Stock::groupedSql(grouping(q.batchCost, true));
-        for (const QString& code : codes)
-            for (const Row& r : db.rows(sql, {{QStringLiteral("wh"), q.warehouse}, {QStringLiteral("code"), code}}))
+        QSqlQuery stmt(db.handle());
+        stmt.setForwardOnly(true);
+        if (!stmt.prepare(sql)) throw DbError(stmt.lastError().text(), sql);
+        for (const QString& code : codes) {
+            stmt.bindValue(QStringLiteral(":wh"), q.warehouse);
+            stmt.bindValue(QStringLiteral(":code"), code);
+            if (!stmt.exec()) throw DbError(stmt.lastError().text(), sql);
+            const QSqlRecord rec = stmt.record();
+            while (stmt.next()) {
+                Row r;
+                for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), stmt.value(i));
                 if (keep(r, q)) found << r;
+            }
+        }
     }
     for (Row& r : found)
         r.insert(QStringLiteral("辅助数量"),

@@ -55,7 +55,7 @@ QString keyCell(const QString& k, const QString& value) {
 QStringList keptRows(const Db& db) {
     QStringList cols, keys, inner;
     for (const char* k : kKeys) {
-        const QString key = QString::fromUtf8(k), value = QStringLiteral("nullif(%1,X'')").arg(key);
+        const QString key = QString::fromUtf8(k), value = Stock::keyColumn(key);
         cols << QStringLiteral("%1, typeof(%2)").arg(keyCell(key, value), value);
         keys << (key == QStringLiteral("商品编号") ? QStringLiteral("商品编号 COLLATE NOCASE") : key);
         inner << key;
@@ -101,22 +101,17 @@ protected:
     // the changes still pending, and again once they are folded into the kept rows.
     void expectKeptEqualsLines(const std::string& what) const {
         expectReadersEqualLines(what + " (pending " + std::to_string(pendingRows(db())) + ")");
-        expectPackedEqualsKept(what + " (pending)");
+        expectCheckFindsNothing(what + " (pending)");
         Stock::foldPending(db());
         EXPECT_EQ(pendingRows(db()), 0) << what;
         expectReadersEqualLines(what + " (folded)");
-        expectPackedEqualsKept(what + " (folded)");
+        expectCheckFindsNothing(what + " (folded)");
     }
 
-    // The packed copy the whole-shop reader uses holds every kept row as it is (the check finds
-    // nothing to mend).
-    void expectPackedEqualsKept(const std::string& what) const {
+    void expectCheckFindsNothing(const std::string& what) const {
         const Stock::CheckResult r = Stock::checkKept(db(), QString());
-        EXPECT_FALSE(r.repacked) << what;
         EXPECT_EQ(r.differences, 0) << what;
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT coalesce(sum(行数),0) FROM 当前库存快照")).toLongLong(),
-                  db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toLongLong())
-            << what;
+        EXPECT_FALSE(r.rebuilt) << what;
     }
 
     // Every variant in every warehouse (or in one), in memory, as text rows.
@@ -435,7 +430,7 @@ TEST_F(KeptStockTest, CheckFindsAndRebuildsWhatDiffers) {
     EXPECT_TRUE(r.rebuilt);
     EXPECT_EQ(r.examples.size(), 3);
     EXPECT_TRUE(r.text.startsWith(QStringLiteral("库存核对：3处库存数与单据不符，已按单据重新计算"))) << r.text.toStdString();
-    EXPECT_TRUE(r.text.contains(QStringLiteral("P1/红/L/690/ /A：记录99，单据5"))) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("P1/红/L/690//A：记录99，单据5"))) << r.text.toStdString();
     expectKeptEqualsLines("rebuilt");
     const auto log = db().rows(QStringLiteral("SELECT 操作员, 操作 FROM 日志表"));
     ASSERT_EQ(log.size(), 1);
@@ -520,7 +515,10 @@ TEST_F(KeptStockTest, SavesOnlyAppendPendingChanges) {
     for (const Row& r : db().rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger' AND tbl_name NOT IN ('当前库存变动', '当前库存表')"))) {
         const QString body = r["sql"].toString();
         EXPECT_FALSE(body.contains(QStringLiteral("当前库存表"))) << r["name"].toString().toStdString();
-        EXPECT_TRUE(body.contains(QStringLiteral("INSERT INTO 当前库存变动"))) << r["name"].toString().toStdString();
+        // The row a replacing insert pushes out is set aside before it goes.
+        const bool before = body.contains(QStringLiteral(" BEFORE "));
+        EXPECT_TRUE(body.contains(before ? QStringLiteral("INSERT INTO 当前库存替换") : QStringLiteral("INSERT INTO 当前库存变动")))
+            << r["name"].toString().toStdString();
     }
     sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toInt(), 0);
@@ -554,7 +552,8 @@ TEST_F(KeptStockTest, ReadersAddPendingChangesToTheKeptRows) {
     expectKeptEqualsLines("pending against folded rows");
 }
 
-// Where no timer folds, a save's commit does once 50,000 changes wait, and the figures stay right.
+// Where no timer folds, a save's commit folds the oldest batch once 50,000 changes wait, and the
+// figures stay right.
 TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
     sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
     // Changes that add up to nothing, as many as a long day without a fold leaves.
@@ -569,17 +568,21 @@ TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
         EXPECT_EQ(pendingRows(db()), 50000);  // the save itself only appends
         t.commit();
     }
-    EXPECT_EQ(pendingRows(db()), 0);
+    // One batch of the oldest: the save holds the lock no longer than a fold of 1,000 takes.
+    EXPECT_EQ(pendingRows(db()), 49000);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT min(ID) FROM 当前库存变动")).toInt(), 1001);
     EXPECT_EQ(keptRows(db()), unionRows(db()));
     EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 3);
-    // The rowids start again from 1: the next save appends, it does not fold.
+    // Fewer than 50,000 wait now: the next save appends only.
     {
         Db::Transaction t(db());
         sql(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',1,'A',-1)"));
         t.commit();
     }
-    EXPECT_EQ(pendingRows(db()), 1);
-    expectKeptEqualsLines("after the fold in the save");
+    EXPECT_EQ(pendingRows(db()), 49001);
+    // The idle fold takes them all, batch by batch.
+    EXPECT_EQ(Stock::foldPending(db()), 49001);
+    expectKeptEqualsLines("after the folds");
 }
 
 // The idle fold gives up at once while another program saves, and folds on the next tick.
@@ -595,48 +598,8 @@ TEST_F(KeptStockTest, IdleFoldWaitsForNobody) {
     EXPECT_EQ(pendingRows(db()), 0);
 }
 
-// The whole shop is read from the packed copy; a product missing from it, or packed by an older
-// program, is read from the kept rows, and the check or the schema packs it again.
-TEST_F(KeptStockTest, WholeShopReadNeverServesAStalePackedRow) {
-    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES"
-                       "('P1','红','L','690',' ',5,'A',-1),('P1','蓝','L','691',' ',2,'B',-1),('p1','红','L','690',' ',1,'B',-1),"
-                       "('P2',NULL,NULL,NULL,NULL,3,'A',-1)"));
-    Stock::foldPending(db());
-    const QStringList lines = wholeShop(true);
-    ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(wholeShop(false), lines);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存快照")).toInt(), 2);
-
-    // A product missing from the packed copy.
-    sql(QStringLiteral("DELETE FROM 当前库存快照 WHERE 商品编号='p1'"));
-    EXPECT_EQ(wholeShop(false), lines);
-    Stock::CheckResult r = Stock::checkKept(db(), QStringLiteral("技术员"));
-    EXPECT_TRUE(r.repacked);
-    EXPECT_EQ(r.differences, 0);
-    EXPECT_TRUE(r.text.contains(QStringLiteral("已重新生成"))) << r.text.toStdString();
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存快照")).toInt(), 2);
-    EXPECT_EQ(wholeShop(false), lines);
-
-    // A kept row changed by plain SQL: its product's packed row goes with the change.
-    sql(QStringLiteral("UPDATE 当前库存表 SET 进货数量=进货数量+100 WHERE 商品编号='P2'"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存快照")).toInt(), 1);
-    QStringList changed = wholeShop(false);
-    EXPECT_NE(changed, lines);
-    EXPECT_TRUE(changed.join(QLatin1Char('\n')).contains(QStringLiteral("|103.0000"))) << changed.join(QLatin1Char('\n')).toStdString();
-    r = Stock::checkKept(db(), QString());
-    EXPECT_TRUE(r.rebuilt);
-    EXPECT_EQ(wholeShop(false), lines);
-
-    // Rows packed by an older program: read past, packed again by the schema.
-    sql(QStringLiteral("UPDATE 当前库存快照 SET 数据 = X'01' || substr(数据, 2)"));
-    EXPECT_EQ(wholeShop(false), lines);
-    Stock::ensureKept(db());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存快照 WHERE substr(数据,1,1) = X'01'")).toInt(), 0);
-    expectPackedEqualsKept("after the schema");
-}
-
-// Every value a kept row can hold comes back from the packed copy as it went in.
-TEST_F(KeptStockTest, PackedRowsKeepEveryValue) {
+// Every value a kept row can hold comes back from the kept rows as it went in.
+TEST_F(KeptStockTest, KeptRowsKeepEveryValue) {
     Db::Transaction t(db());
     // More distinct values than a product usually has (40 batches), fractions and negative sums,
     // an integer beyond a double's exact range, a number and the text of it.
@@ -648,7 +611,7 @@ TEST_F(KeptStockTest, PackedRowsKeepEveryValue) {
                        "('P2','红','L','690',' ',123456.789,'A',-1),('P2','红','L','690',' ',-123456.789,'A',-1)"));
     t.commit();
     Stock::foldPending(db());
-    expectPackedEqualsKept("packed");
+    expectCheckFindsNothing("folded");
     EXPECT_EQ(wholeShop(false), wholeShop(true));
     EXPECT_EQ(wholeShop(false, QStringLiteral("A")), wholeShop(true, QStringLiteral("A")));
 }

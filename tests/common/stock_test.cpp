@@ -184,7 +184,7 @@ TEST_F(StockTest, VariantGroupingWithProductColumnsAndCosts) {
     EXPECT_DOUBLE_EQ(rows[0]["进货数量"].toDouble(), 5);
     EXPECT_DOUBLE_EQ(rows[1]["库存数"].toDouble(), 3);
     EXPECT_EQ(rows[1]["品名"].toString(), QStringLiteral("可乐"));
-    EXPECT_EQ(rows[1]["批次"].toString(), QStringLiteral(" "));
+    EXPECT_EQ(rows[1]["批次"].toString(), QString());  // a blank batch, whether stored " " or ""
 }
 
 TEST_F(StockTest, WarehouseFilterSeesBothSidesOfATransfer) {
@@ -200,12 +200,11 @@ TEST_F(StockTest, OneProductIsReadThroughIndexes) {
     QStringList scans, searches;
     for (const Row& line : plan) {
         const QString detail = line["detail"].toString();
-        // The pending changes have no index: the idle fold keeps them few.
-        if (detail.startsWith(QStringLiteral("SCAN ")) && detail != QStringLiteral("SCAN 当前库存变动") && detail != QStringLiteral("SCAN CONSTANT ROW"))
-            scans << detail;
+        if (detail.startsWith(QStringLiteral("SCAN ")) && detail != QStringLiteral("SCAN CONSTANT ROW")) scans << detail;
         if (detail.startsWith(QStringLiteral("SEARCH "))) searches << detail;
     }
-    EXPECT_EQ(searches.size(), 2);  // the kept rows of the product and the product itself
+    // The kept rows of the product, its pending changes (however many wait) and the product itself.
+    EXPECT_EQ(searches.size(), 3) << searches.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QStringLiteral("; ")).toStdString();
 }
 
