@@ -138,6 +138,34 @@ TEST_F(ChooserTest, BatchCostGivesARowPerCost) {
     EXPECT_EQ(Chooser::rows(db(), q).size(), 1);
 }
 
+// With the batch-cost option each cost is a row of its own, and choosing rows of two costs makes two
+// order lines: P2 holds 0.5 from its opening stock (no opening cost) and 2 bought at 2.2.
+TEST_F(ChooserTest, BatchCostRowsOfTwoCostsBecomeTwoLines) {
+    purchaseStockLine("P2", "总店", 2, 2.2, "6902");
+    Chooser::Query q;
+    q.warehouse = "总店";
+    q.text = "P2";
+    q.batchCost = true;
+    const QList<Row> rows = Chooser::rows(db(), q);
+    ASSERT_EQ(rows.size(), 2);
+    const bool firstBought = rows.at(0)["进价"].toDouble() == 2.2;
+    const Row& opening = rows.at(firstBought ? 1 : 0);
+    const Row& bought = rows.at(firstBought ? 0 : 1);
+    EXPECT_DOUBLE_EQ(opening["库存数"].toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(opening["进价"].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(bought["库存数"].toDouble(), 2);
+    Caller c;
+    Chooser::Order o{"零售价", "零售价", "批发价", "会员价", "1"};
+    Chooser::add(c.lines, opening, "新建销售单", o);
+    Chooser::add(c.lines, bought, "新建销售单", o);
+    Chooser::add(c.lines, bought, "新建销售单", o);
+    ASSERT_EQ(c.lines.count(), 2);
+    EXPECT_DOUBLE_EQ(c.lines.value(0, "jinjia").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(c.lines.value(0, "shuliang").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(c.lines.value(1, "jinjia").toDouble(), 2.2);
+    EXPECT_DOUBLE_EQ(c.lines.value(1, "shuliang").toDouble(), 2);
+}
+
 TEST_F(ChooserTest, ChoosingTwiceMergesAndTwoLinesStaySeparate) {
     Caller c;
     const Row p1 = find("总店", "P1").first();
