@@ -1,6 +1,7 @@
 #include "common/backup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -17,6 +18,8 @@
 
 namespace Backup {
 namespace {
+
+constexpr qint64 kBusyLimitMs = 60000;  // how long a copy waits for another program's write
 
 bool fail(QString* error, const QString& text, const QString& detail = {}) {
     if (error) *error = detail.isEmpty() ? text : text + QStringLiteral("\n") + detail;
@@ -105,13 +108,29 @@ bool verifiedCopy(const Db& db, const QString& targetFile, QString* error) {
     bool ok = false;
     if (sqlite3_backup* b = sqlite3_backup_init(copy, "main", source, "main")) {
         int rc;
-        // Pages in steps: a busy write of the cash desk makes the step wait, not fail.
+        // Pages in steps: a busy write of the cash desk makes the step wait, not fail. A write
+        // still open on this program's own connection never ends while we wait here, and a busy
+        // file gets a time limit, so a backup started by a timer cannot hang the program.
+        QElapsedTimer waited;
+        waited.start();
+        bool gaveUp = false;
         do {
             rc = sqlite3_backup_step(b, 256);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                if (!sqlite3_get_autocommit(source) || waited.elapsed() > kBusyLimitMs) {
+                    gaveUp = true;
+                    break;
+                }
+                sqlite3_sleep(50);
+            }
         } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
         sqlite3_backup_finish(b);
-        ok = rc == SQLITE_DONE && sqlite3_errcode(copy) == SQLITE_OK;
+        ok = !gaveUp && rc == SQLITE_DONE && sqlite3_errcode(copy) == SQLITE_OK;
+        if (gaveUp) {
+            sqlite3_close(copy);
+            removeTemp();
+            return fail(error, QStringLiteral("备份失败：数据库正忙，请稍后再备份，原有的备份文件未被改动。"));
+        }
         if (!ok) why = engineText(copy);
     } else {
         why = engineText(copy);

@@ -47,3 +47,19 @@ TEST_F(BackupCopyTest, FailureKeepsTheEarlierFileAndSaysWhy) {
     EXPECT_FALSE(Backup::verifiedCopy(closed, folder->file("data/x.mdb"), &error));
     EXPECT_FALSE(QFileInfo::exists(folder->file("data/x.mdb")));
 }
+
+// A timer may start the daily backup while a batch command of the same program holds its write
+// open: the copy cannot go on until that write ends, so it gives up at once instead of hanging.
+TEST_F(BackupCopyTest, AWriteOpenOnTheSameConnectionFailsTheCopyInsteadOfHanging) {
+    const QString target = folder->file("data/自动备份.mdb");
+    folder->write("data/自动备份.mdb", "earlier backup");
+    Db::Transaction t(db());
+    db().exec("insert into 日志表(操作员,操作) values('a','b')");
+    QString error;
+    EXPECT_FALSE(Backup::verifiedCopy(db(), target, &error));
+    EXPECT_EQ(error, QStringLiteral("备份失败：数据库正忙，请稍后再备份，原有的备份文件未被改动。"));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier backup"));
+    EXPECT_TRUE(leftovers(folder->file("data")).isEmpty());
+}
