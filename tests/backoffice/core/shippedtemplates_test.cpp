@@ -41,3 +41,19 @@ TEST_F(ShippedTemplatesTest, DefaultNamesOfTheOtherFormatsAreTheShippedFiles) {
         EXPECT_TRUE(found);
     }
 }
+
+// The receipt's default is named one way in the settings rows and another in the settings window:
+// a new installation finds a shipped receipt template under either name.
+TEST_F(ShippedTemplatesTest, BothDefaultNamesOfTheReceiptAreShipped) {
+    QStringList names{Settings::read(db(), QStringLiteral("收银台文件"))};
+    for (const auto& t : SysSettings::templates())
+        if (QString::fromUtf8(t.caption) == QStringLiteral("收银台文件：")) names << QString::fromUtf8(t.fallback);
+    ASSERT_EQ(names.size(), 2);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(shippedData() + QStringLiteral("/销售单格式/") + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString why;
+        EXPECT_TRUE(Report::parseTemplate(f.readAll(), &why).has_value()) << why.toStdString();
+    }
+}
