@@ -21,10 +21,10 @@
 
 namespace {
 
-class PurchaseEntryTest : public PurchasingTest {
+class PurchaseEntryTest : public PurchaseWindowTest {
 protected:
     void SetUp() override {
-        PurchasingTest::SetUp();
+        PurchaseWindowTest::SetUp();
         Shop::partner("G01", "宏达批发", "供应商", 0, 0, {{"联系人", "老张"}, {"助记码", "hdpf"}});
         db().exec("update 商品表 set 助记码='kl' where 商品编号='P001'");
     }
@@ -40,21 +40,6 @@ protected:
                   "values(:c,'','',:b,'','总仓',0,:j)",
                   {{"c", code}, {"b", barcode}, {"j", cost}});
     }
-    TJinHuoDan& open(const QVariantMap& args = {}) {
-        EXPECT_TRUE(WindowRegistry::open("TJinHuoDan", args));
-        TJinHuoDan& w = JinHuoDan();
-        w.grab();
-        return w;
-    }
-    void chooseSupplier(TJinHuoDan& w, const QString& key = "宏达") {
-        w.FlatComboBox1->setText(key);
-        w.FlatComboBox1ButtonClick();
-        w.DBGridEh2DblClick();
-    }
-    void scan(TJinHuoDan& w, const QString& code) {
-        w.RzButtonEdit2->setText(code);
-        w.BarcodeEnter();
-    }
     // A value typed into a cell of the grid and committed, as the grid's editor hands it over.
     void type(TJinHuoDan& w, int row, const char* field, const QVariant& value) {
         QAbstractItemModel* m = w.DBGridEh1->view()->model();
@@ -63,7 +48,6 @@ protected:
     QVariant cell(TJinHuoDan& w, int row, const char* field) {
         return w.MemTableEh1->value(row, QString::fromUtf8(field));
     }
-    double qty(TJinHuoDan& w, int row) { return cell(w, row, "shuliang").toDouble(); }
     // The grid commits an edit, and reopens a refused cell, from the event queue.
     static void settle() {
         for (int i = 0; i < 4; ++i) QApplication::processEvents();

@@ -28,34 +28,18 @@
 
 namespace {
 
-class JinHuoDanTest : public PurchasingTest {
+class JinHuoDanTest : public PurchaseWindowTest {
 protected:
     void SetUp() override {
-        PurchasingTest::SetUp();
+        PurchaseWindowTest::SetUp();
         Shop::partner("G01", "宏达批发", "供应商", 0, 0, {{"联系人", "老张"}, {"联系方式", "13800000000"}});
         Shop::partner("C01", "宏达超市", "客户");
     }
     void TearDown() override {
         Report::setPreviewHookForTests(nullptr);
         Report::setPrinterHookForTests(nullptr);
-        PurchasingTest::TearDown();
+        PurchaseWindowTest::TearDown();
     }
-    TJinHuoDan& open(const QVariantMap& args = {}) {
-        EXPECT_TRUE(WindowRegistry::open("TJinHuoDan", args));
-        TJinHuoDan& w = JinHuoDan();
-        w.grab();
-        return w;
-    }
-    void chooseSupplier(TJinHuoDan& w, const QString& key = "宏达") {
-        w.FlatComboBox1->setText(key);
-        w.FlatComboBox1ButtonClick();
-        w.DBGridEh2DblClick();
-    }
-    void scan(TJinHuoDan& w, const QString& code) {
-        w.RzButtonEdit2->setText(code);
-        w.BarcodeEnter();
-    }
-    double qty(TJinHuoDan& w, int row) { return w.MemTableEh1->value(row, "shuliang").toDouble(); }
 };
 
 TEST_F(JinHuoDanTest, ABuyerEntersAndSavesAnOrderWithAPartialPayment) {

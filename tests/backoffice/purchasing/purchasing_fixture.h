@@ -1,5 +1,7 @@
 #pragma once
 #include "backoffice/core/mainform.h"
+#include "backoffice/core/windowregistry.h"
+#include "backoffice/purchasing/jinhuodan.h"
 #include "backoffice/core/showsqltable.h"
 #include "backoffice/partners/register_partners.h"
 #include "backoffice/purchasing/register_purchasing.h"
@@ -39,4 +41,25 @@ protected:
     }
     void denyRight(int n) { Form1().state().UserRights[n - 1] = QLatin1Char('0'); }
     int count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toInt(); }
+};
+
+// The purchase window opened through its command, with the steps a buyer takes in it.
+class PurchaseWindowTest : public PurchasingTest {
+protected:
+    TJinHuoDan& open(const QVariantMap& args = {}) {
+        EXPECT_TRUE(WindowRegistry::open("TJinHuoDan", args));
+        TJinHuoDan& w = JinHuoDan();
+        w.grab();
+        return w;
+    }
+    void chooseSupplier(TJinHuoDan& w, const QString& key = "宏达") {
+        w.FlatComboBox1->setText(key);
+        w.FlatComboBox1ButtonClick();
+        w.DBGridEh2DblClick();
+    }
+    void scan(TJinHuoDan& w, const QString& code) {
+        w.RzButtonEdit2->setText(code);
+        w.BarcodeEnter();
+    }
+    double qty(TJinHuoDan& w, int row) { return w.MemTableEh1->value(row, "shuliang").toDouble(); }
 };
