@@ -352,9 +352,11 @@ void TSMSForm::Send() {
         return;
     }
     // The log records what was sent, even when the boxes change while the gateway answers.
-    sentMobiles_ = MobileMemo->toPlainText();
-    sentContent_ = FlatMemo1->toPlainText();
-    start(Sms::Request::Send, Sms::sendFields(AccountEdit->text(), PasswordEdit->text(), sentMobiles_, sentContent_));
+    const QString mobiles = MobileMemo->toPlainText();
+    const QString content = FlatMemo1->toPlainText();
+    if (!start(Sms::Request::Send, Sms::sendFields(AccountEdit->text(), PasswordEdit->text(), mobiles, content))) return;
+    sentMobiles_ = mobiles;
+    sentContent_ = content;
 }
 
 void TSMSForm::QueryReplies() {
