@@ -1,6 +1,8 @@
 #include "backoffice/partners/smsform.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "backoffice/core/rights.h"
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/partners/partnerui.h"
 #include "common/db.h"
@@ -449,4 +452,20 @@ void registerSmsWindow() {
         if (args.contains(QStringLiteral("FlatMemo1")))
             w.FlatMemo1->setPlainText(args.value(QStringLiteral("FlatMemo1")).toStringList().join(QLatin1Char('\n')));
     });
+}
+
+void openSmsManager() {
+    if (!checkRight(27, QStringLiteral("您没有权限!"))) return;
+    WindowRegistry::open(QStringLiteral("TSMSForm"));
+}
+
+void smsToListedPartners(const QStringList& contacts) {
+    QStringList numbers;
+    for (const QString& c : contacts)
+        if (!c.trimmed().isEmpty()) numbers << c.trimmed();
+    const QString joined = numbers.join(QLatin1Char(','));
+    // The clipboard gets the numbers even without the permission.
+    if (QClipboard* cb = QGuiApplication::clipboard()) cb->setText(joined);
+    if (!checkRight(27, QStringLiteral("您没有权限!"))) return;
+    WindowRegistry::open(QStringLiteral("TSMSForm"), {{QStringLiteral("mobiles"), joined}});
 }

@@ -100,3 +100,10 @@ void destroySMSForm();
 //   "mobiles"   text        put into the recipient box, then the recipients are cleaned
 //   "FlatMemo1" text list   replaces the lines of the message box
 void registerSmsWindow();
+
+// The register's two SMS commands, for its extension menu.
+// 群发短信管理: permission 27, then the window.
+void openSmsManager();
+// 列表客户群发短信: the listed partners' 联系方式 values (trimmed, empty ones left out) joined by ","
+// replace the clipboard text; with permission 27 the window takes them and cleans them.
+void smsToListedPartners(const QStringList& contacts);

@@ -1,5 +1,7 @@
 // The bulk SMS window against a local server playing the gateway.
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -547,4 +549,27 @@ TEST_F(SmsFormTest, ClosingHidesThePanels) {
     EXPECT_FALSE(w.LogPanel->isVisible());
     EXPECT_FALSE(w.PasswordPanel->isVisible());
     EXPECT_TRUE(w.FlatMemo1->isVisible());
+}
+
+TEST_F(SmsFormTest, RegisterCommandsNeedPermission27) {
+    storeAccount();
+    const QStringList contacts{" 13800138000 ", "", "0571-88886666", "  ", "15000150000"};
+    denyRight(27);
+    smsToListedPartners(contacts);
+    // The clipboard is filled all the same; the window stays closed.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "13800138000,0571-88886666,15000150000");
+    EXPECT_EQ(msg->texts(), QStringList{"您没有权限!"});
+    openSmsManager();
+    EXPECT_EQ(msg->texts(), (QStringList{"您没有权限!", "您没有权限!"}));
+    EXPECT_FALSE(hasSMSForm() && SMSForm().isVisible());
+
+    Form1().state().UserRights[26] = QLatin1Char('1');
+    msg->clear();
+    smsToListedPartners(contacts);
+    ASSERT_TRUE(hasSMSForm());
+    TSMSForm& w = SMSForm();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.MobileMemo->toPlainText(), "13800138000,15000150000");
+    EXPECT_EQ(w.MobileCount->text(), "2");
+    EXPECT_TRUE(msg->texts().isEmpty());
 }
