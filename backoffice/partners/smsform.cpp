@@ -181,7 +181,11 @@ TSMSForm::TSMSForm() : client_(new Http::Client(this)) {
 }
 
 TSMSForm::~TSMSForm() {
-    if (pending_) pending_->abort();
+    // A request still on its way ends without an answer to show.
+    if (pending_) {
+        disconnect(pending_, nullptr, this, nullptr);
+        pending_->abort();
+    }
 }
 
 QList<QPushButton*> TSMSForm::lockable() const {

@@ -518,6 +518,12 @@ TEST_F(SmsFormTest, CleaningCountersAndClearing) {
     EXPECT_EQ(w.MobileCount->text(), "2");
     w.FlatMemo1->setPlainText("你好ab");
     EXPECT_EQ(w.ContentCount->text(), "4");
+    // The counter counts characters; it turns red once the text fills 60 bytes of the local code page.
+    w.FlatMemo1->setPlainText(QString(59, QLatin1Char('a')));
+    EXPECT_TRUE(w.ContentCount->styleSheet().contains("blue"));
+    w.FlatMemo1->setPlainText(QString(30, QChar(0x597D)));
+    EXPECT_EQ(w.ContentCount->text(), "30");
+    EXPECT_TRUE(w.ContentCount->styleSheet().contains("red"));
     // The box holds 999 characters at most.
     w.FlatMemo1->setPlainText(QString(1200, QLatin1Char('a')));
     EXPECT_EQ(w.FlatMemo1->toPlainText().size(), 999);
@@ -571,5 +577,19 @@ TEST_F(SmsFormTest, RegisterCommandsNeedPermission27) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.MobileMemo->toPlainText(), "13800138000,15000150000");
     EXPECT_EQ(w.MobileCount->text(), "2");
+    EXPECT_TRUE(msg->texts().isEmpty());
+}
+
+TEST_F(SmsFormTest, ClosingTheProgramWithARequestOnItsWayShowsNothing) {
+    storeAccount();
+    TestHttpServer::Reply stall = answer("100 and more than sixteen bytes");
+    stall.mode = TestHttpServer::Reply::Mode::Stall;
+    gateway->route("/mm/", stall);
+    TSMSForm& w = shown();
+    QTest::mouseClick(w.CreditButton, Qt::LeftButton);
+    QTRY_COMPARE(gateway->requests().size(), 1);
+    EXPECT_TRUE(w.isBusy());
+    destroySMSForm();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(msg->texts().isEmpty());
 }
