@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "backoffice/core/rights.h"
+#include "backoffice/core/windows.h"
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/partners/partnerui.h"
 #include "common/db.h"
@@ -44,7 +45,10 @@ bool desktopViewer(const QString& file) {
 }  // namespace
 
 TSMSForm& SMSForm() {
-    if (!g_form) g_form = new TSMSForm;
+    if (!g_form) {
+        g_form = new TSMSForm;
+        atDestroyWindows(destroySMSForm);
+    }
     return *g_form;
 }
 bool hasSMSForm() { return !g_form.isNull(); }
