@@ -183,6 +183,12 @@ Transfer* Client::postForm(const QUrl& url, const Fields& fields, Encoding encod
     return start(nam_->post(r, formBody(fields, encoding)), readTimeoutMs, {});
 }
 
+Transfer* Client::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int readTimeoutMs) {
+    QNetworkRequest r = request(url);
+    r.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    return start(nam_->post(r, body), readTimeoutMs, {});
+}
+
 qint64 contentLength(const QUrl& url, int readTimeoutMs) {
     Client c;
     Transfer* t = c.head(url, readTimeoutMs);

@@ -78,6 +78,8 @@ public:
     Transfer* head(const QUrl& url, int readTimeoutMs);
     // POST of an HTML form.
     Transfer* postForm(const QUrl& url, const Fields& fields, Encoding encoding, int readTimeoutMs);
+    // POST of a body the caller encoded itself (a server that wants its own form spelling).
+    Transfer* post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int readTimeoutMs);
 
 private:
     Transfer* start(QNetworkReply* reply, int readTimeoutMs, const QString& toFile);

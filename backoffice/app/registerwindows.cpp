@@ -5,6 +5,7 @@
 #include "backoffice/catalogue/register_stock.h"
 #include "backoffice/core/registercore.h"
 #include "backoffice/partners/register_partners.h"
+#include "backoffice/partners/smsform.h"
 #include "backoffice/sales/register_sales.h"
 #include "backoffice/purchasing/register_purchasing.h"
 
@@ -14,6 +15,7 @@ void registerAllWindows() {
     registerProductWindows();
     registerStockWindows();
     registerPartnerWindows();
+    registerSmsWindow();
     registerSalesWindows();
     registerPurchasingWindows();
     registerUpdaterCommand();
