@@ -49,6 +49,24 @@ public:
     void FormShow();
     void FormClose();
 
+    // The extension menu (扩展功能↓), in menu order.
+    void BatchAddClick();            // 批量新增往来单位
+    void ListDiscountClick();        // 列表客户使用会员折扣
+    void ListMnemonicClick();        // 列表生成助记码
+    void ListRetailPriceClick();     // 列表改为零售价
+    void ListMemberPriceClick();     // 列表改为会员价
+    void ListWholesalePriceClick();  // 列表改为批发价
+    void ListZeroBalanceClick();     // 列表客户余额全部清零
+    void ListZeroPointsClick();      // 列表客户积分全部清零
+    void ClearOpeningBalanceClick(); // 全部客户期初余额清零
+    void ClearOpeningPointsClick();  // 全部客户期初积分清零
+    void CopyEmailsClick();          // 复制列表客户邮件地址
+    void CopyMobilesClick();         // 复制列表客户手机号码
+    void ListSmsClick();             // 列表客户群发短信
+    void RepairCustomerCodesClick(); // 同步客户名称和编号的销售记录
+    void RepairSupplierCodesClick(); // 同步供应商名称和编号的进货记录
+    void SmsManagerClick();          // 群发短信管理
+
     // Moves the list one row back or forward; false when already at the end (上个 / 下个).
     bool MoveRow(int step);
     bool listOpen() const { return listOpen_; }
@@ -87,6 +105,14 @@ private:
     // The current row as column values; empty when the list is closed or empty.
     Row currentRow() const;
     bool loadList(const QString& sql, const Params& params, bool withBalance);
+    void buildExtensionMenu();
+    // The listed rows, first to last as the current grid shows them; empty when the list is closed.
+    QList<Row> listedRows() const;
+    QStringList listedValues(const QString& column) const;
+    // The safety copy "自动备份" before a zeroing or clearing command; false (told) when it failed.
+    bool backupFirst();
+    // Ends a list command: back to the first row, the closing message.
+    void listDone(const QString& text);
     QString lastSql_;
     Params lastParams_;
     bool lastWithBalance_ = false;
