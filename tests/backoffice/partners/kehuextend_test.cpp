@@ -93,6 +93,13 @@ TEST_F(KehuExtendTest, MenuHoldsTheCommandsInOrder) {
                                   "全部客户期初余额清零", "全部客户期初积分清零", "复制列表客户邮件地址",
                                   "复制列表客户手机号码", "列表客户群发短信", "同步客户名称和编号的销售记录",
                                   "同步供应商名称和编号的进货记录", "群发短信管理", "取消"}));
+    // "扩展功能↓" opens it under the button.
+    w.show();
+    w.FlatButton14Click();
+    EXPECT_TRUE(w.PopupMenu1->isVisible());
+    EXPECT_FALSE(w.PopupMenu1->grab().isNull());
+    EXPECT_TRUE(msg->texts().isEmpty());
+    w.PopupMenu1->close();
 }
 
 // The settings commands: each asks, and on OK sets its column of the listed rows only.
