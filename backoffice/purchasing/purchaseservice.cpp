@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
+
 #include <cmath>
 
 #include "common/db.h"
@@ -316,11 +318,40 @@ private:
     QString sql_;
 };
 QVariant m4(double v) { return DbValue::money(v); }
+
+// Every line statement fires the stock triggers, so SQLite keeps a statement journal for it; past
+// 64 KB that journal goes to a temporary file, and from then on every page each later statement
+// touches is written to disk once more. Kept in memory for the save, nothing is written but the
+// log at the commit. The connection's own setting is put back afterwards.
+class TempInMemory {
+public:
+    explicit TempInMemory(const Db& db) : h_(db.sqliteHandle()) {
+        if (!h_ || !sqlite3_get_autocommit(h_)) return;  // an outer transaction already chose
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h_, "PRAGMA temp_store", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            was_ = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (was_ >= 0 && was_ != 2 && sqlite3_exec(h_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
+            was_ = -1;
+    }
+    ~TempInMemory() {
+        if (was_ < 0 || was_ == 2) return;
+        const QByteArray back = "PRAGMA temp_store=" + QByteArray::number(was_);
+        sqlite3_exec(h_, back.constData(), nullptr, nullptr, nullptr);
+    }
+    TempInMemory(const TempInMemory&) = delete;
+    TempInMemory& operator=(const TempInMemory&) = delete;
+
+private:
+    sqlite3* h_;
+    int was_ = -1;
+};
 }  // namespace
 
 SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const SaveContext& ctx,
                 bool registerSupplier) {
     SaveResult res;
+    const TempInMemory journalInMemory(db);
     Db::Transaction tx(db);
     if (!numberReserved(db, h.number)) {
         res.status = SaveStatus::NumberLost;
@@ -357,9 +388,11 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
                            "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
                            "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
     // Lines keep the variant texts trimmed; an older variant stored with a blank " " is the same one.
-    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? AND TRIM(COALESCE(颜色,''))=? "
-                                              "AND TRIM(COALESCE(尺码,''))=? AND TRIM(COALESCE(条码,''))=? "
-                                              "AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
+    // The code is found through the stock index without regard to case (it holds every variant
+    // column, so no table row is read) and then compared exactly.
+    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? COLLATE NOCASE AND +商品编号=? "
+                                              "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
+                                              "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
     Prepared insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
                                               "VALUES(?,?,?,?,?,0,?,?)"));
     Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
@@ -388,7 +421,7 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
                                m4(number(l, "huiyuanjia"))});
         const QString yanse = text(l, "yanse").trimmed(), chima = text(l, "chima").trimmed(),
                       tiaoma = text(l, "tiaoma").trimmed(), pici = text(l, "pici").trimmed();
-        if (!variantExists.run({code, yanse, chima, tiaoma, pici}).next())
+        if (!variantExists.run({code, code, yanse, chima, tiaoma, pici}).next())
             insertVariant.run({code, yanse, chima, tiaoma, pici, ctx.department, m4(cost)});
         if (h.valid) {
             if (ctx.keepsPrices)
