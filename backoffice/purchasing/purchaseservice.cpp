@@ -411,14 +411,15 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
         if (code.isEmpty()) continue;
         const double cost = number(l, "shijia");
         const QString name = text(l, "pinming");
+        const QVariant retail = m4(number(l, "danjia")), wholesale = m4(number(l, "pifajia")),
+                       member = m4(number(l, "huiyuanjia"));
         QSqlQuery& found = storedCode.run({code});
         if (found.next())
             code = found.value(0).toString();
         else
             insertProduct.run({text(l, "leibie"), code, name, get_pymX(name).toLower(), text(l, "guige"),
-                               text(l, "danwei"), text(l, "SPbeizhu"), m4(cost), m4(number(l, "danjia")),
-                               m4(number(l, "pifajia")), text(l, "pinpai"), now, ctx.stockUpper, ctx.stockLower,
-                               m4(number(l, "huiyuanjia"))});
+                               text(l, "danwei"), text(l, "SPbeizhu"), m4(cost), retail, wholesale,
+                               text(l, "pinpai"), now, ctx.stockUpper, ctx.stockLower, member});
         const QString yanse = text(l, "yanse").trimmed(), chima = text(l, "chima").trimmed(),
                       tiaoma = text(l, "tiaoma").trimmed(), pici = text(l, "pici").trimmed();
         if (!variantExists.run({code, code, yanse, chima, tiaoma, pici}).next())
@@ -427,14 +428,14 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
             if (ctx.keepsPrices)
                 costOnly.run({m4(cost), h.supplierCode, code});
             else
-                allPrices.run({m4(number(l, "danjia")), m4(cost), m4(number(l, "pifajia")), m4(number(l, "huiyuanjia")),
+                allPrices.run({retail, m4(cost), wholesale, member,
                                h.supplierCode, code});
         }
         const double qty = number(l, "shuliang");
         insertLine.run({h.number, code, name, text(l, "guige"), tiaoma, m4(number(l, "jinjia")), text(l, "danwei"),
-                        m4(qty), h.warehouse, m4(cost), m4(number(l, "danjia")), text(l, "leibie"), text(l, "zjma"),
-                        h.supplierCode, text(l, "pinpai"), text(l, "beizhu"), m4(number(l, "pifajia")), date,
-                        m4(number(l, "huiyuanjia")), text(l, "SPbeizhu"), ctx.user, yanse, chima, text(l, "fzdanwei"),
+                        m4(qty), h.warehouse, m4(cost), retail, text(l, "leibie"), text(l, "zjma"),
+                        h.supplierCode, text(l, "pinpai"), text(l, "beizhu"), wholesale, date,
+                        member, text(l, "SPbeizhu"), ctx.user, yanse, chima, text(l, "fzdanwei"),
                         m4(number(l, "fzxishu")), h.handler, h.supplierName, valid,
                         qty < 0 ? QStringLiteral("进货退货") : QStringLiteral("进货单"), h.account, text(l, "Beizhu2"),
                         pici, m4(number(l, "fandian")), text(l, "c1"), text(l, "c2"), text(l, "c3")});
