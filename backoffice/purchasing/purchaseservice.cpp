@@ -321,8 +321,8 @@ QVariant m4(double v) { return DbValue::money(v); }
 
 // Every line statement fires the stock triggers, so SQLite keeps a statement journal for it; past
 // 64 KB that journal goes to a temporary file, and from then on every page each later statement
-// touches is written to disk once more. Kept in memory for the save, nothing is written but the
-// log at the commit. The connection's own setting is put back afterwards.
+// touches is written to a file once more. Kept in memory while the save runs, the journal costs no
+// file writes. The connection's own setting is put back afterwards.
 class TempInMemory {
 public:
     explicit TempInMemory(const Db& db) : h_(db.sqliteHandle()) {
