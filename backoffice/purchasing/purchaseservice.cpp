@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
+
 #include <cmath>
 
 #include "common/db.h"
@@ -316,11 +318,40 @@ private:
     QString sql_;
 };
 QVariant m4(double v) { return DbValue::money(v); }
+
+// Every line statement fires the stock triggers, so SQLite keeps a statement journal for it; past
+// 64 KB that journal goes to a temporary file, and from then on every page each later statement
+// touches is written to a file once more. Kept in memory while the save runs, the journal costs no
+// file writes. The connection's own setting is put back afterwards.
+class TempInMemory {
+public:
+    explicit TempInMemory(const Db& db) : h_(db.sqliteHandle()) {
+        if (!h_ || !sqlite3_get_autocommit(h_)) return;  // an outer transaction already chose
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h_, "PRAGMA temp_store", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            was_ = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (was_ >= 0 && was_ != 2 && sqlite3_exec(h_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
+            was_ = -1;
+    }
+    ~TempInMemory() {
+        if (was_ < 0 || was_ == 2) return;
+        const QByteArray back = "PRAGMA temp_store=" + QByteArray::number(was_);
+        sqlite3_exec(h_, back.constData(), nullptr, nullptr, nullptr);
+    }
+    TempInMemory(const TempInMemory&) = delete;
+    TempInMemory& operator=(const TempInMemory&) = delete;
+
+private:
+    sqlite3* h_;
+    int was_ = -1;
+};
 }  // namespace
 
 SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const SaveContext& ctx,
                 bool registerSupplier) {
     SaveResult res;
+    const TempInMemory journalInMemory(db);
     Db::Transaction tx(db);
     if (!numberReserved(db, h.number)) {
         res.status = SaveStatus::NumberLost;
@@ -357,9 +388,11 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
                            "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
                            "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
     // Lines keep the variant texts trimmed; an older variant stored with a blank " " is the same one.
-    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? AND TRIM(COALESCE(颜色,''))=? "
-                                              "AND TRIM(COALESCE(尺码,''))=? AND TRIM(COALESCE(条码,''))=? "
-                                              "AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
+    // The code is found through the stock index without regard to case (it holds every variant
+    // column, so no table row is read) and then compared exactly.
+    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? COLLATE NOCASE AND +商品编号=? "
+                                              "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
+                                              "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
     Prepared insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
                                               "VALUES(?,?,?,?,?,0,?,?)"));
     Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
@@ -378,30 +411,31 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
         if (code.isEmpty()) continue;
         const double cost = number(l, "shijia");
         const QString name = text(l, "pinming");
+        const QVariant retail = m4(number(l, "danjia")), wholesale = m4(number(l, "pifajia")),
+                       member = m4(number(l, "huiyuanjia"));
         QSqlQuery& found = storedCode.run({code});
         if (found.next())
             code = found.value(0).toString();
         else
             insertProduct.run({text(l, "leibie"), code, name, get_pymX(name).toLower(), text(l, "guige"),
-                               text(l, "danwei"), text(l, "SPbeizhu"), m4(cost), m4(number(l, "danjia")),
-                               m4(number(l, "pifajia")), text(l, "pinpai"), now, ctx.stockUpper, ctx.stockLower,
-                               m4(number(l, "huiyuanjia"))});
+                               text(l, "danwei"), text(l, "SPbeizhu"), m4(cost), retail, wholesale,
+                               text(l, "pinpai"), now, ctx.stockUpper, ctx.stockLower, member});
         const QString yanse = text(l, "yanse").trimmed(), chima = text(l, "chima").trimmed(),
                       tiaoma = text(l, "tiaoma").trimmed(), pici = text(l, "pici").trimmed();
-        if (!variantExists.run({code, yanse, chima, tiaoma, pici}).next())
+        if (!variantExists.run({code, code, yanse, chima, tiaoma, pici}).next())
             insertVariant.run({code, yanse, chima, tiaoma, pici, ctx.department, m4(cost)});
         if (h.valid) {
             if (ctx.keepsPrices)
                 costOnly.run({m4(cost), h.supplierCode, code});
             else
-                allPrices.run({m4(number(l, "danjia")), m4(cost), m4(number(l, "pifajia")), m4(number(l, "huiyuanjia")),
+                allPrices.run({retail, m4(cost), wholesale, member,
                                h.supplierCode, code});
         }
         const double qty = number(l, "shuliang");
         insertLine.run({h.number, code, name, text(l, "guige"), tiaoma, m4(number(l, "jinjia")), text(l, "danwei"),
-                        m4(qty), h.warehouse, m4(cost), m4(number(l, "danjia")), text(l, "leibie"), text(l, "zjma"),
-                        h.supplierCode, text(l, "pinpai"), text(l, "beizhu"), m4(number(l, "pifajia")), date,
-                        m4(number(l, "huiyuanjia")), text(l, "SPbeizhu"), ctx.user, yanse, chima, text(l, "fzdanwei"),
+                        m4(qty), h.warehouse, m4(cost), retail, text(l, "leibie"), text(l, "zjma"),
+                        h.supplierCode, text(l, "pinpai"), text(l, "beizhu"), wholesale, date,
+                        member, text(l, "SPbeizhu"), ctx.user, yanse, chima, text(l, "fzdanwei"),
                         m4(number(l, "fzxishu")), h.handler, h.supplierName, valid,
                         qty < 0 ? QStringLiteral("进货退货") : QStringLiteral("进货单"), h.account, text(l, "Beizhu2"),
                         pici, m4(number(l, "fandian")), text(l, "c1"), text(l, "c2"), text(l, "c3")});

@@ -450,6 +450,33 @@ TEST_F(PurchaseServiceTest, ABlankVariantPartStoredAsASpaceIsTheSameVariant) {
     EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号='P010'"), 1);
 }
 
+TEST_F(PurchaseServiceTest, AVariantFiledUnderAnotherLetterCaseOfTheCodeIsNotTheProductsVariant) {
+    // The variant is looked up through an index that ignores case; the code must still match exactly.
+    db().exec("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
+              "VALUES('p001','','','555','',0,'总仓',0)");
+    save(db(), header(), {line("P001", 1, 2, 3, "555")}, context(), false);
+    EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号='P001' and 条码='555'"), 1);
+    EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号='p001'"), 1);
+}
+
+TEST_F(PurchaseServiceTest, TheSaveLeavesTheConnectionsTemporaryStorageAsItWas) {
+    auto tempStore = [this] { return db().scalar("PRAGMA temp_store").toInt(); };
+    for (const int setting : {0, 1, 2}) {
+        db().exec(QStringLiteral("PRAGMA temp_store=%1").arg(setting));
+        EXPECT_EQ(save(db(), header(), {line("P001", 1, 2, 3)}, context(), false).status, SaveStatus::Saved);
+        EXPECT_EQ(tempStore(), setting);
+    }
+    // Inside a caller's transaction the setting is not touched, and the save joins that transaction.
+    db().exec("PRAGMA temp_store=1");
+    {
+        Db::Transaction outer(db());
+        EXPECT_EQ(save(db(), header(), {line("P001", 1, 2, 3)}, context(), false).status, SaveStatus::Saved);
+        EXPECT_EQ(tempStore(), 1);
+    }
+    EXPECT_EQ(count("select count(*) from 采购明细记录表"), 3);  // the caller's transaction rolled back
+    EXPECT_EQ(tempStore(), 1);
+}
+
 // ---- Printing ----
 
 TEST(PurchasePrint, VariablesAnswerEveryName) {
