@@ -85,6 +85,10 @@ bool Db::open(const QString& path, QString* error) {
         // pages that saves in a row share (the tables' ends, the upper levels of the indexes) are
         // copied once. Durability is the log's, synced at every commit as before.
         exec(QStringLiteral("PRAGMA wal_autocheckpoint=4096"));
+        // Every line a save writes fires the stock triggers, so SQLite keeps a statement journal for
+        // it; past 64 KB such journals go to temporary files, and every page a later statement of
+        // the save touches is written there once more. Kept in memory they cost no file writes.
+        exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
         // A row that INSERT OR REPLACE pushes out leaves the kept stock through its delete trigger.
         exec(QStringLiteral("PRAGMA recursive_triggers=ON"));
         // Fail at once on a file that is not a database, before any window relies on it.

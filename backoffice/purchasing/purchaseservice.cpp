@@ -3,8 +3,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <sqlite3.h>
-
 #include <cmath>
 
 #include "common/db.h"
@@ -319,39 +317,11 @@ private:
 };
 QVariant m4(double v) { return DbValue::money(v); }
 
-// Every line statement fires the stock triggers, so SQLite keeps a statement journal for it; past
-// 64 KB that journal goes to a temporary file, and from then on every page each later statement
-// touches is written to a file once more. Kept in memory while the save runs, the journal costs no
-// file writes. The connection's own setting is put back afterwards.
-class TempInMemory {
-public:
-    explicit TempInMemory(const Db& db) : h_(db.sqliteHandle()) {
-        if (!h_ || !sqlite3_get_autocommit(h_)) return;  // an outer transaction already chose
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h_, "PRAGMA temp_store", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            was_ = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        if (was_ >= 0 && was_ != 2 && sqlite3_exec(h_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
-            was_ = -1;
-    }
-    ~TempInMemory() {
-        if (was_ < 0 || was_ == 2) return;
-        const QByteArray back = "PRAGMA temp_store=" + QByteArray::number(was_);
-        sqlite3_exec(h_, back.constData(), nullptr, nullptr, nullptr);
-    }
-    TempInMemory(const TempInMemory&) = delete;
-    TempInMemory& operator=(const TempInMemory&) = delete;
-
-private:
-    sqlite3* h_;
-    int was_ = -1;
-};
 }  // namespace
 
 SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const SaveContext& ctx,
                 bool registerSupplier) {
     SaveResult res;
-    const TempInMemory journalInMemory(db);
     Db::Transaction tx(db);
     if (!numberReserved(db, h.number)) {
         res.status = SaveStatus::NumberLost;

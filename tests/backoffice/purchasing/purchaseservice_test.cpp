@@ -459,24 +459,6 @@ TEST_F(PurchaseServiceTest, AVariantFiledUnderAnotherLetterCaseOfTheCodeIsNotThe
     EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号='p001'"), 1);
 }
 
-TEST_F(PurchaseServiceTest, TheSaveLeavesTheConnectionsTemporaryStorageAsItWas) {
-    auto tempStore = [this] { return db().scalar("PRAGMA temp_store").toInt(); };
-    for (const int setting : {0, 1, 2}) {
-        db().exec(QStringLiteral("PRAGMA temp_store=%1").arg(setting));
-        EXPECT_EQ(save(db(), header(), {line("P001", 1, 2, 3)}, context(), false).status, SaveStatus::Saved);
-        EXPECT_EQ(tempStore(), setting);
-    }
-    // Inside a caller's transaction the setting is not touched, and the save joins that transaction.
-    db().exec("PRAGMA temp_store=1");
-    {
-        Db::Transaction outer(db());
-        EXPECT_EQ(save(db(), header(), {line("P001", 1, 2, 3)}, context(), false).status, SaveStatus::Saved);
-        EXPECT_EQ(tempStore(), 1);
-    }
-    EXPECT_EQ(count("select count(*) from 采购明细记录表"), 3);  // the caller's transaction rolled back
-    EXPECT_EQ(tempStore(), 1);
-}
-
 // ---- Printing ----
 
 TEST(PurchasePrint, VariablesAnswerEveryName) {
