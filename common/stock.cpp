@@ -1132,7 +1132,8 @@ GroupedTable GroupedReader::next(int rows) {
     if (!d.pendingPhase) {
         const bool end = stepKeptRows(d.h, d.st, d.kr.keptSql, c, d.kr.eachRowAGroup, d.kr.pending ? &d.kr.pendingCodes : nullptr,
                                       std::max(rows, 0), &d.firstOfProduct);
-        if (!end) return d.piece(std::max(d.handedOut, d.firstOfProduct));
+        // A row is a group of its own, or the groups of the product read last may still grow.
+        if (!end) return d.piece(d.kr.eachRowAGroup ? c.groups.size() : std::max(d.handedOut, d.firstOfProduct));
         sqlite3_finalize(d.st);
         d.st = nullptr;
         d.pendingPhase = true;
@@ -1143,7 +1144,6 @@ GroupedTable GroupedReader::next(int rows) {
             d.close();
             return d.piece(c.groups.size());
         }
-        if (rows > 0) return d.piece(c.groups.size());
     }
     // The products with pending changes, in one go: few, and their rows come in no code order.
     readKeptRows(d.h, d.kr.pendingSql, d.params, c, d.kr.eachRowAGroup, nullptr);

@@ -1,6 +1,7 @@
 #include "backoffice/catalogue/stockquery.h"
 
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 
 #include "common/db.h"
@@ -90,6 +91,11 @@ void Result::append(std::vector<Rows> pieces) {
     size_t added = 0;
     for (const Rows& p : pieces) added += p.rows.size();
     if (added == 0) return;
+    // The first rows may have come from a piece that had none to show: the columns come now.
+    if (std::all_of(source_.begin(), source_.end(), [](int c) { return c < 0; })) {
+        source_.clear();
+        for (const QString& c : columns()) source_.push_back(int(pieces.front().table.columns.indexOf(c)));
+    }
     beginInsertRows({}, count(), count() + int(added) - 1);
     rows_.reserve(rows_.size() + added);
     for (Rows& p : pieces) {
@@ -239,8 +245,8 @@ Reader::Reader(const Db& db, const Filters& f)
 std::vector<Rows> Reader::next(int rows, int readAtMost) {
     std::vector<Rows> out;
     int passed = 0, read = 0;
-    // Read in steps of about the rows asked for, so a narrow filter still ends a step in time.
-    const int step = rows > 0 ? std::max(rows, 256) : 0;
+    // Read in steps of the rows asked for: a narrow filter still ends a step in time.
+    const int step = std::max(rows, 0);
     do {
         Rows piece = filtered(reader_.next(step), filters_);
         read += step;
