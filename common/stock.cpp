@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -708,10 +709,10 @@ struct KeptRead {
 // Prepares the groups from the kept figures: the products, the collector and the two statements
 // (the kept rows, then the products with pending changes).
 void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
-                   const QVariantMap& params, Part& part, KeptRead& kr) {
+                   const QVariantMap& params, Part& part, KeptRead& kr, bool withProducts = true) {
     const QString productCondition =
         g.source.productParam.isEmpty() ? QString() : QStringLiteral("商品编号 = %1 COLLATE NOCASE").arg(g.source.productParam);
-    part.products = loadProducts(h, productColumns, nullptr, productCondition, &params);
+    if (withProducts) part.products = loadProducts(h, productColumns, nullptr, productCondition, &params);
     Collector& c = part.collector;
     c.products = &part.products.index;
     c.keyCount = int(otherKeys.size());
@@ -729,7 +730,7 @@ void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, 
     c.lastProduct = -1;
     c.key.clear();
     if (g.keys.isEmpty()) c.group(-1);
-    if (g.source.productParam.isEmpty()) {
+    if (g.source.productParam.isEmpty() && withProducts) {
         // A whole-shop read: room for every row at once, as growing a large buffer step by step
         // copies it and touches fresh memory each time.
         sqlite3_stmt* count = nullptr;
@@ -1049,6 +1050,9 @@ struct GroupedReader::Impl {
     std::shared_ptr<const std::vector<QVariantList>> products;
     sqlite3_stmt* st = nullptr;
     bool pendingPhase = false;
+    bool begun = false;
+    bool quick = false;      // the first piece may come before every product is read
+    qint64 skipRows = 0;     // kept rows the first piece took
     size_t handedOut = 0;     // groups returned so far
     size_t firstOfProduct = 0;
 
@@ -1063,26 +1067,97 @@ struct GroupedReader::Impl {
         h = nullptr;
     }
     GroupedTable piece(size_t to) {
+        GroupedTable out = makePiece(part.collector, products, handedOut, to);
+        handedOut = to;
+        return out;
+    }
+    GroupedTable makePiece(const Collector& c, std::shared_ptr<const std::vector<QVariantList>> rows, size_t from, size_t to) const {
         auto data = std::make_shared<GroupedTable::Data>();
         data->keyCount = int(g.keys.size());
         data->codeAt = int(g.keys.indexOf(QStringLiteral("商品编号")));
         data->productColumns = int(productColumns.size());
-        data->sharedProducts = products;
-        const Collector& c = part.collector;
-        data->groups.reserve(to - handedOut);
-        for (size_t i = handedOut; i < to; ++i) {
+        data->sharedProducts = std::move(rows);
+        data->groups.reserve(to - from);
+        for (size_t i = from; i < to; ++i) {
             Group grp = c.groups[i];
             grp.keyAt = data->keys.size();
             data->keys.append(c.keys, c.groups[i].keyAt, grp.keyLength);
             data->groups.push_back(grp);
         }
-        handedOut = to;
         GroupedTable out;
         out.columns = tableColumns(g, productColumns);
         out.d_ = std::move(data);
         return out;
     }
+    // The full read: every product, the kept rows from the start, those the first piece took skipped.
+    void begin() {
+        begun = true;
+        beginKeptPart(h, g, otherKeys, productColumns, params, part, kr);
+        products = std::make_shared<const std::vector<QVariantList>>(std::move(part.products.rows));
+        st = prepareKeptRows(h, kr.keptSql, params, part.collector);
+        for (qint64 i = 0; i < skipRows; ++i)
+            if (sqlite3_step(st) != SQLITE_ROW) break;
+    }
+    // The first rows without reading every product first: the products of these rows are looked
+    // up one by one. Only where each kept row is a group of its own (nothing of them comes later).
+    // None when the first rows are all there is: the full read takes them as they stand.
+    std::optional<GroupedTable> quickPiece(int rows);
 };
+
+std::optional<GroupedTable> GroupedReader::Impl::quickPiece(int rows) {
+    quick = false;
+    Part qp;
+    KeptRead qk;
+    // The same statements as the full read, on no products yet.
+    beginKeptPart(h, g, otherKeys, productColumns, params, qp, qk, /*withProducts=*/false);
+    Collector& c = qp.collector;
+    sqlite3_stmt* kept = prepareKeptRows(h, qk.keptSql, params, c);
+    const auto done = qScopeGuard([&] { sqlite3_finalize(kept); });
+    // The codes of the first rows, then their products, each the first row of its code as the
+    // full read takes it (ORDER BY ID, the code's value and type as the kept row holds it).
+    const QByteArray lookupSql = QStringLiteral("SELECT 商品编号%1 FROM 商品表 WHERE 商品编号 = ?1 COLLATE NOCASE ORDER BY ID")
+                                     .arg(productColumns.isEmpty() ? QString() : QStringLiteral(", ") + productColumns.join(QStringLiteral(", ")))
+                                     .toUtf8();
+    sqlite3_stmt* lookup = nullptr;
+    if (sqlite3_prepare_v2(h, lookupSql.constData(), int(lookupSql.size()), &lookup, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(lookupSql));
+    const auto lookupDone = qScopeGuard([&] { sqlite3_finalize(lookup); });
+    auto found = std::make_shared<std::vector<QVariantList>>();
+    std::string code, candidate;
+    const int codeColumn = c.keyCount;
+    int n = 0, rc = SQLITE_ROW;
+    while (n < rows && (rc = sqlite3_step(kept)) == SQLITE_ROW) {
+        ++n;
+        sqlite3_value* v = sqlite3_column_value(kept, codeColumn);
+        if (sqlite3_value_type(v) == SQLITE_NULL) continue;
+        code.clear();
+        appendCodeKey(code, v);
+        if (qp.products.index.count(code)) continue;
+        sqlite3_reset(lookup);
+        sqlite3_bind_value(lookup, 1, v);
+        int row = -1;
+        while (sqlite3_step(lookup) == SQLITE_ROW) {
+            candidate.clear();
+            appendCodeKey(candidate, sqlite3_column_value(lookup, 0));
+            if (candidate != code) continue;
+            QVariantList values;
+            for (int i = 0; i < 1 + int(productColumns.size()); ++i) values << columnValue(lookup, i);
+            row = int(found->size());
+            found->push_back(std::move(values));
+            break;
+        }
+        qp.products.index.emplace(code, row);  // -1: no such product, its rows count nowhere
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), qk.keptSql);
+    if (rc == SQLITE_DONE || (n == rows && sqlite3_step(kept) != SQLITE_ROW)) return std::nullopt;
+    // Codes with no product must not be found by the collector.
+    for (auto it = qp.products.index.begin(); it != qp.products.index.end();)
+        it = it->second < 0 ? qp.products.index.erase(it) : std::next(it);
+    sqlite3_reset(kept);
+    stepKeptRows(h, kept, qk.keptSql, c, qk.eachRowAGroup, qk.pending ? &qk.pendingCodes : nullptr, n, nullptr);
+    skipRows = n;
+    return makePiece(c, std::move(found), 0, c.groups.size());
+}
 
 GroupedReader::GroupedReader(const Db& db, const Grouping& g, const QVariantMap& params) : d_(std::make_unique<Impl>()) {
     d_->g = g;
@@ -1112,9 +1187,9 @@ GroupedReader::GroupedReader(const Db& db, const Grouping& g, const QVariantMap&
         d_->close();
         throw DbError(err, QStringLiteral("BEGIN"));
     }
-    beginKeptPart(d_->h, g, d_->otherKeys, d_->productColumns, params, d_->part, d_->kr);
-    d_->products = std::make_shared<const std::vector<QVariantList>>(std::move(d_->part.products.rows));
-    d_->st = prepareKeptRows(d_->h, d_->kr.keptSql, params, d_->part.collector);
+    bool eachRowAGroup = d_->otherKeys.contains(QStringLiteral("仓库"));
+    for (const char* k : kVariantKeys) eachRowAGroup = eachRowAGroup && g.keys.contains(QString::fromUtf8(k));
+    d_->quick = eachRowAGroup;
 }
 
 GroupedReader::~GroupedReader() = default;
@@ -1127,6 +1202,11 @@ GroupedTable GroupedReader::next(int rows) {
     if (!d.streamed) {
         d.done = true;
         return groupedTable(*d.db, d.g, d.params);
+    }
+    if (!d.begun) {
+        if (d.quick && rows > 0)
+            if (std::optional<GroupedTable> first = d.quickPiece(rows)) return std::move(*first);
+        d.begin();
     }
     Collector& c = d.part.collector;
     if (!d.pendingPhase) {

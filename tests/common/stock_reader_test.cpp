@@ -30,6 +30,7 @@ protected:
         Shop::purchase(d, "AB1", 1, "总店");
         Shop::opening(d, "P3", 7, "分店");
         Shop::opening(d, "X9", 50, "总店");  // no such product: counts nowhere
+        Shop::opening(d, "A0", 40, "分店");  // nor this one, read first
         Stock::foldPending(d);
         Shop::sale(d, "P2", 5, "总店", 3, "2026-03-05", -1, {}, "XS002");  // left pending
     }
@@ -103,6 +104,19 @@ TEST_F(StockReaderTest, PiecesOfAnySizeMakeEachGroupOnceAndWhole) {
 }
 
 TEST_F(StockReaderTest, ASaveBetweenPiecesNeitherWaitsNorShowsUpHalfRead) {
+    {
+        // The first rows of every variant come before the products are all read: the same snapshot.
+        Stock::GroupedReader reader(db(), allVariants());
+        QStringList read = rowsOf(reader.next(2));
+        ASSERT_FALSE(reader.atEnd());
+        Shop::sale(db(), "P3", 4, "分店", 3, "2026-03-06", -1, {}, "XS009");
+        Shop::sale(db(), "AB1", 1, "总店", 3, "2026-03-06", -1, {}, "XS009");
+        read << readInPieces(reader, 2);
+        read.sort();
+        EXPECT_EQ(text(read), text({"分店|P1|红|L|可乐|3", "分店|P3|红|L|牙刷|7", "总店|AB1|红|L|毛巾|7", "总店|P1|红|L|可乐|8",
+                                    "总店|P1|蓝|M|可乐|4", "总店|P2|红|L|雪碧|3"}));
+        db().exec("DELETE FROM 销售记录明细表 WHERE 单号='XS009'");
+    }
     Stock::GroupedReader reader(db(), byProduct());
     QStringList read = rowsOf(reader.next(1));
     ASSERT_FALSE(reader.atEnd());
