@@ -321,8 +321,9 @@ void TKuCunForm::runQuery(bool whole) {
     try {
         const StockQuery::Filters f = filters();
         auto reader = std::make_unique<StockQuery::Reader>(Db::main(), f);
-        std::vector<StockQuery::Rows> first = reader->next(whole ? 0 : g_firstRows, whole ? 0 : g_stepRows);
-        // The first rows, then the rest as they come.
+        // The first rows, then the rest as they come: a narrow filter may find none in the first
+        // ones, and the window does not wait for them.
+        std::vector<StockQuery::Rows> first = reader->next(whole ? 0 : g_firstRows, whole ? 0 : g_firstRows);
         StockQuery::Rows rows{first.empty() ? Stock::GroupedTable() : std::move(first.front().table), {}, f.byProduct, f.batchCost};
         if (!first.empty()) rows.rows = std::move(first.front().rows);
         Result_->assign(std::move(rows));
