@@ -60,8 +60,9 @@ public:
     StockQuery::Result* result() const { return Result_; }
 
     // A large shop's stock comes in pieces: the first rows show as soon as they are read, the
-    // rest follow while the window stays in use. firstRows: rows shown before the window returns
-    // to the user; stepRows: stored rows read per turn of the event loop. Tests make them small.
+    // rest follow while the window stays in use. firstRows: the stored rows read before the window
+    // returns to the user (those of them that pass the filters show); stepRows: stored rows read
+    // per turn of the event loop. Tests make them small.
     static void setPageRows(int firstRows, int stepRows);
     bool loading() const { return reader_ != nullptr; }
 
