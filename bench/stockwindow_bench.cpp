@@ -10,6 +10,9 @@
 #include "benchdata.h"
 #include "common/db.h"
 #include "platform/ui/memtable.h"
+#include "common/stock.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -29,7 +32,59 @@ void BM_StockWindowWholeShop(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_StockWindowWholeShop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StockWindowWholeShop)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(BenchData::minMax);
+
+// What the user waits for before the window shows anything: the first 500 rows that pass the
+// window's filters (the whole shop, every warehouse), read as the window reads them.
+void BM_StockWindowFirstRows(benchmark::State& state) {
+    StockQuery::Filters f;
+    f.positiveOnly = false;
+    Stock::foldPending(Db::main());  // starts with nothing pending
+    qint64 rows = 0;
+    for (auto _ : state) {
+        StockQuery::Reader reader(Db::main(), f);
+        for (const StockQuery::Rows& piece : reader.next(500, 50000)) rows += qint64(piece.rows.size());
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_StockWindowFirstRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(BenchData::minMax);
+
+// The whole shop as the window streams it: the first rows, then pieces of 50,000 stored rows,
+// each into the grid's model as the window adds them (the event loop's turns left out).
+void BM_StockWindowStreamed(benchmark::State& state) {
+    StockQuery::Filters f;
+    f.positiveOnly = false;
+    Stock::foldPending(Db::main());
+    qint64 rows = 0;
+    for (auto _ : state) {
+        StockQuery::Result result;
+        StockQuery::Reader reader(Db::main(), f);
+        std::vector<StockQuery::Rows> first = reader.next(500, 50000);
+        result.append(std::move(first));
+        while (!reader.atEnd()) result.append(reader.next(50000, 50000));
+        rows += result.count();
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_StockWindowStreamed)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(BenchData::minMax);
+
+// Floor of both: a bare scan of the kept rows, every column read, nothing done with the values.
+void BM_StockWindowKeptScanFloor(benchmark::State& state) {
+    sqlite3* h = Db::main().sqliteHandle();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT * FROM 当前库存表", -1, &st, nullptr);
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(sqlite3_column_value(st, i));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_StockWindowKeptScanFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // Floor: a plain sum over the same line tables.
 void BM_StockWindowFloor(benchmark::State& state) {

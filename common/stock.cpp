@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -697,15 +698,21 @@ bool hasPending(sqlite3* h) {
     return any;
 }
 
-void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
-                  const std::unordered_set<std::string>* skipCodes);
+// What a read of the kept figures needs beside its collector.
+struct KeptRead {
+    bool eachRowAGroup = false;
+    bool pending = false;
+    std::unordered_set<std::string> pendingCodes;  // products read with their pending changes
+    QString keptSql, pendingSql;
+};
 
-// The groups from the kept figures: a read of one row per variant and warehouse.
-void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
-                  const QVariantMap& params, Part& part) {
+// Prepares the groups from the kept figures: the products, the collector and the two statements
+// (the kept rows, then the products with pending changes).
+void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
+                   const QVariantMap& params, Part& part, KeptRead& kr, bool withProducts = true) {
     const QString productCondition =
         g.source.productParam.isEmpty() ? QString() : QStringLiteral("商品编号 = %1 COLLATE NOCASE").arg(g.source.productParam);
-    part.products = loadProducts(h, productColumns, nullptr, productCondition, &params);
+    if (withProducts) part.products = loadProducts(h, productColumns, nullptr, productCondition, &params);
     Collector& c = part.collector;
     c.products = &part.products.index;
     c.keyCount = int(otherKeys.size());
@@ -713,19 +720,17 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
     // Grouped by every key of the kept table: each of its rows is a group of its own.
     bool eachRowAGroup = c.codeInKey && otherKeys.contains(QStringLiteral("仓库"));
     for (const char* k : kVariantKeys) eachRowAGroup = eachRowAGroup && g.keys.contains(QString::fromUtf8(k));
-    const auto start = [&] {
-        c.groups.clear();
-        c.keys.clear();
-        c.allGroups.clear();
-        c.perProduct.clear();
-        c.perProduct.resize(c.codeInKey && !eachRowAGroup ? part.products.rows.size() : 0);
-        c.lastCode.clear();
-        c.lastProduct = -1;
-        c.key.clear();
-        if (g.keys.isEmpty()) c.group(-1);
-    };
-    start();
-    if (g.source.productParam.isEmpty()) {
+    kr.eachRowAGroup = eachRowAGroup;
+    c.groups.clear();
+    c.keys.clear();
+    c.allGroups.clear();
+    c.perProduct.clear();
+    c.perProduct.resize(c.codeInKey && !eachRowAGroup ? part.products.rows.size() : 0);
+    c.lastCode.clear();
+    c.lastProduct = -1;
+    c.key.clear();
+    if (g.keys.isEmpty()) c.group(-1);
+    if (g.source.productParam.isEmpty() && withProducts) {
         // A whole-shop read: room for every row at once, as growing a large buffer step by step
         // copies it and touches fresh memory each time.
         sqlite3_stmt* count = nullptr;
@@ -747,9 +752,8 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
     for (const char* n : kSumNames) cols << QString::fromUtf8(n);
     // The kept rows as they are, but those of products with pending changes: these come after,
     // with their pending changes added, from a statement that reads only their kept rows.
-    std::unordered_set<std::string> pendingCodes;
-    const bool pending = hasPending(h);
-    if (pending) {
+    kr.pending = hasPending(h);
+    if (kr.pending) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(h, "SELECT DISTINCT 商品编号 FROM 当前库存变动", -1, &st, nullptr) != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("当前库存变动"));
@@ -757,21 +761,18 @@ void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, c
         while (sqlite3_step(st) == SQLITE_ROW) {
             code.clear();
             appendCodeKey(code, sqlite3_column_value(st, 0));
-            pendingCodes.insert(code);
+            kr.pendingCodes.insert(code);
         }
         sqlite3_finalize(st);
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
+    kr.keptSql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
     const QStringList where = keptFilters(g.source);
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    readKeptRows(h, sql, params, c, eachRowAGroup, pending ? &pendingCodes : nullptr);
-    if (pending)
-        readKeptRows(h, QStringLiteral("SELECT %1 FROM (%2)").arg(cols.join(QStringLiteral(", ")), keptCurrentSql(g.source, true)), params, c,
-                     eachRowAGroup, nullptr);
+    if (!where.isEmpty()) kr.keptSql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (kr.pending)
+        kr.pendingSql = QStringLiteral("SELECT %1 FROM (%2)").arg(cols.join(QStringLiteral(", ")), keptCurrentSql(g.source, true));
 }
 
-void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
-                  const std::unordered_set<std::string>* skipCodes) {
+sqlite3_stmt* prepareKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c) {
     c.lastCode.clear();
     c.lastProduct = -1;
     c.lastGroup = -1;
@@ -781,8 +782,17 @@ void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Col
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
     bindAll(st, params);
+    return st;
+}
+
+// Adds up to `limit` rows of st (every row when limit <= 0); true when st has no more. firstOfProduct:
+// where the groups of the product read last begin (the groups before it are complete, as the
+// kept rows come in code order). Throws DbError; st stays the caller's to finalize.
+bool stepKeptRows(sqlite3* h, sqlite3_stmt* st, const QString& sql, Collector& c, bool eachRowAGroup,
+                  const std::unordered_set<std::string>* skipCodes, qint64 limit, size_t* firstOfProduct) {
     const int k = c.keyCount;
     int rc;
+    qint64 read = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         c.code.clear();
         appendCodeKey(c.code, sqlite3_column_value(st, k));
@@ -791,28 +801,49 @@ void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Col
             const auto it = c.products->find(std::string_view(c.code));
             c.lastProduct = it == c.products->end() ? -1 : it->second;
             if (skipCodes && skipCodes->count(c.code)) c.lastProduct = -1;  // read with its pending changes
+            if (firstOfProduct) *firstOfProduct = c.groups.size();
         }
-        if (c.lastProduct < 0) continue;  // a code missing from 商品表 counts nowhere
-        c.key.clear();
-        for (int i = 0; i < k; ++i) appendStoredKey(c.key, sqlite3_column_value(st, i));
-        if (eachRowAGroup) {
-            c.lastGroup = c.add(c.lastProduct, 0);
-        } else if (c.lastGroup < 0 || c.lastProduct != c.groups[size_t(c.lastGroup)].product || c.key != c.lastKey) {
-            c.lastGroup = c.group(c.lastProduct);
-            c.lastKey = c.key;
+        if (c.lastProduct >= 0) {  // a code missing from 商品表 counts nowhere
+            c.key.clear();
+            for (int i = 0; i < k; ++i) appendStoredKey(c.key, sqlite3_column_value(st, i));
+            if (eachRowAGroup) {
+                c.lastGroup = c.add(c.lastProduct, 0);
+            } else if (c.lastGroup < 0 || c.lastProduct != c.groups[size_t(c.lastGroup)].product || c.key != c.lastKey) {
+                c.lastGroup = c.group(c.lastProduct);
+                c.lastKey = c.key;
+            }
+            double* q = c.groups[size_t(c.lastGroup)].q;
+            for (int i = 0; i < 8; ++i) q[i] += sqlite3_column_double(st, k + 1 + i);
         }
-        double* q = c.groups[size_t(c.lastGroup)].q;
-        for (int i = 0; i < 8; ++i) q[i] += sqlite3_column_double(st, k + 1 + i);
+        if (limit > 0 && ++read >= limit) return false;
     }
-    const QString err = QString::fromUtf8(sqlite3_errmsg(h));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw DbError(err, sql);
+    if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    return true;
+}
+
+void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
+                  const std::unordered_set<std::string>* skipCodes) {
+    sqlite3_stmt* st = prepareKeptRows(h, sql, params, c);
+    const auto done = qScopeGuard([st] { sqlite3_finalize(st); });
+    stepKeptRows(h, st, sql, c, eachRowAGroup, skipCodes, 0, nullptr);
+}
+
+// The groups from the kept figures: a read of one row per variant and warehouse.
+void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
+                  const QVariantMap& params, Part& part) {
+    KeptRead kr;
+    beginKeptPart(h, g, otherKeys, productColumns, params, part, kr);
+    readKeptRows(h, kr.keptSql, params, part.collector, kr.eachRowAGroup, kr.pending ? &kr.pendingCodes : nullptr);
+    if (kr.pending) readKeptRows(h, kr.pendingSql, params, part.collector, kr.eachRowAGroup, nullptr);
 }
 
 }  // namespace
 
 struct GroupedTable::Data {
     std::vector<QVariantList> products;
+    // A piece of a GroupedReader's read: the product rows every piece shares.
+    std::shared_ptr<const std::vector<QVariantList>> sharedProducts;
+    const QVariantList& product(int i) const { return sharedProducts ? (*sharedProducts)[size_t(i)] : products[size_t(i)]; }
     std::string keys;
     std::vector<Group> groups;
     int keyCount = 0;  // the caller's keys, 商品编号 included
@@ -835,7 +866,7 @@ QVariant GroupedTable::value(int row, int column) const {
     const Group& grp = d_->groups.at(size_t(row));
     const int k = d_->keyCount;
     if (column < k) {
-        if (column == d_->codeAt) return d_->products[size_t(grp.product)].at(0);
+        if (column == d_->codeAt) return d_->product(grp.product).at(0);
         const std::string_view key(d_->keys.data() + grp.keyAt, grp.keyLength);
         size_t pos = 0;
         const int segment = column - (d_->codeAt >= 0 && column > d_->codeAt ? 1 : 0);
@@ -843,7 +874,7 @@ QVariant GroupedTable::value(int row, int column) const {
         return readKey(key, pos);
     }
     column -= k;
-    if (column < d_->productColumns) return d_->products[size_t(grp.product)].at(column + 1);
+    if (column < d_->productColumns) return d_->product(grp.product).at(column + 1);
     column -= d_->productColumns;
     if (column < 8) return DbValue::money(grp.q[column]);
     return stock(row);
@@ -993,6 +1024,212 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
     out.columns << QStringLiteral("库存数");
     out.d_ = std::move(data);
     return out;
+}
+
+namespace {
+QStringList tableColumns(const Grouping& g, const QStringList& productColumns) {
+    QStringList out = g.keys;
+    out << productColumns;
+    for (const char* n : kSumNames) out << QString::fromUtf8(n);
+    out << QStringLiteral("库存数");
+    return out;
+}
+}  // namespace
+
+struct GroupedReader::Impl {
+    Grouping g;
+    QVariantMap params;
+    QStringList otherKeys, productColumns;
+    const Db* db = nullptr;
+    bool streamed = false;
+    bool done = false;
+    // The streamed read: a connection of its own, in one read transaction until the end.
+    sqlite3* h = nullptr;
+    Part part;
+    KeptRead kr;
+    std::shared_ptr<const std::vector<QVariantList>> products;
+    sqlite3_stmt* st = nullptr;
+    bool pendingPhase = false;
+    bool begun = false;
+    bool quick = false;      // the first piece may come before every product is read
+    qint64 skipRows = 0;     // kept rows the first piece took
+    size_t handedOut = 0;     // groups returned so far
+    size_t firstOfProduct = 0;
+
+    ~Impl() { close(); }
+    void close() {
+        if (st) sqlite3_finalize(st);
+        st = nullptr;
+        if (h) {
+            execOk(h, "ROLLBACK");  // nothing was written
+            sqlite3_close(h);
+        }
+        h = nullptr;
+    }
+    GroupedTable piece(size_t to) {
+        GroupedTable out = makePiece(part.collector, products, handedOut, to);
+        handedOut = to;
+        return out;
+    }
+    GroupedTable makePiece(const Collector& c, std::shared_ptr<const std::vector<QVariantList>> rows, size_t from, size_t to) const {
+        auto data = std::make_shared<GroupedTable::Data>();
+        data->keyCount = int(g.keys.size());
+        data->codeAt = int(g.keys.indexOf(QStringLiteral("商品编号")));
+        data->productColumns = int(productColumns.size());
+        data->sharedProducts = std::move(rows);
+        data->groups.reserve(to - from);
+        for (size_t i = from; i < to; ++i) {
+            Group grp = c.groups[i];
+            grp.keyAt = data->keys.size();
+            data->keys.append(c.keys, c.groups[i].keyAt, grp.keyLength);
+            data->groups.push_back(grp);
+        }
+        GroupedTable out;
+        out.columns = tableColumns(g, productColumns);
+        out.d_ = std::move(data);
+        return out;
+    }
+    // The full read: every product, the kept rows from the start, those the first piece took skipped.
+    void begin() {
+        begun = true;
+        beginKeptPart(h, g, otherKeys, productColumns, params, part, kr);
+        products = std::make_shared<const std::vector<QVariantList>>(std::move(part.products.rows));
+        st = prepareKeptRows(h, kr.keptSql, params, part.collector);
+        for (qint64 i = 0; i < skipRows; ++i)
+            if (sqlite3_step(st) != SQLITE_ROW) break;
+    }
+    // The first rows without reading every product first: the products of these rows are looked
+    // up one by one. Only where each kept row is a group of its own (nothing of them comes later).
+    // None when the first rows are all there is: the full read takes them as they stand.
+    std::optional<GroupedTable> quickPiece(int rows);
+};
+
+std::optional<GroupedTable> GroupedReader::Impl::quickPiece(int rows) {
+    quick = false;
+    Part qp;
+    KeptRead qk;
+    // The same statements as the full read, on no products yet.
+    beginKeptPart(h, g, otherKeys, productColumns, params, qp, qk, /*withProducts=*/false);
+    Collector& c = qp.collector;
+    sqlite3_stmt* kept = prepareKeptRows(h, qk.keptSql, params, c);
+    const auto done = qScopeGuard([&] { sqlite3_finalize(kept); });
+    // The codes of the first rows, then their products, each the first row of its code as the
+    // full read takes it (ORDER BY ID, the code's value and type as the kept row holds it).
+    const QByteArray lookupSql = QStringLiteral("SELECT 商品编号%1 FROM 商品表 WHERE 商品编号 = ?1 COLLATE NOCASE ORDER BY ID")
+                                     .arg(productColumns.isEmpty() ? QString() : QStringLiteral(", ") + productColumns.join(QStringLiteral(", ")))
+                                     .toUtf8();
+    sqlite3_stmt* lookup = nullptr;
+    if (sqlite3_prepare_v2(h, lookupSql.constData(), int(lookupSql.size()), &lookup, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(lookupSql));
+    const auto lookupDone = qScopeGuard([&] { sqlite3_finalize(lookup); });
+    auto found = std::make_shared<std::vector<QVariantList>>();
+    std::string code, candidate;
+    const int codeColumn = c.keyCount;
+    int n = 0, rc = SQLITE_ROW;
+    while (n < rows && (rc = sqlite3_step(kept)) == SQLITE_ROW) {
+        ++n;
+        sqlite3_value* v = sqlite3_column_value(kept, codeColumn);
+        if (sqlite3_value_type(v) == SQLITE_NULL) continue;
+        code.clear();
+        appendCodeKey(code, v);
+        if (qp.products.index.count(code)) continue;
+        sqlite3_reset(lookup);
+        sqlite3_bind_value(lookup, 1, v);
+        int row = -1;
+        while (sqlite3_step(lookup) == SQLITE_ROW) {
+            candidate.clear();
+            appendCodeKey(candidate, sqlite3_column_value(lookup, 0));
+            if (candidate != code) continue;
+            QVariantList values;
+            for (int i = 0; i < 1 + int(productColumns.size()); ++i) values << columnValue(lookup, i);
+            row = int(found->size());
+            found->push_back(std::move(values));
+            break;
+        }
+        qp.products.index.emplace(code, row);  // -1: no such product, its rows count nowhere
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), qk.keptSql);
+    if (rc == SQLITE_DONE || (n == rows && sqlite3_step(kept) != SQLITE_ROW)) return std::nullopt;
+    // Codes with no product must not be found by the collector.
+    for (auto it = qp.products.index.begin(); it != qp.products.index.end();)
+        it = it->second < 0 ? qp.products.index.erase(it) : std::next(it);
+    sqlite3_reset(kept);
+    stepKeptRows(h, kept, qk.keptSql, c, qk.eachRowAGroup, qk.pending ? &qk.pendingCodes : nullptr, n, nullptr);
+    skipRows = n;
+    return makePiece(c, std::move(found), 0, c.groups.size());
+}
+
+GroupedReader::GroupedReader(const Db& db, const Grouping& g, const QVariantMap& params) : d_(std::make_unique<Impl>()) {
+    d_->g = g;
+    d_->params = params;
+    d_->db = &db;
+    sqlite3* main = db.sqliteHandle();
+    if (!main) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), QString());
+    d_->otherKeys = g.keys;
+    d_->otherKeys.removeAll(QStringLiteral("商品编号"));
+    const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
+    d_->productColumns = codeInKey ? g.productColumns : QStringList();
+    d_->streamed = codeInKey && keptServes(g) && g.source.productParam.isEmpty() && !db.path().isEmpty() &&
+                   sqlite3_get_autocommit(main) != 0 && keptExists(main);
+    if (!d_->streamed) return;
+    const QByteArray path = db.path().toUtf8();
+    if (sqlite3_open_v2(path.constData(), &d_->h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        // No second connection to be had: the caller's reads it whole.
+        if (d_->h) sqlite3_close(d_->h);
+        d_->h = nullptr;
+        d_->streamed = false;
+        return;
+    }
+    sqlite3_busy_timeout(d_->h, 30000);
+    SqlFunctions::registerAll(d_->h);
+    if (!execOk(d_->h, "BEGIN")) {
+        const QString err = QString::fromUtf8(sqlite3_errmsg(d_->h));
+        d_->close();
+        throw DbError(err, QStringLiteral("BEGIN"));
+    }
+    bool eachRowAGroup = d_->otherKeys.contains(QStringLiteral("仓库"));
+    for (const char* k : kVariantKeys) eachRowAGroup = eachRowAGroup && g.keys.contains(QString::fromUtf8(k));
+    d_->quick = eachRowAGroup;
+}
+
+GroupedReader::~GroupedReader() = default;
+
+bool GroupedReader::atEnd() const { return d_->done; }
+
+GroupedTable GroupedReader::next(int rows) {
+    Impl& d = *d_;
+    if (d.done) return d.piece(d.handedOut);
+    if (!d.streamed) {
+        d.done = true;
+        return groupedTable(*d.db, d.g, d.params);
+    }
+    if (!d.begun) {
+        if (d.quick && rows > 0)
+            if (std::optional<GroupedTable> first = d.quickPiece(rows)) return std::move(*first);
+        d.begin();
+    }
+    Collector& c = d.part.collector;
+    if (!d.pendingPhase) {
+        const bool end = stepKeptRows(d.h, d.st, d.kr.keptSql, c, d.kr.eachRowAGroup, d.kr.pending ? &d.kr.pendingCodes : nullptr,
+                                      std::max(rows, 0), &d.firstOfProduct);
+        // A row is a group of its own, or the groups of the product read last may still grow.
+        if (!end) return d.piece(d.kr.eachRowAGroup ? c.groups.size() : std::max(d.handedOut, d.firstOfProduct));
+        sqlite3_finalize(d.st);
+        d.st = nullptr;
+        d.pendingPhase = true;
+        // The kept rows are all in: every group made so far is complete (those of products with
+        // pending changes come next, each a group of its own).
+        if (!d.kr.pending) {
+            d.done = true;
+            d.close();
+            return d.piece(c.groups.size());
+        }
+    }
+    // The products with pending changes, in one go: few, and their rows come in no code order.
+    readKeptRows(d.h, d.kr.pendingSql, d.params, c, d.kr.eachRowAGroup, nullptr);
+    d.done = true;
+    d.close();
+    return d.piece(c.groups.size());
 }
 
 QList<QVariantMap> groupedRows(const Db& db, const Grouping& g, const QVariantMap& params) {

@@ -95,6 +95,7 @@ public:
 
 private:
     friend GroupedTable groupedTable(const Db&, const Grouping&, const QVariantMap&);
+    friend class GroupedReader;
     std::shared_ptr<const Data> d_;
 };
 GroupedTable groupedTable(const Db& db, const Grouping& grouping, const QVariantMap& params = {});
@@ -103,6 +104,28 @@ void setParallelFromProducts(int products);
 // Tests: runs in each reader of groupedTable (index 0, 1, ...) before it takes its snapshot
 // (started false) and once it has it (started true). Empty: none.
 void setReaderHook(std::function<void(int reader, bool started)> hook);
+// groupedTable a piece at a time, for a window that shows its first rows while the rest are read.
+// Current stock grouped per product (keptServes, 商品编号 among the keys, the whole shop) is read
+// from the kept figures on a connection of its own, in one snapshot held until the read ends, so
+// the caller's connection stays free between pieces. Any other grouping, a database without a
+// file, or a caller inside its own transaction, is read whole by the first next(). The pieces
+// together are the groups groupedTable gives, each once. Throws DbError.
+class GroupedReader {
+public:
+    GroupedReader(const Db& db, const Grouping& grouping, const QVariantMap& params = {});
+    ~GroupedReader();
+    GroupedReader(const GroupedReader&) = delete;
+    GroupedReader& operator=(const GroupedReader&) = delete;
+    // Reads about `rows` more stored rows (at least one; the rest of the read when rows <= 0) and
+    // returns the groups that are complete since the last call, possibly none.
+    GroupedTable next(int rows);
+    bool atEnd() const;
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
 // groupedTable as one map per row.
 QList<QVariantMap> groupedRows(const Db& db, const Grouping& grouping, const QVariantMap& params = {});
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -52,6 +53,9 @@ const QString kAllCategories = QStringLiteral("所有类别");
 // What the main window's commands say of a window not built into this program.
 const QString kNotAvailable = QStringLiteral("此功能在本版本中暂未提供。");
 
+int g_firstRows = 500;
+int g_stepRows = 50000;
+
 // The stock figures change only through the lines; a failed statement says so in the shop's words.
 void showDbError(const DbError& e) { Msg::error(QStringLiteral("数据库操作失败，数据没有改变。\n") + e.message()); }
 }  // namespace
@@ -62,6 +66,11 @@ TKuCunForm& KuCunForm() {
 }
 
 void destroyKuCunForm() { delete g_form.data(); }
+
+void TKuCunForm::setPageRows(int firstRows, int stepRows) {
+    g_firstRows = std::max(firstRows, 1);
+    g_stepRows = std::max(stepRows, 1);
+}
 
 TKuCunForm::TKuCunForm() {
     setWindowTitle(QStringLiteral("库存信息"));
@@ -227,6 +236,9 @@ TKuCunForm::TKuCunForm() {
     connect(DBGridEh1, &DataGrid::currentRowChanged, this, &TKuCunForm::updateStatus);
     connect(DBGridEh1, &DataGrid::rowsChanged, this, &TKuCunForm::updateStatus);
     CangkuBox->lineEdit()->installEventFilter(this);
+    readTimer_ = new QTimer(this);
+    readTimer_->setInterval(0);
+    connect(readTimer_, &QTimer::timeout, this, &TKuCunForm::readMore);
 }
 
 void TKuCunForm::showEvent(QShowEvent* e) {
@@ -303,10 +315,24 @@ StockQuery::Filters TKuCunForm::filters() const {
 
 void TKuCunForm::RzBitBtn1Click() { runQuery(); }
 
-void TKuCunForm::runQuery() {
+void TKuCunForm::runQuery(bool whole) {
+    stopReading();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Result_->assign(StockQuery::run(Db::main(), filters()));
+        const StockQuery::Filters f = filters();
+        auto reader = std::make_unique<StockQuery::Reader>(Db::main(), f);
+        // The first rows, then the rest as they come: a narrow filter may find none in the first
+        // ones, and the window does not wait for them.
+        std::vector<StockQuery::Rows> first = reader->next(whole ? 0 : g_firstRows, whole ? 0 : g_firstRows);
+        StockQuery::Rows rows{first.empty() ? Stock::GroupedTable() : std::move(first.front().table), {}, f.byProduct, f.batchCost};
+        if (!first.empty()) rows.rows = std::move(first.front().rows);
+        Result_->assign(std::move(rows));
+        if (first.size() > 1) Result_->append(std::vector<StockQuery::Rows>(std::make_move_iterator(first.begin() + 1),
+                                                                              std::make_move_iterator(first.end())));
+        if (!reader->atEnd()) {
+            reader_ = std::move(reader);
+            readTimer_->start();
+        }
         ran_ = true;
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
@@ -322,8 +348,50 @@ void TKuCunForm::runQuery() {
     updateStatus();
 }
 
+void TKuCunForm::readMore() {
+    if (!reader_) {
+        readTimer_->stop();
+        return;
+    }
+    const bool hadRows = Result_->count() > 0;
+    try {
+        for (StockQuery::Rows& piece : reader_->next(g_stepRows, g_stepRows)) {
+            waitingRows_ += piece.rows.size();
+            waiting_.push_back(std::move(piece));
+        }
+    } catch (const DbError& e) {
+        stopReading();
+        // Half a list would show wrong totals: nothing rather than part.
+        Result_->assign({});
+        updateStatus();
+        Msg::error(QStringLiteral("查询库存失败。\n") + e.message());
+        return;
+    }
+    const bool end = reader_->atEnd();
+    // Into the grid when as many wait as it shows (each footer sum goes over every row) and at the end.
+    if (end || waitingRows_ >= size_t(std::max(Result_->count(), g_firstRows))) {
+        Result_->append(std::move(waiting_));
+        waiting_.clear();
+        waitingRows_ = 0;
+    }
+    if (end) {
+        readTimer_->stop();
+        reader_.reset();
+    }
+    if (!hadRows && Result_->count() > 0) DBGridEh1->setCurrentRow(0);
+    updateStatus();
+}
+
+void TKuCunForm::stopReading() {
+    readTimer_->stop();
+    reader_.reset();
+    waiting_.clear();
+    waitingRows_ = 0;
+}
+
 void TKuCunForm::updateStatus() {
-    StatusPanel0->setText(QStringLiteral("记录数：") + QString::number(Result_->count()));
+    StatusPanel0->setText(QStringLiteral("记录数：") + QString::number(Result_->count()) +
+                          (reader_ ? QStringLiteral("（正在读取…）") : QString()));
     const int r = DBGridEh1->currentRow();
     StatusPanel2->setText(QStringLiteral("所选库存数：") +
                           (r >= 0 && r < Result_->count() ? DBGridEh1->value(r, DBGridEh1->columnIndex(QStringLiteral("库存数"))).toString()
@@ -342,7 +410,7 @@ void TKuCunForm::AddLowStockRow(const QString& warehouse, const QString& code, c
     TiaomaEdit->clear();
     ChongdieCheck->setChecked(false);
     XiaoyuCheck->setChecked(false);
-    runQuery();
+    runQuery(true);  // the row is looked for at once
     N2Click();
 }
 
@@ -630,6 +698,7 @@ void TKuCunForm::DeleteProductClick() {
 }
 
 void TKuCunForm::closeEvent(QCloseEvent* e) {
+    stopReading();
     DBGridEh1->saveLayout(QStringLiteral("Kucun1"));
     alarm_ = StockQuery::Alarm::None;
     QWidget::closeEvent(e);

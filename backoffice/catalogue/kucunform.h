@@ -2,6 +2,8 @@
 // 库存信息: the stock of every variant in every warehouse, with its filters, alarms and the
 // commands on the selected row.
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 #include "backoffice/catalogue/stockquery.h"
 
@@ -15,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -56,6 +59,13 @@ public:
     StockQuery::Alarm alarm() const { return alarm_; }
     StockQuery::Result* result() const { return Result_; }
 
+    // A large shop's stock comes in pieces: the first rows show as soon as they are read, the
+    // rest follow while the window stays in use. firstRows: the stored rows read before the window
+    // returns to the user (those of them that pass the filters show); stepRows: stored rows read
+    // per turn of the event loop. Tests make them small.
+    static void setPageRows(int firstRows, int stepRows);
+    bool loading() const { return reader_ != nullptr; }
+
     QGroupBox* QueryPanel;
     QComboBox *CangkuBox, *LeibieBox, *PinmingBox, *GuigeBox, *BeizhuBox, *PinpaiBox;
     QLineEdit *BianhaoEdit, *ZjmaEdit, *TiaomaEdit;
@@ -79,7 +89,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void runQuery();
+    void runQuery(bool whole = false);
+    void readMore();
+    void stopReading();
+    std::unique_ptr<StockQuery::Reader> reader_;
+    std::vector<StockQuery::Rows> waiting_;  // read, not yet in the grid
+    size_t waitingRows_ = 0;
+    QTimer* readTimer_ = nullptr;
     void updateStatus();
     void clearTextFilters(bool warehouseToo);
     bool hasRow() const;

@@ -1,6 +1,7 @@
 #include "backoffice/catalogue/stockquery.h"
 
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 
 #include "common/db.h"
@@ -74,19 +75,45 @@ Result::Result(Rows rows, QObject* parent) : QAbstractTableModel(parent) { assig
 
 void Result::assign(Rows r) {
     beginResetModel();
-    table_ = std::move(r.table);
-    rows_ = std::move(r.rows);
+    tables_.clear();
+    rows_.clear();
+    rows_.reserve(r.rows.size());
+    for (const int row : r.rows) rows_.push_back(Ref{0, row});
     byProduct_ = r.byProduct;
     batchCost_ = r.batchCost;
     source_.clear();
-    for (const QString& c : columns()) source_.push_back(int(table_.columns.indexOf(c)));
+    for (const QString& c : columns()) source_.push_back(int(r.table.columns.indexOf(c)));
+    tables_.push_back(std::move(r.table));
     endResetModel();
+}
+
+void Result::append(std::vector<Rows> pieces) {
+    size_t added = 0;
+    for (const Rows& p : pieces) added += p.rows.size();
+    if (added == 0) return;
+    // The first rows may have come from a piece that had none to show: the columns come now.
+    if (std::all_of(source_.begin(), source_.end(), [](int c) { return c < 0; })) {
+        source_.clear();
+        for (const QString& c : columns()) source_.push_back(int(pieces.front().table.columns.indexOf(c)));
+    }
+    beginInsertRows({}, count(), count() + int(added) - 1);
+    rows_.reserve(rows_.size() + added);
+    for (Rows& p : pieces) {
+        if (p.rows.empty()) continue;
+        const int t = int(tables_.size());
+        for (const int row : p.rows) rows_.push_back(Ref{t, row});
+        tables_.push_back(std::move(p.table));
+    }
+    endInsertRows();
 }
 
 int Result::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 int Result::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns().size()); }
 
-double Result::stock(int row) const { return table_.stock(rows_[size_t(row)]); }
+double Result::stock(int row) const {
+    const Ref& ref = rows_[size_t(row)];
+    return tables_[size_t(ref.table)].stock(ref.row);
+}
 
 QVariant Result::value(int row, const QString& field) const {
     const int c = int(columns().indexOf(field));
@@ -98,13 +125,14 @@ QVariant Result::value(int row, int column) const {
     const QString& name = columns().at(column);
     if (costsHidden_ && (name == kCost || name == kCostTotal)) return {};
     const int src = source_[size_t(column)];
-    const int r = rows_[size_t(row)];
-    if (src >= 0) return table_.value(r, src);
+    const Ref& ref = rows_[size_t(row)];
+    const Stock::GroupedTable& table = tables_[size_t(ref.table)];
+    if (src >= 0) return table.value(ref.row, src);
     if (name == kCost) return batchCost_ && byProduct_ ? QVariant(0.0) : QVariant();
     if (byProduct_ && (name == QStringLiteral("颜色") || name == QStringLiteral("尺码") || name == QStringLiteral("条码") ||
                        name == QStringLiteral("批次")))
         return QString();
-    const double s = table_.stock(r);
+    const double s = table.stock(ref.row);
     if (name == kCostTotal) return rounded(s * num(costsHidden_ ? QVariant() : value(row, kCost)));
     if (name == kPriceTotal) return rounded(s * num(value(row, QStringLiteral("单价"))));
     if (name == kAux)
@@ -136,25 +164,28 @@ QVariant Result::headerData(int section, Qt::Orientation orientation, int role) 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-Rows run(const Db& db, const Filters& f) {
+namespace {
+Stock::Grouping groupingOf(const Filters& f, QVariantMap* params) {
     Stock::Grouping g;
     g.keys = keys(f.byProduct, f.batchCost);
     g.productColumns = productColumns(f.batchCost);
     g.source.withCost = f.batchCost && !f.byProduct;
-    QVariantMap params;
     const QString warehouse = f.warehouse.trimmed();
     if (!warehouse.isEmpty()) {
         g.source.warehouseParam = QStringLiteral(":wh");
-        params.insert(QStringLiteral(":wh"), warehouse);
+        params->insert(QStringLiteral(":wh"), warehouse);
     }
     if (f.from != Filters::defaultFrom() || f.to != Filters::defaultTo()) {
         g.source.fromParam = QStringLiteral(":from");
         g.source.toParam = QStringLiteral(":to");
-        params.insert(QStringLiteral(":from"), f.from.toString(QStringLiteral("yyyy-MM-dd")));
-        params.insert(QStringLiteral(":to"), f.to.toString(QStringLiteral("yyyy-MM-dd")));
+        params->insert(QStringLiteral(":from"), f.from.toString(QStringLiteral("yyyy-MM-dd")));
+        params->insert(QStringLiteral(":to"), f.to.toString(QStringLiteral("yyyy-MM-dd")));
     }
-    Stock::GroupedTable t = Stock::groupedTable(db, g, params);
+    return g;
+}
 
+// The rows of t that pass the filters.
+Rows filtered(Stock::GroupedTable t, const Filters& f) {
     const auto col = [&t](const char* name) { return int(t.columns.indexOf(QString::fromUtf8(name))); };
     const int cCategory = col("商品类别"), cCode = col("商品编号"), cName = col("品名"), cSpec = col("规格"),
               cMnemonic = col("助记码"), cRemark = col("备注"), cBrand = col("品牌"), cBarcode = col("条码"),
@@ -188,6 +219,41 @@ Rows run(const Db& db, const Filters& f) {
         rows.push_back(r);
     }
     return Rows{std::move(t), std::move(rows), f.byProduct, f.batchCost};
+}
+
+QVariantMap paramsOf(const Filters& f) {
+    QVariantMap p;
+    groupingOf(f, &p);
+    return p;
+}
+
+Stock::Grouping groupingOnly(const Filters& f) {
+    QVariantMap p;
+    return groupingOf(f, &p);
+}
+}  // namespace
+
+Rows run(const Db& db, const Filters& f) {
+    QVariantMap params;
+    const Stock::Grouping g = groupingOf(f, &params);
+    return filtered(Stock::groupedTable(db, g, params), f);
+}
+
+Reader::Reader(const Db& db, const Filters& f)
+    : filters_(f), reader_(db, groupingOnly(f), paramsOf(f)) {}
+
+std::vector<Rows> Reader::next(int rows, int readAtMost) {
+    std::vector<Rows> out;
+    int passed = 0, read = 0;
+    // Read in steps of the rows asked for: a narrow filter still ends a step in time.
+    const int step = std::max(rows, 0);
+    do {
+        Rows piece = filtered(reader_.next(step), filters_);
+        read += step;
+        passed += int(piece.rows.size());
+        if (!piece.rows.empty()) out.push_back(std::move(piece));
+    } while (rows > 0 && passed < rows && !reader_.atEnd() && (readAtMost <= 0 || read < readAtMost));
+    return out;
 }
 
 QString auxQuantity(double stock, double factor, const QString& auxUnit, const QString& unit) {

@@ -54,6 +54,8 @@ public:
     explicit Result(QObject* parent = nullptr);
     explicit Result(Rows rows, QObject* parent = nullptr);
     void assign(Rows rows);
+    // Rows read after the first ones, added at the end (a sorted view places them).
+    void append(std::vector<Rows> pieces);
 
     int count() const { return int(rows_.size()); }
     QVariant value(int row, const QString& field) const;
@@ -73,8 +75,11 @@ public:
     void setCostsHidden(bool hidden) { costsHidden_ = hidden; }
 
 private:
-    Stock::GroupedTable table_;
-    std::vector<int> rows_;  // rows of table_ that pass the filters
+    struct Ref {
+        int table, row;
+    };
+    std::vector<Stock::GroupedTable> tables_;  // the pieces the rows were read in
+    std::vector<Ref> rows_;  // rows of the pieces that pass the filters
     std::vector<int> source_;  // per result column: table_ column or -1
     bool byProduct_ = false, batchCost_ = false;
     double lowLevel_ = 0;
@@ -83,6 +88,21 @@ private:
 
 // Runs the stock query. Throws DbError.
 Rows run(const Db& db, const Filters& filters);
+
+// The stock query a piece at a time (Stock::GroupedReader): the rows that pass the filters as
+// they are read. The pieces together are run()'s rows.
+class Reader {
+public:
+    Reader(const Db& db, const Filters& filters);
+    // Reads on until at least `rows` more rows pass the filters, or `readAtMost` stored rows have
+    // been read, or the read ends (rows <= 0: to the end). Throws DbError.
+    std::vector<Rows> next(int rows, int readAtMost = 0);
+    bool atEnd() const { return reader_.atEnd(); }
+
+private:
+    Filters filters_;
+    Stock::GroupedReader reader_;
+};
 
 // The stock in auxiliary units: "2箱1个" for 25 at 12 per 箱; the unit alone without a factor.
 QString auxQuantity(double stock, double factor, const QString& auxUnit, const QString& unit);
