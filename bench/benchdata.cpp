@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QVariant>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -211,6 +212,19 @@ int lines() { return knob("BENCH_LINES", kDefaultLines); }
 void minMax(benchmark::internal::Benchmark* b) {
     b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
     b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+long long scanKeptRows(const Db& db) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.sqliteHandle(), "SELECT * FROM 当前库存表", -1, &st, nullptr);
+    const int n = sqlite3_column_count(st);
+    long long rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(sqlite3_column_value(st, i));
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
 }
 
 QString catalogueBarcode(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')); }

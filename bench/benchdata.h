@@ -23,6 +23,9 @@ int products();
 int lines();
 // Adds min and max to the statistics of repeated runs (--benchmark_repetitions=N).
 void minMax(benchmark::internal::Benchmark* b);
+// The floor of a whole-shop stock read: a bare scan of the kept rows, every column read, nothing
+// done with the values. Returns the rows read.
+long long scanKeptRows(const Db& db);
 // A product code of the shop, 0 <= i < products() (of the catalogue, < 100,000).
 QString productCode(int i);
 // A partner code, 0 <= i < 5,000 (customers below 4,500, suppliers above); document numbers.

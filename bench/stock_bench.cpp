@@ -8,7 +8,6 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <limits>
-#include <sqlite3.h>
 
 #include "backoffice/core/summarypanel.h"
 #include "benchdata.h"
@@ -172,19 +171,9 @@ BENCHMARK(BM_LinesGroupedSql)->Unit(benchmark::kMillisecond)->Iterations(2)->App
 // The floor of a whole-shop read of the kept figures: a bare scan of the kept rows, every column
 // read, nothing done with the values.
 void BM_KeptBareScan(benchmark::State& state) {
-    sqlite3* h = Db::main().sqliteHandle();
     Stock::foldPending(Db::main());
     qint64 rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, "SELECT * FROM 当前库存表", -1, &st, nullptr);
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(sqlite3_column_value(st, i));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-    }
+    for (auto _ : state) rows += BenchData::scanKeptRows(Db::main());
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_KeptBareScan)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);

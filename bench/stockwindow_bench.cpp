@@ -12,7 +12,6 @@
 #include "platform/ui/memtable.h"
 #include "common/stock.h"
 
-#include <sqlite3.h>
 
 namespace {
 
@@ -70,18 +69,8 @@ BENCHMARK(BM_StockWindowStreamed)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 // Floor of both: a bare scan of the kept rows, every column read, nothing done with the values.
 void BM_StockWindowKeptScanFloor(benchmark::State& state) {
-    sqlite3* h = Db::main().sqliteHandle();
     qint64 rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, "SELECT * FROM 当前库存表", -1, &st, nullptr);
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(sqlite3_column_value(st, i));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-    }
+    for (auto _ : state) rows += BenchData::scanKeptRows(Db::main());
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_StockWindowKeptScanFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
