@@ -124,7 +124,7 @@ TEST_F(ReceiptsTest, APrinterThatCannotOpenDoesNotStopTheSaleAndIsShown) {
     }
 }
 
-// The detail line is indented 5 spaces up to a specification of 7 bytes, 2 beyond.
+// The detail line is indented 5 spaces while the 规格 text is at most 7 bytes long, 2 beyond.
 TEST(ReceiptText, TheDetailIndentTurnsAfterSevenBytes) {
     const struct {
         const char* spec;
