@@ -28,6 +28,7 @@
 #include "platform/http.h"
 #include "platform/launcher.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 QPointer<TSMSForm> g_form;
@@ -60,7 +61,7 @@ void TSMSForm::setReadTimeoutMs(int ms) { g_readTimeoutMs = ms; }
 
 TSMSForm::TSMSForm() : client_(new Http::Client(this)) {
     setWindowTitle(kTitle);
-    resize(820, 600);
+    WindowFit::fit(this, 820, 600);
 
     Heading = new QLabel(QStringLiteral(" 短信群发管理"), this);
     QFont hf = Heading->font();

@@ -28,6 +28,7 @@
 #include "backoffice/partners/kehu_edit.h"
 #include "backoffice/partners/kehuform.h"
 #include "backoffice/partners/register_partners.h"
+#include "backoffice/partners/smsform.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "backoffice/purchasing/register_purchasing.h"
 #include "backoffice/sales/register_sales.h"
@@ -153,6 +154,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"销售选择商品", [] { WindowRegistry::open("TSales_SelectPro"); }},
         {"查询结果", [] { ShowSQLTable().ShowQuery(QStringLiteral("商品查询"), QStringLiteral("select * from 商品表")); }},
         {"备注", [] { LookMemoForm().show(); }},
+        {"群发短信", [] { WindowRegistry::open("TSMSForm"); }},
     };
     for (const auto& [how, open] : others) {
         hideAllButTheMainWindow();
@@ -166,7 +168,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TKuanshiForm", "TKuCunForm", "TCangku", "TCangku_Add", "TAdd_product3", "TChart_Form",
                           "TSysSetForm", "TClearHistory", "TTiXingorm", "TPubDateSearch", "TShowSQLTable", "TJinHuoDan",
                           "TJinhuo_SelectProduct", "TQuanXianForm", "TLogForm", "THumanManger", "TChangePWSForm",
-                          "TTypeForm", "TLookMemoForm", "TForm1"})
+                          "TTypeForm", "TLookMemoForm", "TSMSForm", "TForm1"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
