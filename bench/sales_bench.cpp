@@ -10,7 +10,7 @@
 #include "benchdata.h"
 #include "common/db.h"
 #include "common/docnumber.h"
-#include "common/sales.h"
+#include "common/documents/sales.h"
 #include "common/stock.h"
 
 namespace {

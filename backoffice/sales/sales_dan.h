@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
-#include "common/sales.h"
+#include "common/documents/sales.h"
 #include "platform/ui/memtable.h"
 
 class DataGrid;

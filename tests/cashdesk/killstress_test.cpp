@@ -16,7 +16,7 @@
 #include "common/datafile.h"
 #include "common/db.h"
 #include "common/docnumber.h"
-#include "common/sales.h"
+#include "common/documents/sales.h"
 #include "fixture.h"
 
 namespace {

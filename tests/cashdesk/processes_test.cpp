@@ -11,7 +11,7 @@
 #include "cashdesk/checkout.h"
 #include "common/db.h"
 #include "common/docnumber.h"
-#include "common/sales.h"
+#include "common/documents/sales.h"
 #include "fixture.h"
 
 namespace {

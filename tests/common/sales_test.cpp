@@ -2,7 +2,7 @@
 
 #include "common/docnumber.h"
 #include "common/partners.h"
-#include "common/sales.h"
+#include "common/documents/sales.h"
 #include "fixture.h"
 #include "platform/clock.h"
 #include "shop.h"

@@ -1,4 +1,4 @@
-#include "common/sales.h"
+#include "common/documents/sales.h"
 
 #include <QDateTime>
 #include <QSqlError>
