@@ -68,10 +68,10 @@ BENCHMARK(BM_ChooserFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minM
 void BM_SaveThousandLineOrder(benchmark::State& state) {
     const Db& db = Db::main();
     const DocNumberUser user{QStringLiteral("管理员"), QString(), false, 6};
-    QList<Sales::Line> lines;
+    QList<Sales::LineRow> lines;
     for (int i = 0; i < 1000; ++i) {
         const int p = i * 7919 % BenchData::products();
-        lines << Sales::Line{{"商品编号", BenchData::productCode(p)}, {"pinming", QStringLiteral("商品%1").arg(p)},
+        lines << Sales::LineRow{{"商品编号", BenchData::productCode(p)}, {"pinming", QStringLiteral("商品%1").arg(p)},
                              {"yanse", QStringLiteral("红")}, {"chima", QStringLiteral("S")},
                              {"tiaoma", QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(0)},
                              {"shuliang", 1}, {"shijia", 9.5}, {"yuanjia", 10}, {"jinjia", 6}, {"zhekou", 0.95},

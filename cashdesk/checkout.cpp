@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/db.h"
+#include "common/documents/sales.h"
 #include "common/oplog.h"
 #include "common/utils.h"
 #include "platform/clock.h"
@@ -115,53 +116,28 @@ Params headerParams(const Sale& sale) {
             {QStringLiteral("n"), sale.number}};
 }
 
-void insertLines(const Db& db, const Sale& sale, LineKind kind) {
+Sales::LineStamp lineStamp(const Sale& sale, LineKind kind) {
     const bool held = kind == LineKind::Held;
+    Sales::LineStamp s;
+    s.number = sale.number;
+    s.customerCode = sale.customerCode;
+    s.customerName = sale.customerName;
+    s.salesman = sale.salesman;
+    s.account = sale.account;
+    s.user = sale.currentUser;
+    s.date = sale.date;
+    s.time = sale.date;  // the till's lines carry the day only
+    s.valid = !held;
+    s.warehouse = sale.warehouse;
     // A held line keeps its special-price mark in 特价; a sold line records there that it earns no points.
-    for (const QVariantMap& l : sale.lines) {
-        const auto v = [&l](const char* k) { return l.value(f(k)); };
-        db.exec(QStringLiteral(
-                    "insert into 销售记录明细表(单号,商品编号,品名,规格,单位,条码,单价,数量,有效,发货仓库,实价,时间,"
-                    "商品类别,助记码,客户编号,备注行二,进价,品牌,备注,批发价,销售员,短日期,折扣,商品备注,特价,会员价,"
-                    "录入员,客户名,颜色,尺码,辅助单位,单位系数,付款方式,付款说明,批次) values(:n,:code,:name,:spec,"
-                    ":unit,:barcode,:base,:qty,:valid,:wh,:price,:date,:cat,:zjm,:cust,:r2,:cost,:brand,:remark,:whole,"
-                    ":sales,:date,:disc,:premark,:special,:member,:user,:custname,:colour,:size,:box,:perbox,:acct,"
-                    ":note,:batch)"),
-                {{QStringLiteral("n"), sale.number},
-                 {QStringLiteral("code"), v("商品编号")},
-                 {QStringLiteral("name"), v("pinming")},
-                 {QStringLiteral("spec"), v("guige")},
-                 {QStringLiteral("unit"), v("danwei")},
-                 {QStringLiteral("barcode"), v("tiaoma")},
-                 {QStringLiteral("base"), money(v("yuanjia").toDouble())},
-                 {QStringLiteral("qty"), money(v("shuliang").toDouble())},
-                 {QStringLiteral("wh"), sale.warehouse},
-                 {QStringLiteral("price"), money(v("shijia").toDouble())},
-                 {QStringLiteral("date"), sale.date},
-                 {QStringLiteral("cat"), v("leibie")},
-                 {QStringLiteral("zjm"), v("zjma")},
-                 {QStringLiteral("cust"), sale.customerCode},
-                 {QStringLiteral("r2"), v("beizhu2")},
-                 {QStringLiteral("cost"), money(v("jinjia").toDouble())},
-                 {QStringLiteral("brand"), v("pinpai")},
-                 {QStringLiteral("remark"), v("beizhu")},
-                 {QStringLiteral("whole"), money(v("pifajia").toDouble())},
-                 {QStringLiteral("sales"), sale.salesman},
-                 {QStringLiteral("disc"), v("zhekou").toDouble()},
-                 {QStringLiteral("premark"), v("SPbeizhu")},
-                 {QStringLiteral("special"), DbValue::flag(v(held ? "tejia" : "bujifen").toBool())},
-                 {QStringLiteral("member"), money(v("huiyuanjia").toDouble())},
-                 {QStringLiteral("user"), sale.currentUser},
-                 {QStringLiteral("custname"), sale.customerName},
-                 {QStringLiteral("colour"), v("yanse")},
-                 {QStringLiteral("size"), v("chima")},
-                 {QStringLiteral("box"), v("fzdanwei")},
-                 {QStringLiteral("perbox"), v("fzxishu").toDouble()},
-                 {QStringLiteral("acct"), sale.account},
-                 {QStringLiteral("batch"), v("pici")},
-                 {QStringLiteral("valid"), held ? 0 : -1},
-                 {QStringLiteral("note"), held ? QStringLiteral("收银台挂单") : QStringLiteral("新建销售单录入")}});
-    }
+    s.special = held ? Sales::LineStamp::Special::SpecialPrice : Sales::LineStamp::Special::NoPoints;
+    s.saleNote = s.returnNote = held ? QStringLiteral("收银台挂单") : QStringLiteral("新建销售单录入");
+    s.carriesSource = false;
+    return s;
+}
+
+void insertLines(const Db& db, const Sale& sale, LineKind kind) {
+    Sales::writeLines(db, Sales::linesFromRows(sale.lines), lineStamp(sale, kind));
 }
 
 Result commit(const Db& db, const Sale& sale, QString* error) {

@@ -1,11 +1,15 @@
 #pragma once
 // The cash desk's commit: the checks of a sale, what is paid and settled, and the writes of the
-// header, the lines and the payment row as one transaction.
+// header, the lines and the payment row as one transaction. The lines go through the sales
+// document's line writer (common/documents/saleline.h); what the till writes differently is its
+// LineStamp. The till's payment decisions (settle: what is recorded as paid, its notes) are its own.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <optional>
+
+#include "common/documents/saleline.h"
 
 class Db;
 
@@ -59,8 +63,10 @@ Settlement settle(double total, double paid, double balance);
 
 // The header values a commit and a hold both write (:s1-:s5, :s7-:s14) and the number (:n).
 QVariantMap headerParams(const Sale& sale);
-// The cart's lines as rows of 销售记录明细表 under the sale's number: sold (valid) or held.
+// The cart's lines as rows of 销售记录明细表 under the sale's number: sold (valid) or held, through
+// the sales document's one line writer; lineStamp is what the till gives its lines.
 enum class LineKind { Sold, Held };
+Sales::LineStamp lineStamp(const Sale& sale, LineKind kind);
 void insertLines(const Db& db, const Sale& sale, LineKind kind);
 
 enum class Result { Ok, NumberLost, Failed };

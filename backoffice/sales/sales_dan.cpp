@@ -1084,8 +1084,8 @@ Sales::Header TSales_Dan::header() const {
     return h;
 }
 
-QList<Sales::Line> TSales_Dan::lines() const {
-    QList<Sales::Line> out;
+QList<Sales::LineRow> TSales_Dan::lines() const {
+    QList<Sales::LineRow> out;
     for (int r = 0; r < MemTableEh1->count(); ++r) out << MemTableEh1->rowMap(r);
     return out;
 }

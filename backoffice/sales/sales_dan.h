@@ -75,7 +75,7 @@ public:
     double lineSum() const;             // footer sum of 小计
     double total() const;
     Sales::Header header() const;
-    QList<Sales::Line> lines() const;
+    QList<Sales::LineRow> lines() const;
     QStringList templates() const;      // the template box's items
 
     SalesLines* MemTableEh1;

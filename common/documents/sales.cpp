@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "common/db.h"
+#include "common/documents/settled.h"
 #include "common/oplog.h"
 #include "common/partners.h"
 #include "common/pinyin.h"
@@ -12,20 +13,19 @@
 
 namespace Sales {
 
-namespace {
-double num(const Line& l, const char* field) { return l.value(QString::fromUtf8(field)).toDouble(); }
-QString text(const Line& l, const char* field) { return l.value(QString::fromUtf8(field)).toString(); }
-// Amounts are compared as stored (four decimals), so 0.1+0.2 equals 0.3.
-bool same(double a, double b) { return DbValue::money(a) == DbValue::money(b); }
-}  // namespace
-
-bool settled(double total, double paid, double balance) {
-    const double t = DbValue::money(total), p = DbValue::money(paid), b = DbValue::money(balance);
-    bool s = p >= t;
-    if (t < 0) s = p <= t;
-    if (b > 0 && t < b && p >= 0) s = true;
-    if (b > 0 && same(p + b, t)) s = true;
-    if (b < 0 && same(p + b, t)) s = true;
+LineStamp lineStamp(const Header& h, const QString& customerCode, const Context& ctx, const QDateTime& now) {
+    LineStamp s;
+    s.number = h.number;
+    s.customerCode = customerCode;
+    s.customerName = h.customerName;
+    s.salesman = h.salesman;
+    s.account = h.account;
+    s.user = ctx.user;
+    s.date = h.date;
+    s.time = h.date + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
+    s.valid = h.valid;
+    s.saleNote = QStringLiteral("销售单");
+    s.returnNote = QStringLiteral("销售退货");
     return s;
 }
 
@@ -47,7 +47,14 @@ bool numberSaved(const Db& db, const QString& number) {
                      {{QStringLiteral("n"), number}});
 }
 
-Outcome save(const Db& db, const Header& h, const QList<Line>& lines, const Context& ctx, bool createCustomer) {
+Outcome save(const Db& db, const Header& header, const QList<LineRow>& rows, const Context& context,
+             bool createCustomer) {
+    return save(db, Doc{header, linesFromRows(rows)}, context, createCustomer);
+}
+
+Outcome save(const Db& db, const Doc& doc, const Context& ctx, bool createCustomer) {
+    const Header& h = doc.header;
+    const QList<Line>& lines = doc.lines;
     Outcome out;
     Db::Transaction tr(db);
     QString code = h.customerCode.trimmed();
@@ -99,7 +106,7 @@ Outcome save(const Db& db, const Header& h, const QList<Line>& lines, const Cont
          {QStringLiteral("sj"), Clock::timeText(now)},
          {QStringLiteral("bz"), h.total < 0 ? QStringLiteral("销售退货") : QStringLiteral("销售单")},
          {QStringLiteral("jg"), priceType},
-         {QStringLiteral("qk"), DbValue::flag(settled(h.total, h.paid, h.balance))},
+         {QStringLiteral("qk"), DbValue::flag(Documents::settled(h.total, h.paid, h.balance))},
          {QStringLiteral("p"), DbValue::money(h.paid)},
          {QStringLiteral("d"), DbValue::money(h.discountAmount)},
          {QStringLiteral("fy"), h.shipping},
@@ -109,68 +116,21 @@ Outcome save(const Db& db, const Header& h, const QList<Line>& lines, const Cont
         return out;  // the transaction rolls back a customer created above
     }
 
-    const QString lineTime = h.date + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
     const QDate today = Clock::today();
     // Prepared once for all lines: a large order is saved in a fraction of the time.
     const QString afterSql = QStringLiteral(
         "insert into 售后记录表(服务日期,服务内容,服务结果,单号,业务员,操作员,提前提醒,客户名称,客户编号) values(?,?,'',?,'',?,3,?,?)");
-    const QString lineSql = QStringLiteral(
-        "insert into 销售记录明细表(单号,客户编号,商品编号,品牌,品名,备注,规格,批发价,单位,销售员,条码,短日期,单价,折扣,"
-        "数量,商品备注,进价,特价,有效,会员价,发货仓库,录入员,实价,客户名,时间,颜色,尺码,进货单号,辅助单位,单位系数,"
-        "商品类别,付款方式,助记码,付款说明,上传,备注行二,批次,返点) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-        "?,?,?,?,?,?,?,?,?,?,0,?,?,?)");
-    QSqlQuery after(db.handle()), insert(db.handle());
+    QSqlQuery after(db.handle());
     if (!after.prepare(afterSql)) throw DbError(after.lastError().text(), afterSql);
-    if (!insert.prepare(lineSql)) throw DbError(insert.lastError().text(), lineSql);
-    const int valid = DbValue::flag(h.valid);
+    LineWriter writer(db, lineStamp(h, code, ctx, now));
     for (const Line& l : lines) {
-        const int days = l.value(QStringLiteral("SHday")).toInt();
-        if (days > 0) {
-            const QVariantList v{Clock::dateText(today.addDays(days)), QStringLiteral("售后服务:") + text(l, "pinming"),
+        if (l.afterSalesDays > 0) {
+            const QVariantList v{Clock::dateText(today.addDays(l.afterSalesDays)), QStringLiteral("售后服务:") + l.name,
                                  h.number, ctx.user, h.customerName, code};
             for (int i = 0; i < v.size(); ++i) after.bindValue(i, v.at(i));
             if (!after.exec()) throw DbError(after.lastError().text(), afterSql);
         }
-        const double qty = num(l, "shuliang");
-        const QVariantList v{h.number,
-                             code,
-                             text(l, "商品编号"),
-                             text(l, "pinpai"),
-                             text(l, "pinming"),
-                             text(l, "beizhu"),
-                             text(l, "guige"),
-                             DbValue::money(num(l, "pifajia")),
-                             text(l, "danwei"),
-                             h.salesman,
-                             text(l, "tiaoma"),
-                             h.date,
-                             DbValue::money(num(l, "yuanjia")),
-                             DbValue::money(num(l, "zhekou")),
-                             DbValue::money(qty),
-                             text(l, "SPbeizhu"),
-                             DbValue::money(num(l, "jinjia")),
-                             DbValue::flag(l.value(QStringLiteral("bujifen")).toBool()),
-                             valid,
-                             DbValue::money(num(l, "huiyuanjia")),
-                             text(l, "cangku"),
-                             ctx.user,
-                             DbValue::money(num(l, "shijia")),
-                             h.customerName,
-                             lineTime,
-                             text(l, "yanse"),
-                             text(l, "chima"),
-                             text(l, "jinhuodanhao"),
-                             text(l, "fzdanwei"),
-                             DbValue::money(num(l, "fzxishu")),
-                             text(l, "leibie"),
-                             h.account,
-                             text(l, "zjma"),
-                             qty < 0 ? QStringLiteral("销售退货") : QStringLiteral("销售单"),
-                             text(l, "Beizhu2"),
-                             text(l, "pici"),
-                             DbValue::money(num(l, "fandian"))};
-        for (int i = 0; i < v.size(); ++i) insert.bindValue(i, v.at(i));
-        if (!insert.exec()) throw DbError(insert.lastError().text(), lineSql);
+        writer.write(l);
     }
 
     if (DbValue::money(h.paid) != 0)

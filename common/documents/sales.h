@@ -1,11 +1,18 @@
 #pragma once
-// Saving a new sales order: the reserved header row is filled, the lines, the after-sales
-// reminders and the payment row are written, and a customer typed by name is created when staff
-// agree, all in one transaction. Nothing is shown here; the window asks its questions first and
-// turns the result into its messages.
+// The sales document (销售记录表 and its lines 销售记录明细表), for the back office and the till.
+//
+// Saving a new sales order: the reserved header row is filled, the lines (through the one line
+// writer of saleline.h, which the till's sale uses too), the after-sales reminders and the payment
+// row are written, and a customer typed by name is created when staff agree, all in one
+// transaction. Nothing is shown here; the window asks its questions first and turns the result
+// into its messages. 已清款 is Documents::settled, the rule both families share.
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+
+#include "common/documents/saleline.h"
+#include "common/documents/settled.h"
 
 class Db;
 
@@ -27,8 +34,14 @@ struct Header {
     double balance = 0;         // B, the customer's 往来余额 as shown
 };
 
-// One line by the line table's field names (商品编号, pinming, shuliang, shijia, SHday ...).
-using Line = QVariantMap;
+// A row of the entry window's line table, by its field names (商品编号, pinming, shuliang, shijia,
+// SHday ...); lineFromRow reads it.
+using LineRow = QVariantMap;
+
+struct Doc {
+    Header header;
+    QList<Line> lines;
+};
 
 struct Context {
     QString user;               // 操作员 / 录入员
@@ -49,9 +62,6 @@ struct Outcome {
     bool customerCreated = false;
 };
 
-// 已清款: the rules in order, each applicable one overriding the last.
-bool settled(double total, double paid, double balance);
-
 // The code of the customer (never a supplier) with exactly this name; empty when none.
 QString customerCodeByName(const Db& db, const QString& name);
 // The number is reserved and not yet saved (its placeholder row still has 运费 empty).
@@ -62,7 +72,14 @@ bool numberSaved(const Db& db, const QString& number);
 // Header, lines, after-sales rows, payment row and log in one transaction. With createCustomer and
 // no code in the header, a 客户表 row is added for the typed name first. Throws DbError; on any
 // failure nothing is written.
-Outcome save(const Db& db, const Header& header, const QList<Line>& lines, const Context& context,
+Outcome save(const Db& db, const Doc& doc, const Context& context, bool createCustomer = false);
+// The same, for the rows of the window's line table.
+Outcome save(const Db& db, const Header& header, const QList<LineRow>& rows, const Context& context,
              bool createCustomer = false);
+
+// What the order's line rows carry of the document: its date and the save's time in 时间, each
+// line's own warehouse, "销售单" / "销售退货".
+LineStamp lineStamp(const Header& header, const QString& customerCode, const Context& context,
+                    const QDateTime& now);
 
 }  // namespace Sales

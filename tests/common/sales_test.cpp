@@ -34,7 +34,7 @@ TEST(SalesSettled, RulesInOrder) {
         {"owed, a return and too small a payment", -30, 10, -50, false},
         {"amounts equal after rounding", 0.3, 0.1 + 0.2, 0, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(Sales::settled(c.total, c.paid, c.balance), c.settled) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Documents::settled(c.total, c.paid, c.balance), c.settled) << c.what;
 }
 
 class SalesSaveTest : public DbTest {
@@ -57,7 +57,7 @@ protected:
         h.paid = paid;
         return h;
     }
-    static Sales::Line line(const QString& code, double price, double qty, int days = 0) {
+    static Sales::LineRow line(const QString& code, double price, double qty, int days = 0) {
         return {{"商品编号", code}, {"pinming", "品" + code}, {"shijia", price}, {"shuliang", qty}, {"yuanjia", price},
                 {"jinjia", 1}, {"zhekou", 1}, {"cangku", "总店"}, {"SHday", days}, {"bujifen", false}};
     }
@@ -101,7 +101,7 @@ TEST_F(SalesSaveTest, WritesHeaderLinesAfterSalesAndPaymentAndLowersStock) {
 // Each field of the line has its own value, so a column written from the wrong field shows.
 TEST_F(SalesSaveTest, EveryLineColumnComesFromItsOwnField) {
     partner("C1", "张三");
-    Sales::Line l{{"商品编号", "P7"},   {"pinming", "衬衫"},  {"guige", "大号"},     {"danwei", "件"},
+    Sales::LineRow l{{"商品编号", "P7"},   {"pinming", "衬衫"},  {"guige", "大号"},     {"danwei", "件"},
                   {"tiaoma", "6907"},   {"yuanjia", 100},     {"danjia", 80},        {"shijia", 85},
                   {"pifajia", 90},      {"huiyuanjia", 88},   {"jinjia", 60},        {"zhekou", 0.85},
                   {"shuliang", 3},      {"cangku", "分店"},   {"pinpai", "红豆"},    {"beizhu", "赠品"},
@@ -132,11 +132,11 @@ TEST_F(SalesSaveTest, EveryLineColumnComesFromItsOwnField) {
 // store the variant, so the shop's stock of it stays one row.
 TEST_F(SalesSaveTest, BlankVariantPartsAreWrittenAsTheyAre) {
     partner("C1", "张三");
-    Sales::Line blank = line("P1", 10, 3);
+    Sales::LineRow blank = line("P1", 10, 3);
     blank.insert("yanse", "");
     blank.insert("chima", "");
     blank.insert("pici", "");
-    Sales::Line red = line("P2", 10, 1);
+    Sales::LineRow red = line("P2", 10, 1);
     red.insert("yanse", "红");
     red.insert("chima", "M");
     red.insert("pici", "B1");
