@@ -131,6 +131,37 @@ QString reserve(const Db& db, const QString& table, const QDate& date, const QSt
     return number;
 }
 
+Claim claim(const Db& db, const QString& table, const QString& markerColumn, const QString& dateColumn,
+            const QString& number, const QDate& date, const QString& currentUser) {
+    const QString t = ident(table), marker = ident(markerColumn), dateCol = ident(dateColumn);
+    if (number.isEmpty()) return Claim::Taken;
+    Db::Transaction tx(db, Db::Transaction::Immediate);
+    QStringList own;
+    {
+        QMutexLocker lock(&heldLock());
+        const QSet<QString> numbers = held().value(heldKey(db, table, currentUser));
+        own = QStringList(numbers.begin(), numbers.end());
+    }
+    // Our own unfilled placeholder of this very number may be typed again; any other row holds it.
+    const bool ownPlaceholder =
+        own.contains(number) && db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE 单号 = :n AND %2 IS NULL AND 操作员 = :u")
+                                              .arg(t, marker),
+                                          {{"n", number}, {"u", currentUser}});
+    const int carrying =
+        db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE 单号 = :n").arg(t), {{"n", number}}).toInt();
+    if (carrying > (ownPlaceholder ? 1 : 0)) {
+        tx.commit();
+        return Claim::Taken;
+    }
+    deletePlaceholders(db, t, marker, currentUser, own);
+    db.exec(QStringLiteral("INSERT INTO %1 (%2, 单号, 操作员) VALUES (:d, :n, :u)").arg(t, dateCol),
+            {{"d", date.toString(QStringLiteral("yyyy-MM-dd"))}, {"n", number}, {"u", currentUser}});
+    tx.commit();
+    takeHeld(db, table, currentUser);
+    addHeld(db, table, currentUser, number);
+    return Claim::Claimed;
+}
+
 bool stillReserved(const Db& db, const QString& table, const QString& markerColumn, const QString& number) {
     return db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE 单号 = :n AND %2 IS NULL").arg(ident(table), ident(markerColumn)),
                      {{"n", number}});

@@ -36,6 +36,15 @@ QString format(const QString& table, const DocNumberUser& user, const QDate& dat
 QString reserve(const Db& db, const QString& table, const QDate& date, const QString& markerColumn,
                 const QString& dateColumn, const DocNumberUser& user,
                 const std::optional<QString>& previous = std::nullopt);
+// A number the user typed into a document window's number box. In one BEGIN IMMEDIATE transaction
+// (joining the caller's, so a save may claim inside its own): the number is refused when empty or
+// when any row of the table carries it (a stored document, another user's reservation, another
+// program's); else this program's earlier placeholders of the table for the user go and the number
+// is reserved by a placeholder (date, number, operator) held as this program's. A refused number
+// changes nothing. Throws DbError.
+enum class Claim { Claimed, Taken };
+Claim claim(const Db& db, const QString& table, const QString& markerColumn, const QString& dateColumn,
+            const QString& number, const QDate& date, const QString& currentUser);
 // Whether the number still names an unfilled placeholder of the table.
 bool stillReserved(const Db& db, const QString& table, const QString& markerColumn, const QString& number);
 }  // namespace DocNumber

@@ -480,23 +480,13 @@ void TJinHuoDan::closeEvent(QCloseEvent* e) {
 void TJinHuoDan::NumberLeft() {
     if (!numberMarked_ || settingNumber_) return;
     numberMarked_ = false;
-    const QString typed = RzEdit1->text().trimmed();
-    const Db& db = Db::main();
-    const QString user = Form1().state().CurrentUser;
     try {
         // A number a stored document (or another user's reservation) carries is never taken again.
-        if (typed.isEmpty() ||
-            db.exists(QStringLiteral("SELECT 1 FROM 采购明细表 WHERE 单号 = :n AND (运费 IS NOT NULL OR 操作员 <> :u)"),
-                      {{"n", typed}, {"u", user}})) {
+        if (DocNumber::claim(Db::main(), kTable, kMarker, QStringLiteral("日期"), RzEdit1->text().trimmed(),
+                             RzDateTimeEdit1->date(), Form1().state().CurrentUser) == DocNumber::Claim::Taken) {
             Msg::warn(QStringLiteral("此单号已被使用，点击[确认]将重新获取单号。"));
             reserveNumber();
-            return;
         }
-        Db::Transaction tx(db);
-        db.exec(QStringLiteral("DELETE FROM 采购明细表 WHERE 运费 IS NULL AND 操作员 = :u"), {{"u", user}});
-        db.exec(QStringLiteral("INSERT INTO 采购明细表(日期,单号,操作员) VALUES(:d,:n,:u)"),
-                {{"d", RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"))}, {"n", typed}, {"u", user}});
-        tx.commit();
     } catch (const DbError& e) {
         Msg::error(dbErrorText(e));
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/db.h"
+#include "common/documents/settled.h"
 #include "common/partners.h"
 #include "common/pinyin.h"
 #include "common/utils.h"
@@ -209,19 +210,6 @@ void checkLine(const Db& db, MemTable& t, int row, const LineCheckContext& ctx) 
                                t.value(row, QStringLiteral("danwei")).toString()));
 }
 
-// ---- Totals and settling ----------------------------------------------------------------------
-
-bool settled(double T, double P, double B) {
-    T = DbValue::money(T);
-    P = DbValue::money(P);
-    B = DbValue::money(B);
-    bool s = P >= T;
-    if (T < 0) s = P <= T;
-    if (B > 0 && T < B && P >= 0) s = true;  // the shop's credit with the supplier covers it
-    if (DbValue::money(B + P) == T) s = true;
-    return s;
-}
-
 // ---- Suppliers ----------------------------------------------------------------------------------
 
 QList<Row> searchSuppliers(const Db& db, const QString& keyword) {
@@ -339,7 +327,7 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
     res.supplierCode = h.supplierCode;
 
     const double B = h.balanceText.trimmed().toDouble();
-    res.settled = settled(h.total, h.paid, B);
+    res.settled = Documents::settled(h.total, h.paid, B);
 
     db.exec(QStringLiteral("UPDATE 采购明细表 SET 商号=:s1, 商名=:s2, 采购员=:s3, 仓库=:s4, 摘要=:s5, 附加说明=:s6, 有效=:s7, "
                            "付款账户=:s8, 运费=:s9, 日期=:s10, 时间=:s11, 供应商地址=:s12, 供应商联系方式=:s13, "

@@ -83,11 +83,6 @@ struct LineCheckContext {
 // the auxiliary quantity text.
 void checkLine(const Db& db, MemTable& table, int row, const LineCheckContext& ctx);
 
-// ---- Totals and settling ----------------------------------------------------------------------
-
-// Whether a document of total T, paid P, with the supplier's balance B before it, is settled.
-bool settled(double total, double paid, double balance);
-
 // ---- Suppliers ----------------------------------------------------------------------------------
 
 // 客户表 rows of kind 供应商 (all for an empty key, else those whose name, code, contact,

@@ -556,25 +556,18 @@ void TSales_Dan::numberLeft() {
     if (!numberChanged) return;
     numberChanged = false;
     const QString n = RzEdit1->text().trimmed();
-    Form1().ClearEmptyDan(kTable, kMarker);
     // A number a saved order (or another user's reservation) carries is not taken again.
-    bool taken = true;
+    DocNumber::Claim claim = DocNumber::Claim::Taken;
     try {
-        taken = n.isEmpty() || Db::main().exists(QStringLiteral("select 1 from 销售记录表 where 单号 = :n"), {{QStringLiteral("n"), n}});
-    } catch (const DbError&) {
-    }
-    if (taken) {
-        Msg::warn(QStringLiteral("此单号已被使用，点击[确认]将重新获取单号。"));
+        claim = DocNumber::claim(Db::main(), kTable, kMarker, kDateColumn, n, RzDateTimeEdit1->date(),
+                                 state().CurrentUser);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("单号保留失败，请重新获取单号。\n") + e.message());
         reserveNumber();
         return;
     }
-    try {
-        Db::main().exec(QStringLiteral("insert into 销售记录表(日期,单号,操作员) values(:d,:n,:u)"),
-                        {{QStringLiteral("d"), Clock::dateText(RzDateTimeEdit1->date())},
-                         {QStringLiteral("n"), n},
-                         {QStringLiteral("u"), state().CurrentUser}});
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("单号保留失败，请重新获取单号。\n") + e.message());
+    if (claim == DocNumber::Claim::Taken) {
+        Msg::warn(QStringLiteral("此单号已被使用，点击[确认]将重新获取单号。"));
         reserveNumber();
     }
 }

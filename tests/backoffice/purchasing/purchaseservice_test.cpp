@@ -2,6 +2,7 @@
 
 #include "backoffice/purchasing/purchaseservice.h"
 #include "common/docnumber.h"
+#include "common/documents/settled.h"
 #include "common/partners.h"
 #include "common/pinyin.h"
 #include "common/stock.h"
@@ -83,7 +84,7 @@ TEST(PurchaseSettled, FollowsTheRulesInOrder) {
         {0, 0, 0, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(settled(c.T, c.P, c.B), c.settled) << "T=" << c.T << " P=" << c.P << " B=" << c.B;
+        EXPECT_EQ(Documents::settled(c.T, c.P, c.B), c.settled) << "T=" << c.T << " P=" << c.P << " B=" << c.B;
 }
 
 // ---- Checks ----
