@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/db.h"
+#include "common/documents/purchaseline.h"
 #include "common/documents/settled.h"
 #include "common/partners.h"
 #include "common/pinyin.h"
@@ -356,47 +357,44 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
     Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
     Prepared allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
                                           "WHERE 商品编号=? COLLATE NOCASE"));
-    Prepared insertLine(
-        db, QStringLiteral("INSERT INTO 采购明细记录表(单号,商品编号,品名,规格,条码,进价,单位,数量,仓库,实价,单价,商品类别,助记码,"
-                           "商号,品牌,备注,批发价,短日期,会员价,商品备注,录入员,颜色,尺码,辅助单位,单位系数,经手人,商名,有效,"
-                           "付款说明,付款方式,备注行二,批次,返点,c1,c2,c3) "
-                           "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    LineStamp stamp;
+    stamp.number = h.number;
+    stamp.supplierCode = h.supplierCode;
+    stamp.supplierName = h.supplierName;
+    stamp.warehouse = h.warehouse;
+    stamp.date = h.date.trimmed();
+    stamp.user = ctx.user;
+    stamp.handler = h.handler;
+    stamp.account = h.account;
+    stamp.valid = h.valid;
+    LineWriter writer(db, stamp);
 
-    const QString date = h.date.trimmed();
-    const QVariant valid = DbValue::flag(h.valid);
-    for (const QVariantMap& l : lines) {
-        QString code = text(l, "商品编号").trimmed();
-        if (code.isEmpty()) continue;
-        const double cost = number(l, "shijia");
-        const QString name = text(l, "pinming");
-        const QVariant retail = m4(number(l, "danjia")), wholesale = m4(number(l, "pifajia")),
-                       member = m4(number(l, "huiyuanjia"));
-        QSqlQuery& found = storedCode.run({code});
+    for (const QVariantMap& row : lines) {
+        Line l = lineFromRow(row);
+        l.productCode = l.productCode.trimmed();
+        if (l.productCode.isEmpty()) continue;
+        const QVariant retail = m4(l.retail), wholesale = m4(l.wholesale), member = m4(l.member), cost = m4(l.price);
+        QSqlQuery& found = storedCode.run({l.productCode});
         if (found.next())
-            code = found.value(0).toString();
+            l.productCode = found.value(0).toString();
         else
-            insertProduct.run({text(l, "leibie"), code, name, get_pymX(name).toLower(), text(l, "guige"),
-                               text(l, "danwei"), text(l, "SPbeizhu"), m4(cost), retail, wholesale,
-                               text(l, "pinpai"), now, ctx.stockUpper, ctx.stockLower, member});
-        const QString yanse = text(l, "yanse").trimmed(), chima = text(l, "chima").trimmed(),
-                      tiaoma = text(l, "tiaoma").trimmed(), pici = text(l, "pici").trimmed();
-        if (!variantExists.run({code, code, yanse, chima, tiaoma, pici}).next())
-            insertVariant.run({code, yanse, chima, tiaoma, pici, ctx.department, m4(cost)});
+            insertProduct.run({l.category, l.productCode, l.name, get_pymX(l.name).toLower(), l.spec, l.unit,
+                               l.productRemark, cost, retail, wholesale, l.brand, now, ctx.stockUpper,
+                               ctx.stockLower, member});
+        const QString& code = l.productCode;
+        l.colour = l.colour.trimmed();
+        l.size = l.size.trimmed();
+        l.barcode = l.barcode.trimmed();
+        l.batch = l.batch.trimmed();
+        if (!variantExists.run({code, code, l.colour, l.size, l.barcode, l.batch}).next())
+            insertVariant.run({code, l.colour, l.size, l.barcode, l.batch, ctx.department, cost});
         if (h.valid) {
             if (ctx.keepsPrices)
-                costOnly.run({m4(cost), h.supplierCode, code});
+                costOnly.run({cost, h.supplierCode, code});
             else
-                allPrices.run({retail, m4(cost), wholesale, member,
-                               h.supplierCode, code});
+                allPrices.run({retail, cost, wholesale, member, h.supplierCode, code});
         }
-        const double qty = number(l, "shuliang");
-        insertLine.run({h.number, code, name, text(l, "guige"), tiaoma, m4(number(l, "jinjia")), text(l, "danwei"),
-                        m4(qty), h.warehouse, m4(cost), retail, text(l, "leibie"), text(l, "zjma"),
-                        h.supplierCode, text(l, "pinpai"), text(l, "beizhu"), wholesale, date,
-                        member, text(l, "SPbeizhu"), ctx.user, yanse, chima, text(l, "fzdanwei"),
-                        m4(number(l, "fzxishu")), h.handler, h.supplierName, valid,
-                        qty < 0 ? QStringLiteral("进货退货") : QStringLiteral("进货单"), h.account, text(l, "Beizhu2"),
-                        pici, m4(number(l, "fandian")), text(l, "c1"), text(l, "c2"), text(l, "c3")});
+        writer.write(l);
     }
 
     if (DbValue::money(h.paid) != 0)

@@ -25,6 +25,11 @@ inline void expectLineColumns(const Db& db, const QString& table, const QString&
         if (column == QStringLiteral("编号") || column == QStringLiteral("ID")) continue;
         const QVariant want = expected.contains(column) ? expected.value(column) : defaults.value(column);
         const QVariant got = it.value();
+        // A column left to its default of "now" is only as equal as the two inserts' seconds.
+        if (!expected.contains(column) && column == QStringLiteral("时间")) {
+            EXPECT_EQ(got.isNull(), want.isNull()) << column.toStdString();
+            continue;
+        }
         EXPECT_EQ(got.isNull(), want.isNull()) << column.toStdString() << ": [" << got.toString().toStdString()
                                                << "] want [" << want.toString().toStdString() << "]";
         if (want.typeId() == QMetaType::Double || want.typeId() == QMetaType::Int)

@@ -1,0 +1,88 @@
+#include "common/documents/purchaseline.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "common/db.h"
+
+namespace Purchase {
+
+namespace {
+QString text(const QVariantMap& r, const char* key) { return r.value(QString::fromUtf8(key)).toString(); }
+double number(const QVariantMap& r, const char* key) {
+    return r.value(QString::fromUtf8(key)).toString().trimmed().toDouble();
+}
+
+const QString kInsert = QStringLiteral(
+    "INSERT INTO 采购明细记录表(单号,商品编号,品名,规格,条码,进价,单位,数量,仓库,实价,单价,商品类别,助记码,"
+    "商号,品牌,备注,批发价,短日期,会员价,商品备注,录入员,颜色,尺码,辅助单位,单位系数,经手人,商名,有效,"
+    "付款说明,付款方式,备注行二,批次,返点,c1,c2,c3) "
+    "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+}  // namespace
+
+Line lineFromRow(const QVariantMap& r) {
+    Line l;
+    l.productCode = text(r, "商品编号");
+    l.name = text(r, "pinming");
+    l.spec = text(r, "guige");
+    l.unit = text(r, "danwei");
+    l.barcode = text(r, "tiaoma");
+    l.category = text(r, "leibie");
+    l.initials = text(r, "zjma");
+    l.brand = text(r, "pinpai");
+    l.remark = text(r, "beizhu");
+    l.remark2 = text(r, "Beizhu2");
+    l.productRemark = text(r, "SPbeizhu");
+    l.colour = text(r, "yanse");
+    l.size = text(r, "chima");
+    l.batch = text(r, "pici");
+    l.auxUnit = text(r, "fzdanwei");
+    l.c1 = text(r, "c1");
+    l.c2 = text(r, "c2");
+    l.c3 = text(r, "c3");
+    l.cost = number(r, "jinjia");
+    l.price = number(r, "shijia");
+    l.retail = number(r, "danjia");
+    l.wholesale = number(r, "pifajia");
+    l.member = number(r, "huiyuanjia");
+    l.quantity = number(r, "shuliang");
+    l.auxFactor = number(r, "fzxishu");
+    l.rebate = number(r, "fandian");
+    return l;
+}
+
+struct LineWriter::Impl {
+    explicit Impl(const Db& db) : q(db.handle()) {}
+    QSqlQuery q;
+    LineStamp stamp;
+};
+
+LineWriter::LineWriter(const Db& db, const LineStamp& stamp) : d_(new Impl(db)) {
+    d_->stamp = stamp;
+    if (!d_->q.prepare(kInsert)) {
+        const QString e = d_->q.lastError().text();
+        delete d_;
+        throw DbError(e, kInsert);
+    }
+}
+
+LineWriter::~LineWriter() { delete d_; }
+
+void LineWriter::write(const Line& l) {
+    const LineStamp& s = d_->stamp;
+    using DbValue::money;
+    const QVariantList v{s.number,      l.productCode,    l.name,           l.spec,           l.barcode,
+                         money(l.cost), l.unit,           money(l.quantity), s.warehouse,     money(l.price),
+                         money(l.retail), l.category,     l.initials,       s.supplierCode,   l.brand,
+                         l.remark,      money(l.wholesale), s.date,         money(l.member),  l.productRemark,
+                         s.user,        l.colour,         l.size,           l.auxUnit,        money(l.auxFactor),
+                         s.handler,     s.supplierName,   DbValue::flag(s.valid),
+                         l.quantity < 0 ? s.returnNote : s.purchaseNote,
+                         s.account,     l.remark2,        l.batch,          money(l.rebate),  l.c1,
+                         l.c2,          l.c3};
+    QSqlQuery& q = d_->q;
+    for (int i = 0; i < v.size(); ++i) q.bindValue(i, v.at(i));
+    if (!q.exec()) throw DbError(q.lastError().text(), kInsert);
+}
+
+}  // namespace Purchase
