@@ -30,6 +30,7 @@
 #include "backoffice/sales/salespricing.h"
 #include "common/db.h"
 #include "common/docnumber.h"
+#include "common/documents/salescheck.h"
 #include "common/partners.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
@@ -73,6 +74,40 @@ QStringList pickItems(const QString& kind) {
     return out;
 }
 double number(const QVariant& v) { return v.toDouble(); }
+
+QString headerRefusalText(Sales::HeaderRefusal r) {
+    using R = Sales::HeaderRefusal;
+    switch (r) {
+    case R::NoCustomer: return QStringLiteral("销售单需要选择一个客户，客户名称不能为空!");
+    case R::BadDate: return QStringLiteral("下单日期时间格式不正确!");
+    case R::NoFreight: return QStringLiteral("运费不能为空，可以填写为0");
+    case R::NoPaid: return QStringLiteral("已付金额不能为空，可以填写为0");
+    case R::NoUniformDiscount: return QStringLiteral("折扣不能为空，填写为1即不折扣");
+    case R::NoteTooLong: return QStringLiteral("附加说明的长度过长!");
+    case R::SummaryTooLong: return QStringLiteral("摘要的长度过长!");
+    case R::NullDate: return QStringLiteral("日期错误，请重新选择！");
+    case R::NoBalance: return QStringLiteral("请重新选择客户，往来余额不能为空");
+    case R::None: break;
+    }
+    return {};
+}
+
+QString blankFieldText(const QString& field) {
+    static const char* const texts[][2] = {{"商品编号", "商品编号不能为空，请选择商品。"}, {"shuliang", "数量不能为空！"},
+                                           {"zhekou", "折扣不能为空！"},              {"jinjia", "进价不能为空！"},
+                                           {"danjia", "单价不能为空！"},              {"shijia", "实收单价不能为空！"},
+                                           {"yuanjia", "原价不能为空！"},             {"pifajia", "批发价不能为空！"},
+                                           {"huiyuanjia", "会员价不能为空！"}};
+    for (const auto& t : texts)
+        if (field == QString::fromUtf8(t[0])) return QString::fromUtf8(t[1]);
+    return {};
+}
+
+QString lineWarningText(const Sales::LineWarning& w) {
+    if (w.kind == Sales::LineWarning::Kind::Loss) return QStringLiteral("提醒：") + w.productCode + QStringLiteral(" 是亏本销售。");
+    return QStringLiteral("注意：") + w.name + QStringLiteral(" 的库存数量不足，将要销售：") + shortText(w.quantity) +
+           QStringLiteral("，所选商品的库存为：") + shortText(w.stock);
+}
 }  // namespace
 
 bool SalesLines::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -683,18 +718,15 @@ void TSales_Dan::applyDiscount(int row, double zhekou) {
 }
 
 QString TSales_Dan::lastPrice(const QString& code, QString* date) const {
-    QList<Row> r;
+    std::optional<Sales::LastPrice> last;
     try {
-        r = Db::main().rows(
-        QStringLiteral("select 实价, 短日期 from 销售记录明细表 where 客户名 = :c and 实价 > 0 and 商品编号 = :p COLLATE NOCASE "
-                       "order by 编号 desc limit 1"),
-        {{QStringLiteral("c"), RzButtonEdit1->text()}, {QStringLiteral("p"), code}});
+        last = Sales::lastPrice(Db::main(), RzButtonEdit1->text(), code);
     } catch (const DbError&) {
         return {};  // no last price shown; the line keeps its own
     }
-    if (r.isEmpty()) return {};
-    if (date) *date = r.first().value(QStringLiteral("短日期")).toString();
-    return shortText(r.first().value(QStringLiteral("实价")).toDouble());
+    if (!last) return {};
+    if (date) *date = last->date;
+    return shortText(last->price);
 }
 
 void TSales_Dan::beforePost(MemTable& t, int row) {
@@ -1089,36 +1121,20 @@ bool TSales_Dan::SpeedButton1Click() {
     recompute();
     FlatButton2Click();
     const Sales::Header h = header();
-    const double T = h.total, D = h.discountAmount, B = h.balance;
     // 2. checks
-    const QString dateText = RzDateTimeEdit1->text();
-    if (h.customerName.isEmpty()) {
-        Msg::warn(QStringLiteral("销售单需要选择一个客户，客户名称不能为空!"));
-        RzButtonEdit1->setFocus();
+    const Sales::Typed typed{RzDateTimeEdit1->text(), DBNumberEditEh2->text(), text2->text(), FlatEdit4->text(),
+                             Label6->text()};
+    const Sales::HeaderRefusal refusal = Sales::checkHeader(h, typed);
+    if (refusal != Sales::HeaderRefusal::None) {
+        Msg::warn(headerRefusalText(refusal));
+        if (refusal == Sales::HeaderRefusal::NoCustomer) RzButtonEdit1->setFocus();
         return false;
     }
-    struct Check {
-        bool fails;
-        const char* text;
-    } checks[] = {
-        {!IsDateText(dateText), "下单日期时间格式不正确!"},
-        {DBNumberEditEh2->text().trimmed().isEmpty(), "运费不能为空，可以填写为0"},
-        {text2->text().trimmed().isEmpty(), "已付金额不能为空，可以填写为0"},
-        {FlatEdit4->text().trimmed().isEmpty(), "折扣不能为空，填写为1即不折扣"},
-        {Gbk::byteLength(h.note) > 200, "附加说明的长度过长!"},
-        {Gbk::byteLength(h.summary) > 200, "摘要的长度过长!"},
-        {dateText == QLatin1String("1899-12-31"), "日期错误，请重新选择！"},
-        {Label6->text().trimmed().isEmpty(), "请重新选择客户，往来余额不能为空"},
-    };
-    for (const Check& c : checks)
-        if (c.fails) {
-            Msg::warn(QString::fromUtf8(c.text));
-            return false;
-        }
     // 3. notices
-    if (B > 0 && T < B)
+    const Sales::Notices notice = Sales::notices(h);
+    if (notice.prepaidCovers)
         Msg::info(QStringLiteral("注意，客户有预存余额而且足够付清本次款项，已付金额建议填为0，这样就会自动从余额扣款。"));
-    if (B < 0 && T < 0 &&
+    if (notice.owingReturn &&
         !Msg::okCancel(QStringLiteral("注意：该客户有欠款，请注意【已付金额】的填写。\r\r如果不退款，请把【已付金额】填为0，如果是部分退款，"
                                       "有以下两种情况\r\r一：【本次总额】大于【欠款余额】时，【已付金额】应等于【本次总额】减去【欠款余额】。"
                                       "\r\r二：【本次总额】小于【欠款余额】时，即客户欠款大于本单据的金额，不需要退款，【已付金额】应该为0"),
@@ -1127,31 +1143,14 @@ bool TSales_Dan::SpeedButton1Click() {
     // 4. lines
     if (MemTableEh1->isEmpty() && !Msg::okCancel(QStringLiteral("商品列表为空,是否忽略?"))) return false;
     // 5.
-    if (SalesPricing::rounded(T, 4) == SalesPricing::rounded(D, 4))
+    if (notice.discountIsTotal)
         Msg::info(QStringLiteral("优惠金额等于本次总额，建议把优惠总额改为0，然后列表的商品销售实价也改为0，这样本次总额就为0了"));
     // 6. each line
-    static const char* required[][2] = {{"商品编号", "商品编号不能为空，请选择商品。"}, {"shuliang", "数量不能为空！"},
-                                        {"zhekou", "折扣不能为空！"},              {"jinjia", "进价不能为空！"},
-                                        {"danjia", "单价不能为空！"},              {"shijia", "实收单价不能为空！"},
-                                        {"yuanjia", "原价不能为空！"},             {"pifajia", "批发价不能为空！"},
-                                        {"huiyuanjia", "会员价不能为空！"}};
-    for (int r = 0; r < MemTableEh1->count(); ++r) {
-        const MemTable& t = *MemTableEh1;
-        const QString code = t.value(r, QStringLiteral("商品编号")).toString();
-        if (!t.value(r, QStringLiteral("shijia")).isNull() && !t.value(r, QStringLiteral("jinjia")).isNull() &&
-            number(t.value(r, QStringLiteral("shijia"))) < number(t.value(r, QStringLiteral("jinjia"))) &&
-            !s.opt.OptNoLossWarning)
-            Msg::info(QStringLiteral("提醒：") + code + QStringLiteral(" 是亏本销售。"));
-        for (const auto& req : required)
-            if (t.value(r, QString::fromUtf8(req[0])).toString().trimmed().isEmpty()) {
-                Msg::warn(QString::fromUtf8(req[1]));
-                return false;
-            }
-        const double qty = number(t.value(r, QStringLiteral("shuliang"))), stock = number(t.value(r, QStringLiteral("kcshuliang")));
-        if (s.opt.OptQtyWarning && qty > stock)
-            Msg::info(QStringLiteral("注意：") + t.value(r, QStringLiteral("pinming")).toString() +
-                      QStringLiteral(" 的库存数量不足，将要销售：") + shortText(qty) + QStringLiteral("，所选商品的库存为：") +
-                      shortText(stock));
+    const Sales::LineReview review = Sales::checkLines(lines(), {s.opt.OptNoLossWarning, s.opt.OptQtyWarning});
+    for (const Sales::LineWarning& w : review.warnings) Msg::info(lineWarningText(w));
+    if (!review.blankField.isEmpty()) {
+        Msg::warn(blankFieldText(review.blankField));
+        return false;
     }
     // 7./8. the customer: the one chosen, else a customer of that name, else a new one
     const Db& db = Db::main();
@@ -1292,13 +1291,7 @@ QVariant TSales_Dan::printValue(const QString& n) const {
     if (is({"累计消费"})) {
         double bought = 0;
         try {
-            const QList<Row> r = Db::main().rows(
-                QStringLiteral("select 客户名, 客户编号, sum(金额) as 金额 from (select l.客户名, l.客户编号, "
-                               "sum(l.实价 * l.数量) - h.优惠金额 as 金额 from 销售记录明细表 l left join 销售记录表 h on h.单号 = l.单号 "
-                               "where l.有效 <> 0 and l.客户编号 = :k group by l.单号, l.客户名, l.客户编号, h.优惠金额) "
-                               "group by 客户名, 客户编号 limit 1"),
-                {{QStringLiteral("k"), Label9->text()}});
-            if (!r.isEmpty()) bought = r.first().value(QStringLiteral("金额")).toDouble();
+            bought = Sales::customerSpent(Db::main(), Label9->text());
         } catch (const DbError&) {
         }
         return SalesPricing::rounded(T + bought, 4);

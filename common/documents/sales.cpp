@@ -47,6 +47,25 @@ bool numberSaved(const Db& db, const QString& number) {
                      {{QStringLiteral("n"), number}});
 }
 
+std::optional<LastPrice> lastPrice(const Db& db, const QString& customerName, const QString& productCode) {
+    const QList<Row> r = db.rows(
+        QStringLiteral("select 实价, 短日期 from 销售记录明细表 where 客户名 = :c and 实价 > 0 and 商品编号 = :p COLLATE NOCASE "
+                       "order by 编号 desc limit 1"),
+        {{QStringLiteral("c"), customerName}, {QStringLiteral("p"), productCode}});
+    if (r.isEmpty()) return std::nullopt;
+    return LastPrice{r.first().value(QStringLiteral("实价")).toDouble(), r.first().value(QStringLiteral("短日期")).toString()};
+}
+
+double customerSpent(const Db& db, const QString& customerCode) {
+    const QList<Row> r = db.rows(
+        QStringLiteral("select 客户名, 客户编号, sum(金额) as 金额 from (select l.客户名, l.客户编号, "
+                       "sum(l.实价 * l.数量) - h.优惠金额 as 金额 from 销售记录明细表 l left join 销售记录表 h on h.单号 = l.单号 "
+                       "where l.有效 <> 0 and l.客户编号 = :k group by l.单号, l.客户名, l.客户编号, h.优惠金额) "
+                       "group by 客户名, 客户编号 limit 1"),
+        {{QStringLiteral("k"), customerCode}});
+    return r.isEmpty() ? 0 : r.first().value(QStringLiteral("金额")).toDouble();
+}
+
 Outcome save(const Db& db, const Header& header, const QList<LineRow>& rows, const Context& context,
              bool createCustomer) {
     return save(db, Doc{header, linesFromRows(rows)}, context, createCustomer);

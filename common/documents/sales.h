@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 #include "common/documents/saleline.h"
 #include "common/documents/settled.h"
@@ -68,6 +69,16 @@ QString customerCodeByName(const Db& db, const QString& name);
 bool numberReserved(const Db& db, const QString& number);
 // A saved sales order already carries the number.
 bool numberSaved(const Db& db, const QString& number);
+
+// The customer's latest line of the product (by the customer's name) sold above 0: its 实价 and
+// 短日期. Nothing when there is none.
+struct LastPrice {
+    double price = 0;
+    QString date;
+};
+std::optional<LastPrice> lastPrice(const Db& db, const QString& customerName, const QString& productCode);
+// What the customer has bought on valid orders: Σ(实价 × 数量) of each order less its 优惠金额.
+double customerSpent(const Db& db, const QString& customerCode);
 
 // Header, lines, after-sales rows, payment row and log in one transaction. With createCustomer and
 // no code in the header, a 客户表 row is added for the typed name first. Throws DbError; on any
