@@ -1,0 +1,304 @@
+#include "backoffice/sales/sales_dan.h"
+#include "backoffice/sales/sales_dan_parts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/showsqltable.h"
+#include "backoffice/core/windowregistry.h"
+#include "backoffice/core/windows.h"
+#include "backoffice/sales/chooserservice.h"
+#include "backoffice/sales/sales_selectpro.h"
+#include "backoffice/sales/salespricing.h"
+#include "common/db.h"
+#include "common/docnumber.h"
+#include "common/documents/salescheck.h"
+#include "common/partners.h"
+#include "common/utils.h"
+#include "platform/appdir.h"
+#include "platform/clock.h"
+#include "platform/gbk.h"
+#include "platform/msg.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
+#include "platform/ui/report.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
+
+using SalesPricing::shortText;
+using namespace SalesDanParts;
+
+namespace {
+
+QString headerRefusalText(Sales::HeaderRefusal r) {
+    using R = Sales::HeaderRefusal;
+    switch (r) {
+    case R::NoCustomer: return QStringLiteral("销售单需要选择一个客户，客户名称不能为空!");
+    case R::BadDate: return QStringLiteral("下单日期时间格式不正确!");
+    case R::NoFreight: return QStringLiteral("运费不能为空，可以填写为0");
+    case R::NoPaid: return QStringLiteral("已付金额不能为空，可以填写为0");
+    case R::NoUniformDiscount: return QStringLiteral("折扣不能为空，填写为1即不折扣");
+    case R::NoteTooLong: return QStringLiteral("附加说明的长度过长!");
+    case R::SummaryTooLong: return QStringLiteral("摘要的长度过长!");
+    case R::NullDate: return QStringLiteral("日期错误，请重新选择！");
+    case R::NoBalance: return QStringLiteral("请重新选择客户，往来余额不能为空");
+    case R::None: break;
+    }
+    return {};
+}
+
+QString blankFieldText(const QString& field) {
+    static const char* const texts[][2] = {{"商品编号", "商品编号不能为空，请选择商品。"}, {"shuliang", "数量不能为空！"},
+                                           {"zhekou", "折扣不能为空！"},              {"jinjia", "进价不能为空！"},
+                                           {"danjia", "单价不能为空！"},              {"shijia", "实收单价不能为空！"},
+                                           {"yuanjia", "原价不能为空！"},             {"pifajia", "批发价不能为空！"},
+                                           {"huiyuanjia", "会员价不能为空！"}};
+    for (const auto& t : texts)
+        if (field == QString::fromUtf8(t[0])) return QString::fromUtf8(t[1]);
+    return {};
+}
+
+QString lineWarningText(const Sales::LineWarning& w) {
+    if (w.kind == Sales::LineWarning::Kind::Loss) return QStringLiteral("提醒：") + w.productCode + QStringLiteral(" 是亏本销售。");
+    return QStringLiteral("注意：") + w.name + QStringLiteral(" 的库存数量不足，将要销售：") + shortText(w.quantity) +
+           QStringLiteral("，所选商品的库存为：") + shortText(w.stock);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- save
+
+Sales::Header TSales_Dan::header() const {
+    Sales::Header h;
+    h.number = RzEdit1->text().trimmed();
+    h.date = Clock::dateText(RzDateTimeEdit1->date());
+    h.customerName = RzButtonEdit1->text().trimmed();
+    h.customerCode = Label9->text().trimmed();
+    h.address = FlatEdit1->text();
+    h.phone = FlatEdit2->text();
+    h.contact = FlatDBEdit3->text();
+    h.salesman = FlatComboBox5->currentText();
+    h.warehouse = FlatComboBox2->currentText();
+    h.account = FlatComboBox6->currentText();
+    h.note = FlatComboBox4->currentText();
+    h.summary = edit1->currentText();
+    h.shipping = RzComboBox1->currentText();
+    h.priceType = JiaLabel->text();
+    h.valid = RzCheckBox1->isChecked();
+    h.freight = num(DBNumberEditEh2);
+    h.discountAmount = num(RzNumericEdit2);
+    h.total = total();
+    h.paid = num(text2);
+    h.balance = Label6->text().trimmed().toDouble();
+    return h;
+}
+
+QList<Sales::LineRow> TSales_Dan::lines() const {
+    QList<Sales::LineRow> out;
+    for (int r = 0; r < MemTableEh1->count(); ++r) out << MemTableEh1->rowMap(r);
+    return out;
+}
+
+bool TSales_Dan::SpeedButton1Click() {
+    const MainState& s = state();
+    // 1. totals as after a post
+    recompute();
+    FlatButton2Click();
+    const Sales::Header h = header();
+    // 2. checks
+    const Sales::Typed typed{RzDateTimeEdit1->text(), DBNumberEditEh2->text(), text2->text(), FlatEdit4->text(),
+                             Label6->text()};
+    const Sales::HeaderRefusal refusal = Sales::checkHeader(h, typed);
+    if (refusal != Sales::HeaderRefusal::None) {
+        Msg::warn(headerRefusalText(refusal));
+        if (refusal == Sales::HeaderRefusal::NoCustomer) RzButtonEdit1->setFocus();
+        return false;
+    }
+    // 3. notices
+    const Sales::Notices notice = Sales::notices(h);
+    if (notice.prepaidCovers)
+        Msg::info(QStringLiteral("注意，客户有预存余额而且足够付清本次款项，已付金额建议填为0，这样就会自动从余额扣款。"));
+    if (notice.owingReturn &&
+        !Msg::okCancel(QStringLiteral("注意：该客户有欠款，请注意【已付金额】的填写。\r\r如果不退款，请把【已付金额】填为0，如果是部分退款，"
+                                      "有以下两种情况\r\r一：【本次总额】大于【欠款余额】时，【已付金额】应等于【本次总额】减去【欠款余额】。"
+                                      "\r\r二：【本次总额】小于【欠款余额】时，即客户欠款大于本单据的金额，不需要退款，【已付金额】应该为0"),
+                       QStringLiteral("注意")))
+        return false;
+    // 4. lines
+    if (MemTableEh1->isEmpty() && !Msg::okCancel(QStringLiteral("商品列表为空,是否忽略?"))) return false;
+    // 5.
+    if (notice.discountIsTotal)
+        Msg::info(QStringLiteral("优惠金额等于本次总额，建议把优惠总额改为0，然后列表的商品销售实价也改为0，这样本次总额就为0了"));
+    // 6. each line
+    const Sales::LineReview review = Sales::checkLines(lines(), {s.opt.OptNoLossWarning, s.opt.OptQtyWarning});
+    for (const Sales::LineWarning& w : review.warnings) Msg::info(lineWarningText(w));
+    if (!review.blankField.isEmpty()) {
+        Msg::warn(blankFieldText(review.blankField));
+        return false;
+    }
+    // 7./8. the customer: the one chosen, else a customer of that name, else a new one
+    const Db& db = Db::main();
+    bool create = false;
+    try {
+        if (h.customerCode.isEmpty() && Sales::customerCodeByName(db, h.customerName).isEmpty()) {
+            JiaLabel->setText(s.RetailPriceCaption);
+            if (!Msg::yes(QStringLiteral("新客户，是否创建并保存此客户资料？"))) return false;
+            create = true;
+        }
+        // 9. the number is still ours
+        if (!Sales::numberReserved(db, h.number)) {
+            Msg::warn(QStringLiteral("此单号已被使用，点击[确认]将重新获取单号。"));
+            reserveNumber();
+            return false;
+        }
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("读取数据库失败，销售单没有保存。\n") + e.message());
+        return false;
+    }
+    // 10.
+    if (!Msg::okCancel(QStringLiteral("购货单位：") + h.customerName + QStringLiteral("，已付金额：") + text2->text() +
+                       QStringLiteral("，本次总额：") + RzNumericEdit1->text() +
+                       QStringLiteral("，请确认，单据将保存在[销售明细]。")))
+        return false;
+    // 11.-13. one transaction
+    Sales::Context ctx;
+    ctx.user = s.CurrentUser;
+    ctx.retailCaption = s.RetailPriceCaption;
+    ctx.customerCodeDigits = s.CustomerCodeDigits.toInt();
+    ctx.codeBase = s.ProductCodeBase.toLongLong();
+    Sales::Header saved = header();
+    Sales::Outcome out;
+    SpeedButton1->setEnabled(false);
+    try {
+        out = Sales::save(db, saved, lines(), ctx, create);
+    } catch (const DbError& e) {
+        SpeedButton1->setEnabled(true);
+        Msg::error(QStringLiteral("保存销售单失败，单据没有保存，请重试。\n") + e.message());
+        return false;
+    }
+    SpeedButton1->setEnabled(true);
+    if (out.result == Sales::Result::NumberTaken) {
+        Msg::warn(QStringLiteral("此单号已被使用，点击[确认]将重新获取单号。"));
+        reserveNumber();
+        return false;
+    }
+    if (out.result == Sales::Result::NoCustomer) {
+        Msg::warn(QStringLiteral("注意：没有此客户编号存在，请先新建客户，再选择这个客户。"));
+        RzButtonEdit1->setFocus();
+        return false;
+    }
+    Label9->setText(out.customerCode);
+    // 14. printing on save needs the print right too
+    if (s.opt.OptAutoPrint && s.hasRight(26)) printOrder();
+    // 15.
+    Msg::info(QStringLiteral("保存完毕!"));
+    ToolButton2Click();
+    Form1().RefreshSummary();
+    return true;
+}
+
+// ---------------------------------------------------------------- printing
+
+namespace {
+Report::Document openTemplate(const QString& name) { return Report::Document::open(QStringLiteral("销售单格式"), name); }
+}  // namespace
+
+void TSales_Dan::printOrder() {
+    recompute();
+    Report::Document doc = openTemplate(ComboBox1->currentText());
+    doc.setModel(MemTableEh1);
+    doc.setVariables([this](const QString& n) { return printValue(n); });
+    Report::PrintOptions o;
+    o.askPrinter = state().opt.OptAskPrinter;
+    doc.print(o);
+}
+
+void TSales_Dan::previewOrder() {
+    recompute();
+    Report::Document doc = openTemplate(ComboBox1->currentText());
+    doc.setModel(MemTableEh1);
+    doc.setVariables([this](const QString& n) { return printValue(n); });
+    doc.preview(this);
+}
+
+QVariant TSales_Dan::printValue(const QString& n) const {
+    const MainState& s = state();
+    const double T = total(), P = num(text2), B = Label6->text().toDouble();
+    auto is = [&n](std::initializer_list<const char*> names) {
+        for (const char* x : names)
+            if (n == QString::fromUtf8(x)) return true;
+        return false;
+    };
+    auto footer = [this](const char* f) {
+        double sum = 0;
+        for (int r = 0; r < MemTableEh1->count(); ++r) sum += number(MemTableEh1->value(r, QString::fromUtf8(f)));
+        return SalesPricing::rounded(sum, 4);
+    };
+    if (is({"单号"})) return RzEdit1->text();
+    if (is({"日期"})) return RzDateTimeEdit1->text();
+    if (is({"发货仓库"})) return FlatComboBox2->currentText();
+    if (is({"发运方式"})) return RzComboBox1->currentText();
+    if (is({"业务员"})) return FlatComboBox5->currentText();
+    if (is({"收款账户", "付款方式"})) return FlatComboBox6->currentText();
+    if (is({"卡号", "客户编号"})) return Label9->text();
+    if (is({"积分"})) return Label1->text();
+    if (is({"价格类型", "客户类型"})) return JiaLabel->text();
+    if (is({"购买单位", "客户名称"})) return RzButtonEdit1->text();
+    if (is({"联系人"})) return FlatDBEdit3->text();
+    if (is({"客户地址"})) return FlatEdit1->text();
+    if (is({"联系方式"})) return FlatEdit2->text();
+    if (is({"应收金额", "原价总额", "累计积分", "付款日期"})) return QString();
+    if (is({"实收金额", "客户支付", "应付总额", "应付金额", "本次总额", "实收总额"})) return RzNumericEdit1->text();
+    if (is({"优惠金额", "实际优惠"})) return RzNumericEdit2->text();
+    if (is({"已付金额", "本次支付"})) return text2->text();
+    if (is({"未付金额", "本单欠款"})) return QString::number(SalesPricing::rounded(T - P, 3), 'f', 3);
+    if (is({"应找金额", "找零", "剩余余额"})) return QStringLiteral("0");
+    if (is({"优惠"})) return SalesPricing::rounded(footer("xiaoji") - footer("yuanxiaoji"), 4);
+    if (is({"折扣", "总折"})) return FlatEdit4->text();
+    if (is({"总额运费"})) return SalesPricing::rounded(T + num(DBNumberEditEh2), 4);
+    if (is({"大写金额"})) return MaxtoMin(T);
+    if (is({"公司名称"})) return s.CompanyName;
+    if (is({"公司地址"})) return s.CompanyUrl;
+    if (is({"公司电话"})) return s.CompanyPhone;
+    if (is({"公司备注"})) return QStringLiteral("无");
+    if (is({"欠款余额"})) return SalesPricing::rounded(T - P, 4);
+    if (is({"往来余额", "余额"})) return Label6->text();
+    if (is({"欠款总额"})) return SalesPricing::rounded(T - P - B, 4);
+    if (is({"附加说明"})) return FlatComboBox4->currentText();
+    if (is({"摘要"})) return edit1->currentText();
+    if (is({"运费"})) return DBNumberEditEh2->text();
+    if (is({"操作员"})) return s.CurrentUser;
+    if (is({"数量", "件数"})) return shortText(footer("shuliang"));
+    if (is({"单价小计"})) return shortText(footer("xiaoji"));
+    if (is({"原价小计"})) return shortText(footer("yuanxiaoji"));
+    if (is({"本次积分"})) return SalesPricing::rounded(P * s.MemberPointsRate, 4);
+    if (is({"累计消费"})) {
+        double bought = 0;
+        try {
+            bought = Sales::customerSpent(Db::main(), Label9->text());
+        } catch (const DbError&) {
+        }
+        return SalesPricing::rounded(T + bought, 4);
+    }
+    return {};
+}
+
