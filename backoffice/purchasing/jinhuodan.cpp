@@ -452,7 +452,7 @@ void TJinHuoDan::FormShow() {
     DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("beizhu")), pickList(QStringLiteral("进货单备注行")));
     hintTimer_->start();
     try {
-        if (!Db::main().exists(QStringLiteral("SELECT 1 FROM 商品表 LIMIT 1")))
+        if (Purchase::catalogueEmpty(Db::main()))
             Msg::info(QStringLiteral("商品表中还没有商品，请先【新建商品】再点击【添加】按钮。"));
     } catch (const DbError&) {
     }
@@ -584,13 +584,8 @@ void TJinHuoDan::loadVariantLists() {
         const QString code = MemTableEh1->value(row, QStringLiteral("商品编号")).toString();
         const QString colour = MemTableEh1->value(row, QStringLiteral("yanse")).toString();
         try {
-            for (const QVariant& v : Db::main().column(QStringLiteral("SELECT 颜色 FROM 颜色尺码表 WHERE 商品编号 = :c ORDER BY 编号"),
-                                                       {{"c", code}}))
-                colours << v.toString();
-            for (const QVariant& v : Db::main().column(
-                     QStringLiteral("SELECT 尺码 FROM 颜色尺码表 WHERE 商品编号 = :c AND 颜色 = :y ORDER BY 编号"),
-                     {{"c", code}, {"y", colour}}))
-                if (!v.toString().trimmed().isEmpty()) sizes << v.toString();
+            colours = Purchase::variantColours(Db::main(), code);
+            sizes = Purchase::variantSizes(Db::main(), code, colour);
         } catch (const DbError&) {
         }
     }

@@ -172,6 +172,24 @@ std::optional<double> lastCost(const Db& db, const QString& supplierCode, const 
     return v.toDouble();
 }
 
+QStringList variantColours(const Db& db, const QString& productCode) {
+    QStringList out;
+    for (const QVariant& v : db.column(QStringLiteral("SELECT 颜色 FROM 颜色尺码表 WHERE 商品编号 = :c ORDER BY 编号"),
+                                       {{"c", productCode}}))
+        out << v.toString();
+    return out;
+}
+
+QStringList variantSizes(const Db& db, const QString& productCode, const QString& colour) {
+    QStringList out;
+    for (const QVariant& v : db.column(QStringLiteral("SELECT 尺码 FROM 颜色尺码表 WHERE 商品编号 = :c AND 颜色 = :y ORDER BY 编号"),
+                                       {{"c", productCode}, {"y", colour}}))
+        if (!v.toString().trimmed().isEmpty()) out << v.toString();
+    return out;
+}
+
+bool catalogueEmpty(const Db& db) { return !db.exists(QStringLiteral("SELECT 1 FROM 商品表 LIMIT 1")); }
+
 void checkLine(const Db& db, MemTable& t, int row, const LineCheckContext& ctx) {
     auto isEmpty = [&](const QString& f) {
         const QVariant v = t.value(row, f);

@@ -71,6 +71,13 @@ QString cellRefusal(const QVariantMap& line, const QString& field, const QString
 // 实价 of the supplier's latest line of the product with a cost above 0.
 std::optional<double> lastCost(const Db& db, const QString& supplierCode, const QString& productCode);
 
+// The colours of the product's variants, in the order they were added; the sizes of one colour
+// (blank sizes left out). For the line table's drop-downs.
+QStringList variantColours(const Db& db, const QString& productCode);
+QStringList variantSizes(const Db& db, const QString& productCode, const QString& colour);
+// No product in the catalogue yet.
+bool catalogueEmpty(const Db& db);
+
 struct LineCheckContext {
     bool priceFormula = false;  // OptPurchasePriceFormula
     QString retailFormula, wholesaleFormula, memberFormula;

@@ -53,3 +53,17 @@ TEST_F(PurchaseLinesTest, TheSaveWritesItsThirtySixColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line table's drop-downs: colours in the order added, sizes of the line's colour, no blanks.
+TEST_F(PurchaseLinesTest, VariantListsAndAnEmptyCatalogue) {
+    EXPECT_EQ(Purchase::variantColours(db(), "P002"), (QStringList{"红", "红", "蓝"}));
+    EXPECT_EQ(Purchase::variantSizes(db(), "P002", "红"), (QStringList{"M", "L"}));
+    EXPECT_TRUE(Purchase::variantSizes(db(), "P001", "").isEmpty());
+    EXPECT_FALSE(Purchase::catalogueEmpty(db()));
+    db().exec("DELETE FROM 商品表");
+    EXPECT_TRUE(Purchase::catalogueEmpty(db()));
+}
+
+}  // namespace
