@@ -1,0 +1,183 @@
+#include "backoffice/purchasing/jinhuodan.h"
+#include "backoffice/purchasing/jinhuodan_parts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/showsqltable.h"
+#include "backoffice/core/windowregistry.h"
+#include "backoffice/core/windows.h"
+#include "backoffice/purchasing/jinhuo_selectproduct.h"
+#include "common/db.h"
+#include "common/docnumber.h"
+#include "common/utils.h"
+#include "platform/appdir.h"
+#include "platform/clock.h"
+#include "platform/gbk.h"
+#include "platform/msg.h"
+#include "platform/ui/checkedcell.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
+#include "platform/ui/memtable.h"
+#include "platform/ui/report.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
+
+
+using namespace JinHuoDanParts;
+
+// ---- Save ------------------------------------------------------------------------------------------
+
+Purchase::Header TJinHuoDan::header() const {
+    Purchase::Header h;
+    h.number = RzEdit1->text().trimmed();
+    h.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    h.supplierName = FlatComboBox1->text();
+    h.supplierCode = FlatComboBox3;
+    h.balanceText = Label21->text();
+    h.address = FlatDBEdit1->text();
+    h.phone = FlatDBEdit2->text();
+    h.contact = FlatDBEdit3->text();
+    h.handler = FlatComboBox5->currentText();
+    h.warehouse = FlatComboBox2->currentText();
+    h.account = FlatComboBox6->currentText();
+    h.note = FlatComboBox4->currentText();
+    h.summary = edit1->currentText();
+    h.freightText = DBNumberEditEh2->text();
+    h.totalText = RzNumericEdit1->text();
+    h.paidText = DBNumberEditEh1->text();
+    h.discountText = RzNumericEdit2->text();
+    h.freight = boxValue(DBNumberEditEh2);
+    h.discount = boxValue(RzNumericEdit2);
+    h.paid = boxValue(DBNumberEditEh1);
+    h.total = total();
+    h.valid = RzCheckBox1->isChecked();
+    return h;
+}
+
+void TJinHuoDan::SpeedButton1Click() {
+    if (!SpeedButton1->isEnabled()) return;
+    recalcTotal();
+    SearchKehu->hide();
+    const MainState& s = Form1().state();
+    const Db& db = Db::main();
+    Purchase::Header h = header();
+    bool focusName = false;
+    const QString refusal = Purchase::headerRefusal(h, &focusName);
+    if (!refusal.isEmpty()) {
+        Msg::info(refusal);
+        if (focusName) FlatComboBox1->setFocus();
+        return;
+    }
+    QList<QVariantMap> lines;
+    for (int r = 0; r < MemTableEh1->count(); ++r) lines << MemTableEh1->rowMap(r);
+    if (lines.isEmpty() && !Msg::okCancel(QStringLiteral("商品列表为空,是否忽略?"))) return;
+    const Purchase::LineReview review = Purchase::reviewLines(lines, s.opt.OptNoLossWarning);
+    for (const QString& w : review.warnings) Msg::info(w);
+    if (!review.refusal.isEmpty()) {
+        Msg::info(review.refusal);
+        return;
+    }
+    try {
+        bool registerSupplier = false;
+        if (Purchase::needsRegistration(db, h.supplierName)) {
+            if (!Msg::yes(QStringLiteral("是否自动创建并保存此往来供应商资料？"))) return;
+            registerSupplier = true;
+        }
+        if (!Purchase::numberReserved(db, h.number)) {
+            Msg::info(QStringLiteral("此单号已被使用，点击[确认]将重新获取单号。"));
+            reserveNumber();
+            return;
+        }
+        const double B = h.balanceText.trimmed().toDouble();
+        if (B < 0 && h.total < 0 &&
+            Msg::ask(QStringLiteral("注意：该供应商有欠款，请注意【已付金额】的填写。\r\r"
+                                    "如果不退款，请把【已付金额】填为0，如果是部分退款，有以下两种情况\r\r"
+                                    "一：【本次总额】大于【欠款余额】时，【已付金额】应等于【本次总额】减去【欠款余额】。\r\r"
+                                    "二：【本次总额】小于【欠款余额】时，即客户欠款大于本单据的金额，不需要退款，【已付金额】应该为0"),
+                     QStringLiteral("注意"), Msg::Buttons::OkCancel, Msg::Icon::Warning) == Msg::Answer::Cancel)
+            return;
+        if (!Msg::okCancel(QStringLiteral("供应商：") + h.supplierName + QStringLiteral("，已付金额为：") +
+                           DBNumberEditEh1->text() + QStringLiteral("，本次总额为：") + RzNumericEdit1->text() +
+                           QStringLiteral("，请确认，单据将保存在[进货明细]。")))
+            return;
+
+        Purchase::SaveContext ctx;
+        ctx.user = s.CurrentUser;
+        ctx.department = s.UserDepartment;
+        ctx.retailCaption = s.RetailPriceCaption;
+        ctx.stockUpper = s.StockUpperLimit;
+        ctx.stockLower = s.StockLowerLimit;
+        ctx.keepsPrices = s.opt.OptPurchaseKeepsPrices;
+        ctx.codeDigits = s.CustomerCodeDigits.toInt();
+        ctx.codeBase = s.ProductCodeBase.toLongLong();
+        SpeedButton1->setEnabled(false);
+        const Purchase::SaveResult res = Purchase::save(db, h, lines, ctx, registerSupplier);
+        SpeedButton1->setEnabled(true);
+        if (res.status == Purchase::SaveStatus::NumberLost) {
+            Msg::info(QStringLiteral("此单号已被使用，点击[确认]将重新获取单号。"));
+            reserveNumber();
+            return;
+        }
+        FlatComboBox3 = res.supplierCode;
+    } catch (const DbError& e) {
+        // Nothing was written: the window stays as it was and can save again.
+        SpeedButton1->setEnabled(true);
+        Msg::error(dbErrorText(e));
+        return;
+    }
+    if (s.opt.OptAutoPrint) ToolButton3Click();
+    Msg::info(QStringLiteral("操作完成!"));
+    ToolButton2Click();
+    Form1().RefreshSummary();
+}
+
+// ---- Printing ------------------------------------------------------------------------------------
+
+QVariantMap TJinHuoDan::printValues() const {
+    const MainState& s = Form1().state();
+    return Purchase::printVariables(header(), {s.CompanyName, s.CompanyUrl, s.CompanyPhone, s.CurrentUser});
+}
+
+void TJinHuoDan::ToolButton3Click() {
+    recalcTotal();
+    Report::Document doc = Report::Document::open(kTemplates, ComboBox1->currentText().trimmed());
+    doc.setModel(MemTableEh1);
+    const QVariantMap values = printValues();
+    doc.setVariables([values](const QString& name) { return values.value(name); });
+    Report::PrintOptions o;
+    o.askPrinter = Form1().state().opt.OptAskPrinter;
+    doc.print(o);
+}
+
+void TJinHuoDan::ToolButton1Click() {
+    recalcTotal();
+    Report::Document doc = Report::Document::open(kTemplates, ComboBox1->currentText().trimmed());
+    doc.setModel(MemTableEh1);
+    const QVariantMap values = printValues();
+    doc.setVariables([values](const QString& name) { return values.value(name); });
+    // The preview's own print button asks the same permission as 打印.
+    doc.preview(this, QStringLiteral("打印预览"), Form1().state().hasRight(4));
+}
+
