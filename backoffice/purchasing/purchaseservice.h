@@ -1,7 +1,7 @@
 #pragma once
 // What the purchase order window does to its lines and to the database, without the window:
 // the line table and its line check, totals, the save's checks, the save itself (one transaction),
-// the supplier search, the product picker's queries and adds, and the print values.
+// the supplier search, the product picker's queries and adds (purchasepicker.cpp), and the print values.
 //
 // The line table (MemTable) is an interface: other windows append purchase lines to it by these
 // field names (letter case ignored, MemTable::appendByFieldName), and each appended row is posted,
