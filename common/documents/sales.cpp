@@ -56,6 +56,15 @@ std::optional<LastPrice> lastPrice(const Db& db, const QString& customerName, co
     return LastPrice{r.first().value(QStringLiteral("实价")).toDouble(), r.first().value(QStringLiteral("短日期")).toString()};
 }
 
+std::optional<double> lastPriceByCustomerCode(const Db& db, const QString& customerCode, const QString& productCode) {
+    const QVariant v = db.scalar(
+        QStringLiteral("select 实价 from 销售记录明细表 where 客户编号=:s1 and 商品编号=:s2 and 实价>0 "
+                       "order by 编号 desc limit 1"),
+        {{QStringLiteral("s1"), customerCode}, {QStringLiteral("s2"), productCode}});
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toDouble();
+}
+
 double customerSpent(const Db& db, const QString& customerCode) {
     const QList<Row> r = db.rows(
         QStringLiteral("select 客户名, 客户编号, sum(金额) as 金额 from (select l.客户名, l.客户编号, "

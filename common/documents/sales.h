@@ -77,6 +77,8 @@ struct LastPrice {
     QString date;
 };
 std::optional<LastPrice> lastPrice(const Db& db, const QString& customerName, const QString& productCode);
+// The till's form: the customer's (by code) latest 实价 above 0 of the product (code as typed).
+std::optional<double> lastPriceByCustomerCode(const Db& db, const QString& customerCode, const QString& productCode);
 // What the customer has bought on valid orders: Σ(实价 × 数量) of each order less its 优惠金额.
 double customerSpent(const Db& db, const QString& customerCode);
 

@@ -95,3 +95,36 @@ TEST_F(SaleLineTest, AReturnedLineAndAnOrderNotValid) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Shop;
+
+// The customer's last price: the latest line above 0; the back office finds the customer by name
+// and the product in any letter case, the till by customer code and the code as typed.
+TEST_F(SaleLineTest, LastPricesAndWhatACustomerHasBought) {
+    saleHeader("A", "C1", "张三", 5);
+    saleLine("A", "C1", "张三", 7, 2, true, false, "P1", "2026-03-01");
+    saleLine("A", "C1", "张三", 8, 1, true, false, "P1", "2026-03-02");
+    saleLine("A", "C1", "张三", 0, 1, true, false, "P1", "2026-03-03");  // given away: not a price
+    saleHeader("B", "C2", "李四");
+    saleLine("B", "C2", "李四", 9, 1, true, false, "P1", "2026-03-04");
+    saleHeader("X", "C1", "张三", 1);
+    saleLine("X", "C1", "张三", 50, 1, false, false, "P1", "2026-03-05");  // not valid: not bought
+
+    const auto bo = Sales::lastPrice(db(), "张三", "p1");
+    ASSERT_TRUE(bo.has_value());
+    EXPECT_DOUBLE_EQ(bo->price, 50);  // the latest line, valid or not
+    EXPECT_EQ(bo->date, "2026-03-05");
+    EXPECT_FALSE(Sales::lastPrice(db(), "王五", "P1").has_value());
+
+    EXPECT_EQ(Sales::lastPriceByCustomerCode(db(), "C2", "P1"), std::optional<double>(9));
+    EXPECT_FALSE(Sales::lastPriceByCustomerCode(db(), "C2", "p1").has_value());
+    EXPECT_FALSE(Sales::lastPriceByCustomerCode(db(), "C9", "P1").has_value());
+
+    // 7×2 + 8 + 0 less the order's 5 off; the invalid order counts nothing.
+    EXPECT_DOUBLE_EQ(Sales::customerSpent(db(), "C1"), 17);
+    EXPECT_DOUBLE_EQ(Sales::customerSpent(db(), "C9"), 0);
+}
+
+}  // namespace

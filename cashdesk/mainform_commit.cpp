@@ -1,0 +1,126 @@
+// The checkout window's commit of a sale (N18Click): the cart and the payment dialog to Checkout::commit.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QTableView>
+
+#include "cashdesk/cart.h"
+#include "cashdesk/mainform.h"
+#include "cashdesk/checkout.h"
+#include "cashdesk/kehuadd.h"
+#include "cashdesk/receipts.h"
+#include "cashdesk/selectpro.h"
+#include "cashdesk/showprice.h"
+#include "cashdesk/windows.h"
+#include "common/db.h"
+#include "common/documents/sales.h"
+#include "common/utils.h"
+#include "platform/msg.h"
+#include "platform/ui/grid.h"
+
+namespace Cash {
+
+double Tform1::customerBalance() const { return Label7->text().trimmed().toDouble(); }
+
+void Tform1::N18Click() {
+    TShowPrice& dialog = PriceForm();
+    // The total is the cart's as it is now, never what the dialog showed when it opened.
+    dialog.showTotals();
+    dialog.jisuanprice();
+    const double T = dialog.total();
+    const double P = dialog.kehuEdit1->text().trimmed().toDouble();
+    // The customer's password guards prepaid money on every way into the commit.
+    if (Checkout::confirm(customerBalance(), T, P, dialog.passwordState) == Checkout::Confirm::AskPassword) {
+        if (!dialog.isVisible()) dialog.open();
+        dialog.RzPanel2->show();
+        dialog.Edit2->setFocus();
+        return;
+    }
+    Checkout::Sale sale;
+    sale.number = RzEdit1->text();
+    sale.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    sale.customerName = Label12->text();
+    sale.customerCode = FlatEdit1->text();
+    sale.address = Label8->text();
+    sale.phone = Label5->text();
+    sale.contact = Label14->text();
+    sale.priceType = JiaLabel->text();
+    sale.balance = customerBalance();
+    sale.salesman = FlatEdit3->currentText();
+    sale.warehouse = FlatComboBox2->currentText();
+    sale.account = edit1->currentText();
+    sale.summary = FlatComboBox1->currentText();
+    sale.uniformDiscount = RzEdit2->text();
+    sale.paidText = dialog.kehuEdit1->text();
+    sale.total = T;
+    sale.discountAmount = dialog.discountAmount();
+    sale.currentUser = state_.CurrentUser;
+    sale.heldOrderLoading = state_.HeldOrderLoading;
+    for (int row = 0; row < MemTableEh1->count(); ++row) sale.lines << MemTableEh1->rowMap(row);
+
+    const Checkout::Check c = Checkout::check(sale, {state_.OptNoLossWarning, state_.OptQtyWarning});
+    if (!c.error.isEmpty()) {
+        Msg::info(c.error);
+        return;
+    }
+    if (const QString bad = dialog.discountError(); !bad.isEmpty()) {
+        Msg::info(bad);
+        return;
+    }
+    // No payment row may land without the account that receives it.
+    if (P != 0 && sale.account.trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("收银台的付款方式，有错误。"));
+        return;
+    }
+    const auto numberLost = [this] {
+        Msg::info(QStringLiteral("单号被改变了，点击[确认]将重新获取单号。"));
+        // A held order whose header went away meanwhile: the cart gets a number of its own.
+        state_.HeldOrderLoading = false;
+        Makenewdanhao();
+    };
+    if (!state_.HeldOrderLoading && !Checkout::reservationHeld(Db::main(), sale.number)) {
+        numberLost();
+        return;
+    }
+    for (const QString& w : c.warnings) Msg::info(w);
+    if (state_.HasDisplay && showOnDisplay) showOnDisplay(T);
+    if (Label7->text().trimmed().isEmpty()) Label7->setText(QStringLiteral("0"));
+    if (P < T &&
+        !Msg::okCancel(QStringLiteral("提示：客户的付款金额不足，请确认，如果有预存余额将会从预存金额中扣除？。")))
+        return;
+    const QString change = dialog.FlatEdit27->text();
+    StatusBar1[3]->setText(QStringLiteral("上次应找：") + change);
+    StatusBar1[4]->setText(QStringLiteral("上次总额：") + dialog.RzEdit1->text());
+    StatusBar1[5]->setText(QStringLiteral("上次件数：") + CartTable::plain(c.itemCount));
+    if (!Msg::okCancel(QStringLiteral("客户名称：") + sale.customerName + QStringLiteral("，本次总额为：") +
+                       dialog.RzEdit1->text() + QStringLiteral(" 应找：") + change + QStringLiteral(" ，确定吗?")))
+        return;
+    dialog.passwordState = Checkout::PasswordState::None;
+    dialog.resetPrompt();
+    QString why;
+    switch (Checkout::commit(Db::main(), sale, &why)) {
+    case Checkout::Result::NumberLost: numberLost(); return;
+    case Checkout::Result::Failed:
+        Msg::error(QStringLiteral("保存失败，本单没有保存，请重新结帐。\n") + why);
+        return;
+    case Checkout::Result::Ok: break;
+    }
+    if (sale.heldOrderLoading && refreshHeldCount) refreshHeldCount();
+    dialog.hide();
+    const bool mayPrint = state_.hasRight(26) && printReceipt;
+    if (!state_.OptPosNoPrinting && mayPrint &&
+        (state_.OptAutoPrint || Msg::okCancel(QStringLiteral("操作完毕，是否打印小票吗？"))))
+        printReceipt();
+    FlatButton1Click();
+}
+
+}  // namespace Cash
