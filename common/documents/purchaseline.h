@@ -2,7 +2,9 @@
 // The lines of a purchase document (采购明细记录表) and their one writer, the same shape as the
 // sales lines (saleline.h): one mapping from the purchase window's line table, a stamp of what the
 // document gives every line, a writer prepared once per document.
-// Money and quantity columns are written to four decimals.
+// Money and quantity columns are written to four decimals. The purchase save (variants, prices,
+// header, payment) is backoffice/purchasing/purchaseservice.h; re-saving a stored purchase order
+// will delete its lines and write them again through this writer, in one transaction.
 #include <QList>
 #include <QString>
 #include <QVariantMap>

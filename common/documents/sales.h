@@ -6,6 +6,11 @@
 // row are written, and a customer typed by name is created when staff agree, all in one
 // transaction. Nothing is shown here; the window asks its questions first and turns the result
 // into its messages. 已清款 is Documents::settled, the rule both families share.
+//
+// Re-saving a stored order (the view and edit window) comes next and belongs here: the header
+// updated on its stored 单号 (not the reserved placeholder), its payment rows relabelled, its lines
+// and after-sales rows deleted and written again through the same LineWriter with lineStamp, in one
+// transaction. The checks (salescheck.h) serve it unchanged.
 #include <QDateTime>
 #include <QList>
 #include <QString>
