@@ -28,7 +28,7 @@
 #include "backoffice/core/windows.h"
 #include "backoffice/sales/chooserservice.h"
 #include "backoffice/sales/sales_selectpro.h"
-#include "backoffice/sales/salespricing.h"
+#include "common/documents/salespricing.h"
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/documents/salescheck.h"

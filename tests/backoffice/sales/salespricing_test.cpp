@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "backoffice/sales/salespricing.h"
+#include "common/documents/salespricing.h"
 
 namespace {
 

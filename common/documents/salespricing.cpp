@@ -1,4 +1,4 @@
-#include "backoffice/sales/salespricing.h"
+#include "common/documents/salespricing.h"
 
 #include <QRegularExpression>
 #include <cmath>
