@@ -32,6 +32,7 @@
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/documents/salescheck.h"
+#include "common/documents/salesprint.h"
 #include "common/partners.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
@@ -242,63 +243,47 @@ void TSales_Dan::previewOrder() {
 
 QVariant TSales_Dan::printValue(const QString& n) const {
     const MainState& s = state();
-    const double T = total(), P = num(text2), B = Label6->text().toDouble();
-    auto is = [&n](std::initializer_list<const char*> names) {
-        for (const char* x : names)
-            if (n == QString::fromUtf8(x)) return true;
-        return false;
-    };
     auto footer = [this](const char* f) {
         double sum = 0;
         for (int r = 0; r < MemTableEh1->count(); ++r) sum += number(MemTableEh1->value(r, QString::fromUtf8(f)));
         return SalesPricing::rounded(sum, 4);
     };
-    if (is({"单号"})) return RzEdit1->text();
-    if (is({"日期"})) return RzDateTimeEdit1->text();
-    if (is({"发货仓库"})) return FlatComboBox2->currentText();
-    if (is({"发运方式"})) return RzComboBox1->currentText();
-    if (is({"业务员"})) return FlatComboBox5->currentText();
-    if (is({"收款账户", "付款方式"})) return FlatComboBox6->currentText();
-    if (is({"卡号", "客户编号"})) return Label9->text();
-    if (is({"积分"})) return Label1->text();
-    if (is({"价格类型", "客户类型"})) return JiaLabel->text();
-    if (is({"购买单位", "客户名称"})) return RzButtonEdit1->text();
-    if (is({"联系人"})) return FlatDBEdit3->text();
-    if (is({"客户地址"})) return FlatEdit1->text();
-    if (is({"联系方式"})) return FlatEdit2->text();
-    if (is({"应收金额", "原价总额", "累计积分", "付款日期"})) return QString();
-    if (is({"实收金额", "客户支付", "应付总额", "应付金额", "本次总额", "实收总额"})) return RzNumericEdit1->text();
-    if (is({"优惠金额", "实际优惠"})) return RzNumericEdit2->text();
-    if (is({"已付金额", "本次支付"})) return text2->text();
-    if (is({"未付金额", "本单欠款"})) return QString::number(SalesPricing::rounded(T - P, 3), 'f', 3);
-    if (is({"应找金额", "找零", "剩余余额"})) return QStringLiteral("0");
-    if (is({"优惠"})) return SalesPricing::rounded(footer("xiaoji") - footer("yuanxiaoji"), 4);
-    if (is({"折扣", "总折"})) return FlatEdit4->text();
-    if (is({"总额运费"})) return SalesPricing::rounded(T + num(DBNumberEditEh2), 4);
-    if (is({"大写金额"})) return MaxtoMin(T);
-    if (is({"公司名称"})) return s.CompanyName;
-    if (is({"公司地址"})) return s.CompanyUrl;
-    if (is({"公司电话"})) return s.CompanyPhone;
-    if (is({"公司备注"})) return QStringLiteral("无");
-    if (is({"欠款余额"})) return SalesPricing::rounded(T - P, 4);
-    if (is({"往来余额", "余额"})) return Label6->text();
-    if (is({"欠款总额"})) return SalesPricing::rounded(T - P - B, 4);
-    if (is({"附加说明"})) return FlatComboBox4->currentText();
-    if (is({"摘要"})) return edit1->currentText();
-    if (is({"运费"})) return DBNumberEditEh2->text();
-    if (is({"操作员"})) return s.CurrentUser;
-    if (is({"数量", "件数"})) return shortText(footer("shuliang"));
-    if (is({"单价小计"})) return shortText(footer("xiaoji"));
-    if (is({"原价小计"})) return shortText(footer("yuanxiaoji"));
-    if (is({"本次积分"})) return SalesPricing::rounded(P * s.MemberPointsRate, 4);
-    if (is({"累计消费"})) {
-        double bought = 0;
+    Sales::PrintForm f;
+    f.number = RzEdit1->text();
+    f.date = RzDateTimeEdit1->text();
+    f.warehouse = FlatComboBox2->currentText();
+    f.shipping = RzComboBox1->currentText();
+    f.salesman = FlatComboBox5->currentText();
+    f.account = FlatComboBox6->currentText();
+    f.customerCode = Label9->text();
+    f.points = Label1->text();
+    f.priceType = JiaLabel->text();
+    f.customerName = RzButtonEdit1->text();
+    f.contact = FlatDBEdit3->text();
+    f.address = FlatEdit1->text();
+    f.phone = FlatEdit2->text();
+    f.note = FlatComboBox4->currentText();
+    f.summary = edit1->currentText();
+    f.totalText = RzNumericEdit1->text();
+    f.discountText = RzNumericEdit2->text();
+    f.paidText = text2->text();
+    f.uniformDiscountText = FlatEdit4->text();
+    f.balanceText = Label6->text();
+    f.freightText = DBNumberEditEh2->text();
+    f.total = total();
+    f.paid = num(text2);
+    f.balance = Label6->text().toDouble();
+    f.freight = num(DBNumberEditEh2);
+    f.quantitySum = footer("shuliang");
+    f.subtotalSum = footer("xiaoji");
+    f.listSubtotalSum = footer("yuanxiaoji");
+    const Sales::PrintCompany company{s.CompanyName, s.CompanyUrl, s.CompanyPhone, s.CurrentUser, s.MemberPointsRate};
+    return Sales::printValue(f, company, n, [this] {
         try {
-            bought = Sales::customerSpent(Db::main(), Label9->text());
+            return Sales::customerSpent(Db::main(), Label9->text());
         } catch (const DbError&) {
+            return 0.0;
         }
-        return SalesPricing::rounded(T + bought, 4);
-    }
-    return {};
+    });
 }
 
