@@ -8,9 +8,9 @@
 #include "bench/benchdata.h"
 #include "cashdesk/cart.h"
 #include "cashdesk/checkout.h"
-#include "cashdesk/pickerquery.h"
 #include "common/db.h"
 #include "common/docnumber.h"
+#include "common/search/productsearch.h"
 
 namespace {
 
@@ -55,11 +55,11 @@ void BM_ScanToCart(benchmark::State& state) {
     CartTable cart;
     int i = 0;
     for (auto _ : state) {
-        PickerQuery::Request r;
+        ProductSearch::Query r;
         r.warehouse = kWarehouse;
-        r.mode = PickerQuery::Mode::Barcode;
-        r.code = BenchData::catalogueBarcode(i++ * 7919 % 100000);
-        const QList<QVariantMap> rows = PickerQuery::search(shop(), r);
+        r.mode = ProductSearch::Mode::Barcode;
+        r.barcode = BenchData::catalogueBarcode(i++ * 7919 % 100000);
+        const QList<QVariantMap> rows = ProductSearch::find(shop(), r).maps();
         if (rows.size() != 1) state.SkipWithError("the barcode did not find its one product");
         cart.addLine(cartLine(rows.value(0)));
         if (cart.count() == 20) cart.clear();
@@ -67,18 +67,16 @@ void BM_ScanToCart(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanToCart)->Unit(benchmark::kMillisecond);
 
-// The same search over the whole warehouse (the picker's statement before the barcode's product was
-// looked up first).
+// The same search read over the whole warehouse (ProductSearch::wholeWarehouse: what a search that
+// may match most of the shop reads).
 void BM_ScanWholeWarehouse(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
-        PickerQuery::Request r;
+        ProductSearch::Query r;
         r.warehouse = kWarehouse;
-        r.mode = PickerQuery::Mode::Barcode;
-        r.code = BenchData::catalogueBarcode(i++ * 7919 % 100000);
-        QVariantMap params;
-        const QString sql = PickerQuery::sql(r, &params);
-        benchmark::DoNotOptimize(shop().rows(sql, params));
+        r.mode = ProductSearch::Mode::Barcode;
+        r.barcode = BenchData::catalogueBarcode(i++ * 7919 % 100000);
+        benchmark::DoNotOptimize(ProductSearch::wholeWarehouse(shop(), r));
     }
 }
 BENCHMARK(BM_ScanWholeWarehouse)->Unit(benchmark::kMillisecond);
@@ -87,10 +85,10 @@ BENCHMARK(BM_ScanWholeWarehouse)->Unit(benchmark::kMillisecond);
 void BM_FuzzySearch(benchmark::State& state) {
     size_t rows = 0;
     for (auto _ : state) {
-        PickerQuery::Request r;
+        ProductSearch::Query r;
         r.warehouse = kWarehouse;
         r.text = QStringLiteral("商品1234");
-        const QList<QVariantMap> found = PickerQuery::search(shop(), r);
+        const QList<QVariantMap> found = ProductSearch::find(shop(), r).maps();
         rows += size_t(found.size());
     }
     state.counters["rows"] = double(rows) / double(state.iterations());

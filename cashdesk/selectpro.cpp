@@ -18,6 +18,7 @@
 #include "cashdesk/mainform.h"
 #include "cashdesk/windows.h"
 #include "common/db.h"
+#include "common/search/productsearch.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
@@ -120,32 +121,26 @@ void TSales_SelectPro::applyColumns(bool arrange) {
 void TSales_SelectPro::FlatButton7Click() {
     Tform1& main = CheckoutForm();
     const CashState& s = main.state();
-    PickerQuery::Request r;
+    ProductSearch::Query r;
     r.warehouse = main.FlatComboBox2->currentText();
     r.text = FlatComboBox4->currentText().trimmed();
-    r.hideZeroStock = s.OptHideZeroStock;
+    r.hideZero = s.OptHideZeroStock;
     r.batchCost = s.OptBatchCost;
     if (isVisible()) {
         const QTreeWidgetItem* node = TreeView1->currentItem();
         if (node && node->text(0) != kAll) r.category = node->text(0);
     }
     if (mode == QStringLiteral("条码查询")) {
-        r.mode = PickerQuery::Mode::Barcode;
-        r.code = RzEdit1->text();
+        r.mode = ProductSearch::Mode::Barcode;
+        r.barcode = RzEdit1->text();
     } else if (mode == QStringLiteral("品名条码")) {
-        r.mode = PickerQuery::Mode::CodeAndName;
-        r.code = RzEdit1->text();
+        r.mode = ProductSearch::Mode::CodeAndName;
+        r.text = RzEdit1->text();
         r.name = RzEdit2->text();
     }
     try {
-        QSqlQuery q = PickerQuery::exec(Db::main(), r);
-        results->loadQuery(q);
-        // The stock in boxes and units, for display only.
-        results->addCalcField(QStringLiteral("辅助数量"), QMetaType::QString, [](const MemTable& t, int row) {
-            const auto v = [&](const char* f) { return t.value(row, QString::fromUtf8(f)); };
-            return PickerQuery::boxText(v("库存数").toDouble(), v("单位系数").toDouble(), v("辅助单位").toString(),
-                                        v("单位").toString());
-        });
+        const ProductSearch::Table found = ProductSearch::find(Db::main(), r);
+        results->loadRows(found.columns, found.rows);
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("查询商品出错。\n") + e.message());
         return;
