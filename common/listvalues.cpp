@@ -1,6 +1,5 @@
-#include "backoffice/core/listvalues.h"
+#include "common/listvalues.h"
 
-#include "backoffice/core/picklists.h"
 #include "common/oplog.h"
 
 namespace ListValues {
@@ -9,6 +8,13 @@ QList<Value> load(const Db& db, const QString& category) {
     QList<Value> out;
     for (const Row& r : db.rows(QStringLiteral("select 编号,下拉值 from 属性设置表 where 类别=:c order by 编号"), {{"c", category}}))
         out << Value{r.value(QStringLiteral("编号")).toLongLong(), r.value(QStringLiteral("下拉值")).toString()};
+    return out;
+}
+
+QStringList texts(const Db& db, const QString& category) {
+    QStringList out;
+    for (const QVariant& v : db.column(QStringLiteral("select 下拉值 from 属性设置表 where 类别=:c order by 编号"), {{"c", category}}))
+        out << v.toString();
     return out;
 }
 
@@ -51,17 +57,6 @@ Result remove(const Db& db, qint64 id, const QString& heading, const QString& us
     AddLog(db, user, QStringLiteral("删除") + heading + QStringLiteral("，下拉值：") + old.toString());
     t.commit();
     return Result::Ok;
-}
-
-void reloadCachedLists(const Db& db, MainState& s, const QString& category) {
-    if (category == QStringLiteral("仓库")) LoadWarehouseCombo(db, s);
-    else if (category == QStringLiteral("单位")) LoadList_danwei(db, s);
-    else if (category == QStringLiteral("品牌")) LoadList_pinpai(db, s);
-    else if (category == QStringLiteral("规格")) LoadList_guige(db, s);
-    else if (category == QStringLiteral("进货单附加说明") || category == QStringLiteral("备注") ||
-             category == QStringLiteral("进货单摘要") || category == QStringLiteral("销售单附加说明") ||
-             category == QStringLiteral("销售单摘要"))
-        LoadList_other(db, s);
 }
 
 }  // namespace ListValues
