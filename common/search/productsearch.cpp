@@ -40,6 +40,11 @@ Stock::Grouping grouping(bool batchCost, bool oneProduct) {
 
 // A blank variant part is one whether it was stored or typed as "" or " ".
 QString part(const QString& v) { return v == QStringLiteral(" ") ? QString() : v; }
+// The same as a value to bind: a blank is "", never null (null matches nothing).
+QString boundPart(const QString& v) {
+    const QString p = part(v);
+    return p.isNull() ? QStringLiteral("") : p;
+}
 
 // Column positions of the fields the filter and the order read.
 struct Cols {
@@ -58,23 +63,28 @@ public:
             keywordCols_ << Cols::at(columns, f);
     }
     bool keep(const QVariantList& r) const {
-        if (q_.hideZero && r.at(c_.stock).toDouble() <= 0) return false;
-        if (!q_.category.isEmpty() && r.at(c_.category).toString() != q_.category) return false;
-        auto same = [&](int col, const QString& typed) { return part(r.at(col).toString()) == part(typed); };
+        return keepBy([&r](int col) { return r.at(col); });
+    }
+    // value(col) gives the row's value in a column: only the columns asked are made.
+    template <typename Value>
+    bool keepBy(const Value& value) const {
+        if (q_.hideZero && value(c_.stock).toDouble() <= 0) return false;
+        if (!q_.category.isEmpty() && value(c_.category).toString() != q_.category) return false;
+        auto same = [&](int col, const QString& typed) { return part(value(col).toString()) == part(typed); };
         switch (q_.mode) {
         case Mode::Exact:
-            return r.at(c_.code).toString().compare(text_, Qt::CaseInsensitive) == 0 && same(c_.colour, q_.colour) &&
+            return value(c_.code).toString().compare(text_, Qt::CaseInsensitive) == 0 && same(c_.colour, q_.colour) &&
                    same(c_.size, q_.size) && same(c_.barcode, q_.barcode) && same(c_.batch, q_.batch);
         case Mode::Barcode:
             return same(c_.barcode, q_.barcode);
         case Mode::CodeAndName:
-            return r.at(c_.code).toString() == q_.text && r.at(c_.name).toString() == q_.name;
+            return value(c_.code).toString() == q_.text && value(c_.name).toString() == q_.name;
         case Mode::Keyword:
             break;
         }
         if (text_.isEmpty()) return true;
         for (int col : keywordCols_)
-            if (r.at(col).toString().contains(text_, Qt::CaseInsensitive)) return true;
+            if (value(col).toString().contains(text_, Qt::CaseInsensitive)) return true;
         return false;
     }
 
@@ -96,7 +106,7 @@ QStringList candidates(const Db& db, const Query& q, bool* all) {
     case Mode::CodeAndName:
         return {q.text};
     case Mode::Barcode: {
-        const QString b = part(q.barcode);
+        const QString b = boundPart(q.barcode);
         codes = db.column(QStringLiteral("select distinct 商品编号 from 颜色尺码表 where 条码 = :b"), {{QStringLiteral("b"), b}});
         if (b.isEmpty())
             codes += db.column(QStringLiteral("select distinct 商品编号 from 颜色尺码表 where 条码 is null or 条码 = ' '"));
@@ -127,31 +137,28 @@ Table readWhole(const Db& db, const Query& q) {
     Table t;
     t.columns = g.columns;
     const Filter filter(q, t.columns);
-    for (int i = 0; i < g.rowCount(); ++i) {
-        QVariantList v = g.row(i);
-        if (filter.keep(v)) t.rows << std::move(v);
-    }
+    for (int i = 0; i < g.rowCount(); ++i)
+        if (filter.keepBy([&g, i](int col) { return g.value(i, col); })) t.rows << g.row(i);
     return t;
 }
 
-Table readProducts(const Db& db, const Query& q, const QStringList& codes) {
+// Runs one statement over groupedSql's columns once per set of bound values and keeps the rows the
+// query asks for.
+Table readStatement(const Db& db, const Query& q, const QString& sql, const QList<QVariantMap>& runs) {
     Table t;
-    // One statement for the search, run once per product.
-    const QString sql = Stock::groupedSql(grouping(q.batchCost, true));
-    // The columns groupedSql names, in its order (the statement tells them only once it has run).
     QSqlQuery stmt(db.handle());
     stmt.setForwardOnly(true);
     if (!stmt.prepare(sql)) throw DbError(stmt.lastError().text(), sql);
-    const Stock::Grouping g = grouping(q.batchCost, true);
+    // The columns groupedSql names, in its order (the statement tells them only once it has run).
+    const Stock::Grouping g = grouping(q.batchCost, false);
     t.columns = g.keys + g.productColumns +
                 QStringList{QStringLiteral("期初数量"), QStringLiteral("进货数量"), QStringLiteral("销售数量"),
                             QStringLiteral("盘点数量差"), QStringLiteral("调出数量"), QStringLiteral("调入数量"),
                             QStringLiteral("拆开数量"), QStringLiteral("生成数量"), QStringLiteral("库存数")};
     const Filter filter(q, t.columns);
     const int n = int(t.columns.size());
-    for (const QString& code : codes) {
-        stmt.bindValue(QStringLiteral(":wh"), q.warehouse);
-        stmt.bindValue(QStringLiteral(":code"), code);
+    for (const QVariantMap& run : runs) {
+        for (auto it = run.cbegin(); it != run.cend(); ++it) stmt.bindValue(it.key(), it.value());
         if (!stmt.exec()) throw DbError(stmt.lastError().text(), sql);
         if (stmt.record().count() != n) throw DbError(QStringLiteral("unexpected columns"), sql);
         while (stmt.next()) {
@@ -162,6 +169,20 @@ Table readProducts(const Db& db, const Query& q, const QStringList& codes) {
         }
     }
     return t;
+}
+
+// One statement for the search, run once per product.
+Table readProducts(const Db& db, const Query& q, const QStringList& codes) {
+    QList<QVariantMap> runs;
+    for (const QString& code : codes) runs << QVariantMap{{QStringLiteral(":wh"), q.warehouse}, {QStringLiteral(":code"), code}};
+    return readStatement(db, q, Stock::groupedSql(grouping(q.batchCost, true)), runs);
+}
+
+// A barcode no variant row holds (it may be on lines): the warehouse's rows of that barcode, picked
+// by the database rather than read whole.
+Table readBarcode(const Db& db, const Query& q) {
+    const QString sql = QStringLiteral("select * from (%1) as 全表 where 条码 = :b").arg(Stock::groupedSql(grouping(q.batchCost, false)));
+    return readStatement(db, q, sql, {{{QStringLiteral(":wh"), q.warehouse}, {QStringLiteral(":b"), boundPart(q.barcode)}}});
 }
 
 // The auxiliary quantity column and the order.
@@ -212,6 +233,7 @@ QList<QVariantMap> Table::maps() const {
 Table find(const Db& db, const Query& q) {
     bool all = false;
     const QStringList codes = candidates(db, q, &all);
+    if (all && q.mode == Mode::Barcode) return finished(readBarcode(db, q), q);
     if (all || codes.size() > kPerProductLimit) return finished(readWhole(db, q), q);
     return finished(readProducts(db, q, codes), q);
 }

@@ -12,7 +12,8 @@ namespace {
 
 using ProductSearch::Mode;
 
-// Hand-worked stock, 总店: A1 红 5-2 = 3, A1 蓝 2, B1 1, C1 3, D1 0, E1 4; 分店: A1 红 7.
+// Hand-worked stock, 总店: A1 红 5-2 = 3, A1 蓝 2, B1 1 (and 6 under barcode 777), C1 3, D1 0, E1 4;
+// 分店: A1 红 7.
 class ProductSearchTest : public DbTest {
 protected:
     void SetUp() override {
@@ -33,6 +34,9 @@ protected:
         variant("E1", "", "", "总店", 4);
         db().exec("insert into 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
                   "values('X','A1','红','','690001','',2,'总店',-1)");
+        // B1 bought under a barcode no variant row holds.
+        db().exec("insert into 采购明细记录表(单号,商品编号,颜色,尺码,条码,批次,数量,仓库,有效) "
+                  "values('J','B1','','','777','',6,'总店',-1)");
     }
     void product(const char* code, const char* name, const char* spec, const char* brand, const char* initials,
                  const char* remark, const char* category) {
@@ -94,12 +98,13 @@ TEST_F(ProductSearchTest, EachModeFindsWhatItsCallersAsk) {
         {"_ is a plain character", Mode::Keyword, "_", "", "", "", "", false, "总店", {"D1||0"}},
         {"empty keyword: the warehouse", Mode::Keyword, "", "", "", "", "", false, "分店", {"A1|红|7"}},
         {"hide zero stock", Mode::Keyword, "", "", "", "", "", true, "总店",
-         {"A1|红|3", "A1|蓝|2", "B1||1", "C1||3", "E1||4"}},
+         {"A1|红|3", "A1|蓝|2", "B1||1", "B1||6", "C1||3", "E1||4"}},
         {"category", Mode::Keyword, "", "", "", "", "零食", false, "总店", {"C1||3"}},
         {"category and keyword", Mode::Keyword, "面包", "", "", "", "饮料", false, "总店", {}},
         {"barcode: least stock first", Mode::Barcode, "", "", "", "690001", "", false, "总店", {"A1|蓝|2", "A1|红|3"}},
         {"barcode of two products", Mode::Barcode, "", "", "", "690002", "", false, "总店", {"B1||1", "C1||3"}},
         {"barcode nobody holds", Mode::Barcode, "", "", "", "999", "", false, "总店", {}},
+        {"barcode only on lines", Mode::Barcode, "", "", "", "777", "", false, "总店", {"B1||6"}},
         {"blank barcode typed as a blank", Mode::Barcode, "", "", "", " ", "", false, "总店", {"E1||4"}},
         {"exact: code in any case and the variant", Mode::Exact, " a1 ", "", "红", "690001", "", false, "总店", {"A1|红|3"}},
         {"exact: another colour", Mode::Exact, "A1", "", "绿", "690001", "", false, "总店", {}},
