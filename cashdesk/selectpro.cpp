@@ -16,6 +16,7 @@
 
 #include "cashdesk/cart.h"
 #include "cashdesk/mainform.h"
+#include "cashdesk/quickpick.h"
 #include "cashdesk/windows.h"
 #include "common/db.h"
 #include "common/search/productsearch.h"
@@ -80,12 +81,9 @@ void TSales_SelectPro::loadCategories() {
     TreeView1->clear();
     auto* root = new QTreeWidgetItem(TreeView1, {kAll});
     const Db& db = Db::main();
-    for (const QVariant& top : db.column(QStringLiteral("select 类别名 from 类别表 where 级别=0 order by 类别名"))) {
-        auto* node = new QTreeWidgetItem(root, {top.toString()});
-        for (const QVariant& child :
-             db.column(QStringLiteral("select 类别名 from 类别表 where 级别=1 and 母类别名=:p order by 类别名"),
-                       {{QStringLiteral("p"), top}}))
-            new QTreeWidgetItem(node, {child.toString()});
+    for (const QString& top : QuickPick::topCategories(db)) {
+        auto* node = new QTreeWidgetItem(root, {top});
+        for (const QString& child : QuickPick::subCategories(db, top)) new QTreeWidgetItem(node, {child});
     }
     TreeView1->expandAll();
 }
