@@ -1,7 +1,8 @@
 #pragma once
 // What the partner windows change in the database: new partners, the edit with its rename
-// cascade, deletion, customer passwords and after-sales records. Each call is one user action in
-// one transaction; nothing here shows a message.
+// cascade, deletion, customer passwords and after-sales records, and what the edit window reads.
+// Each change is one user action in one transaction; nothing here shows a message. New rows and
+// searches go through the shop's one partner insert and search (common/search/partnersearch.h).
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
