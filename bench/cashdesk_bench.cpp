@@ -8,9 +8,10 @@
 #include "bench/benchdata.h"
 #include "cashdesk/cart.h"
 #include "cashdesk/checkout.h"
-#include "cashdesk/pickerquery.h"
 #include "common/db.h"
 #include "common/docnumber.h"
+#include "common/search/productsearch.h"
+#include "common/stock.h"
 
 namespace {
 
@@ -55,11 +56,11 @@ void BM_ScanToCart(benchmark::State& state) {
     CartTable cart;
     int i = 0;
     for (auto _ : state) {
-        PickerQuery::Request r;
+        ProductSearch::Query r;
         r.warehouse = kWarehouse;
-        r.mode = PickerQuery::Mode::Barcode;
-        r.code = BenchData::catalogueBarcode(i++ * 7919 % 100000);
-        const QList<QVariantMap> rows = PickerQuery::search(shop(), r);
+        r.mode = ProductSearch::Mode::Barcode;
+        r.barcode = BenchData::catalogueBarcode(i++ * 7919 % 100000);
+        const QList<QVariantMap> rows = ProductSearch::find(shop(), r).maps();
         if (rows.size() != 1) state.SkipWithError("the barcode did not find its one product");
         cart.addLine(cartLine(rows.value(0)));
         if (cart.count() == 20) cart.clear();
@@ -67,18 +68,16 @@ void BM_ScanToCart(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanToCart)->Unit(benchmark::kMillisecond);
 
-// The same search over the whole warehouse (the picker's statement before the barcode's product was
-// looked up first).
+// A scanned barcode that no variant row holds (it may be on lines): the warehouse's rows of that
+// barcode picked by the database (before: the picker's statement over the whole warehouse).
 void BM_ScanWholeWarehouse(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
-        PickerQuery::Request r;
+        ProductSearch::Query r;
         r.warehouse = kWarehouse;
-        r.mode = PickerQuery::Mode::Barcode;
-        r.code = BenchData::catalogueBarcode(i++ * 7919 % 100000);
-        QVariantMap params;
-        const QString sql = PickerQuery::sql(r, &params);
-        benchmark::DoNotOptimize(shop().rows(sql, params));
+        r.mode = ProductSearch::Mode::Barcode;
+        r.barcode = QStringLiteral("X") + BenchData::catalogueBarcode(i++ * 7919 % 100000);
+        benchmark::DoNotOptimize(ProductSearch::find(shop(), r));
     }
 }
 BENCHMARK(BM_ScanWholeWarehouse)->Unit(benchmark::kMillisecond);
@@ -87,15 +86,46 @@ BENCHMARK(BM_ScanWholeWarehouse)->Unit(benchmark::kMillisecond);
 void BM_FuzzySearch(benchmark::State& state) {
     size_t rows = 0;
     for (auto _ : state) {
-        PickerQuery::Request r;
+        ProductSearch::Query r;
         r.warehouse = kWarehouse;
         r.text = QStringLiteral("商品1234");
-        const QList<QVariantMap> found = PickerQuery::search(shop(), r);
+        const QList<QVariantMap> found = ProductSearch::find(shop(), r).maps();
         rows += size_t(found.size());
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_FuzzySearch)->Unit(benchmark::kMillisecond);
+
+// The picker opened without a text: every variant of the warehouse with its stock.
+void BM_PickerWholeList(benchmark::State& state) {
+    size_t rows = 0;
+    for (auto _ : state) {
+        ProductSearch::Query r;
+        r.warehouse = kWarehouse;
+        rows += size_t(ProductSearch::find(shop(), r).size());
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_PickerWholeList)->Unit(benchmark::kMillisecond);
+
+// The same list as the picker read it before the one search: one statement over the grouped stock,
+// ordered by the database, every row as a map.
+void BM_PickerWholeListStatement(benchmark::State& state) {
+    Stock::Grouping g;
+    g.keys = {QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+              QStringLiteral("条码"), QStringLiteral("批次")};
+    g.productColumns = {QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("商品类别"), QStringLiteral("特价"),
+                        QStringLiteral("辅助单位"), QStringLiteral("单位系数"), QStringLiteral("单价"),
+                        QStringLiteral("批发价"), QStringLiteral("会员价"), QStringLiteral("助记码"),
+                        QStringLiteral("默认折扣"), QStringLiteral("单位"), QStringLiteral("品牌"), QStringLiteral("备注"),
+                        QStringLiteral("进价")};
+    g.source.warehouseParam = QStringLiteral(":w");
+    const QString sql = QStringLiteral("select * from (%1) as 全表 order by 商品编号").arg(Stock::groupedSql(g));
+    size_t rows = 0;
+    for (auto _ : state) rows += size_t(shop().rows(sql, {{QStringLiteral(":w"), kWarehouse}}).size());
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_PickerWholeListStatement)->Unit(benchmark::kMillisecond);
 
 // A 20-line sale committed: header, lines, payment row and log row in one transaction, written
 // through to the disk. The number is reserved outside the timing, as the window does it after the

@@ -1,6 +1,7 @@
 #pragma once
-// The cash desk's customers: the search lists (suppliers never appear), a customer's balance and
-// points from the shared partner routines, and a new customer registered at the till.
+// The cash desk's customers: the search lists (the shop's one partner search; suppliers never
+// appear), a customer's balance and points from the shared partner routines, and a new customer
+// registered at the till (the one partner insert).
 #include <QDate>
 #include <QList>
 #include <QString>

@@ -15,6 +15,7 @@
 #include "cashdesk/customers.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/windows.h"
+#include "common/listvalues.h"
 #include "common/db.h"
 #include "common/partners.h"
 #include "common/pinyin.h"
@@ -34,10 +35,7 @@ QComboBox* dropDown(bool editable = true) {
 
 // A 属性设置表 list, sorted as the drop-downs show it.
 void reloadList(QComboBox* box, const QString& category, bool showFirst) {
-    const QVariantList values = Db::main().column(
-        QStringLiteral("select 下拉值 from 属性设置表 where 类别=:c order by 编号"), {{QStringLiteral("c"), category}});
-    QStringList items;
-    for (const QVariant& v : values) items << v.toString();
+    QStringList items = ListValues::texts(Db::main(), category);
     const QString first = items.value(0);
     items.sort();
     box->clear();

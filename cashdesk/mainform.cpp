@@ -20,6 +20,7 @@
 #include "cashdesk/cart.h"
 #include "cashdesk/login.h"
 #include "cashdesk/startup.h"
+#include "common/listvalues.h"
 #include "common/oplog.h"
 #include "common/db.h"
 #include "common/docnumber.h"
@@ -251,8 +252,7 @@ bool Tform1::FormShow() {
         if (!RzPageControl1->isHidden()) loadrexiaoSp();
 
         FlatComboBox4->clear();
-        FlatComboBox4->addItems(columnTexts(db, QStringLiteral("select 下拉值 from 属性设置表 where 类别=:s1 order by 编号"),
-                                            {{QStringLiteral("s1"), QStringLiteral("销售单附加说明")}}));
+        FlatComboBox4->addItems(ListValues::texts(db, QStringLiteral("销售单附加说明")));
         FlatComboBox1->setEditText(s.TableMode ? QString() : QStringLiteral("收银台"));
         FlatComboBox2->blockSignals(true);
         FlatComboBox2->clear();

@@ -26,4 +26,12 @@ QList<Item> products(const Db& db, const std::optional<QString>& category) {
     return out;
 }
 
+QStringList subCategories(const Db& db, const QString& parent) {
+    QStringList out;
+    for (const QVariant& v : db.column(QStringLiteral("select 类别名 from 类别表 where 级别=1 and 母类别名=:p order by 类别名"),
+                                       {{QStringLiteral("p"), parent}}))
+        out << v.toString();
+    return out;
+}
+
 }  // namespace QuickPick

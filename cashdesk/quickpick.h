@@ -19,6 +19,8 @@ struct Item {
 
 // 类别名 of the top categories (级别 0), by name. Throws DbError.
 QStringList topCategories(const Db& db);
+// The children (级别 1) of a top category, by name. Throws DbError.
+QStringList subCategories(const Db& db, const QString& parent);
 // The products of one category, or of the whole catalogue without one. Throws DbError.
 QList<Item> products(const Db& db, const std::optional<QString>& category = std::nullopt);
 

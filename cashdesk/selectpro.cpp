@@ -16,8 +16,10 @@
 
 #include "cashdesk/cart.h"
 #include "cashdesk/mainform.h"
+#include "cashdesk/quickpick.h"
 #include "cashdesk/windows.h"
 #include "common/db.h"
+#include "common/search/productsearch.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
@@ -79,12 +81,9 @@ void TSales_SelectPro::loadCategories() {
     TreeView1->clear();
     auto* root = new QTreeWidgetItem(TreeView1, {kAll});
     const Db& db = Db::main();
-    for (const QVariant& top : db.column(QStringLiteral("select 类别名 from 类别表 where 级别=0 order by 类别名"))) {
-        auto* node = new QTreeWidgetItem(root, {top.toString()});
-        for (const QVariant& child :
-             db.column(QStringLiteral("select 类别名 from 类别表 where 级别=1 and 母类别名=:p order by 类别名"),
-                       {{QStringLiteral("p"), top}}))
-            new QTreeWidgetItem(node, {child.toString()});
+    for (const QString& top : QuickPick::topCategories(db)) {
+        auto* node = new QTreeWidgetItem(root, {top});
+        for (const QString& child : QuickPick::subCategories(db, top)) new QTreeWidgetItem(node, {child});
     }
     TreeView1->expandAll();
 }
@@ -120,32 +119,26 @@ void TSales_SelectPro::applyColumns(bool arrange) {
 void TSales_SelectPro::FlatButton7Click() {
     Tform1& main = CheckoutForm();
     const CashState& s = main.state();
-    PickerQuery::Request r;
+    ProductSearch::Query r;
     r.warehouse = main.FlatComboBox2->currentText();
     r.text = FlatComboBox4->currentText().trimmed();
-    r.hideZeroStock = s.OptHideZeroStock;
+    r.hideZero = s.OptHideZeroStock;
     r.batchCost = s.OptBatchCost;
     if (isVisible()) {
         const QTreeWidgetItem* node = TreeView1->currentItem();
         if (node && node->text(0) != kAll) r.category = node->text(0);
     }
     if (mode == QStringLiteral("条码查询")) {
-        r.mode = PickerQuery::Mode::Barcode;
-        r.code = RzEdit1->text();
+        r.mode = ProductSearch::Mode::Barcode;
+        r.barcode = RzEdit1->text();
     } else if (mode == QStringLiteral("品名条码")) {
-        r.mode = PickerQuery::Mode::CodeAndName;
-        r.code = RzEdit1->text();
+        r.mode = ProductSearch::Mode::CodeAndName;
+        r.text = RzEdit1->text();
         r.name = RzEdit2->text();
     }
     try {
-        QSqlQuery q = PickerQuery::exec(Db::main(), r);
-        results->loadQuery(q);
-        // The stock in boxes and units, for display only.
-        results->addCalcField(QStringLiteral("辅助数量"), QMetaType::QString, [](const MemTable& t, int row) {
-            const auto v = [&](const char* f) { return t.value(row, QString::fromUtf8(f)); };
-            return PickerQuery::boxText(v("库存数").toDouble(), v("单位系数").toDouble(), v("辅助单位").toString(),
-                                        v("单位").toString());
-        });
+        const ProductSearch::Table found = ProductSearch::find(Db::main(), r);
+        results->loadRows(found.columns, found.rows);
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("查询商品出错。\n") + e.message());
         return;

@@ -3,7 +3,7 @@
 // sells from; the chosen ones go into the cart.
 #include <QWidget>
 
-#include "cashdesk/pickerquery.h"
+#include <QString>
 
 class QComboBox;
 class QLabel;

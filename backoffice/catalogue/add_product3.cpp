@@ -17,6 +17,7 @@
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
+#include "common/listvalues.h"
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "platform/msg.h"
@@ -188,10 +189,7 @@ void TAdd_product3::FormShow() {
         const std::pair<const char*, const char*> lists[] = {{"guige", "规格"}, {"danwei", "单位"}, {"pinpai", "品牌"},
                                                              {"yanse", "颜色"}, {"chima", "尺码"}, {"beizhu", "备注"}};
         for (const auto& [field, category] : lists) {
-            QStringList items;
-            for (const QVariant& v : db.column(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :c"),
-                                               {{QStringLiteral(":c"), QString::fromUtf8(category)}}))
-                items << v.toString();
+            const QStringList items = ListValues::texts(db, QString::fromUtf8(category));
             DBGridEh1->setPickList(DBGridEh1->columnIndex(QString::fromUtf8(field)), items);
         }
     } catch (const DbError& e) {

@@ -10,6 +10,7 @@
 
 #include "backoffice/catalogue/cataloguewin.h"
 #include "backoffice/catalogue/rowstore.h"
+#include "common/listvalues.h"
 #include "common/db.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
@@ -89,11 +90,7 @@ void TKuanshiForm::FlatButton89Click() {
         DBGridEh1->resetColumns();
         DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("编号")), false);
         auto list = [&](const char* kind) {
-            QStringList out;
-            for (const QVariant& v : db.column(QStringLiteral("select 下拉值 from 属性设置表 where 类别=:k order by 编号"),
-                                               {{QStringLiteral("k"), QString::fromUtf8(kind)}}))
-                out << v.toString();
-            return out;
+            return ListValues::texts(db, QString::fromUtf8(kind));
         };
         const int colour = DBGridEh1->columnIndex(QStringLiteral("颜色")), size = DBGridEh1->columnIndex(QStringLiteral("尺码")),
                   barcode = DBGridEh1->columnIndex(QStringLiteral("条码"));

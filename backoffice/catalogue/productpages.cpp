@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "backoffice/catalogue/cataloguewin.h"
+#include "common/listvalues.h"
 #include "common/db.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
@@ -248,11 +249,7 @@ void ProductPages::fillLists() {
 void ProductPages::fillPickLists() {
     const Db& db = Db::main();
     auto values = [&](const char* kind) {
-        QStringList out;
-        for (const QVariant& v : db.column(QStringLiteral("select 下拉值 from 属性设置表 where 类别=:k order by 编号"),
-                                           {{QStringLiteral("k"), QString::fromUtf8(kind)}}))
-            out << v.toString();
-        return out;
+        return ListValues::texts(db, QString::fromUtf8(kind));
     };
     DBGridEh2->setPickList(DBGridEh2->columnIndex(QStringLiteral("yanse")), values("颜色"));
     DBGridEh2->setPickList(DBGridEh2->columnIndex(QStringLiteral("chima")), values("尺码"));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/auxquantity.h"
 #include "common/db.h"
 
 namespace StockQuery {
@@ -257,10 +258,7 @@ std::vector<Rows> Reader::next(int rows, int readAtMost) {
 }
 
 QString auxQuantity(double stock, double factor, const QString& auxUnit, const QString& unit) {
-    if (!(factor > 0)) return unit;
-    const double whole = std::trunc(stock / factor);
-    const double rest = rounded(stock - whole * factor);
-    return QString::number(whole, 'g', 15) + auxUnit + QString::number(rest, 'g', 15) + unit;
+    return AuxQuantity::text(stock, factor, auxUnit, unit);
 }
 
 Shade shade(double stock, double lowLevel) {

@@ -1,5 +1,6 @@
 #include "backoffice/core/picklists.h"
 
+#include "common/listvalues.h"
 #include "common/db.h"
 
 namespace {
@@ -10,8 +11,8 @@ void fill(PickList& list, const QVariantList& values) {
 }
 
 void attributeList(const Db& db, PickList& list, const char* category) {
-    fill(list, db.column(QStringLiteral("select 下拉值 from 属性设置表 where 类别=:c order by 编号"),
-                         {{QStringLiteral("c"), QString::fromUtf8(category)}}));
+    list.items = ListValues::texts(db, QString::fromUtf8(category));
+    list.text = list.items.isEmpty() ? QString() : list.items.first();
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/showsqltable.h"
 #include "backoffice/core/windows.h"
+#include "common/listvalues.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
@@ -47,7 +48,7 @@ QStringList filterValues(const Db& db, const QString& filterField) {
              filterField == QStringLiteral("仓库"))
         values = db.column(QStringLiteral("select 仓库 from 仓库表"));
     else
-        values = db.column(QStringLiteral("select 下拉值 from 属性设置表 where 类别=:c"), {{QStringLiteral(":c"), filterField}});
+        return list + ListValues::texts(db, filterField);
     for (const QVariant& v : values) list << v.toString();
     return list;
 }

@@ -6,6 +6,7 @@
 #include "common/dbini.h"
 #include "common/md5.h"
 #include "common/oplog.h"
+#include "common/search/partnersearch.h"
 
 namespace Partners {
 namespace {
@@ -58,19 +59,32 @@ Check add(const Db& db, const Partner& p, const Actor& who) {
     if (const Check c = numbers(p); c != Check::Ok) return c;
     Db::Transaction t(db);
     if (codeExists(db, p.code.trimmed())) return Check::CodeTaken;
-    Params v = columnValues(p);
-    v.insert(QStringLiteral("客户生日"), p.birthday.isEmpty() ? QVariant() : QVariant(p.birthday));
-    v.insert(QStringLiteral("录入员"), who.user);
-    QStringList cols, marks;
-    Params bound;
-    int i = 0;
-    for (auto it = v.cbegin(); it != v.cend(); ++it, ++i) {
-        cols << it.key();
-        marks << QStringLiteral(":v%1").arg(i);
-        bound.insert(QStringLiteral("v%1").arg(i), it.value());
-    }
-    db.exec(QStringLiteral("INSERT INTO 客户表(%1) VALUES(%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            bound);
+    PartnerInsert::NewPartner n;
+    n.code = p.code.trimmed();
+    n.name = p.name.trimmed();
+    n.kind = p.kind;
+    n.region = p.region;
+    n.address = p.address;
+    n.contact = p.contact;
+    n.phone = p.phone;
+    n.email = p.email;
+    n.fax = p.fax;
+    n.remark = p.remark;
+    n.discount = DbValue::money(p.discount.trimmed().toDouble());
+    n.other = p.bank;
+    n.hobbies = p.hobbies;
+    n.brand = p.brand;
+    n.qq = p.qq;
+    n.msn = p.msn;
+    n.profile = p.profile;
+    n.priceType = p.priceType;
+    n.mnemonic = p.pinyin;
+    n.openingBalance = DbValue::money(p.openingBalance.trimmed().toDouble());
+    n.openingPoints = DbValue::money(p.openingPoints.trimmed().toDouble());
+    n.salesman = p.salesman;
+    n.birthday = p.birthday.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(p.birthday);
+    n.enteredBy = who.user;
+    PartnerInsert::insert(db, n);
     AddLog(db, who.user, QStringLiteral("新增客户资料，客户名称：") + p.name.trimmed());
     t.commit();
     return Check::Ok;
@@ -197,6 +211,30 @@ void cancelReminders(const Db& db, const QString& code) {
 
 void cancelReminder(const Db& db, qint64 id) {
     db.exec(QStringLiteral("UPDATE 售后记录表 SET 提前提醒 = 0 WHERE 编号 = :id"), {{"id", id}});
+}
+
+// ---- What the edit window reads ----
+
+int rowsWithCode(const Db& db, const QString& code) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 客户表 WHERE 客户编号 = :code"), {{"code", code}}).toInt();
+}
+
+QSqlQuery favourites(const Db& db, const QString& code) {
+    return db.exec(QStringLiteral("SELECT 品名, 规格, SUM(数量) AS 数量 FROM 销售记录明细表 WHERE 客户编号 = :code "
+                                  "GROUP BY 商品编号, 品名, 规格 ORDER BY SUM(数量) DESC LIMIT 10"),
+                   {{"code", code}});
+}
+
+QSqlQuery recentLines(const Db& db, const QString& code) {
+    return db.exec(QStringLiteral("SELECT 短日期, 商品编号, 品名, 规格, 单位, 数量, 实价, 品牌 FROM 销售记录明细表 "
+                                  "WHERE 客户编号 = :code ORDER BY 编号 DESC LIMIT 30"),
+                   {{"code", code}});
+}
+
+QSqlQuery afterSales(const Db& db, const QString& code) {
+    return db.exec(QStringLiteral("SELECT 编号, 服务日期, 服务内容, 服务结果, 单号, 业务员, 操作员, 提前提醒, 客户名称, 客户编号, 时间 "
+                                  "FROM 售后记录表 WHERE 客户编号 = :code ORDER BY 编号"),
+                   {{"code", code}});
 }
 
 }  // namespace Partners

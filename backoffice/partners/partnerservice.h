@@ -1,7 +1,9 @@
 #pragma once
 // What the partner windows change in the database: new partners, the edit with its rename
-// cascade, deletion, customer passwords and after-sales records. Each call is one user action in
-// one transaction; nothing here shows a message.
+// cascade, deletion, customer passwords and after-sales records, and what the edit window reads.
+// Each change is one user action in one transaction; nothing here shows a message. New rows and
+// searches go through the shop's one partner insert and search (common/search/partnersearch.h).
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -78,5 +80,16 @@ AfterSaleCheck addAfterSale(const Db& db, const AfterSale& a, const QString& cod
 void removeAfterSale(const Db& db, qint64 id, const QString& name, const Actor& who);
 void cancelReminders(const Db& db, const QString& code);
 void cancelReminder(const Db& db, qint64 id);
+
+// ---- What the edit window reads ----
+
+// How many register rows carry the code (more than one splits its balance and points).
+int rowsWithCode(const Db& db, const QString& code);
+// The customer's ten most bought products (品名, 规格, 数量), most first. Throws DbError.
+QSqlQuery favourites(const Db& db, const QString& code);
+// The customer's last thirty sales lines (短日期, 商品编号, 品名, 规格, 单位, 数量, 实价, 品牌). Throws DbError.
+QSqlQuery recentLines(const Db& db, const QString& code);
+// The customer's after-sales records, oldest first. Throws DbError.
+QSqlQuery afterSales(const Db& db, const QString& code);
 
 }  // namespace Partners

@@ -2,6 +2,7 @@
 
 #include "backoffice/core/showsqltable.h"
 #include "backoffice/core/windowregistry.h"
+#include "common/listvalues.h"
 #include "common/db.h"
 #include "platform/msg.h"
 
@@ -10,9 +11,7 @@ namespace PartnerUi {
 QStringList pickList(const QString& category) {
     QStringList items;
     try {
-        for (const QVariant& v :
-             Db::main().column(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :c ORDER BY 编号"), {{"c", category}}))
-            items << v.toString();
+        items = ListValues::texts(Db::main(), category);
     } catch (const DbError&) {
     }
     return items;

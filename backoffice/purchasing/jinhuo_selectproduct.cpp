@@ -42,7 +42,7 @@ void fillTable(MemTable& t, const QStringList& cols, const QList<Row>& rows) {
         for (const QString& c : cols) t.setValue(i, c, r.value(c).toString());
     }
 }
-void fillTable(MemTable& t, const QStringList& cols, const Purchase::ProductList& list) {
+void fillTable(MemTable& t, const QStringList& cols, const ProductSearch::Table& list) {
     t.clear();
     if (t.fieldCount() == 0)
         for (const QString& c : cols) t.addField(c, QMetaType::QString);
@@ -78,7 +78,7 @@ TJinhuo_SelectProduct::TJinhuo_SelectProduct() {
     productTable_->setReadOnly(true);
     variantTable_ = new MemTable(this);
     variantTable_->setReadOnly(true);
-    fillTable(*productTable_, kProductCols, Purchase::ProductList{});
+    fillTable(*productTable_, kProductCols, ProductSearch::Table{});
     fillTable(*variantTable_, kVariantCols, QList<Row>());
     DBGrideh1 = new DataGrid(this);
     GridFit::follow(*DBGrideh1);  // cut texts take the spare width
@@ -203,7 +203,7 @@ void TJinhuo_SelectProduct::FlatButton7Click(bool exact) {
     if (isVisible() && !TreeView1->currentItem() && TreeView1->topLevelItemCount() > 0)
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     try {
-        products_ = Purchase::findProducts(Db::main(), FlatComboBox4->text(), exact, isVisible() ? category() : QString());
+        products_ = ProductSearch::products(Db::main(), {FlatComboBox4->text(), exact, isVisible() ? category() : QString()});
     } catch (const DbError& e) {
         products_ = {};
         Msg::error(QStringLiteral("数据库操作失败，无法查询商品。\n") + e.message());
@@ -219,7 +219,7 @@ void TJinhuo_SelectProduct::FlatButton7Click(bool exact) {
 
 Row TJinhuo_SelectProduct::currentProduct() const {
     const int r = DBGrideh1->currentRow();
-    if (r < 0) return products_.first();
+    if (r < 0) return products_.row(0);
     return products_.row(DBGrideh1->sourceRow(r));
 }
 

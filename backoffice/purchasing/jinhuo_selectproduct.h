@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "backoffice/purchasing/purchaseservice.h"
+#include "common/search/productsearch.h"
 
 class DataGrid;
 class MemTable;
@@ -40,7 +41,7 @@ public:
     Purchase::AddMode mode = Purchase::AddMode::Plain;
     QString barcode;  // the barcode mode's scanned text
 
-    const Purchase::ProductList& products() const { return products_; }
+    const ProductSearch::Table& products() const { return products_; }
     const QList<Row>& variants() const { return variants_; }
     Row currentProduct() const;
 
@@ -61,7 +62,7 @@ private:
     void loadTree();
     QString category() const;
     MemTable *productTable_, *variantTable_;
-    Purchase::ProductList products_;
+    ProductSearch::Table products_;
     QList<Row> variants_;
     QString variantsOfCode_;
     QTimer* moveTimer_;

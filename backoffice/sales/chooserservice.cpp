@@ -1,15 +1,8 @@
 #include "backoffice/sales/chooserservice.h"
 
-#include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <algorithm>
-
 #include "backoffice/sales/salespricing.h"
 #include "common/db.h"
-#include "common/stock.h"
-#include "common/utils.h"
+#include "common/search/productsearch.h"
 #include "platform/ui/memtable.h"
 
 namespace Chooser {
@@ -19,73 +12,7 @@ const QString kSalesNew = QStringLiteral("新建销售单");
 const QString kSalesView = QStringLiteral("查看销售单");
 const QString kExact = QStringLiteral("精确查询");
 const QString kBarcode = QStringLiteral("条码查询");
-// Past this many matching products the warehouse is read once and filtered here.
-constexpr int kPerProductLimit = 150;
-
-QStringList productColumns(bool batchCost) {
-    QStringList c = {QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("商品类别"), QStringLiteral("特价"),
-                     QStringLiteral("售后提醒"), QStringLiteral("辅助单位"), QStringLiteral("单位系数"),
-                     QStringLiteral("单价"), QStringLiteral("批发价"), QStringLiteral("会员价"), QStringLiteral("助记码"),
-                     QStringLiteral("默认折扣"), QStringLiteral("单位"), QStringLiteral("品牌"), QStringLiteral("备注")};
-    if (!batchCost) c << QStringLiteral("进价");
-    return c;
-}
-
-Stock::Grouping grouping(bool batchCost, bool oneProduct) {
-    Stock::Grouping g;
-    g.keys = {QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
-              QStringLiteral("条码"), QStringLiteral("批次")};
-    if (batchCost) g.keys << QStringLiteral("进价");
-    g.productColumns = productColumns(batchCost);
-    g.source.withCost = batchCost;
-    g.source.warehouseParam = QStringLiteral(":wh");
-    if (oneProduct) g.source.productParam = QStringLiteral(":code");
-    return g;
-}
-
 QString str(const Row& r, const char* f) { return r.value(QString::fromUtf8(f)).toString(); }
-bool contains(const Row& r, const char* f, const QString& t) { return str(r, f).contains(t, Qt::CaseInsensitive); }
-
-// A blank variant part is one whether it was stored as "" or " " (the stock counts both as "").
-QString part(const QString& v) { return v == QStringLiteral(" ") ? QString() : v; }
-bool samePart(const Row& r, const char* f, const QString& typed) { return part(str(r, f)) == part(typed); }
-
-bool keep(const Row& r, const Query& q) {
-    if (q.hideZero && r.value(QStringLiteral("库存数")).toDouble() <= 0) return false;
-    if (!q.category.isEmpty() && q.category != QStringLiteral("所有类别") && str(r, "商品类别") != q.category) return false;
-    const QString t = q.text.trimmed();
-    if (q.mode == kExact)
-        return str(r, "商品编号").compare(t, Qt::CaseInsensitive) == 0 && samePart(r, "颜色", q.colour) &&
-               samePart(r, "尺码", q.size) && samePart(r, "条码", q.barcode) && samePart(r, "批次", q.batch);
-    if (q.mode == kBarcode) return samePart(r, "条码", q.barcode);
-    if (t.isEmpty()) return true;
-    for (const char* f : {"商品编号", "品名", "备注", "规格", "助记码", "品牌", "条码"})
-        if (contains(r, f, t)) return true;
-    return false;
-}
-
-// Product codes that may match; empty optional-like flag when every product is a candidate.
-QStringList candidates(const Db& db, const Query& q, bool* all) {
-    *all = false;
-    const QString t = q.text.trimmed();
-    if (q.mode == kExact) return {t};
-    if (q.mode == kBarcode)
-        return QVariant(db.column(QStringLiteral("select distinct 商品编号 from 颜色尺码表 where 条码 = :b"),
-                                  {{QStringLiteral("b"), q.barcode}}))
-            .toStringList();
-    if (t.isEmpty()) {
-        *all = true;
-        return {};
-    }
-    const QVariantList codes = db.column(
-        QStringLiteral("select 商品编号 from 商品表 where 商品编号 like :t escape '\\' or 品名 like :t escape '\\' "
-                       "or 备注 like :t escape '\\' or 规格 like :t escape '\\' or 助记码 like :t escape '\\' "
-                       "or 品牌 like :t escape '\\' union select 商品编号 from 颜色尺码表 where 条码 like :t escape '\\'"),
-        {{QStringLiteral("t"), likeContains(t)}});
-    QStringList out;
-    for (const QVariant& v : codes) out << v.toString();
-    return out;
-}
 }  // namespace
 
 const QStringList& kinds() {
@@ -116,46 +43,21 @@ bool isSales(const QString& kind) { return kind == kSalesNew || kind == kSalesVi
 bool keepsZeroStock(const QString& kind) { return kind == QStringLiteral("新建拆装单") || fillsBoxes(kind); }
 
 QList<Row> rows(const Db& db, const Query& q) {
-    bool all = false;
-    QStringList codes = candidates(db, q, &all);
-    codes.removeDuplicates();
-    QList<Row> found;
-    if (all || codes.size() > kPerProductLimit) {
-        const Stock::GroupedTable t = Stock::groupedTable(db, grouping(q.batchCost, false), {{QStringLiteral("wh"), q.warehouse}});
-        for (int i = 0; i < t.rowCount(); ++i) {
-            Row r;
-            const QVariantList v = t.row(i);
-            for (int c = 0; c < t.columns.size(); ++c) r.insert(t.columns.at(c), v.at(c));
-            if (keep(r, q)) found << r;
-        }
-    } else {
-        // One statement for the search, run once per product.
-        const QString sql = Stock::groupedSql(grouping(q.batchCost, true));
-        QSqlQuery stmt(db.handle());
-        stmt.setForwardOnly(true);
-        if (!stmt.prepare(sql)) throw DbError(stmt.lastError().text(), sql);
-        for (const QString& code : codes) {
-            stmt.bindValue(QStringLiteral(":wh"), q.warehouse);
-            stmt.bindValue(QStringLiteral(":code"), code);
-            if (!stmt.exec()) throw DbError(stmt.lastError().text(), sql);
-            const QSqlRecord rec = stmt.record();
-            while (stmt.next()) {
-                Row r;
-                for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), stmt.value(i));
-                if (keep(r, q)) found << r;
-            }
-        }
-    }
-    for (Row& r : found)
-        r.insert(QStringLiteral("辅助数量"),
-                 SalesPricing::auxQuantity(r.value(QStringLiteral("库存数")).toDouble(),
-                                           r.value(QStringLiteral("单位系数")).toDouble(), str(r, "辅助单位"), str(r, "单位")));
-    const bool byStock = q.mode == kExact || q.mode == kBarcode;
-    std::stable_sort(found.begin(), found.end(), [byStock](const Row& a, const Row& b) {
-        if (byStock) return a.value(QStringLiteral("库存数")).toDouble() < b.value(QStringLiteral("库存数")).toDouble();
-        return str(a, "商品编号") < str(b, "商品编号");
-    });
-    return found;
+    ProductSearch::Query s;
+    s.warehouse = q.warehouse;
+    s.mode = q.mode == kExact     ? ProductSearch::Mode::Exact
+             : q.mode == kBarcode ? ProductSearch::Mode::Barcode
+                                  : ProductSearch::Mode::Keyword;
+    s.text = q.text;
+    s.colour = q.colour;
+    s.size = q.size;
+    s.barcode = q.barcode;
+    s.batch = q.batch;
+    s.hideZero = q.hideZero;
+    // The tree's root node stands for every category.
+    s.category = q.category == QStringLiteral("所有类别") ? QString() : q.category;
+    s.batchCost = q.batchCost;
+    return ProductSearch::find(db, s).maps();
 }
 
 AddResult add(MemTable& t, const Row& r, const QString& kind, const Order& order, bool listAdd, bool separate,

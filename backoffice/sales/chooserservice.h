@@ -1,7 +1,7 @@
 #pragma once
-// The product chooser's work without its window: the variants with stock rows in a warehouse and
-// their live stock, searched by code, barcode or keyword, and the line a chosen variant becomes in
-// the calling document's line table.
+// The product chooser's work without its window: the ten document kinds it serves, its search (the
+// shop's one product search, common/search/productsearch.h, in the chooser's terms), and the line a
+// chosen variant becomes in the calling document's line table.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,9 +34,10 @@ struct Query {
     bool batchCost = false;                // one row per cost the variant was bought at
 };
 
-// Columns of a result row: 仓库, 商品编号, 颜色, 尺码, 条码, 批次, the product columns, the eight
-// movement sums, 库存数 and 辅助数量. Exact and barcode lookups come by stock ascending, the others
-// by product code. Throws DbError.
+// ProductSearch::find for the chooser: its mode names, "所有类别" for every category. Columns of a
+// result row: 仓库, 商品编号, 颜色, 尺码, 条码, 批次, the product columns, the eight movement sums,
+// 库存数 and 辅助数量. Exact and barcode lookups come by stock ascending, the others by product code.
+// Throws DbError.
 QList<Row> rows(const Db& db, const Query& query);
 
 // What the sales order tells the chooser about itself.

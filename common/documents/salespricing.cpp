@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "common/auxquantity.h"
+
 namespace SalesPricing {
 
 double rounded(double value, int decimals) {
@@ -56,10 +58,7 @@ Totals roundedTotal(double lineSum) {
 }
 
 QString auxQuantity(double quantity, double factor, const QString& auxUnit, const QString& unit) {
-    if (factor <= 0) return unit;
-    const double whole = std::trunc(quantity / factor);
-    const double rest = quantity - whole * factor;
-    return shortText(whole) + auxUnit + shortText(rest) + unit;
+    return AuxQuantity::text(quantity, factor, auxUnit, unit);
 }
 
 std::optional<double> typedAuxQuantity(const QString& input, double factor, const QString& auxUnit,

@@ -308,6 +308,28 @@ void MemTable::loadQuery(QSqlQuery& query) {
     endResetModel();
 }
 
+void MemTable::loadRows(const QStringList& columns, const QList<QVariantList>& rows) {
+    beginResetModel();
+    fields_.clear();
+    rows_ = rows;
+    for (int i = 0; i < columns.size(); ++i) {
+        bool anyValue = false, allNumbers = true;
+        for (const auto& r : rows_) {
+            const QVariant v = r.value(i);
+            if (v.isNull()) continue;
+            anyValue = true;
+            if (!isNumberType(QMetaType::Type(v.typeId()))) {
+                allNumbers = false;
+                break;
+            }
+        }
+        fields_.append({columns.at(i), anyValue && allNumbers ? QMetaType::Double : QMetaType::QString, 0, {}});
+    }
+    for (auto& r : rows_)
+        while (r.size() < columns.size()) r.append(QVariant());
+    endResetModel();
+}
+
 namespace {
 
 // Characters a shop's spreadsheet holds: ASCII, Latin-1 signs and letters, CJK with its punctuation,

@@ -64,6 +64,9 @@ public:
     // Replaces fields and rows with the result of a query that has been run.
     // Columns whose type the driver cannot tell are numbers when every value is one.
     void loadQuery(QSqlQuery& query);
+    // Replaces fields and rows with rows read elsewhere (a search's result), one value list per row
+    // under `columns`. A column whose values are all numbers is a number field, any other text.
+    void loadRows(const QStringList& columns, const QList<QVariantList>& rows);
 
     // Tab-separated rows as a spreadsheet copies them (quoted cells may hold tabs and line breaks).
     // The cells of each row fill `fields` in order; pasted row i overwrites row startRow+i, rows past

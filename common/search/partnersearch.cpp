@@ -1,0 +1,129 @@
+#include "common/search/partnersearch.h"
+
+#include "common/db.h"
+#include "common/pinyin.h"
+#include "common/utils.h"
+
+namespace PartnerSearch {
+
+const QStringList& textColumns() {
+    static const QStringList c = {QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("联系人"),
+                                  QStringLiteral("联系方式"), QStringLiteral("助记码"),   QStringLiteral("客户地址"),
+                                  QStringLiteral("客户备注")};
+    return c;
+}
+
+QString sql(const Query& q, QVariantMap* params) {
+    QStringList where;
+    QVariantMap p = q.params;
+    if (q.kind == Kind::Customers) where << QStringLiteral("coalesce(客户类型,'') <> '供应商'");
+    if (q.kind == Kind::Suppliers) where << QStringLiteral("客户类型 = '供应商'");
+    const QString text = q.text.trimmed();
+    if (!text.isEmpty() && !q.in.isEmpty()) {
+        QStringList any;
+        for (const QString& c : q.in) any << QStringLiteral("%1 like :t escape '\\'").arg(c);
+        where << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        p.insert(QStringLiteral("t"), likeContains(text));
+    }
+    int i = 0;
+    for (const auto& [column, value] : q.contains) {
+        if (value.trimmed().isEmpty()) continue;
+        where << QStringLiteral("%1 like :c%2 escape '\\'").arg(column).arg(i);
+        p.insert(QStringLiteral("c%1").arg(i++), likeContains(value.trimmed()));
+    }
+    i = 0;
+    for (const auto& [column, value] : q.equals) {
+        where << QStringLiteral("%1 = :e%2").arg(column).arg(i);
+        p.insert(QStringLiteral("e%1").arg(i++), value);
+    }
+    where += q.where;
+    QString s = QStringLiteral("select %1 from 客户表").arg(q.select);
+    if (!where.isEmpty()) s += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    if (!q.orderBy.isEmpty()) s += QStringLiteral(" order by ") + q.orderBy;
+    *params = p;
+    return s;
+}
+
+QList<QVariantMap> rows(const Db& db, const Query& q) {
+    QVariantMap p;
+    const QString s = sql(q, &p);
+    return db.rows(s, p);
+}
+
+QSqlQuery exec(const Db& db, const Query& q) {
+    QVariantMap p;
+    const QString s = sql(q, &p);
+    return db.exec(s, p);
+}
+
+Query salesCustomerPick(const QString& typed, bool copiedOrder, const QString& region) {
+    Query q;
+    q.select = QStringLiteral("客户编号 as 单位编号, 客户名称 as 单位名称, 客户地址 as 单位地址, 联系人, 联系方式, 客户备注, "
+                              "价格类型, 会员折扣");
+    const QString name = typed.trimmed();
+    if (copiedOrder) {
+        q.kind = Kind::All;
+        q.equals = {{QStringLiteral("客户名称"), name}};
+    } else if (name.isEmpty()) {
+        if (region != QStringLiteral("全部区域") && !region.isEmpty()) q.equals = {{QStringLiteral("客户区域"), region}};
+    } else {
+        q.kind = Kind::All;
+        q.text = name;
+    }
+    return q;
+}
+
+Query supplierPick(const QString& keyword) {
+    Query q;
+    q.kind = Kind::Suppliers;
+    q.select = QStringLiteral("客户编号, 客户名称, 客户地址, 联系人, 联系方式, 客户备注");
+    q.text = keyword;
+    return q;
+}
+
+}  // namespace PartnerSearch
+
+namespace PartnerInsert {
+
+NewPartner fromDocument(const QString& kind, const QString& code, const QString& name, const QString& address,
+                        const QString& contact, const QString& phone, const QString& priceType, const QString& user) {
+    NewPartner n;
+    n.code = code;
+    n.name = name;
+    n.kind = kind;
+    n.address = address;
+    n.contact = contact;
+    n.phone = phone;
+    n.discount = 1;
+    n.priceType = priceType;
+    n.mnemonic = get_pymX(name).toLower();
+    n.openingBalance = 0;
+    n.openingPoints = 0;
+    n.enteredBy = user;
+    return n;
+}
+
+void insert(const Db& db, const NewPartner& n) {
+    const QList<QPair<const char*, const QVariant*>> columns = {
+        {"客户编号", &n.code},        {"客户名称", &n.name},          {"客户类型", &n.kind},
+        {"价格类型", &n.priceType},   {"会员折扣", &n.discount},      {"客户区域", &n.region},
+        {"客户地址", &n.address},     {"联系人", &n.contact},         {"联系方式", &n.phone},
+        {"客户邮箱", &n.email},       {"客户传真", &n.fax},           {"客户备注", &n.remark},
+        {"其它资料", &n.other},       {"兴趣爱好", &n.hobbies},       {"消费品牌", &n.brand},
+        {"QQ号码", &n.qq},            {"MSN号码", &n.msn},            {"客户简介", &n.profile},
+        {"助记码", &n.mnemonic},      {"客户生日", &n.birthday},      {"期初余额", &n.openingBalance},
+        {"期初积分", &n.openingPoints}, {"业务员", &n.salesman},      {"录入员", &n.enteredBy}};
+    QStringList cols, marks;
+    QVariantMap bound;
+    int i = 0;
+    for (const auto& [column, value] : columns) {
+        if (!value->isValid()) continue;
+        cols << QString::fromUtf8(column);
+        marks << QStringLiteral(":v%1").arg(i);
+        bound.insert(QStringLiteral("v%1").arg(i++), *value);
+    }
+    db.exec(QStringLiteral("insert into 客户表(%1) values(%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            bound);
+}
+
+}  // namespace PartnerInsert
