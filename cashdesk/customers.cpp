@@ -5,6 +5,7 @@
 #include "common/partners.h"
 #include "common/utils.h"
 #include "platform/clock.h"
+#include "common/notifier.h"
 
 namespace CashCustomers {
 namespace {
@@ -85,6 +86,7 @@ SaveResult save(const Db& db, const NewCustomer& c, const QString& user, const Q
              {QStringLiteral("a20"), c.profile}});
     LogRow(db, user, QStringLiteral("收银台新增客户"));
     t.commit();
+    Notifier::announce(Notifier::Partners);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "common/oplog.h"
 #include "common/partners.h"
 #include "common/pinyin.h"
+#include "common/notifier.h"
 #include "platform/clock.h"
 
 namespace Sales {
@@ -189,6 +190,7 @@ Outcome save(const Db& db, const Header& h, const QList<Line>& lines, const Cont
 
     AddLog(db, ctx.user, QStringLiteral("新建销售单，单号：") + h.number);
     tr.commit();
+    Notifier::announce(Notifier::Sales | Notifier::Stock | Notifier::Partners);
     return out;
 }
 
