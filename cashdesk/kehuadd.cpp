@@ -14,7 +14,6 @@
 
 #include "cashdesk/customers.h"
 #include "cashdesk/mainform.h"
-#include "cashdesk/windows.h"
 #include "common/db.h"
 #include "common/partners.h"
 #include "common/pinyin.h"
@@ -22,6 +21,7 @@
 #include "platform/gbk.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace Cash {
 namespace {
@@ -46,6 +46,11 @@ void reloadList(QComboBox* box, const QString& category, bool showFirst) {
 }
 
 }  // namespace
+
+namespace {
+QPointer<TQRV_KehuADD> g_kehuAdd;
+}
+TQRV_KehuADD& KehuAddForm() { return onceWindow(g_kehuAdd); }
 
 TQRV_KehuADD::TQRV_KehuADD() {
     setWindowTitle(QStringLiteral("新建客户资料"));

@@ -10,7 +10,6 @@
 #include "cashdesk/cashdevices.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/showprice.h"
-#include "cashdesk/windows.h"
 #include "common/db.h"
 #include "common/devices.h"
 #include "common/partners.h"

@@ -16,18 +16,29 @@
 
 #include "cashdesk/cart.h"
 #include "cashdesk/mainform.h"
-#include "cashdesk/windows.h"
 #include "common/db.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace Cash {
 
 namespace {
 const QString kAll = QStringLiteral("所有类别");
+}
+
+namespace {
+QPointer<TSales_SelectPro> g_picker;
+}
+TSales_SelectPro& PickerForm() {
+    return onceWindow(g_picker, [] {
+        auto* w = new TSales_SelectPro;
+        w->loadCategories();
+        return w;
+    });
 }
 
 TSales_SelectPro::TSales_SelectPro() {

@@ -42,6 +42,7 @@
 #include "platform/ui/report.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TJinHuoDan> g_window;
@@ -105,10 +106,7 @@ bool PurchaseLines::setData(const QModelIndex& index, const QVariant& value, int
     return ok;
 }
 
-TJinHuoDan& JinHuoDan() {
-    if (!g_window) g_window = new TJinHuoDan;
-    return *g_window;
-}
+TJinHuoDan& JinHuoDan() { return onceWindow(g_window); }
 void destroyJinHuoDan() { delete g_window.data(); }
 
 TJinHuoDan::TJinHuoDan() {
@@ -860,7 +858,6 @@ void TJinHuoDan::SpeedButton1Click() {
     if (s.opt.OptAutoPrint) ToolButton3Click();
     Msg::info(QStringLiteral("操作完成!"));
     ToolButton2Click();
-    Form1().RefreshSummary();
 }
 
 // ---- Printing ------------------------------------------------------------------------------------

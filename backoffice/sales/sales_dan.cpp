@@ -41,6 +41,7 @@
 #include "platform/ui/report.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using SalesPricing::shortText;
 
@@ -82,10 +83,7 @@ bool SalesLines::setData(const QModelIndex& index, const QVariant& value, int ro
     return ok;
 }
 
-TSales_Dan& Sales_Dan() {
-    if (!g_dan) g_dan = new TSales_Dan;
-    return *g_dan;
-}
+TSales_Dan& Sales_Dan() { return onceWindow(g_dan); }
 bool hasSales_Dan() { return !g_dan.isNull(); }
 void destroySales_Dan() { delete g_dan.data(); }
 
@@ -1217,7 +1215,6 @@ bool TSales_Dan::SpeedButton1Click() {
     // 15.
     Msg::info(QStringLiteral("保存完毕!"));
     ToolButton2Click();
-    Form1().RefreshSummary();
     return true;
 }
 
