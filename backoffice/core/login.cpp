@@ -148,3 +148,8 @@ void releaseLogin(const Db& db, const QString& user) {
     db.exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where 姓名=:str1"),
             {{QStringLiteral("s1"), Clock::timeText(Clock::now().addDays(-1))}, {QStringLiteral(":str1"), user}});
 }
+
+void signOffStamp(const Db& db, const QString& user) {
+    db.exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where 姓名=:str1"),
+            {{QStringLiteral("s1"), Clock::nowText()}, {QStringLiteral("str1"), user}});
+}

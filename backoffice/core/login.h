@@ -47,3 +47,5 @@ QList<Row> fileSwitchUser(const Db& db, const QString& name);
 // At the program's close the user's 上线时间 moves one day back, so the same user may log in again
 // at once. Throws DbError.
 void releaseLogin(const Db& db, const QString& user);
+// 退出系统: the user's 上线时间 becomes now. Throws DbError.
+void signOffStamp(const Db& db, const QString& user);
