@@ -6,6 +6,7 @@
 #include "common/documents/sales.h"
 #include "common/oplog.h"
 #include "common/utils.h"
+#include "common/notifier.h"
 #include "platform/clock.h"
 
 namespace Checkout {
@@ -180,6 +181,7 @@ Result commit(const Db& db, const Sale& sale, QString* error) {
                      {QStringLiteral("str11"), sale.number}});
         LogRow(db, sale.currentUser, QStringLiteral("收银台销售 单号：") + sale.number);
         t.commit();
+        Notifier::announce(Notifier::Sales | Notifier::Stock | Notifier::Partners);
     } catch (const DbError& e) {
         if (error) *error = e.message();
         return Result::Failed;

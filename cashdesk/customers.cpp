@@ -6,6 +6,7 @@
 #include "common/partners.h"
 #include "common/search/partnersearch.h"
 #include "platform/clock.h"
+#include "common/notifier.h"
 
 namespace CashCustomers {
 namespace {
@@ -86,6 +87,7 @@ SaveResult save(const Db& db, const NewCustomer& c, const QString& user, const Q
     PartnerInsert::insert(db, n);
     LogRow(db, user, QStringLiteral("收银台新增客户"));
     t.commit();
+    Notifier::announce(Notifier::Partners);
     return {};
 }
 

@@ -9,7 +9,6 @@
 #include "cashdesk/mainform.h"
 #include "cashdesk/readguadan.h"
 #include "cashdesk/selectkehu.h"
-#include "cashdesk/windows.h"
 #include "common/oplog.h"
 #include "platform/clock.h"
 #include "platform/msg.h"

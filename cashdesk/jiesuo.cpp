@@ -1,5 +1,6 @@
 #include "cashdesk/jiesuo.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QLabel>
@@ -9,11 +10,16 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "cashdesk/kehuadd.h"
 #include "cashdesk/mainform.h"
-#include "cashdesk/windows.h"
+#include "cashdesk/readguadan.h"
+#include "cashdesk/selectkehu.h"
+#include "cashdesk/selectpro.h"
+#include "cashdesk/showprice.h"
 #include "common/md5.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace Cash {
 namespace {
@@ -44,6 +50,13 @@ LockGuard* guardOf(Tform1& main) {
     return static_cast<LockGuard*>(main.findChild<QObject*>(QStringLiteral("screenLock"), Qt::FindDirectChildrenOnly));
 }
 }  // namespace
+
+namespace {
+QPointer<Tjiesuo> g_jiesuo;
+}
+Tjiesuo& JiesuoForm() {
+    return onceWindow(g_jiesuo, [] { return new Tjiesuo(CheckoutForm()); });
+}
 
 Tjiesuo::Tjiesuo(Tform1& main) : QDialog(&main, Qt::Dialog | Qt::WindowStaysOnTopHint), main_(main) {
     setWindowTitle(QStringLiteral("请输入登录密码来解锁。"));
@@ -93,6 +106,15 @@ void Tjiesuo::closeEvent(QCloseEvent* e) {
 
 // Esc in a dialog closes it: the same rule as the close button.
 void Tjiesuo::reject() { close(); }
+
+QList<QWidget*> cartWindows() {
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TSales_SelectPro*>(w) || qobject_cast<TShowPrice*>(w) || qobject_cast<TSelectKeHuForm*>(w) ||
+            qobject_cast<TQRV_KehuADD*>(w) || qobject_cast<TReadGuaDan*>(w))
+            out << w;
+    return out;
+}
 
 void N19Click(Tform1& main) {
     LockGuard* g = guardOf(main);

@@ -2,6 +2,7 @@
 // The screen lock: the checkout window (and the cash desk's windows that can change the cart) take
 // no input until the logged-in cashier types the login password again into Tjiesuo.
 #include <QDialog>
+#include <QList>
 
 class QLabel;
 class QLineEdit;
@@ -37,4 +38,8 @@ void installScreenLock(Tform1& main);
 void N19Click(Tform1& main);
 // Unlocks: the caller has checked the password.
 void unlockScreen(Tform1& main);
+// The unlock window over the checkout window, created on first use.
+Tjiesuo& JiesuoForm();
+// The windows besides the checkout window that are open and can change the cart (the lock covers them).
+QList<QWidget*> cartWindows();
 }  // namespace Cash

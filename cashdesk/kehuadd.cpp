@@ -14,7 +14,6 @@
 
 #include "cashdesk/customers.h"
 #include "cashdesk/mainform.h"
-#include "cashdesk/windows.h"
 #include "common/listvalues.h"
 #include "common/db.h"
 #include "common/partners.h"
@@ -23,6 +22,7 @@
 #include "platform/gbk.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace Cash {
 namespace {
@@ -44,6 +44,11 @@ void reloadList(QComboBox* box, const QString& category, bool showFirst) {
 }
 
 }  // namespace
+
+namespace {
+QPointer<TQRV_KehuADD> g_kehuAdd;
+}
+TQRV_KehuADD& KehuAddForm() { return onceWindow(g_kehuAdd); }
 
 TQRV_KehuADD::TQRV_KehuADD() {
     setWindowTitle(QStringLiteral("新建客户资料"));

@@ -36,4 +36,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
+// The new-member window, created on first use.
+TQRV_KehuADD& KehuAddForm();
 }  // namespace Cash

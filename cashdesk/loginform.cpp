@@ -12,7 +12,6 @@
 #include "cashdesk/cashstate.h"
 #include "cashdesk/login.h"
 #include "cashdesk/mainform.h"
-#include "cashdesk/windows.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/scramble.h"
@@ -21,8 +20,14 @@
 #include "platform/msg.h"
 #include "platform/secret.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace Cash {
+
+namespace {
+QPointer<TLoginForm> g_login;
+}
+TLoginForm& LoginForm() { return onceWindow(g_login, WindowLife::End::Last); }
 
 TLoginForm::TLoginForm() {
     setWindowTitle(QStringLiteral("欢迎登陆>>"));

@@ -34,4 +34,6 @@ private:
     bool closingForLogin_ = false;
 };
 
+// The login window, created on first use.
+TLoginForm& LoginForm();
 }  // namespace Cash

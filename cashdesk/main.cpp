@@ -4,7 +4,7 @@
 
 #include "cashdesk/loginform.h"
 #include "cashdesk/mainform.h"
-#include "cashdesk/windows.h"
+#include "platform/windowlife.h"
 #include "common/datafile.h"
 #include "common/db.h"
 #include "platform/msg.h"
@@ -56,6 +56,6 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     if (args.size() > 2 && args.at(1) == QLatin1String("doit")) login.doit(args.at(2), passwordFromStdin());
     const int rc = app.exec();
-    Cash::destroyWindows();
+    destroyWindows();
     return rc;
 }

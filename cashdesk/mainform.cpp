@@ -18,9 +18,16 @@
 #include <QVBoxLayout>
 
 #include "cashdesk/cart.h"
+#include "cashdesk/guadan.h"
+#include "cashdesk/jiesuo.h"
 #include "cashdesk/login.h"
+#include "cashdesk/receipts.h"
+#include "cashdesk/selectkehu.h"
+#include "cashdesk/shiftend.h"
+#include "cashdesk/skins.h"
 #include "cashdesk/startup.h"
 #include "common/listvalues.h"
+#include "cashdesk/tableboard.h"
 #include "common/oplog.h"
 #include "common/db.h"
 #include "common/docnumber.h"
@@ -33,6 +40,7 @@
 #include "platform/ui/memtable.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace Cash {
 namespace {
@@ -49,13 +57,28 @@ QFrame* floatingPanel(QWidget* parent, const QString& label, QWidget* box, QPush
     return p;
 }
 
-QStringList columnTexts(const Db& db, const QString& sql, const Params& params = {}) {
-    QStringList out;
-    for (const QVariant& v : db.column(sql, params)) out << v.toString();
-    return out;
-}
-
 }  // namespace
+
+namespace {
+QPointer<Tform1> g_main;
+}
+// The checkout window with its parts installed; it ends after every other window of the till.
+Tform1& CheckoutForm() {
+    return onceWindow(
+        g_main,
+        [] {
+            auto* w = new Tform1;
+            installDevices(*w);
+            installCustomerPanel(*w);
+            installScreenLock(*w);
+            installSkins(*w);
+            installTableBoard(*w);
+            installHeldOrders(*w);
+            installShiftEnd(*w);
+            return w;
+        },
+        WindowLife::End::Last);
+}
 
 Tform1::Tform1() {
     setWindowTitle(QStringLiteral("收银台"));
@@ -235,7 +258,7 @@ bool Tform1::FormShow() {
         }
 
         FlatEdit3->clear();
-        FlatEdit3->addItems(columnTexts(db, QStringLiteral("select 姓名 from 员工资料表 order by ID")));
+        FlatEdit3->addItems(CashStartup::staffNames(db));
         FlatEdit3->setEditText(s.CurrentUser);
 
         if (CashStartup::loadDataIni(s, &problems) == CashStartup::IniResult::Missing) {
@@ -256,7 +279,7 @@ bool Tform1::FormShow() {
         FlatComboBox1->setEditText(s.TableMode ? QString() : QStringLiteral("收银台"));
         FlatComboBox2->blockSignals(true);
         FlatComboBox2->clear();
-        FlatComboBox2->addItems(columnTexts(db, QStringLiteral("select 仓库 from 仓库表 order by 编号")));
+        FlatComboBox2->addItems(CashStartup::warehouses(db));
         FlatComboBox2->setEditText(s.UserDepartment);
         FlatComboBox2->blockSignals(false);
         FlatComboBox2->setEnabled(s.hasRight(38));
@@ -285,7 +308,7 @@ bool Tform1::FormShow() {
 
         edit1->blockSignals(true);
         edit1->clear();
-        edit1->addItems(columnTexts(db, QStringLiteral("select 帐号名称 from 现金银行表 order by 编号")));
+        edit1->addItems(CashStartup::accounts(db));
         edit1->setEditText(s.PosAccount);
         edit1->blockSignals(false);
         if (edit1->currentText().isEmpty()) Msg::info(QStringLiteral("收银台的付款方式，有错误。"));
@@ -324,14 +347,10 @@ void Tform1::LoadSysset_Ini() {
 }
 
 bool Tform1::AddLog(const QString& text) {
-    if (text.trimmed().isEmpty()) return true;
-    try {
-        LogRow(Db::main(), state_.CurrentUser, text);
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("操作日志写入失败。\n") + e.message());
-        return false;
-    }
-    return true;
+    QString error;
+    if (::AddLog(Db::main(), state_.CurrentUser, text, &error)) return true;
+    Msg::error(QStringLiteral("操作日志写入失败。\n") + error);
+    return false;
 }
 
 void Tform1::Makenewdanhao(bool keep) {
@@ -355,10 +374,7 @@ void Tform1::Makenewdanhao(bool keep) {
 
 void Tform1::ClearEmptyDan() {
     // Only this program's own reservation: another program of the same user keeps its placeholder.
-    const QString current = RzEdit1->text();
-    if (current.isEmpty()) return;
-    Db::main().updatesql(QStringLiteral("delete from 销售记录表 where 单号=:n and 运费 is null and 操作员=:u"),
-                         {{QStringLiteral("n"), current}, {QStringLiteral("u"), state_.CurrentUser}});
+    CashStartup::dropReservation(Db::main(), RzEdit1->text(), state_.CurrentUser);
 }
 
 void Tform1::Timer2Timer() {

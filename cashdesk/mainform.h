@@ -167,4 +167,7 @@ private:
     CashState state_;
 };
 
+// The checkout window: created on first use with its devices, panels, lock, skins, tables, held
+// orders and shift end installed; it ends after the till's other windows.
+Tform1& CheckoutForm();
 }  // namespace Cash

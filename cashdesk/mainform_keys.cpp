@@ -20,7 +20,6 @@
 #include "cashdesk/receipts.h"
 #include "cashdesk/selectpro.h"
 #include "cashdesk/showprice.h"
-#include "cashdesk/windows.h"
 #include "common/db.h"
 #include "common/documents/sales.h"
 #include "common/utils.h"

@@ -7,7 +7,6 @@
 #include "cashdesk/mainform.h"
 #include "cashdesk/quickpick.h"
 #include "cashdesk/selectpro.h"
-#include "cashdesk/windows.h"
 #include "common/db.h"
 #include "platform/msg.h"
 

@@ -15,14 +15,19 @@
 #include "cashdesk/guadan.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/selectkehu.h"
-#include "cashdesk/windows.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace Cash {
+
+namespace {
+QPointer<TReadGuaDan> g_readGuaDan;
+}
+TReadGuaDan& ReadGuaDanForm() { return onceWindow(g_readGuaDan); }
 
 TReadGuaDan::TReadGuaDan() {
     setWindowTitle(QStringLiteral("请选择历史挂单"));

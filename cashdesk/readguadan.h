@@ -45,4 +45,6 @@ private:
     void closeQuery();
 };
 
+// The held-orders window, created on first use.
+TReadGuaDan& ReadGuaDanForm();
 }  // namespace Cash

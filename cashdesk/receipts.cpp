@@ -10,11 +10,9 @@
 #include "cashdesk/cashdevices.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/showprice.h"
-#include "cashdesk/windows.h"
 #include "common/db.h"
 #include "common/devices.h"
 #include "common/partners.h"
-#include "common/stock.h"
 #include "common/utils.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
@@ -143,24 +141,19 @@ void N17Click(Tform1& main) {
 
 void RzBitBtn13Click(Tform1& main) {
     if (!main.state().hasRight(26)) return;
-    const Db& db = Db::main();
-    QList<Row> lines;
-    Row head;
+    std::optional<LastSale> last;
     try {
-        const QList<Row> heads = db.rows(
-            QStringLiteral("select * from 销售记录表 where 操作员=:u and 有效<>0 order by 编号 desc limit 1"),
-            {{QStringLiteral("u"), main.state().CurrentUser}});
-        if (heads.isEmpty()) {
+        last = lastSale(Db::main(), main.state().CurrentUser);
+        if (!last) {
             Msg::info(QStringLiteral("没有上一单数据。"));
             return;
         }
-        head = heads.first();
-        lines = db.rows(QStringLiteral("select * from 销售记录明细表 where 单号=:n order by 编号 desc"),
-                        {{QStringLiteral("n"), head.value(QStringLiteral("单号"))}});
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("读取上一单出错。\n") + e.message());
         return;
     }
+    const Row& head = last->head;
+    const QList<Row>& lines = last->lines;
     const auto h = [&head](const char* c) { return head.value(QString::fromUtf8(c)).toString(); };
     const QString reserved = main.RzEdit1->text();
     main.MemTableEh1->clear();
@@ -227,29 +220,6 @@ void N5Click(Tform1& main) {
     main.AddLog(drawerLog(main, reached) + (reached ? QString() : QStringLiteral(",") + why));
 }
 
-std::optional<qint64> shiftSales(const Db& db, const QString& user) {
-    const QVariant start = db.scalar(
-        QStringLiteral("select 上班时间 from 上班表 where 操作员=:u and 下班时间 is null order by 编号 desc limit 1"),
-        {{QStringLiteral("u"), user}});
-    if (!start.isValid() || start.isNull()) return std::nullopt;
-    const QString until = Clock::now().addSecs(qint64(0.02 * 86400)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return db
-        .scalar(QStringLiteral("select count(*) from 销售记录表 where 操作员=:u and 有效<>0 and 时间>=:s and 时间<:e"),
-                {{QStringLiteral("u"), user}, {QStringLiteral("s"), start}, {QStringLiteral("e"), until}})
-        .toLongLong();
-}
-
-qint64 accumulatedSpending(const Db& db, const QString& customerCode) {
-    const double v =
-        db.scalar(QStringLiteral("select coalesce(sum(d.s - coalesce(h.优惠金额,0)),0) from "
-                                 "(select 单号, sum(实价*数量) as s from 销售记录明细表 "
-                                 "where 有效<>0 and 客户编号=:c group by 单号) d "
-                                 "join 销售记录表 h on h.单号=d.单号"),
-                  {{QStringLiteral("c"), customerCode}})
-            .toDouble();
-    return qint64(CartTable::round(v, 0));
-}
-
 ReceiptValues receiptValues(Tform1& main) {
     const CashState& s = main.state();
     TShowPrice& d = PriceForm();
@@ -292,14 +262,8 @@ ReceiptValues receiptValues(Tform1& main) {
     }
     const Db& db = Db::main();
     try {
-        v.customerType = db.scalar(QStringLiteral("select 客户类型 from 客户表 where 客户编号=:c order by ID limit 1"),
-                                   {{QStringLiteral("c"), v.customerCode}})
-                             .toString();
-        Stock::Grouping all;
-        v.totalStock = NumberFormat::fixed(
-            db.scalar(QStringLiteral("select sum(库存数) from (") + Stock::groupedSql(all) + QStringLiteral(")"))
-                .toDouble(),
-            2);
+        v.customerType = customerType(db, v.customerCode);
+        v.totalStock = NumberFormat::fixed(totalStock(db), 2);
         v.shiftCount = shiftSales(db, s.CurrentUser);
         v.accumulated = QString::number(accumulatedSpending(db, v.customerCode));
     } catch (const DbError& e) {

@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <optional>
 
-class Db;
+#include "common/db.h"  // Row
 
 namespace Cash {
 
@@ -48,5 +48,16 @@ QVariant receiptValue(const ReceiptValues& v, const QString& name);
 std::optional<qint64> shiftSales(const Db& db, const QString& user);
 // A customer's accumulated spending over valid sales, whole yuan.
 qint64 accumulatedSpending(const Db& db, const QString& customerCode);
+// The operator's last valid sale (打印上单), its lines newest first; none when there is none.
+struct LastSale {
+    Row head;
+    QList<Row> lines;
+};
+std::optional<LastSale> lastSale(const Db& db, const QString& user);
+// The customer's 客户类型 (the first row of that code).
+QString customerType(const Db& db, const QString& customerCode);
+// The stock of every product in every warehouse, summed.
+double totalStock(const Db& db);
+// These reads throw DbError.
 
 }  // namespace Cash

@@ -19,9 +19,9 @@
 #include "cashdesk/kehuadd.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/showprice.h"
-#include "cashdesk/windows.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace Cash {
 namespace {
@@ -33,6 +33,11 @@ const char* const kGridColumns[][2] = {{"客户编号", "客户编号"}, {"客�
 void dbTrouble(const DbError& e) { Msg::error(QStringLiteral("读取客户资料出错。\n") + e.message()); }
 
 }  // namespace
+
+namespace {
+QPointer<TSelectKeHuForm> g_kehu;
+}
+TSelectKeHuForm& KehuForm() { return onceWindow(g_kehu); }
 
 TSelectKeHuForm::TSelectKeHuForm() {
     setWindowTitle(QStringLiteral("请选择一个客户"));

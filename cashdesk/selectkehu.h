@@ -50,4 +50,6 @@ void loadmember(Tform1& main);
 // The customer box's keys (Enter, Esc) and its button.
 void installCustomerPanel(Tform1& main);
 
+// The customer picker, created on first use.
+TSelectKeHuForm& KehuForm();
 }  // namespace Cash

@@ -17,7 +17,6 @@
 #include "cashdesk/cart.h"
 #include "cashdesk/mainform.h"
 #include "cashdesk/quickpick.h"
-#include "cashdesk/windows.h"
 #include "common/db.h"
 #include "common/search/productsearch.h"
 #include "platform/msg.h"
@@ -25,11 +24,23 @@
 #include "platform/ui/memtable.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace Cash {
 
 namespace {
 const QString kAll = QStringLiteral("所有类别");
+}
+
+namespace {
+QPointer<TSales_SelectPro> g_picker;
+}
+TSales_SelectPro& PickerForm() {
+    return onceWindow(g_picker, [] {
+        auto* w = new TSales_SelectPro;
+        w->loadCategories();
+        return w;
+    });
 }
 
 TSales_SelectPro::TSales_SelectPro() {

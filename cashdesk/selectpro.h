@@ -55,4 +55,6 @@ private:
     bool stop_ = false;
 };
 
+// The product picker, created on first use with its categories loaded.
+TSales_SelectPro& PickerForm();
 }  // namespace Cash

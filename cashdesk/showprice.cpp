@@ -12,9 +12,9 @@
 
 #include "cashdesk/cart.h"
 #include "cashdesk/mainform.h"
-#include "cashdesk/windows.h"
 #include "common/md5.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace Cash {
 
@@ -22,6 +22,11 @@ namespace {
 const QString kPrompt = QStringLiteral("提示：客户有预存余额，请输入客户密码");
 double number(const QLineEdit* e) { return e->text().trimmed().toDouble(); }
 }  // namespace
+
+namespace {
+QPointer<TShowPrice> g_price;
+}
+TShowPrice& PriceForm() { return onceWindow(g_price); }
 
 TShowPrice::TShowPrice() {
     setWindowTitle(QStringLiteral("请确认"));

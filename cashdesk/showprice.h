@@ -56,4 +56,6 @@ private:
     bool confirming_ = false;
 };
 
+// The price and discount window of a cart line, created on first use.
+TShowPrice& PriceForm();
 }  // namespace Cash

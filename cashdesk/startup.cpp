@@ -134,4 +134,24 @@ Customer defaultCustomer(const Db& db, CashState& s) {
     return c;
 }
 
+namespace {
+QStringList columnTexts(const Db& db, const QString& sql, const Params& params = {}) {
+    QStringList out;
+    for (const QVariant& v : db.column(sql, params)) out << v.toString();
+    return out;
+}
+}  // namespace
+
+QStringList staffNames(const Db& db) { return columnTexts(db, QStringLiteral("select 姓名 from 员工资料表 order by ID")); }
+
+QStringList warehouses(const Db& db) { return columnTexts(db, QStringLiteral("select 仓库 from 仓库表 order by 编号")); }
+
+QStringList accounts(const Db& db) { return columnTexts(db, QStringLiteral("select 帐号名称 from 现金银行表 order by 编号")); }
+
+void dropReservation(const Db& db, const QString& number, const QString& user) {
+    if (number.isEmpty()) return;
+    db.updatesql(QStringLiteral("delete from 销售记录表 where 单号=:n and 运费 is null and 操作员=:u"),
+                 {{QStringLiteral("n"), number}, {QStringLiteral("u"), user}});
+}
+
 }  // namespace CashStartup

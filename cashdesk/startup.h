@@ -31,6 +31,16 @@ struct Customer {
 // The first customer by code who is not a supplier; the cash desk sells to them by default.
 Customer defaultCustomer(const Db& db, CashState& s);
 
+// The checkout window's drop-down choices, in table order: staff names (业务员), the sales order's
+// additional notes (销售单附加说明), warehouses and accounts.
+QStringList staffNames(const Db& db);
+QStringList warehouses(const Db& db);
+QStringList accounts(const Db& db);
+
+// Frees the number this program reserved and did not sell: only a placeholder row (no 运费 yet)
+// of this user; another program of the same user keeps its own. Failures are swallowed.
+void dropReservation(const Db& db, const QString& number, const QString& user);
+
 // The message for a value that is not a number, in the system's words.
 QString notANumberMessage(const QString& what, const QString& value);
 

@@ -31,6 +31,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace CatalogueWin;
 
@@ -38,10 +39,7 @@ namespace {
 QPointer<TAdd_product_Form> g_form;
 }
 
-TAdd_product_Form& Add_product_Form() {
-    if (!g_form) g_form = new TAdd_product_Form;
-    return *g_form;
-}
+TAdd_product_Form& Add_product_Form() { return onceWindow(g_form); }
 
 void destroyAdd_product_Form() { delete g_form.data(); }
 

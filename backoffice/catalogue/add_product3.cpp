@@ -25,6 +25,7 @@
 #include "platform/ui/memtable.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TAdd_product3> g_form;
@@ -32,10 +33,7 @@ MainState& state() { return Form1().state(); }
 const QString kCode = QStringLiteral("商品编号");
 }  // namespace
 
-TAdd_product3& Add_product3() {
-    if (!g_form) g_form = new TAdd_product3;
-    return *g_form;
-}
+TAdd_product3& Add_product3() { return onceWindow(g_form); }
 
 void destroyAdd_product3() { delete g_form.data(); }
 

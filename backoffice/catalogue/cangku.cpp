@@ -17,16 +17,14 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TCangku> g_cangku;
 const QString kStatus = QStringLiteral("提示：:默认仓库在[系统设置]->[人员管理]里面修改。");
 }  // namespace
 
-TCangku& Cangku() {
-    if (!g_cangku) g_cangku = new TCangku;
-    return *g_cangku;
-}
+TCangku& Cangku() { return onceWindow(g_cangku); }
 
 void destroyCangku() { delete g_cangku.data(); }
 

@@ -15,15 +15,13 @@
 #include "common/db.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TCangku_Add> g_add;
 }
 
-TCangku_Add& Cangku_Add() {
-    if (!g_add) g_add = new TCangku_Add;
-    return *g_add;
-}
+TCangku_Add& Cangku_Add() { return onceWindow(g_add); }
 
 void destroyCangku_Add() { delete g_add.data(); }
 

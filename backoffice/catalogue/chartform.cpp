@@ -27,6 +27,7 @@
 
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace PriceChart {
 
@@ -70,10 +71,7 @@ QPointer<TChart_Form> g_chart;
 QString numberText(double v) { return QString::number(v, 'g', 12); }
 }  // namespace
 
-TChart_Form& Chart_Form() {
-    if (!g_chart) g_chart = new TChart_Form;
-    return *g_chart;
-}
+TChart_Form& Chart_Form() { return onceWindow(g_chart); }
 
 void destroyChart_Form() { delete g_chart.data(); }
 

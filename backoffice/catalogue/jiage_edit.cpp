@@ -35,6 +35,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace CatalogueWin;
 
@@ -43,10 +44,7 @@ QPointer<TJiaGe_Edit> g_form;
 const QString kNoRight11 = QStringLiteral("您没有11号权限!");
 }  // namespace
 
-TJiaGe_Edit& JiaGe_Edit() {
-    if (!g_form) g_form = new TJiaGe_Edit;
-    return *g_form;
-}
+TJiaGe_Edit& JiaGe_Edit() { return onceWindow(g_form); }
 
 void destroyJiaGe_Edit() { delete g_form.data(); }
 

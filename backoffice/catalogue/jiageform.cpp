@@ -32,6 +32,7 @@
 #include "platform/ui/flowlayout.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace CatalogueWin;
 
@@ -53,10 +54,7 @@ const Col kColumns[] = {{"商品类别", false}, {"商品编号", true}, {"助�
                         {"库存上限", false}, {"库存下限", false}};
 }  // namespace
 
-TJiaGeForm& JiaGeForm() {
-    if (!g_form) g_form = new TJiaGeForm;
-    return *g_form;
-}
+TJiaGeForm& JiaGeForm() { return onceWindow(g_form); }
 
 void destroyJiaGeForm() { delete g_form.data(); }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace CatalogueWin;
 
@@ -24,10 +25,7 @@ const QStringList kFields = {QStringLiteral("款式"), QStringLiteral("颜色"),
                              QStringLiteral("批次")};
 }  // namespace
 
-TKuanshiForm& KuanshiForm() {
-    if (!g_form) g_form = new TKuanshiForm;
-    return *g_form;
-}
+TKuanshiForm& KuanshiForm() { return onceWindow(g_form); }
 
 void destroyKuanshiForm() { delete g_form.data(); }
 

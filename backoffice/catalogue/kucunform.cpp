@@ -36,6 +36,7 @@
 #include "platform/ui/flowlayout.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TKuCunForm> g_form;
@@ -60,10 +61,7 @@ int g_stepRows = 50000;
 void showDbError(const DbError& e) { Msg::error(QStringLiteral("数据库操作失败，数据没有改变。\n") + e.message()); }
 }  // namespace
 
-TKuCunForm& KuCunForm() {
-    if (!g_form) g_form = new TKuCunForm;
-    return *g_form;
-}
+TKuCunForm& KuCunForm() { return onceWindow(g_form); }
 
 void destroyKuCunForm() { delete g_form.data(); }
 

@@ -14,6 +14,7 @@
 #include "common/db.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace CatalogueWin;
 
@@ -21,10 +22,7 @@ namespace {
 QPointer<Tleibie_add> g_form;
 }
 
-Tleibie_add& leibie_add() {
-    if (!g_form) g_form = new Tleibie_add;
-    return *g_form;
-}
+Tleibie_add& leibie_add() { return onceWindow(g_form); }
 
 void destroyleibie_add() { delete g_form.data(); }
 

@@ -14,6 +14,7 @@
 #include "common/db.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace CatalogueWin;
 
@@ -21,10 +22,7 @@ namespace {
 QPointer<Tleibie_edit> g_form;
 }
 
-Tleibie_edit& leibie_edit() {
-    if (!g_form) g_form = new Tleibie_edit;
-    return *g_form;
-}
+Tleibie_edit& leibie_edit() { return onceWindow(g_form); }
 
 void destroyleibie_edit() { delete g_form.data(); }
 

@@ -19,6 +19,7 @@
 #include "common/db.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace CatalogueWin;
 
@@ -26,10 +27,7 @@ namespace {
 QPointer<TLeibie_Form> g_form;
 }
 
-TLeibie_Form& Leibie_Form() {
-    if (!g_form) g_form = new TLeibie_Form;
-    return *g_form;
-}
+TLeibie_Form& Leibie_Form() { return onceWindow(g_form); }
 
 void destroyLeibie_Form() { delete g_form.data(); }
 

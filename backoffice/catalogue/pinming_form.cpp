@@ -16,6 +16,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace CatalogueWin;
 
@@ -24,10 +25,7 @@ QPointer<TPinMing_Form> g_form;
 const QStringList kFields = {QStringLiteral("品名"), QStringLiteral("类别名")};
 }  // namespace
 
-TPinMing_Form& PinMing_Form() {
-    if (!g_form) g_form = new TPinMing_Form;
-    return *g_form;
-}
+TPinMing_Form& PinMing_Form() { return onceWindow(g_form); }
 
 void destroyPinMing_Form() { delete g_form.data(); }
 

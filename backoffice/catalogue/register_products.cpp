@@ -19,7 +19,6 @@
 //                                   the product view (the stock query).
 //   TAdd_product_Form, TLeibie_Form, TPinMing_Form, TKuanshiForm: none.
 void registerProductWindows() {
-    atDestroyAreaWindows(&destroyProductWindows);
     WindowRegistry::add(QStringLiteral("TAdd_product_Form"), [](const QVariantMap&) { CatalogueWin::showWindow(&Add_product_Form()); });
     WindowRegistry::add(QStringLiteral("TJiaGeForm"), [](const QVariantMap& args) {
         TJiaGeForm& f = JiaGeForm();
@@ -32,15 +31,4 @@ void registerProductWindows() {
     WindowRegistry::add(QStringLiteral("TLeibie_Form"), [](const QVariantMap&) { CatalogueWin::showWindow(&Leibie_Form()); });
     WindowRegistry::add(QStringLiteral("TPinMing_Form"), [](const QVariantMap&) { CatalogueWin::showWindow(&PinMing_Form()); });
     WindowRegistry::add(QStringLiteral("TKuanshiForm"), [](const QVariantMap&) { CatalogueWin::showWindow(&KuanshiForm()); });
-}
-
-void destroyProductWindows() {
-    destroyJiaGe_Edit();
-    destroyJiaGeForm();
-    destroyAdd_product_Form();
-    destroyleibie_add();
-    destroyleibie_edit();
-    destroyLeibie_Form();
-    destroyPinMing_Form();
-    destroyKuanshiForm();
 }

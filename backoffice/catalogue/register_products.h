@@ -1,5 +1,3 @@
 #pragma once
 // The product catalogue windows, opened by class name from the main window and other areas.
 void registerProductWindows();
-// Ends them (program end; tests start each case afresh).
-void destroyProductWindows();

@@ -37,7 +37,6 @@ void showWindow(W& w) {
 //                 value 进价) and PriceChart::salesPriceSql() (label 短日期, value 售价), each with
 //                 {":code": the product code}: the average unit price of each day's valid lines.
 void registerStockWindows() {
-    atDestroyAreaWindows(&destroyStockWindows);
     WindowRegistry::add(QStringLiteral("TKuCunForm"), [](const QVariantMap& args) {
         const auto text = [&args](const char* key) { return args.value(QString::fromUtf8(key)).toString(); };
         if (args.value(QStringLiteral("N2Click")).toBool()) {
@@ -59,12 +58,4 @@ void registerStockWindows() {
                                args.value(QStringLiteral("ChartValueField")).toString(),
                                args.value(QStringLiteral("ChartParams")).toMap());
     });
-}
-
-void destroyStockWindows() {
-    destroyKuCunForm();
-    destroyCangku_Add();
-    destroyCangku();
-    destroyChart_Form();
-    destroyAdd_product3();
 }

@@ -96,18 +96,10 @@ TBalloonDown::TBalloonDown() : TBalloonBase(false) {}
 
 TBalloon& Balloon() {
     static QPointer<TBalloon> w;
-    if (!w) {
-        w = new TBalloon;
-        atDestroyWindows([] { delete w.data(); });
-    }
-    return *w;
+    return onceWindow(w);
 }
 
 TBalloonDown& BalloonDown() {
     static QPointer<TBalloonDown> w;
-    if (!w) {
-        w = new TBalloonDown;
-        atDestroyWindows([] { delete w.data(); });
-    }
-    return *w;
+    return onceWindow(w);
 }

@@ -20,11 +20,7 @@
 
 TChangePWSForm& ChangePWSForm() {
     static QPointer<TChangePWSForm> w;
-    if (!w) {
-        w = new TChangePWSForm;
-        atDestroyWindows([] { delete w.data(); });
-    }
-    return *w;
+    return onceWindow(w);
 }
 
 TChangePWSForm::TChangePWSForm() {

@@ -24,11 +24,7 @@
 
 TClearHistory& ClearHistory() {
     static QPointer<TClearHistory> w;
-    if (!w) {
-        w = new TClearHistory;
-        atDestroyWindows([] { delete w.data(); });
-    }
-    return *w;
+    return onceWindow(w);
 }
 
 TClearHistory::TClearHistory() {

@@ -20,10 +20,13 @@
 #include "backoffice/core/clearhistory.h"
 #include "backoffice/core/dataini.h"
 #include "backoffice/core/humanmanger.h"
+#include "backoffice/core/login.h"
 #include "backoffice/core/logform.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/quanxianform.h"
 #include "backoffice/core/rights.h"
+#include "backoffice/core/startupjobs.h"
+#include "backoffice/core/syssettings.h"
 #include "backoffice/core/summarypanel.h"
 #include "backoffice/core/typeform.h"
 #include "backoffice/core/windowregistry.h"
@@ -94,15 +97,8 @@ void renameCaption(const Rename& r) {
     const auto typed = Msg::input(QStringLiteral("提示 原名称：") + field,
                                   QString::fromUtf8(r.prompt) + QString(30, QLatin1Char(' ')));
     if (!typed || typed->trimmed().isEmpty()) return;
-    const Db& db = Db::main();
     try {
-        // The setting and the partners' price type change together or not at all.
-        Db::Transaction t(db);
-        Settings::write(db, QString::fromUtf8(r.key), *typed);
-        if (r.priceType)
-            db.exec(QStringLiteral("update 客户表 set 价格类型=:s1 where 价格类型=:s2"), {{"s1", *typed}, {"s2", field}});
-        AddLog(db, s.CurrentUser, QStringLiteral("设定名称：") + field + QStringLiteral(" 改为 ") + *typed);
-        t.commit();
+        SysSettings::renameCaption(Db::main(), QString::fromUtf8(r.key), field, *typed, r.priceType, s.CurrentUser);
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("改名失败，名称没有改变。\n") + e.message());
         return;
@@ -115,8 +111,7 @@ void renameCaption(const Rename& r) {
 
 void signOff() {
     try {
-        Db::main().exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where 姓名=:str1"),
-                        {{"s1", Clock::nowText()}, {"str1", st().CurrentUser}});
+        signOffStamp(Db::main(), st().CurrentUser);
     } catch (const DbError&) {
         return;  // the window stays open
     }
@@ -391,7 +386,7 @@ QList<Command> build() {
     }
     const QString attendance = A + QStringLiteral("/考勤功能");
     t << separator(A) << act("N210", "客户账号", A, 0, kNoRight, [] {})
-      << act("N26Click", "已登记上班(&B)", attendance, 0, kNoRight, [] { clockIn(Db::main(), st().CurrentUser); })
+      << act("N26Click", "已登记上班(&B)", attendance, 0, kNoRight, [] { StartupJobs::clockIn(Db::main(), st().CurrentUser); })
       // Reports are registered under the handler that launches them.
       << win("N35Click", "下班结算记录(&S)", attendance, 75, "您没有75号权限!", "N35Click")
       << win("N4Click", "上班记录", attendance, 0, kNoRight, "N4Click")
@@ -531,12 +526,6 @@ void openWindow(const QString& key, const QVariantMap& args) {
 }
 
 QAction* action(const QString& id) { return actions().value(id).data(); }
-
-void clockIn(const Db& db, const QString& user) {
-    if (db.exists(QStringLiteral("select 1 from 上班表 where 操作员=:str1 and 下班时间 is null"), {{"str1", user}})) return;
-    db.exec(QStringLiteral("insert into 上班表(上班时间,操作员) values(:str1,:str2)"),
-            {{"str1", Clock::nowText()}, {"str2", user}});
-}
 
 void setShell(const Shell& s) { shell() = s; }
 void resetShell() { shell() = defaultShell(); }

@@ -45,9 +45,6 @@ QString notAvailableText();
 void install(TForm1& f);
 QAction* action(const QString& id);
 
-// Clock-in of the logged-in user (N26Click): a row in 上班表 unless one is open already.
-void clockIn(const Db& db, const QString& user);
-
 // The desktop as the commands reach it; tests put recorders in its place.
 struct Shell {
     std::function<bool(const QString& target)> open;  // http(s) address or folder

@@ -34,11 +34,7 @@ QString defaultPassword() { return DbIni::value(DbIni::kDefaultPassword); }
 
 THumanManger& HumanManger() {
     static QPointer<THumanManger> w;
-    if (!w) {
-        w = new THumanManger;
-        atDestroyWindows([] { delete w.data(); });
-    }
-    return *w;
+    return onceWindow(w);
 }
 
 THumanManger::THumanManger() {

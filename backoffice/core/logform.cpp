@@ -17,12 +17,18 @@
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
+#include "common/oplog.h"
 #include "common/utils.h"
 #include "platform/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+
+namespace {
+QPointer<TLogForm> g_log;
+}
+TLogForm& LogForm() { return onceWindow(g_log); }
 
 TLogForm::TLogForm() {
     setWindowTitle(QStringLiteral("操作日志"));
@@ -104,9 +110,7 @@ void TLogForm::fill(QSqlQuery& q) {
 void TLogForm::QueryByDate() {
     Model->removeRows(0, Model->rowCount());
     try {
-        QSqlQuery q = Db::main().exec(
-            QStringLiteral("select * from 日志表 where 时间 >= :s1 and 时间 <= :s2 order by 编号 DESC"),
-            {{QStringLiteral("s1"), Clock::dateText(StartDate->date())}, {QStringLiteral("s2"), Clock::dateText(EndDate->date())}});
+        QSqlQuery q = LogRowsBetween(Db::main(), Clock::dateText(StartDate->date()), Clock::dateText(EndDate->date()));
         fill(q);
     } catch (const DbError& e) {
         Msg::error(e.message());

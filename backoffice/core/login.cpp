@@ -133,3 +133,23 @@ bool startDatabase() {
     if (OldLayout::detect(DataFile::path()) != OldLayout::Kind::None) return true;
     return DataFile::openAtStart(Db::main(), DataFile::path(), newInstallation);
 }
+
+bool databaseAnswers(const Db& db) {
+    return db.isOpen() && db.checkopensql(QStringLiteral("select 默认值 from 缺省值设定表 where 类别='OEM软件名称'"));
+}
+
+QList<Row> fileSwitchUser(const Db& db, const QString& name) {
+    return db.rows(QStringLiteral("select * from 员工资料表 where 姓名=:str1 COLLATE NOCASE and 可登录<>0 "
+                                  "order by (姓名=:str1) desc, ID"),
+                   {{QStringLiteral(":str1"), name}});
+}
+
+void releaseLogin(const Db& db, const QString& user) {
+    db.exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where 姓名=:str1"),
+            {{QStringLiteral("s1"), Clock::timeText(Clock::now().addDays(-1))}, {QStringLiteral(":str1"), user}});
+}
+
+void signOffStamp(const Db& db, const QString& user) {
+    db.exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where 姓名=:str1"),
+            {{QStringLiteral("s1"), Clock::nowText()}, {QStringLiteral("str1"), user}});
+}

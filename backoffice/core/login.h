@@ -7,6 +7,7 @@
 #include "backoffice/core/mainstate.h"
 
 class Db;
+#include "common/db.h"  // Row
 
 #include "common/scramble.h"  // getstr, putstr
 
@@ -37,3 +38,14 @@ bool startDatabase();
 
 // data/DataPath.INI, rewritten at each successful login.
 void writeDataPathIni(const QString& dataFileText);
+
+// The database at hand is this system's: its settings table answers.
+bool databaseAnswers(const Db& db);
+// The login row that may switch the data file: the user of that name (letters in any case; the exact
+// name first) who may log in. Empty when there is none.
+QList<Row> fileSwitchUser(const Db& db, const QString& name);
+// At the program's close the user's 上线时间 moves one day back, so the same user may log in again
+// at once. Throws DbError.
+void releaseLogin(const Db& db, const QString& user);
+// 退出系统: the user's 上线时间 becomes now. Throws DbError.
+void signOffStamp(const Db& db, const QString& user);

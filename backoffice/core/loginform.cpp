@@ -66,6 +66,11 @@ bool offerConversion(const QString& file) {
 }
 }  // namespace
 
+namespace {
+QPointer<TLoginForm> g_login;
+}
+TLoginForm& LoginForm() { return onceWindow(g_login, WindowLife::End::Last); }
+
 TLoginForm::TLoginForm() {
     setWindowTitle(QStringLiteral("欢迎登陆>>"));
     RzLabel1 = new QLabel(this);
@@ -133,7 +138,7 @@ bool TLoginForm::FormCreate() {
         setApplicationTitle(QStringLiteral("无法连接..."));
         return true;
     }
-    if (!db.isOpen() || !db.checkopensql(QStringLiteral("select 默认值 from 缺省值设定表 where 类别='OEM软件名称'"))) {
+    if (!databaseAnswers(db)) {
         if (!QFileInfo::exists(appPath(QStringLiteral("data/data.mdb")))) {
             Msg::info(QStringLiteral("DATA文件夹里面的data.mdb文件不存在，请尝试手动Rewinna库，或者使用[Rewinna]程序"));
             return false;
@@ -270,9 +275,7 @@ void TLoginForm::RzButtonEdit1ButtonClick() {
 void TLoginForm::chooseDataFile() {
     const Db& db = Db::main();
     const QString name = ComboBox1->currentText();
-    const QList<Row> rows = db.rows(QStringLiteral("select * from 员工资料表 where 姓名=:str1 COLLATE NOCASE and 可登录<>0 "
-                                                   "order by (姓名=:str1) desc, ID"),
-                                    {{QStringLiteral(":str1"), name}});
+    const QList<Row> rows = fileSwitchUser(db, name);
     if (rows.isEmpty()) {
         Msg::info(QStringLiteral("该用户不存在或者没有在人员管理里面选中[可登录]的选项。"));
         return;

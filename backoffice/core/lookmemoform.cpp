@@ -11,24 +11,9 @@
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
 
-namespace Memo {
-Result save(const Db& db, const QString& table, const QString& column, const QString& rowId, const QString& text) {
-    if (!db.tableExists(table) || !db.columns(table).contains(column, Qt::CaseInsensitive))
-        return Result::UnknownColumn;
-    const auto quoted = [](QString n) { return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
-    db.exec(QStringLiteral("update %1 set %2=:s1 where ID=:s2").arg(quoted(table), quoted(column)),
-            {{"s1", text}, {"s2", rowId}});
-    return Result::Ok;
-}
-}  // namespace Memo
-
 TLookMemoForm& LookMemoForm() {
     static QPointer<TLookMemoForm> w;
-    if (!w) {
-        w = new TLookMemoForm;
-        atDestroyWindows([] { delete w.data(); });
-    }
-    return *w;
+    return onceWindow(w);
 }
 
 TLookMemoForm::TLookMemoForm() {

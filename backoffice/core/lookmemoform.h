@@ -2,16 +2,10 @@
 // 查看详细: shows one long text column of one row and writes it back on 保存修改.
 #include <QWidget>
 
-class Db;
+#include "backoffice/core/memo.h"
+
 class QPlainTextEdit;
 class QPushButton;
-
-namespace Memo {
-enum class Result { Ok, UnknownColumn };
-// Sets the column of the row whose ID is rowId. Table and column must be a column of the layout
-// (callers pass their own fixed names); the text and the row go in as bound values.
-Result save(const Db& db, const QString& table, const QString& column, const QString& rowId, const QString& text);
-}  // namespace Memo
 
 class TLookMemoForm : public QWidget {
     Q_OBJECT

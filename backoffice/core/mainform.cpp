@@ -23,6 +23,7 @@
 
 #include "backoffice/core/commands.h"
 #include "backoffice/core/dataini.h"
+#include "backoffice/core/login.h"
 #include "backoffice/core/logform.h"
 #include "backoffice/core/loginform.h"
 #include "backoffice/core/options.h"
@@ -67,6 +68,12 @@ QListWidget* navList(QWidget* parent, const QStringList& items) {
     return l;
 }
 }  // namespace
+
+namespace {
+QPointer<TForm1> g_form1;
+}
+// The main window ends after every other window: they may still reach it while they close.
+TForm1& Form1() { return onceWindow(g_form1, WindowLife::End::Last); }
 
 TForm1::TForm1() {
     setWindowTitle(QStringLiteral("进销存系统"));
@@ -273,7 +280,7 @@ void TForm1::FormShow() {
     for (const QString& t : DbIni::value(DbIni::kBrandTitles).split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!s.LoginTitle.isEmpty() && s.LoginTitle.at(0) == t.trimmed().at(0)) brand = true;
     RzLabel53->setVisible(brand);
-    if (!db.checkopensql(QStringLiteral("select 售后提醒 from 商品表 limit 1"))) N41Click();
+    if (!layoutCurrent(db)) N41Click();
     const struct {
         const QString& formula;
         const char* warning;
@@ -468,9 +475,7 @@ void TForm1::FormClose() {
     try {
         // The heartbeat one day back frees the user for an immediate new login.
         if (state_.LoggedIn && Db::main().isOpen())
-            Db::main().exec(QStringLiteral("update 员工资料表 set 上线时间=:s1 where 姓名=:str1"),
-                            {{QStringLiteral("s1"), Clock::timeText(Clock::now().addDays(-1))},
-                             {QStringLiteral(":str1"), state_.CurrentUser}});
+            releaseLogin(Db::main(), state_.CurrentUser);
     } catch (const DbError&) {
     }
     for (const QString& p : {QStringLiteral("Renwold"), QStringLiteral("Renwold2")})

@@ -11,31 +11,12 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "common/db.h"
-
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
 
-namespace DateSearch {
-
-struct Statement {
-    QString sql;
-    Params params;
-};
-
-// SelectHead + the range on DateField (both days included; a time of day on the end day is outside,
-// as a date compared at midnight) + " and <filterColumn> = value" unless the value is empty or
-// "全部" + SelectTail.
-Statement build(const QString& selectHead, const QString& dateField, const QString& selectTail,
-                const QString& filterColumn, const QString& filterValue, const QDate& from, const QDate& to,
-                const Params& headParams = {});
-
-// The filter box's list for a filter field: "全部" first, then the values of its source.
-QStringList filterValues(const Db& db, const QString& filterField);
-
-}  // namespace DateSearch
+#include "backoffice/core/datesearch.h"
 
 class TPubDateSearch : public QWidget {
     Q_OBJECT

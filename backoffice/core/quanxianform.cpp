@@ -20,11 +20,7 @@
 
 TQuanXianForm& QuanXianForm() {
     static QPointer<TQuanXianForm> w;
-    if (!w) {
-        w = new TQuanXianForm;
-        atDestroyWindows([] { delete w.data(); });
-    }
-    return *w;
+    return onceWindow(w);
 }
 
 TQuanXianForm::TQuanXianForm() {
@@ -85,8 +81,7 @@ void TQuanXianForm::FormShow() {
     UserTree->clear();
     auto* root = new QTreeWidgetItem(UserTree, {Form1().state().CompanyName});
     try {
-        for (const Row& r : Db::main().rows(QStringLiteral("select 姓名 from 员工资料表 order by ID")))
-            new QTreeWidgetItem(root, {r.value(QStringLiteral("姓名")).toString()});
+        for (const QString& name : Staff::names(Db::main())) new QTreeWidgetItem(root, {name});
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("读取员工资料失败。\n") + e.message());
     }

@@ -1,6 +1,7 @@
 #include "backoffice/core/settingsload.h"
 
 #include "backoffice/core/options.h"
+#include "common/db.h"
 #include "common/settings.h"
 #include "platform/msg.h"
 
@@ -103,3 +104,5 @@ void loadMainSettings(const Db& db, MainState& s, const std::function<void(const
     s.DocNumberWidth = rd(db, "单号长度");
     step("正在登录>>>>>>>>>>>>");
 }
+
+bool layoutCurrent(const Db& db) { return db.checkopensql(QStringLiteral("select 售后提醒 from 商品表 limit 1")); }

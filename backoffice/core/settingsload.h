@@ -12,3 +12,7 @@ class Db;
 void loadLoginSettings(const Db& db, MainState& s);
 // The rest, as the main window shows; progress receives the login window's captions.
 void loadMainSettings(const Db& db, MainState& s, const std::function<void(const QString&)>& progress = {});
+
+// The database has the current layout (the after-sale column of 商品表 stands for it); when not,
+// the main window runs the upgrade.
+bool layoutCurrent(const Db& db);

@@ -10,12 +10,13 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <memory>
+#include <QPointer>
 #include <sqlite3.h>
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/schema.h"
+#include "platform/windowlife.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
@@ -23,10 +24,7 @@
 #include "platform/ui/windowfit.h"
 
 namespace {
-std::unique_ptr<TShowSQLTable>& instance() {
-    static std::unique_ptr<TShowSQLTable> w;
-    return w;
-}
+QPointer<TShowSQLTable> g_window;
 
 bool isNumber(int t) {
     return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::Float ||
@@ -80,12 +78,9 @@ QList<bool> summedColumns(const MemTable& rows, const QStringList& origins) {
 
 }  // namespace ResultWindow
 
-TShowSQLTable& ShowSQLTable() {
-    if (!instance()) instance() = std::make_unique<TShowSQLTable>();
-    return *instance();
-}
+TShowSQLTable& ShowSQLTable() { return onceWindow(g_window); }
 
-void destroyShowSQLTable() { instance().reset(); }
+void destroyShowSQLTable() { delete g_window.data(); }
 
 TShowSQLTable::TShowSQLTable() {
     setWindowTitle(QStringLiteral("查询结果"));

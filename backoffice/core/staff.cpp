@@ -123,4 +123,10 @@ void changePassword(const Db& db, const QString& name, const QString& newPasswor
     t.commit();
 }
 
+QStringList names(const Db& db) {
+    QStringList out;
+    for (const QVariant& v : db.column(QStringLiteral("select 姓名 from 员工资料表 order by ID"))) out << v.toString();
+    return out;
+}
+
 }  // namespace Staff

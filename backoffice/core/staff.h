@@ -20,6 +20,8 @@ struct Member {
 // The columns the staff grid shows, in order (never 密码 or 权限).
 const QStringList& listColumns();
 QList<Row> list(const Db& db);
+// Every staff name, in table order.
+QStringList names(const Db& db);
 Member member(const Db& db, qint64 id);
 
 // The job number the window suggests for a new row: the largest ID plus 2 (1 for an empty table).

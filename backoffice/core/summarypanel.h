@@ -1,24 +1,16 @@
 #pragma once
 // The main window's "销 售 信 息" panel: valid sales orders this month, last month, today and
 // yesterday, this month's income and expense vouchers, and the low-stock button of the status
-// area. Counted on every refresh; nothing is stored.
+// area. Counted on every refresh; nothing is stored. It refreshes itself when a service announces
+// a committed sale, purchase or stock change (common/notifier.h).
 #include <QDate>
 #include <QString>
 #include <QWidget>
-#include <optional>
 
-class Db;
+#include "backoffice/core/summarycounts.h"
+
 class QLabel;
 class QPushButton;
-
-struct SummaryCounts {
-    // In the order they are counted; a failing step leaves it and the later ones empty.
-    std::optional<int> thisMonth, lastMonth, today, yesterday, vouchers, lowStock;
-};
-
-// Counts the six figures for the day given. On a database error the counting stops there and
-// *error (when given) gets the engine's text.
-SummaryCounts RefreshSummary(const Db& db, const QDate& today, QString* error = nullptr);
 
 class SummaryPanel : public QWidget {
     Q_OBJECT

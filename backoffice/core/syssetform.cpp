@@ -19,7 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QApplication>
-#include <memory>
+#include <QPointer>
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/options.h"
@@ -29,15 +29,13 @@
 #include "common/db.h"
 #include "common/devices.h"
 #include "common/utils.h"
+#include "platform/windowlife.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
 
 namespace {
-std::unique_ptr<TSysSetForm>& instance() {
-    static std::unique_ptr<TSysSetForm> w;
-    return w;
-}
+QPointer<TSysSetForm> g_window;
 
 QComboBox* box(QWidget* parent, const QStringList& choices) {
     auto* b = new QComboBox(parent);
@@ -57,16 +55,9 @@ QLabel* hint(const char* text, QWidget* parent) {
 bool onPrintPage(int pos) { return pos >= 16 && pos <= 20; }
 }  // namespace
 
-TSysSetForm& SysSetForm() {
-    if (!instance()) {
-        instance() = std::make_unique<TSysSetForm>();
-        // Gone before the application object is: the program's end does not reach a dead application.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { instance().reset(); });
-    }
-    return *instance();
-}
+TSysSetForm& SysSetForm() { return onceWindow(g_window); }
 
-void destroySysSetForm() { instance().reset(); }
+void destroySysSetForm() { delete g_window.data(); }
 
 TSysSetForm::TSysSetForm() {
     setWindowTitle(QStringLiteral("基础设置"));

@@ -208,4 +208,15 @@ Check save(const Db& db, MainState& s, const Values& input) {
     return {};
 }
 
+void renameCaption(const Db& db, const QString& key, const QString& oldName, const QString& newName, bool priceType,
+                   const QString& user) {
+    // The setting and the partners' price type change together or not at all.
+    Db::Transaction t(db);
+    Settings::write(db, key, newName);
+    if (priceType)
+        db.exec(QStringLiteral("update 客户表 set 价格类型=:s1 where 价格类型=:s2"), {{"s1", newName}, {"s2", oldName}});
+    AddLog(db, user, QStringLiteral("设定名称：") + oldName + QStringLiteral(" 改为 ") + newName);
+    t.commit();
+}
+
 }  // namespace SysSettings

@@ -54,4 +54,9 @@ QString folderPath(const QString& text);
 // The check's message, or an empty one when saved. Throws DbError when the database refuses.
 Check save(const Db& db, MainState& s, const Values& v);
 
+// Renames a caption setting (a price name, say) and, for a price type, the partners holding the old
+// name, with a log row: all in one transaction. Throws DbError; then nothing changed.
+void renameCaption(const Db& db, const QString& key, const QString& oldName, const QString& newName, bool priceType,
+                   const QString& user);
+
 }  // namespace SysSettings

@@ -9,13 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QApplication>
-#include <memory>
+#include <QPointer>
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/options.h"
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
+#include "platform/windowlife.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
@@ -24,10 +25,7 @@
 #include "platform/ui/windowfit.h"
 
 namespace {
-std::unique_ptr<TTiXingorm>& instance() {
-    static std::unique_ptr<TTiXingorm> w;
-    return w;
-}
+QPointer<TTiXingorm> g_window;
 constexpr int kKindRole = Qt::UserRole;
 constexpr int kMarkRole = Qt::UserRole + 1;
 
@@ -39,16 +37,9 @@ const QString kCustomer = QStringLiteral("最近生日客户");
 const QString kService = QStringLiteral("售后服务提醒");
 }  // namespace
 
-TTiXingorm& TiXingorm() {
-    if (!instance()) {
-        instance() = std::make_unique<TTiXingorm>();
-        // Gone before the application object is: the program's end does not reach a dead application.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { instance().reset(); });
-    }
-    return *instance();
-}
+TTiXingorm& TiXingorm() { return onceWindow(g_window); }
 
-void destroyTiXingorm() { instance().reset(); }
+void destroyTiXingorm() { delete g_window.data(); }
 
 QStringList TTiXingorm::kinds() { return {kLow, kOver, kDebt, kStaff, kCustomer, kService}; }
 

@@ -21,11 +21,7 @@
 
 TTypeForm& TypeForm() {
     static QPointer<TTypeForm> w;
-    if (!w) {
-        w = new TTypeForm;
-        atDestroyWindows([] { delete w.data(); });
-    }
-    return *w;
+    return onceWindow(w);
 }
 
 TTypeForm::TTypeForm() {

@@ -1,5 +1,10 @@
 #pragma once
-// Each window of the back office exists once per run, created on first use.
+// The back office's main windows, each created on first use by its accessor (defined beside the
+// window) and ended with the run's other windows by destroyWindows() (platform/windowlife.h).
+#include <QString>
+
+#include "platform/windowlife.h"
+
 class TForm1;
 class TLoginForm;
 class TLogForm;
@@ -7,18 +12,7 @@ class TLogForm;
 TForm1& Form1();
 TLoginForm& LoginForm();
 TLogForm& LogForm();
-// Ends the run's windows (program end; tests start each case afresh).
-void destroyWindows();
-#include <functional>
-// A window created on first use registers its own end here (run by destroyWindows, before the
-// main window goes).
-void atDestroyWindows(std::function<void()> destroy);
-// An area's windows (sales, purchasing, ...) end with the run's too: each area's register function
-// hands its destroy function here once; it stays for every later run (tests register again, and a
-// function given twice runs once).
-void atDestroyAreaWindows(void (*destroy)());
 
-#include <QString>
 // The program's title (the installation's brand). Kept apart from the window captions, which
 // show exactly their own text.
 void setApplicationTitle(const QString& title);

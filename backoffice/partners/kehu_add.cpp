@@ -27,6 +27,7 @@
 #include "platform/gbk.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TKehu_ADD> g_add;
@@ -54,10 +55,7 @@ bool salesOrderShowing() {
 }
 }  // namespace
 
-TKehu_ADD& Kehu_ADD() {
-    if (!g_add) g_add = new TKehu_ADD;
-    return *g_add;
-}
+TKehu_ADD& Kehu_ADD() { return onceWindow(g_add); }
 void destroyKehu_ADD() { delete g_add.data(); }
 
 TKehu_ADD::TKehu_ADD() {

@@ -29,6 +29,7 @@
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TKehu_EDIT> g_edit;
@@ -61,10 +62,7 @@ QDateEdit* dateBox(QWidget* parent) {
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 }  // namespace
 
-TKehu_EDIT& Kehu_EDIT() {
-    if (!g_edit) g_edit = new TKehu_EDIT;
-    return *g_edit;
-}
+TKehu_EDIT& Kehu_EDIT() { return onceWindow(g_edit); }
 void destroyKehu_EDIT() { delete g_edit.data(); }
 
 TKehu_EDIT::TKehu_EDIT() {

@@ -44,6 +44,7 @@
 #include "platform/ui/memtable.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TKeHuForm> g_form;
@@ -58,10 +59,7 @@ QComboBox* searchBox(QWidget* parent, bool editable = true) {
 }
 }  // namespace
 
-TKeHuForm& KeHuForm() {
-    if (!g_form) g_form = new TKeHuForm;
-    return *g_form;
-}
+TKeHuForm& KeHuForm() { return onceWindow(g_form); }
 bool hasKeHuForm() { return !g_form.isNull(); }
 void destroyKeHuForm() { delete g_form.data(); }
 

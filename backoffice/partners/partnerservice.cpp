@@ -7,6 +7,7 @@
 #include "common/md5.h"
 #include "common/oplog.h"
 #include "common/search/partnersearch.h"
+#include "common/notifier.h"
 
 namespace Partners {
 namespace {
@@ -87,6 +88,7 @@ Check add(const Db& db, const Partner& p, const Actor& who) {
     PartnerInsert::insert(db, n);
     AddLog(db, who.user, QStringLiteral("新增客户资料，客户名称：") + p.name.trimmed());
     t.commit();
+    Notifier::announce(Notifier::Partners);
     return Check::Ok;
 }
 
@@ -141,6 +143,7 @@ Check save(const Db& db, const QString& loadedCode, const Partner& p, const Acto
     }
     AddLog(db, who.user, QStringLiteral("修改客户资料，客户名称：") + p.name);
     t.commit();
+    Notifier::announce(Notifier::Partners);
     return Check::Ok;
 }
 
@@ -154,6 +157,7 @@ Removal remove(const Db& db, const QString& code, const QString& name, const Act
     db.exec(QStringLiteral("DELETE FROM 客户表 WHERE 客户编号 = :code"), {{"code", code}});
     AddLog(db, who.user, QStringLiteral("删除客户资料，客户名称：") + name);
     t.commit();
+    Notifier::announce(Notifier::Partners);
     return Removal::Removed;
 }
 

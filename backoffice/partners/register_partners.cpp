@@ -27,7 +27,6 @@ void setBox(QComboBox* box, const QString& text) {
 //   "FlatComboBox8"  text  the kind box, set after showing (so the price type stays)
 // "TKehu_EDIT" is filled and shown by the register's 查看单位资料 only.
 void registerPartnerWindows() {
-    atDestroyAreaWindows(&destroyPartnerWindows);
     WindowRegistry::add(QStringLiteral("TKeHuForm"), [](const QVariantMap& args) {
         TKeHuForm& w = KeHuForm();
         if (w.windowState() & Qt::WindowMinimized) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
@@ -46,10 +45,4 @@ void registerPartnerWindows() {
     WindowRegistry::add(QStringLiteral("TKehu_ADD"), [](const QVariantMap& args) {
         Kehu_ADD().ShowFor(args.value(QStringLiteral("FlatComboBox8")).toString());
     });
-}
-
-void destroyPartnerWindows() {
-    destroyKehu_EDIT();
-    destroyKehu_ADD();
-    destroyKeHuForm();
 }

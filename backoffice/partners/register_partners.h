@@ -1,5 +1,3 @@
 #pragma once
 // The partner area's windows, opened by the main window's commands by class name.
 void registerPartnerWindows();
-// Ends the area's windows (program end; tests start each case afresh).
-void destroyPartnerWindows();

@@ -29,6 +29,7 @@
 #include "platform/launcher.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TSMSForm> g_form;
@@ -45,13 +46,7 @@ bool desktopViewer(const QString& file) {
 }
 }  // namespace
 
-TSMSForm& SMSForm() {
-    if (!g_form) {
-        g_form = new TSMSForm;
-        atDestroyWindows(destroySMSForm);
-    }
-    return *g_form;
-}
+TSMSForm& SMSForm() { return onceWindow(g_form); }
 bool hasSMSForm() { return !g_form.isNull(); }
 void destroySMSForm() { delete g_form.data(); }
 

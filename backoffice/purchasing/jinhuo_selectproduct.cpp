@@ -25,6 +25,7 @@
 #include "platform/ui/memtable.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TJinhuo_SelectProduct> g_picker;
@@ -56,10 +57,7 @@ void fillTable(MemTable& t, const QStringList& cols, const ProductSearch::Table&
 }
 }  // namespace
 
-TJinhuo_SelectProduct& Jinhuo_SelectProduct() {
-    if (!g_picker) g_picker = new TJinhuo_SelectProduct;
-    return *g_picker;
-}
+TJinhuo_SelectProduct& Jinhuo_SelectProduct() { return onceWindow(g_picker); }
 void destroyJinhuo_SelectProduct() { delete g_picker.data(); }
 
 TJinhuo_SelectProduct::TJinhuo_SelectProduct() {

@@ -43,6 +43,7 @@
 #include "platform/ui/report.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 
 using namespace JinHuoDanParts;
@@ -106,10 +107,7 @@ bool PurchaseLines::setData(const QModelIndex& index, const QVariant& value, int
     return ok;
 }
 
-TJinHuoDan& JinHuoDan() {
-    if (!g_window) g_window = new TJinHuoDan;
-    return *g_window;
-}
+TJinHuoDan& JinHuoDan() { return onceWindow(g_window); }
 void destroyJinHuoDan() { delete g_window.data(); }
 
 // ---- Showing -------------------------------------------------------------------------------------

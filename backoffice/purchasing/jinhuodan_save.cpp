@@ -150,7 +150,6 @@ void TJinHuoDan::SpeedButton1Click() {
     if (s.opt.OptAutoPrint) ToolButton3Click();
     Msg::info(QStringLiteral("操作完成!"));
     ToolButton2Click();
-    Form1().RefreshSummary();
 }
 
 // ---- Printing ------------------------------------------------------------------------------------

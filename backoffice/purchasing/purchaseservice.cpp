@@ -11,6 +11,7 @@
 #include "common/partners.h"
 #include "common/pinyin.h"
 #include "common/utils.h"
+#include "common/notifier.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/ui/memtable.h"
@@ -422,6 +423,7 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
                  {"c", h.supplierCode}, {"m", h.supplierName}, {"w", h.warehouse},
                  {"b", h.paid > 0 ? QStringLiteral("进货单付款") : QStringLiteral("进货退货扣款")}});
     tx.commit();
+    Notifier::announce(Notifier::Purchases | Notifier::Stock | Notifier::Partners);
     return res;
 }
 

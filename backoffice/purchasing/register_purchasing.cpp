@@ -12,11 +12,5 @@
 //                     purchaseservice.h), appended and posted (the stock window's 添加到进货单)
 // "TJinhuo_SelectProduct" is shown by the purchase windows themselves, with their line table.
 void registerPurchasingWindows() {
-    atDestroyAreaWindows(&destroyPurchasingWindows);
     WindowRegistry::add(QStringLiteral("TJinHuoDan"), [](const QVariantMap& args) { JinHuoDan().ShowWith(args); });
-}
-
-void destroyPurchasingWindows() {
-    destroyJinhuo_SelectProduct();
-    destroyJinHuoDan();
 }

@@ -17,16 +17,10 @@
 // "TSales_SelectPro" (the product chooser) is shown by its callers, which set DocKind,
 // TargetDataSet and ReturnForm first; opened by name it only shows.
 void registerSalesWindows() {
-    atDestroyAreaWindows(&destroySalesWindows);
     WindowRegistry::add(QStringLiteral("TSales_Dan"), [](const QVariantMap& args) { Sales_Dan().takeArgs(args); });
     WindowRegistry::add(QStringLiteral("TSales_SelectPro"), [](const QVariantMap&) {
         TSales_SelectPro& c = Sales_SelectPro();
         c.show();
         c.raise();
     });
-}
-
-void destroySalesWindows() {
-    destroySales_SelectPro();
-    destroySales_Dan();
 }

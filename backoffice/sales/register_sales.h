@@ -1,5 +1,3 @@
 #pragma once
 // The sales windows that main-window commands and other areas open by class name.
 void registerSalesWindows();
-// Ends the sales windows (tests start each case afresh).
-void destroySalesWindows();

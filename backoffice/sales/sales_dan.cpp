@@ -43,6 +43,7 @@
 #include "platform/ui/report.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using SalesPricing::shortText;
 using namespace SalesDanParts;
@@ -83,10 +84,7 @@ bool SalesLines::setData(const QModelIndex& index, const QVariant& value, int ro
     return ok;
 }
 
-TSales_Dan& Sales_Dan() {
-    if (!g_dan) g_dan = new TSales_Dan;
-    return *g_dan;
-}
+TSales_Dan& Sales_Dan() { return onceWindow(g_dan); }
 bool hasSales_Dan() { return !g_dan.isNull(); }
 void destroySales_Dan() { delete g_dan.data(); }
 

@@ -213,7 +213,6 @@ bool TSales_Dan::SpeedButton1Click() {
     // 15.
     Msg::info(QStringLiteral("保存完毕!"));
     ToolButton2Click();
-    Form1().RefreshSummary();
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/memtable.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 namespace {
 QPointer<TSales_SelectPro> g_chooser;
@@ -53,10 +54,7 @@ bool numeric(const QString& c) {
 }
 }  // namespace
 
-TSales_SelectPro& Sales_SelectPro() {
-    if (!g_chooser) g_chooser = new TSales_SelectPro;
-    return *g_chooser;
-}
+TSales_SelectPro& Sales_SelectPro() { return onceWindow(g_chooser); }
 bool hasSales_SelectPro() { return !g_chooser.isNull(); }
 void destroySales_SelectPro() { delete g_chooser.data(); }
 

@@ -9,6 +9,7 @@
 #include "common/oplog.h"
 #include "common/partners.h"
 #include "common/pinyin.h"
+#include "common/notifier.h"
 #include "platform/clock.h"
 
 namespace Sales {
@@ -177,6 +178,7 @@ Outcome save(const Db& db, const Doc& doc, const Context& ctx, bool createCustom
 
     AddLog(db, ctx.user, QStringLiteral("新建销售单，单号：") + h.number);
     tr.commit();
+    Notifier::announce(Notifier::Sales | Notifier::Stock | Notifier::Partners);
     return out;
 }
 

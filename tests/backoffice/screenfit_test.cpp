@@ -58,12 +58,6 @@ protected:
         msg->clear();
     }
     void TearDown() override {
-        destroyPurchasingWindows();
-        destroySalesWindows();
-        destroyPartnerWindows();
-        destroyStockWindows();
-        destroyProductWindows();
-        destroyShowSQLTable();
         Commands::resetShell();
         BackofficeTest::TearDown();
     }

@@ -6,11 +6,17 @@
 
 #include "cashdesk/loginform.h"
 #include "cashdesk/mainform.h"
-#include "cashdesk/windows.h"
+#include "cashdesk/jiesuo.h"
+#include "cashdesk/kehuadd.h"
+#include "cashdesk/readguadan.h"
+#include "cashdesk/selectkehu.h"
+#include "cashdesk/selectpro.h"
+#include "cashdesk/showprice.h"
 #include "common/md5.h"
 #include "common/settings.h"
 #include "fixture.h"
 #include "platform/gbk.h"
+#include "platform/windowlife.h"
 
 class CashTest : public DbTest {
 protected:
@@ -22,7 +28,7 @@ protected:
         addCashier(QStringLiteral("小王"), QStringLiteral("123"), QStringLiteral("02"));
     }
     void TearDown() override {
-        Cash::destroyWindows();
+        destroyWindows();
         DbTest::TearDown();
     }
     void writeDataIni(const QList<std::pair<int, QString>>& values) {

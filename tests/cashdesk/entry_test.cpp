@@ -79,7 +79,7 @@ TEST_F(EntryTest, ScaleBarcodesInBothModes) {
         EXPECT_TRUE(CheckoutForm().ScaleMarker.isEmpty());
         Cash::CheckoutForm().state().Tag = 1;
         Cash::CheckoutForm().close();
-        Cash::destroyWindows();
+        destroyWindows();
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(EntryTest, ScaleValuesFollowTheProductCodeOfAnyLength) {
         EXPECT_DOUBLE_EQ(cell(0, c.field), c.value) << c.barcode << c.mode;
         CheckoutForm().state().Tag = 1;
         CheckoutForm().close();
-        Cash::destroyWindows();
+        destroyWindows();
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F(EntryTest, AScaleValueThatIsNoNumberAddsNothing) {
         EXPECT_DOUBLE_EQ(cell(0, "shijia"), 12.49) << barcode;
         CheckoutForm().state().Tag = 1;
         CheckoutForm().close();
-        Cash::destroyWindows();
+        destroyWindows();
     }
 }
 

@@ -412,7 +412,7 @@ TEST_F(HeldTest, TheListShowsItsColumnsAndTakesEnterAndEsc) {
 TEST_F(HeldTest, TheCountIsReadAtStartUp) {
     scan("6901001");
     hold();
-    Cash::destroyWindows();
+    destroyWindows();
     db().exec("update 员工资料表 set 上线时间=null");  // the earlier run ended
     ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
     EXPECT_EQ(label(), QStringLiteral("挂单[01]："));

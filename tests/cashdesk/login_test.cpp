@@ -50,7 +50,7 @@ TEST_F(CashTest, RefusedLoginsSayWhyAndWriteNothing) {
         EXPECT_FALSE(login(QString::fromUtf8(c.name), QString::fromUtf8(c.password))) << c.name;
         EXPECT_EQ(msg->texts(), QStringList{QStringLiteral("密码或用户名错误！")}) << c.name;
         EXPECT_EQ(Cash::LoginForm().windowTitle(), QStringLiteral("姓名或密码错误！"));
-        Cash::destroyWindows();
+        destroyWindows();
     }
     EXPECT_EQ(db().scalar("select count(*) from 员工资料表 where 上线时间 is not null").toInt(), 0);
 }
@@ -125,7 +125,7 @@ TEST_F(CashTest, TheLoginShowsTheCompanyNameDeciphered) {
     ASSERT_TRUE(l.FormShow());
     EXPECT_EQ(l.Label1->text(), QStringLiteral("多瑞商行"));
     EXPECT_FALSE(l.Label1->isHidden());
-    Cash::destroyWindows();
+    destroyWindows();
     // Beside the other brand's program the line stays hidden.
     QFile marker(folder->file(QStringLiteral("Kestrum进销存系统.exe")));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));

@@ -180,7 +180,7 @@ TEST_F(PaymentTest, TheRoundingOptionAndATypedDiscountAmountAgreeWithWhatIsStore
             << c.what;
         CheckoutForm().state().Tag = 1;
         CheckoutForm().close();
-        Cash::destroyWindows();
+        destroyWindows();
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(CashScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         // Option 32: the checkout window opens maximised.
         Settings::write(db(), QStringLiteral("系统设置"),
                         QString(31, QLatin1Char('0')) + (maximised ? "1" : "0") + QString(18, QLatin1Char('0')));
-        Cash::destroyWindows();
+        destroyWindows();
         // Logged out long ago: the guard against a second login lets this one in.
         db().exec("update 员工资料表 set 上线时间='2020-01-01 08:00:00'");
         msg->clear();

@@ -20,7 +20,7 @@ protected:
     void relogin() {
         CheckoutForm().state().Tag = 1;
         CheckoutForm().close();
-        Cash::destroyWindows();
+        destroyWindows();
         qApp->setStyleSheet(QString());
         ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
     }

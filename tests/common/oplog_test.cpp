@@ -20,9 +20,17 @@ TEST_F(OpLog, BlankTextWritesNothing) {
     EXPECT_EQ(db().scalar("select count(*) from 日志表").toInt(), 0);
 }
 
-TEST_F(OpLog, FailureIsSwallowed) {
+TEST_F(OpLog, FailureIsSwallowedAndReportedToTheCaller) {
+    QString error;
+    EXPECT_TRUE(AddLog(db(), "张三", "x", &error));
+    EXPECT_TRUE(error.isEmpty());
     db().exec("drop table 日志表");
-    EXPECT_NO_THROW(AddLog(db(), "张三", "x"));
+    bool written = true;
+    EXPECT_NO_THROW(written = AddLog(db(), "张三", "x", &error));
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    // A blank text is not a failure: there is nothing to write.
+    EXPECT_TRUE(AddLog(db(), "张三", " "));
 }
 
 TEST_F(OpLog, QuotesInTextAreStoredAsData) {

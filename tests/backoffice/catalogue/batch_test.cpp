@@ -169,7 +169,6 @@ TEST_F(BatchTest, TypedSqlIsTheOwnersWithABackupAndALogLineBeforeItRuns) {
     run("SQLupdate 没有的表 set x=1");
     EXPECT_TRUE(logged("执行SQLSQLupdate 没有的表 set x=1"));
 
-    destroyProductWindows();
     destroyWindows();
     addUser("店员", "1");
     ASSERT_TRUE(loginAs("店员", "1"));
@@ -184,7 +183,6 @@ TEST_F(BatchTest, WithoutPermission11NothingRunsAndASeparatorDoesNothing) {
     const int before = logs();
     run("===============");
     EXPECT_TRUE(msg->texts().isEmpty());
-    destroyProductWindows();
     destroyWindows();
     QString rights(100, '1');
     rights[10] = '0';

@@ -134,7 +134,6 @@ protected:
         Form1().state().ProductCodeDigits = QStringLiteral("4");
     }
     void TearDown() override {
-        destroyStockWindows();
         BackofficeTest::TearDown();
     }
 };

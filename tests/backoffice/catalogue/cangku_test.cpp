@@ -27,7 +27,6 @@ protected:
         Shop::sale(db(), "P1", 1, "分店");
     }
     void TearDown() override {
-        destroyStockWindows();
         BackofficeTest::TearDown();
     }
     TCangku& open() {

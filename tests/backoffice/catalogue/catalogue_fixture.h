@@ -23,8 +23,6 @@ protected:
     }
     void TearDown() override {
         CatalogueWin::setLabelPreviewHook({});
-        destroyProductWindows();
-        destroyShowSQLTable();
         BackofficeTest::TearDown();
     }
     MainState& st() { return Form1().state(); }

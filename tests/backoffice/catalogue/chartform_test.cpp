@@ -30,7 +30,6 @@ protected:
         Shop::sale(db(), "P1", 1, "总店", 15, "2026-03-02");
     }
     void TearDown() override {
-        destroyStockWindows();
         BackofficeTest::TearDown();
     }
     void openPurchaseChart() {

@@ -38,7 +38,6 @@ protected:
         return JiaGe_Edit();
     }
     void login(const QString& rights) {
-        destroyProductWindows();
         destroyWindows();
         addUser("店员", "1", rights);
         ASSERT_TRUE(loginAs("店员", "1"));

@@ -48,7 +48,6 @@ TEST_F(ArchiveTest, ShowingListsEveryProductWithTheCostHiddenWithoutPermission3)
     EXPECT_TRUE(logged("查看商品档案"));
     f.grab();
 
-    destroyProductWindows();
     destroyWindows();
     QString rights(100, '1');
     rights[2] = '0';

@@ -52,7 +52,6 @@ protected:
     }
     void TearDown() override {
         TKuCunForm::setPageRows(500, 50000);
-        destroyStockWindows();
         BackofficeTest::TearDown();
     }
     TKuCunForm& open() {

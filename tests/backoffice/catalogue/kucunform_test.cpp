@@ -41,8 +41,6 @@ protected:
         Shop::sale(d, "P1", 9, "总店");
     }
     void TearDown() override {
-        destroyStockWindows();
-        destroyShowSQLTable();
         BackofficeTest::TearDown();
     }
     void login(const QString& rights = QString(100, QLatin1Char('1'))) {

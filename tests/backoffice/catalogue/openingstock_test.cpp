@@ -29,7 +29,6 @@ protected:
         msg->clear();
     }
     void TearDown() override {
-        destroyProductWindows();
         BackofficeTest::TearDown();
     }
     TAdd_product_Form& openFilled() {

@@ -34,7 +34,6 @@ QStringList rowsOf(const Reminders::Table& t) {
 class RemindersTest : public BackofficeTest {
 protected:
     void TearDown() override {
-        destroyTiXingorm();
         BackofficeTest::TearDown();
     }
 };

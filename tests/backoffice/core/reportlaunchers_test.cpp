@@ -60,8 +60,6 @@ protected:
         Form1().state().UserRights = QString(100, QLatin1Char('1'));
     }
     void TearDown() override {
-        destroyPubDateSearch();
-        destroyShowSQLTable();
         BackofficeTest::TearDown();
     }
     const ReportLaunchers::DatedReport& report(const char* handler) {

@@ -33,7 +33,6 @@ protected:
     }
     void TearDown() override {
         DataGrid::setPreviewHook({});
-        destroyShowSQLTable();
         BackofficeTest::TearDown();
     }
     TShowSQLTable& w = ShowSQLTable();

@@ -168,8 +168,6 @@ TEST_F(StartupJobsTest, ClockInOnceWhileTheShiftIsOpen) {
 class MainTimersTest : public BackofficeTest {
 protected:
     void TearDown() override {
-        destroySysSetForm();
-        destroyTiXingorm();
         BackofficeTest::TearDown();
     }
 };

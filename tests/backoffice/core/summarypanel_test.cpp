@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "backoffice/core/summarypanel.h"
+#include "common/notifier.h"
 #include "fixture.h"
 #include "platform/clock.h"
 
@@ -109,6 +110,25 @@ TEST_F(SummaryTest, FailingStepKeepsTheFiguresNotReached) {
     EXPECT_EQ(panel.Label2->text(), QStringLiteral("今天有效销售单共：2 张"));  // counted before the failure
     EXPECT_EQ(panel.Label4->text(), QStringLiteral("本月收支科目共：0 张"));    // kept
     EXPECT_EQ(panel.SpeedButton1->text(), QStringLiteral("库存不足商品[0]"));  // kept
+}
+
+// The panel hears of committed changes from the services: a sale, a purchase or a stock change
+// recounts it; a change of partners alone does not.
+TEST_F(SummaryTest, PanelRecountsWhenASaleOrStockChangeIsAnnounced) {
+    SummaryPanel panel;
+    sale(QStringLiteral("2026-03-16"));
+    Notifier::announce(Notifier::Partners);
+    EXPECT_EQ(panel.Label1->text(), QStringLiteral("请稍后..."));
+    Notifier::announce(Notifier::Sales | Notifier::Stock | Notifier::Partners);
+    EXPECT_EQ(panel.Label2->text(), QStringLiteral("今天有效销售单共：1 张"));
+    sale(QStringLiteral("2026-03-16"));
+    Notifier::announce(Notifier::Purchases);
+    EXPECT_EQ(panel.Label2->text(), QStringLiteral("今天有效销售单共：2 张"));
+    product(QStringLiteral("P"), 5);
+    opening(QStringLiteral("P"), QStringLiteral("A"), 1);
+    Notifier::announce(Notifier::Stock);
+    EXPECT_EQ(panel.SpeedButton1->text(), QStringLiteral("库存不足商品[1]"));
+    EXPECT_TRUE(msg->shown().isEmpty());
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ protected:
         msg->clear();
     }
     void TearDown() override {
-        destroySysSetForm();
         BackofficeTest::TearDown();
     }
     // The boxes as a fresh window shows them.

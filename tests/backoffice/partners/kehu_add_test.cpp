@@ -166,7 +166,6 @@ TEST_F(KehuAddTest, WithASalesOrderShowingTheNewCustomerGoesIntoIt) {
     EXPECT_EQ(msg->lastText(), "销售单窗口不能使用，新客户没有带入销售单。");
     EXPECT_EQ(count("select count(*) from 客户表 where 客户名称='王五'"), 1);
     EXPECT_TRUE(again.isVisible());
-    destroySalesWindows();
 }
 
 TEST_F(KehuAddTest, RegisterNewNeedsPermission29) {

@@ -29,8 +29,6 @@ protected:
             db().exec("insert into 属性设置表(类别,下拉值) values('客户类型',:v)", {{"v", QString::fromUtf8(kind)}});
     }
     void TearDown() override {
-        destroyPartnerWindows();
-        destroyShowSQLTable();
         BackofficeTest::TearDown();
     }
     void denyRight(int n) { Form1().state().UserRights[n - 1] = QLatin1Char('0'); }

@@ -34,9 +34,6 @@ protected:
         Shop::productWithVariants("P003", "雪碧", 2.5, 3.5, {{"", "", "6907777777777", ""}});
     }
     void TearDown() override {
-        destroyPurchasingWindows();
-        destroyPartnerWindows();
-        destroyShowSQLTable();
         BackofficeTest::TearDown();
     }
     void denyRight(int n) { Form1().state().UserRights[n - 1] = QLatin1Char('0'); }

@@ -38,9 +38,6 @@ protected:
         s.CompanyUrl = QStringLiteral("东街1号");
     }
     void TearDown() override {
-        destroySalesWindows();
-        destroyPartnerWindows();
-        destroyShowSQLTable();
         BackofficeTest::TearDown();
     }
     void denyRight(int n) { Form1().state().UserRights[n - 1] = QLatin1Char('0'); }
