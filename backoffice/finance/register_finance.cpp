@@ -1,0 +1,34 @@
+#include "backoffice/finance/register_finance.h"
+
+#include "backoffice/core/windowregistry.h"
+#include "backoffice/core/windows.h"
+#include "backoffice/finance/financeui.h"
+#include "backoffice/finance/shouzhi_add.h"
+#include "backoffice/finance/shouzhi_look.h"
+#include "backoffice/finance/shouzhimanger.h"
+
+// Openers. The callers test the permissions first (commands.cpp, reportlaunchers.cpp).
+// "TShouZhiManger" (其他收支明细): restores and shows the list. Args:
+//   "call"  text  "FlatButton11Click" (其他收支汇总表, which tests 86) or "FlatButton1Click"
+//                 (收支明细记录查询): runs that command instead, without showing the list
+// "TShouZhiManger.ToolButton3Click" (新增): the new voucher window.
+// "TShouzhi_Add": the new voucher window.
+void registerFinanceWindows() {
+    atDestroyAreaWindows(&destroyFinanceWindows);
+    WindowRegistry::add(QStringLiteral("TShouZhiManger"), [](const QVariantMap& args) {
+        const QString call = args.value(QStringLiteral("call")).toString();
+        if (call == QStringLiteral("FlatButton11Click")) ShouZhiManger().FlatButton11Click();
+        else if (call == QStringLiteral("FlatButton1Click")) ShouZhiManger().FlatButton1Click();
+        else FinanceUi::showRestored(&ShouZhiManger());
+    });
+    WindowRegistry::add(QStringLiteral("TShouZhiManger.ToolButton3Click"),
+                        [](const QVariantMap&) { ShouZhiManger().ToolButton3Click(); });
+    WindowRegistry::add(QStringLiteral("TShouzhi_Add"), [](const QVariantMap&) { FinanceUi::showRestored(&Shouzhi_Add()); });
+}
+
+void destroyFinanceWindows() {
+    destroyshouzhi_Look();
+    destroyShouzhi_Add();
+    destroyShouZhiHuizong();
+    destroyShouZhiManger();
+}
