@@ -3,6 +3,7 @@
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/finance/financeui.h"
+#include "backoffice/finance/moneyatm.h"
 #include "backoffice/finance/shouzhi_add.h"
 #include "backoffice/finance/shouzhi_look.h"
 #include "backoffice/finance/shouzhimanger.h"
@@ -13,6 +14,7 @@
 //                 (收支明细记录查询): runs that command instead, without showing the list
 // "TShouZhiManger.ToolButton3Click" (新增): the new voucher window.
 // "TShouzhi_Add": the new voucher window.
+// "TMoneyATMForm" (资金银行): restores and shows the accounts window (the command tests 77).
 void registerFinanceWindows() {
     atDestroyAreaWindows(&destroyFinanceWindows);
     WindowRegistry::add(QStringLiteral("TShouZhiManger"), [](const QVariantMap& args) {
@@ -23,10 +25,12 @@ void registerFinanceWindows() {
     });
     WindowRegistry::add(QStringLiteral("TShouZhiManger.ToolButton3Click"),
                         [](const QVariantMap&) { ShouZhiManger().ToolButton3Click(); });
+    WindowRegistry::add(QStringLiteral("TMoneyATMForm"), [](const QVariantMap&) { FinanceUi::showRestored(&MoneyATMForm()); });
     WindowRegistry::add(QStringLiteral("TShouzhi_Add"), [](const QVariantMap&) { FinanceUi::showRestored(&Shouzhi_Add()); });
 }
 
 void destroyFinanceWindows() {
+    destroyMoneyWindows();
     destroyshouzhi_Look();
     destroyShouzhi_Add();
     destroyShouZhiHuizong();
