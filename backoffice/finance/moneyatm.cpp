@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
 
@@ -125,6 +126,7 @@ TMoneyATMForm::TMoneyATMForm() {
     ADOQuery1->addField(QStringLiteral("帐号名称"), QMetaType::QString);
     for (const char* c : kMoneyColumns) ADOQuery1->addField(QString::fromUtf8(c), QMetaType::Double);
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setModel(ADOQuery1);
     DBGridEh1->setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
     for (int c = 2; c < ADOQuery1->fieldCount(); ++c) DBGridEh1->setFooter(c, DataGrid::Footer::Sum);

@@ -12,6 +12,7 @@
 // "TShouZhiManger" (其他收支明细): restores and shows the list. Args:
 //   "call"  text  "FlatButton11Click" (其他收支汇总表, which tests 86) or "FlatButton1Click"
 //                 (收支明细记录查询): runs that command instead, without showing the list
+// "TShouZhiManger.FlatButton11Click", "TShouZhiManger.FlatButton1Click": the same two commands.
 // "TShouZhiManger.ToolButton3Click" (新增): the new voucher window.
 // "TShouzhi_Add": the new voucher window.
 // "TMoneyATMForm" (资金银行): restores and shows the accounts window (the command tests 77).
@@ -23,6 +24,10 @@ void registerFinanceWindows() {
         else if (call == QStringLiteral("FlatButton1Click")) ShouZhiManger().FlatButton1Click();
         else FinanceUi::showRestored(&ShouZhiManger());
     });
+    WindowRegistry::add(QStringLiteral("TShouZhiManger.FlatButton11Click"),
+                        [](const QVariantMap&) { ShouZhiManger().FlatButton11Click(); });
+    WindowRegistry::add(QStringLiteral("TShouZhiManger.FlatButton1Click"),
+                        [](const QVariantMap&) { ShouZhiManger().FlatButton1Click(); });
     WindowRegistry::add(QStringLiteral("TShouZhiManger.ToolButton3Click"),
                         [](const QVariantMap&) { ShouZhiManger().ToolButton3Click(); });
     WindowRegistry::add(QStringLiteral("TMoneyATMForm"), [](const QVariantMap&) { FinanceUi::showRestored(&MoneyATMForm()); });

@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
@@ -86,6 +87,7 @@ TShouzhi_Add::TShouzhi_Add() {
     VoucherLines::define(*MemTableEh1);
     MemTableEh1->setPostHook([this](MemTable& t, int row) { fillLine(t, row); });
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setReadOnly(false);
     VoucherLines::setupGrid(*DBGridEh1, *MemTableEh1, QStringLiteral("备注"));
 

@@ -29,6 +29,7 @@
 #include "platform/appdir.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
@@ -81,6 +82,7 @@ Tshouzhi_Look::Tshouzhi_Look() {
         if (t.value(row, 2).isNull()) t.setValue(row, 2, 0.0);
     });
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     VoucherLines::setupGrid(*DBGridEh1, *MemTableEh1, QStringLiteral("费用备注"));
 
     auto* bar = new QToolBar(this);

@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
@@ -114,6 +115,7 @@ TShouZhiManger::TShouZhiManger() {
     ADOQuery1 = new MemTable(this);
     ADOQuery1->setReadOnly(true);
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setModel(ADOQuery1);
 
     FlatButton8 = new QPushButton(QStringLiteral("查看所选收支单"), this);

@@ -16,6 +16,7 @@ protected:
         s.CurrentUser = QStringLiteral("小李");
         s.UserJobNumber = QStringLiteral("07");
         s.UserDepartment = QStringLiteral("总仓");
+        s.CompanyName = QStringLiteral("小店");
         s.UserRights = QString(100, QLatin1Char('1'));
         s.warehouses.items = {QStringLiteral("总仓"), QStringLiteral("分店")};
         s.accounts.items = {QStringLiteral("现金"), QStringLiteral("银行")};
