@@ -3,6 +3,8 @@
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/finance/financeui.h"
+#include "backoffice/finance/gudingform.h"
+#include "backoffice/finance/recordforms.h"
 #include "backoffice/finance/moneyatm.h"
 #include "backoffice/finance/shouzhi_add.h"
 #include "backoffice/finance/shouzhi_look.h"
@@ -15,6 +17,8 @@
 // "TShouZhiManger.FlatButton11Click", "TShouZhiManger.FlatButton1Click": the same two commands.
 // "TShouZhiManger.ToolButton3Click" (新增): the new voucher window.
 // "TShouzhi_Add": the new voucher window.
+// "TGudingForm" (固定资产, permission 81 tested by the caller): restores and shows the register.
+// "TQCGuDing" (批量新建固定资产): the opening grid, which tests permission 80 itself.
 // "TMoneyATMForm" (资金银行): restores and shows the accounts window (the command tests 77).
 void registerFinanceWindows() {
     atDestroyAreaWindows(&destroyFinanceWindows);
@@ -31,11 +35,15 @@ void registerFinanceWindows() {
     WindowRegistry::add(QStringLiteral("TShouZhiManger.ToolButton3Click"),
                         [](const QVariantMap&) { ShouZhiManger().ToolButton3Click(); });
     WindowRegistry::add(QStringLiteral("TMoneyATMForm"), [](const QVariantMap&) { FinanceUi::showRestored(&MoneyATMForm()); });
+    WindowRegistry::add(QStringLiteral("TGudingForm"), [](const QVariantMap&) { FinanceUi::showRestored(&GudingForm()); });
+    WindowRegistry::add(QStringLiteral("TQCGuDing"), [](const QVariantMap&) { QCGuDing().open(); });
     WindowRegistry::add(QStringLiteral("TShouzhi_Add"), [](const QVariantMap&) { FinanceUi::showRestored(&Shouzhi_Add()); });
 }
 
 void destroyFinanceWindows() {
     destroyMoneyWindows();
+    destroyRecordForms();
+    destroyAssetWindows();
     destroyshouzhi_Look();
     destroyShouzhi_Add();
     destroyShouZhiHuizong();

@@ -25,7 +25,9 @@
 #include "backoffice/core/syssetform.h"
 #include "backoffice/core/tixingorm.h"
 #include "backoffice/core/typeform.h"
+#include "backoffice/finance/gudingform.h"
 #include "backoffice/finance/moneyatm.h"
+#include "backoffice/finance/recordforms.h"
 #include "backoffice/finance/shouzhi_add.h"
 #include "backoffice/finance/shouzhi_look.h"
 #include "backoffice/finance/shouzhimanger.h"
@@ -167,6 +169,20 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"资金调拨", [] { MoneyDiaobo().show(); }},
         {"资金银行余额修改", [] { Money_Change_Form().show(); }},
         {"期初金额调整", [] { MoneySetForm().show(); }},
+        {"固定资产", [] { GudingForm().show(); }},
+        {"批量新建固定资产", [] { QCGuDing().show(); }},
+        {"新建固定资产", [] {
+             Add_Data_Form().FieldList = Assets::addFields();
+             Add_Data_Form().DataTable = QStringLiteral("固定资产表");
+             Add_Data_Form().setWindowTitle(QStringLiteral("新建固定资产"));
+             Add_Data_Form().show();
+         }},
+        {"固定资产信息", [] {
+             LOOK_DataForm().FieldList = Assets::viewFields();
+             LOOK_DataForm().DataTable = QStringLiteral("固定资产表");
+             LOOK_DataForm().setWindowTitle(QStringLiteral("固定资产信息"));
+             LOOK_DataForm().show();
+         }},
     };
     for (const auto& [how, open] : others) {
         hideAllButTheMainWindow();
@@ -182,7 +198,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TJinhuo_SelectProduct", "TQuanXianForm", "TLogForm", "THumanManger", "TChangePWSForm",
                           "TTypeForm", "TLookMemoForm", "TSMSForm", "TForm1", "TShouzhi_Add", "Tshouzhi_Look",
                           "TShouZhiManger", "TShouZhiHuizong", "TMoneyATMForm", "TMoneyDiaobo", "TMoney_Change_Form",
-                          "TMoneySetForm"})
+                          "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
