@@ -4,6 +4,7 @@
 #include "backoffice/core/windows.h"
 #include "backoffice/finance/financeui.h"
 #include "backoffice/finance/gudingform.h"
+#include "backoffice/finance/lirunform.h"
 #include "backoffice/finance/recordforms.h"
 #include "backoffice/finance/moneyatm.h"
 #include "backoffice/finance/shouzhi_add.h"
@@ -19,6 +20,8 @@
 // "TShouzhi_Add": the new voucher window.
 // "TGudingForm" (固定资产, permission 81 tested by the caller): restores and shows the register.
 // "TQCGuDing" (批量新建固定资产): the opening grid, which tests permission 80 itself.
+// "TLiRun_form" (销 售 利 润 查 询; permission 35 tested by the caller). Args:
+//   "FlatComboBox10"  text  the report's name (the five of Profit::reports())
 // "TMoneyATMForm" (资金银行): restores and shows the accounts window (the command tests 77).
 void registerFinanceWindows() {
     atDestroyAreaWindows(&destroyFinanceWindows);
@@ -37,12 +40,16 @@ void registerFinanceWindows() {
     WindowRegistry::add(QStringLiteral("TMoneyATMForm"), [](const QVariantMap&) { FinanceUi::showRestored(&MoneyATMForm()); });
     WindowRegistry::add(QStringLiteral("TGudingForm"), [](const QVariantMap&) { FinanceUi::showRestored(&GudingForm()); });
     WindowRegistry::add(QStringLiteral("TQCGuDing"), [](const QVariantMap&) { QCGuDing().open(); });
+    WindowRegistry::add(QStringLiteral("TLiRun_form"), [](const QVariantMap& args) {
+        LiRun_form().openReport(args.value(QStringLiteral("FlatComboBox10")).toString());
+    });
     WindowRegistry::add(QStringLiteral("TShouzhi_Add"), [](const QVariantMap&) { FinanceUi::showRestored(&Shouzhi_Add()); });
 }
 
 void destroyFinanceWindows() {
     destroyMoneyWindows();
     destroyRecordForms();
+    destroyLiRun_form();
     destroyAssetWindows();
     destroyshouzhi_Look();
     destroyShouzhi_Add();
