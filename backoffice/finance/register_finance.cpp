@@ -4,6 +4,7 @@
 #include "backoffice/core/windows.h"
 #include "backoffice/finance/financeui.h"
 #include "backoffice/finance/gudingform.h"
+#include "backoffice/finance/jyform.h"
 #include "backoffice/finance/lirunform.h"
 #include "backoffice/finance/recordforms.h"
 #include "backoffice/finance/moneyatm.h"
@@ -22,6 +23,7 @@
 // "TQCGuDing" (批量新建固定资产): the opening grid, which tests permission 80 itself.
 // "TLiRun_form" (销 售 利 润 查 询; permission 35 tested by the caller). Args:
 //   "FlatComboBox10"  text  the report's name (the five of Profit::reports())
+// "TJYForm" (营业分析; permission 75 tested by the caller): restores and shows it.
 // "TMoneyATMForm" (资金银行): restores and shows the accounts window (the command tests 77).
 void registerFinanceWindows() {
     atDestroyAreaWindows(&destroyFinanceWindows);
@@ -43,6 +45,7 @@ void registerFinanceWindows() {
     WindowRegistry::add(QStringLiteral("TLiRun_form"), [](const QVariantMap& args) {
         LiRun_form().openReport(args.value(QStringLiteral("FlatComboBox10")).toString());
     });
+    WindowRegistry::add(QStringLiteral("TJYForm"), [](const QVariantMap&) { FinanceUi::showRestored(&JYForm()); });
     WindowRegistry::add(QStringLiteral("TShouzhi_Add"), [](const QVariantMap&) { FinanceUi::showRestored(&Shouzhi_Add()); });
 }
 
@@ -50,6 +53,7 @@ void destroyFinanceWindows() {
     destroyMoneyWindows();
     destroyRecordForms();
     destroyLiRun_form();
+    destroyJYForm();
     destroyAssetWindows();
     destroyshouzhi_Look();
     destroyShouzhi_Add();

@@ -26,6 +26,7 @@
 #include "backoffice/core/tixingorm.h"
 #include "backoffice/core/typeform.h"
 #include "backoffice/finance/gudingform.h"
+#include "backoffice/finance/jyform.h"
 #include "backoffice/finance/lirunform.h"
 #include "backoffice/finance/moneyatm.h"
 #include "backoffice/finance/recordforms.h"
@@ -171,6 +172,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"资金银行余额修改", [] { Money_Change_Form().show(); }},
         {"期初金额调整", [] { MoneySetForm().show(); }},
         {"固定资产", [] { GudingForm().show(); }},
+        {"营业分析", [] { JYForm().show(); }},
         {"销售利润查询", [] { LiRun_form().openReport(QStringLiteral("销售单据利润表")); }},
         {"批量新建固定资产", [] { QCGuDing().show(); }},
         {"新建固定资产", [] {
@@ -201,7 +203,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TTypeForm", "TLookMemoForm", "TSMSForm", "TForm1", "TShouzhi_Add", "Tshouzhi_Look",
                           "TShouZhiManger", "TShouZhiHuizong", "TMoneyATMForm", "TMoneyDiaobo", "TMoney_Change_Form",
                           "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm",
-                          "TLiRun_form"})
+                          "TLiRun_form", "TJYForm"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
