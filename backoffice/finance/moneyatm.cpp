@@ -71,8 +71,8 @@ bool saveThroughEntryWindow(Save save) {
             entry.close();
             return true;
         }
-        // The number was taken meanwhile: a fresh one and once more.
-        entry.ToolButton2Click();
+        // The number was taken meanwhile: a fresh one (the lines in the window stay) and once more.
+        entry.RzDateTimeEdit1Exit();
     }
     Msg::info(QStringLiteral("此单号已被使用，点击[确认]将重新获取单号。"));
     return false;

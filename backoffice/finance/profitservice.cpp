@@ -11,13 +11,16 @@ namespace {
 
 const QString kAll = QStringLiteral("所有仓库");
 
-QString same(const QString& a, const QString& b, const char* column) {
-    const QString c = QString::fromUtf8(column);
-    return QStringLiteral("COALESCE(TRIM(%1.%3), '') = COALESCE(TRIM(%2.%3), '')").arg(a, b, c);
+// A blank variant part is one whatever its stored form (null, "" or " ").
+QString part(const QString& table, const char* column) {
+    return QStringLiteral("COALESCE(TRIM(%1.%2), '')").arg(table, QString::fromUtf8(column));
 }
-QString variantOf(const QString& a, const QString& b) {
-    return a + QStringLiteral(".商品编号 = ") + b + QStringLiteral(".商品编号 AND ") + same(a, b, "颜色") + QStringLiteral(" AND ") +
-           same(a, b, "尺码") + QStringLiteral(" AND ") + same(a, b, "条码") + QStringLiteral(" AND ") + same(a, b, "批次");
+// The cost rows of table t of the variant k: codes compared as the stock compares them (without
+// regard to case), so one product's rows are found through the stock indexes.
+QString costRowOf(const QString& t) {
+    return t + QStringLiteral(".商品编号 = k.商品编号 COLLATE NOCASE AND ") + part(t, "颜色") + QStringLiteral(" = k.色 AND ") +
+           part(t, "尺码") + QStringLiteral(" = k.码 AND ") + part(t, "条码") + QStringLiteral(" = k.条 AND ") + part(t, "批次") +
+           QStringLiteral(" = k.批");
 }
 
 // The valid lines of the period with their document's discount (优惠), the salesperson's rate
@@ -25,23 +28,25 @@ QString variantOf(const QString& a, const QString& b) {
 QString lines(bool average, bool oneWarehouse) {
     QString s = QStringLiteral(
                     "WITH l AS (SELECT substr(x.短日期, 1, 10) AS 日, x.单号, x.发货仓库, x.客户名, x.销售员, x.商品编号, x.颜色, "
-                    "x.尺码, x.条码, x.批次, x.品名, x.规格, x.单位, COALESCE(x.实价, 0) AS 实价, COALESCE(x.进价, 0) AS 进价, "
+                    "x.尺码, x.条码, x.批次, %2 AS 色, %3 AS 码, %4 AS 条, %5 AS 批, x.品名, x.规格, x.单位, COALESCE(x.实价, 0) AS 实价, COALESCE(x.进价, 0) AS 进价, "
                     "COALESCE(x.数量, 0) AS 数量, x.提成率 AS 行率, "
                     "COALESCE((SELECT h.优惠金额 FROM 销售记录表 h WHERE h.单号 = x.单号 LIMIT 1), 0) AS 优惠, "
                     "(SELECT s.提成率 FROM 员工资料表 s WHERE s.姓名 = x.销售员 LIMIT 1) AS 人率 "
                     "FROM 销售记录明细表 x WHERE x.有效 <> 0 AND x.短日期 >= :d1 AND x.短日期 <= :d2%1)")
-                    .arg(oneWarehouse ? QStringLiteral(" AND x.发货仓库 = :wh") : QString());
+                    .arg(oneWarehouse ? QStringLiteral(" AND x.发货仓库 = :wh") : QString(), part("x", "颜色"), part("x", "尺码"),
+                         part("x", "条码"), part("x", "批次"));
     if (!average) return s + QStringLiteral(", c AS (SELECT l.*, l.进价 AS 成本 FROM l) ");
     // One average per variant and sales day.
-    const QString purchases = QStringLiteral("FROM 采购明细记录表 p WHERE p.有效 <> 0 AND p.数量 > 0 AND ") + variantOf("p", "k") +
+    const QString purchases = QStringLiteral("FROM 采购明细记录表 p WHERE p.有效 <> 0 AND p.数量 > 0 AND ") + costRowOf("p") +
                               QStringLiteral(" AND substr(p.短日期, 1, 10) <= k.日");
-    const QString opening = QStringLiteral("FROM 颜色尺码表 o WHERE o.期初数量 > 0 AND ") + variantOf("o", "k");
+    const QString opening = QStringLiteral("FROM 颜色尺码表 o WHERE o.期初数量 > 0 AND ") + costRowOf("o");
     s += QStringLiteral(
-             ", k AS (SELECT DISTINCT 商品编号, 颜色, 尺码, 条码, 批次, 日 FROM l), "
+             ", k AS (SELECT DISTINCT 商品编号, 色, 码, 条, 批, 日 FROM l), "
              "a AS (SELECT k.*, COALESCE((SELECT SUM(p.实价 * p.数量) %1), 0) + COALESCE((SELECT SUM(o.期初进价 * o.期初数量) %2), 0) AS 额, "
              "COALESCE((SELECT SUM(p.数量) %1), 0) + COALESCE((SELECT SUM(o.期初数量) %2), 0) AS 量 FROM k), "
-             "c AS (SELECT l.*, CASE WHEN a.量 > 0 THEN ROUND(a.额 / a.量, 2) ELSE 0 END AS 成本 FROM l JOIN a ON a.日 = l.日 AND %3) ")
-             .arg(purchases, opening, variantOf("a", "l"));
+             "c AS (SELECT l.*, CASE WHEN a.量 > 0 THEN ROUND(a.额 / a.量, 2) ELSE 0 END AS 成本 FROM l JOIN a ON a.日 = l.日 "
+             "AND a.商品编号 = l.商品编号 AND a.色 = l.色 AND a.码 = l.码 AND a.条 = l.条 AND a.批 = l.批) ")
+             .arg(purchases, opening);
     return s;
 }
 

@@ -158,6 +158,16 @@ TEST_F(ProfitTest, AverageIsRoundedBeforeItIsMultiplied) {
     EXPECT_DOUBLE_EQ(r.value("均价小计").toDouble(), 167);
 }
 
+TEST_F(ProfitTest, CostRowsMatchTheCodeWhateverItsCaseAndBlankParts) {
+    db().exec("insert into 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,实价,短日期,有效,仓库) values('p7',' ',NULL,'','',4,3,'2026-03-01',-1,'总仓')");
+    line("XS7", "2026-03-07", "总仓", "客户丙", "小李", "P7", "", 5, 0, 1);
+    const QList<Row> r = run("销售明细利润表", true);
+    ASSERT_EQ(r.size(), 6);
+    const Row p7 = find(r, "商品编号", "P7");
+    EXPECT_DOUBLE_EQ(p7.value("均价进价").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(p7.value("利润").toDouble(), 2);
+}
+
 TEST_F(ProfitTest, WindowRunsTheReportItIsOpenedFor) {
     Form1().state().UserDepartment = "分店";
     denyRight(37);

@@ -248,3 +248,42 @@ TEST_F(VoucherWindowTest, PreviewUsesTheShippedTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transfer takes over the number of a voucher being entered; the voucher's lines stay in its window.
+// A number taken meanwhile is replaced and the transfer goes on.
+TEST_F(VoucherWindowTest, TransferBorrowsTheEntryWindowsNumber) {
+    TShouzhi_Add& w = openEntry();
+    w.ToolButton6Click();
+    type(w.DBGridEh1, 0, 2, 12);
+    const QString borrowed = w.RzEdit1->text();
+    ASSERT_TRUE(Commands::run("FlatButton20Click"));
+    TMoneyATMForm& atm = MoneyATMForm();
+    atm.FlatButton7Click();
+    TMoneyDiaobo& d = MoneyDiaobo();
+    d.AmountEdit->setText("10");
+    d.TargetBox->setEditText("银行");
+    msg->answer(Msg::Answer::Yes);
+    d.FlatButton1Click();
+    EXPECT_EQ(db().scalar("select 收支类别 from 临时收支表 where 单号=:n", {{"n", borrowed}}).toString(), "资金调拨");
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+
+    // The next transfer finds its borrowed number gone.
+    w.show();
+    const QString gone = w.RzEdit1->text();
+    db().exec("delete from 临时收支表 where 单号=:n", {{"n", gone}});
+    msg->answer(Msg::Answer::Yes);
+    d.FlatButton1Click();
+    EXPECT_EQ(msg->lastText(), "操作完毕!");
+    EXPECT_EQ(count("select count(*) from 临时收支表 where 收支类别='资金调拨'"), 2);
+    // Each transfer whole: two lines under its own header.
+    EXPECT_EQ(count("select count(*) from 临时收支明细记录 l where not exists (select 1 from 临时收支表 h "
+                    "where h.单号 = l.单号 and h.收入总额 is not null)"),
+              0);
+    EXPECT_EQ(count("select count(*) from 临时收支明细记录"), 4);
+    EXPECT_DOUBLE_EQ(balance("银行"), 20);
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+}
+
+}  // namespace
