@@ -15,14 +15,6 @@ const QString kAll = QStringLiteral("所有仓库");
 QString part(const QString& table, const char* column) {
     return QStringLiteral("COALESCE(TRIM(%1.%2), '')").arg(table, QString::fromUtf8(column));
 }
-// The cost rows of table t of the variant k: codes compared as the stock compares them (without
-// regard to case), so one product's rows are found through the stock indexes.
-QString costRowOf(const QString& t) {
-    return t + QStringLiteral(".商品编号 = k.商品编号 COLLATE NOCASE AND ") + part(t, "颜色") + QStringLiteral(" = k.色 AND ") +
-           part(t, "尺码") + QStringLiteral(" = k.码 AND ") + part(t, "条码") + QStringLiteral(" = k.条 AND ") + part(t, "批次") +
-           QStringLiteral(" = k.批");
-}
-
 // The valid lines of the period with their document's discount (优惠), the salesperson's rate
 // (人率) and the unit cost (成本) of the basis.
 QString lines(bool average, bool oneWarehouse) {
@@ -36,17 +28,27 @@ QString lines(bool average, bool oneWarehouse) {
                     .arg(oneWarehouse ? QStringLiteral(" AND x.发货仓库 = :wh") : QString(), part("x", "颜色"), part("x", "尺码"),
                          part("x", "条码"), part("x", "批次"));
     if (!average) return s + QStringLiteral(", c AS (SELECT l.*, l.进价 AS 成本 FROM l) ");
-    // One average per variant and sales day.
-    const QString purchases = QStringLiteral("FROM 采购明细记录表 p WHERE p.有效 <> 0 AND p.数量 > 0 AND ") + costRowOf("p") +
-                              QStringLiteral(" AND substr(p.短日期, 1, 10) <= k.日");
-    const QString opening = QStringLiteral("FROM 颜色尺码表 o WHERE o.期初数量 > 0 AND ") + costRowOf("o");
+    // The cost rows summed per variant and day once; each variant and sales day then adds those up
+    // to its day. Codes are one code whatever their letter case, as the stock counts them.
+    auto costRows = [](const QString& table, const QString& t, const QString& day, const QString& amount,
+                       const QString& quantity, const QString& condition) {
+        return QStringLiteral("SELECT UPPER(%2.商品编号) AS 键, %3 AS 色, %4 AS 码, %5 AS 条, %6 AS 批, %7 AS 日, SUM(%8) AS 额, "
+                              "SUM(%9) AS 量 FROM %1 %2 WHERE %10 AND UPPER(%2.商品编号) IN (SELECT 键 FROM k) "
+                              "GROUP BY UPPER(%2.商品编号), %3, %4, %5, %6, %7")
+            .arg(table, t, part(t, "颜色"), part(t, "尺码"), part(t, "条码"), part(t, "批次"), day, amount, quantity, condition);
+    };
     s += QStringLiteral(
-             ", k AS (SELECT DISTINCT 商品编号, 色, 码, 条, 批, 日 FROM l), "
-             "a AS (SELECT k.*, COALESCE((SELECT SUM(p.实价 * p.数量) %1), 0) + COALESCE((SELECT SUM(o.期初进价 * o.期初数量) %2), 0) AS 额, "
-             "COALESCE((SELECT SUM(p.数量) %1), 0) + COALESCE((SELECT SUM(o.期初数量) %2), 0) AS 量 FROM k), "
-             "c AS (SELECT l.*, CASE WHEN a.量 > 0 THEN ROUND(a.额 / a.量, 2) ELSE 0 END AS 成本 FROM l JOIN a ON a.日 = l.日 "
+             ", k AS MATERIALIZED (SELECT DISTINCT 商品编号, UPPER(商品编号) AS 键, 色, 码, 条, 批, 日 FROM l), "
+             "r AS MATERIALIZED (%1 UNION ALL %2), "
+             "a AS MATERIALIZED (SELECT k.商品编号, k.色, k.码, k.条, k.批, k.日, COALESCE(SUM(r.额), 0) AS 额, "
+             "COALESCE(SUM(r.量), 0) AS 量 FROM k LEFT JOIN r ON r.键 = k.键 AND r.色 = k.色 AND r.码 = k.码 AND r.条 = k.条 "
+             "AND r.批 = k.批 AND r.日 <= k.日 GROUP BY k.商品编号, k.色, k.码, k.条, k.批, k.日), "
+             "c AS MATERIALIZED (SELECT l.*, CASE WHEN a.量 > 0 THEN ROUND(a.额 / a.量, 2) ELSE 0 END AS 成本 FROM l JOIN a ON a.日 = l.日 "
              "AND a.商品编号 = l.商品编号 AND a.色 = l.色 AND a.码 = l.码 AND a.条 = l.条 AND a.批 = l.批) ")
-             .arg(purchases, opening);
+             .arg(costRows(QStringLiteral("采购明细记录表"), QStringLiteral("p"), QStringLiteral("substr(p.短日期, 1, 10)"),
+                           QStringLiteral("p.实价 * p.数量"), QStringLiteral("p.数量"), QStringLiteral("p.有效 <> 0 AND p.数量 > 0")),
+                  costRows(QStringLiteral("颜色尺码表"), QStringLiteral("o"), QStringLiteral("'2001-01-01'"),
+                           QStringLiteral("o.期初进价 * o.期初数量"), QStringLiteral("o.期初数量"), QStringLiteral("o.期初数量 > 0")));
     return s;
 }
 
