@@ -40,11 +40,12 @@ QString sql(bool withPeriod, bool oneAccount) {
         sums << QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 m WHERE m.%3 = a.帐号名称%4%5), 0) AS %6")
                     .arg(QString::fromUtf8(t.amount), QString::fromUtf8(t.table), QString::fromUtf8(t.account),
                          QString::fromUtf8(t.valid), periodOn(t.date, withPeriod), QString::fromUtf8(t.as));
+    // Materialized, so each sum is made once (a flattened subquery would be run again for 资金余额).
     return QStringLiteral(
+               "WITH b AS MATERIALIZED (SELECT a.帐号名称, COALESCE(a.期初金额, 0) AS 期初金额, %1 FROM 现金银行表 a%2) "
                "SELECT 帐号名称, 期初金额, 进货金额, 进货运费, 销售金额, 销售运费, 其他收入, 其他支出, "
                "ROUND(期初金额 - 进货金额 + 销售金额 + 其他收入 - 其他支出 - 销售运费 - 进货运费, 4) AS 资金余额 "
-               "FROM (SELECT a.帐号名称, COALESCE(a.期初金额, 0) AS 期初金额, %1 FROM 现金银行表 a%2) b "
-               "ORDER BY 帐号名称")
+               "FROM b ORDER BY 帐号名称")
         .arg(sums.join(QStringLiteral(", ")), oneAccount ? QStringLiteral(" WHERE a.帐号名称 = :acc") : QString());
 }
 
