@@ -45,7 +45,7 @@ QString sql(bool withPeriod, bool oneAccount) {
                "WITH b AS MATERIALIZED (SELECT a.帐号名称, COALESCE(a.期初金额, 0) AS 期初金额, %1 FROM 现金银行表 a%2) "
                "SELECT 帐号名称, 期初金额, 进货金额, 进货运费, 销售金额, 销售运费, 其他收入, 其他支出, "
                "ROUND(期初金额 - 进货金额 + 销售金额 + 其他收入 - 其他支出 - 销售运费 - 进货运费, 4) AS 资金余额 "
-               "FROM b ORDER BY 帐号名称")
+               "FROM b ORDER BY 帐号名称 COLLATE PINYIN")
         .arg(sums.join(QStringLiteral(", ")), oneAccount ? QStringLiteral(" WHERE a.帐号名称 = :acc") : QString());
 }
 

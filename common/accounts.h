@@ -30,7 +30,7 @@ struct Period {
 };
 
 // SELECT 帐号名称, 期初金额, 进货金额, 进货运费, 销售金额, 销售运费, 其他收入, 其他支出, 资金余额 —
-// one row per account of 现金银行表, by name. With a period it binds :d1 and :d2; one account
+// one row per account of 现金银行表, by name in pinyin order. With a period it binds :d1 and :d2; one account
 // binds :acc.
 QString sql(bool withPeriod, bool oneAccount);
 // The values a statement of sql() binds.

@@ -2,8 +2,6 @@
 // drafts, refunds, placeholders, freight, and the period's edges.
 #include <gtest/gtest.h>
 
-#include <QSet>
-
 #include "common/accounts.h"
 #include "fixture.h"
 
@@ -95,7 +93,7 @@ TEST_F(AccountsTest, ListFormHasEveryAccountByNameAndTotals) {
         names << r.value("帐号名称").toString();
         sum += r.value("资金余额").toDouble();
     }
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()), (QSet<QString>{"现金", "银行", "零户"}));
+    EXPECT_EQ(names, (QStringList{"零户", "现金", "银行"}));  // in pinyin order
     EXPECT_DOUBLE_EQ(sum, 115 - 140 + 0);
     const AccountBalance::Totals t = AccountBalance::totals(db());
     EXPECT_DOUBLE_EQ(t.balance, -25);
