@@ -26,6 +26,9 @@ void showRestored(QWidget* w);
 // The logged-in user.
 QString user();
 bool hasRight(int n);
+// Lines of text under a title in 黑体 at `titleSize` points: the printed pages of the analysis and of
+// the record view window. The lines go in as the rows' field "行".
+void previewLines(QWidget* parent, const QString& title, int titleSize, const QStringList& lines);
 // "2001-01-01" and friends.
 QString dateText(const QDate& d);
 }  // namespace FinanceUi

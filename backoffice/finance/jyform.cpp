@@ -249,12 +249,8 @@ void TJYForm::figureClicked(const QString& key) {
 }
 
 void TJYForm::PreviewClick() {
-    QList<QVariantMap> rows;
-    for (const QString& line : Analysis::printLines([this](const QString& k) { return value(k); }))
-        rows.append({{QStringLiteral("营业分析"), line}});
-    Report::Document doc;
-    doc.setRows(rows);
-    doc.preview(this, QStringLiteral("营业分析 ") + Label3->text());
+    previewLines(this, QStringLiteral("营业分析 ") + Label3->text(), 18,
+                 Analysis::printLines([this](const QString& k) { return value(k); }));
 }
 
 void TJYForm::SmsClick() {

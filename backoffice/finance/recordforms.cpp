@@ -292,17 +292,7 @@ void TLOOK_DataForm::FlatButton1Click() {
     close();
 }
 
-void TLOOK_DataForm::FlatButton2Click() {
-    QList<QVariantMap> rows;
-    for (const QString& l : Records::printLines(fields_, Panel->values())) rows.append({{QStringLiteral("内容"), l}});
-    Report::Document doc;
-    doc.setRows(rows);
-    doc.setVariables([this](const QString& n) -> QVariant {
-        if (n == QStringLiteral("标题")) return windowTitle();
-        return {};
-    });
-    doc.preview(this, windowTitle());
-}
+void TLOOK_DataForm::FlatButton2Click() { previewLines(this, windowTitle(), 18, Records::printLines(fields_, Panel->values())); }
 
 void TLOOK_DataForm::closeEvent(QCloseEvent* e) {
     Panel->clearControls();

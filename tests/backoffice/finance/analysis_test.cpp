@@ -14,6 +14,7 @@
 #include "backoffice/finance/jyform.h"
 #include "backoffice/partners/smsform.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/report.h"
 #include "finance_fixture.h"
 
 namespace {
@@ -149,6 +150,14 @@ TEST_F(AnalysisTest, WindowRunsDrillsPrintsAndHandsItsTextToTheSmsWindow) {
     ASSERT_EQ(print.size(), 24);
     EXPECT_EQ(print[1], "进货单量：1 进货数量：18 进货金额：35.5");
     EXPECT_EQ(print[17], "应付供应商金额-5.5 未收客户金额：-11");
+
+    QStringList page;
+    Report::setPreviewHookForTests([&](Report::Document& d, bool) { page = d.pageTexts(0); });
+    w.PreviewClick();
+    Report::setPreviewHookForTests(nullptr);
+    ASSERT_EQ(page.size(), 25);
+    EXPECT_EQ(page[0], "营业分析 开始时间：2026-03-01 -- 2026-03-16");
+    EXPECT_EQ(page[2], "进货单量：1 进货数量：18 进货金额：35.5");
 
     w.SmsClick();
     TSMSForm& sms = SMSForm();

@@ -14,6 +14,7 @@
 #include "backoffice/finance/recordservice.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/report.h"
 #include "finance_fixture.h"
 
 namespace {
@@ -162,6 +163,13 @@ TEST_F(AssetsTest, RegisterAddsViewsScrapsAndDeletesThroughItsWindows) {
     EXPECT_EQ(qobject_cast<QLineEdit*>(look.Panel->control("资产编号"))->text(), "001");
     look.FlatButton7Click();  // on the last row: nothing
     EXPECT_EQ(g.DBGrideh1->currentRow(), 1);
+    QStringList page;
+    Report::setPreviewHookForTests([&](Report::Document& d, bool) { page = d.pageTexts(0); });
+    look.FlatButton2Click();
+    Report::setPreviewHookForTests(nullptr);
+    ASSERT_EQ(page.size(), 14);  // the caption and one line per field
+    EXPECT_EQ(page[0], "固定资产信息");
+    EXPECT_EQ(page[1], QString("资产编号: 001").leftJustified(80, ' '));
     look.close();
 
     g.ToolButton1Click();
