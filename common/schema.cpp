@@ -225,12 +225,13 @@ const QList<Index>& indexes() {
         {"ix_客户余额明细账_往来", "客户余额明细账", "单位编号,单位名称,付款金额"},
         {"ix_供应商余额明细账_往来", "供应商余额明细账", "单位编号,单位名称,付款金额"},
         {"ix_积分明细账_往来", "积分明细账", "客户编号,客户名称,操作积分"},
-        // Account balances: the money movements by account.
-        {"ix_客户余额明细账_付款方式", "客户余额明细账", "付款方式"},
-        {"ix_供应商余额明细账_付款方式", "供应商余额明细账", "付款方式"},
-        {"ix_临时收支明细记录_操作账户", "临时收支明细记录", "操作账户"},
-        {"ix_采购明细表_付款账户", "采购明细表", "付款账户"},
-        {"ix_销售记录表_收款账户", "销售记录表", "收款账户"},
+        // Account balances: the money movements by account, then date, covering the amounts, so one
+        // account's balance (of a period too) is summed from the index alone.
+        {"ix_客户余额明细账_资金", "客户余额明细账", "付款方式,付款日期,付款金额"},
+        {"ix_供应商余额明细账_资金", "供应商余额明细账", "付款方式,付款日期,付款金额"},
+        {"ix_临时收支明细记录_资金", "临时收支明细记录", "操作账户,短日期,有效,收入金额,支出金额"},
+        {"ix_采购明细表_资金", "采购明细表", "付款账户,日期,有效,运费"},
+        {"ix_销售记录表_资金", "销售记录表", "收款账户,日期,有效,运费"},
         // Registers and lookups. The small registers (warehouses, categories, accounts) get none: a
         // covering index would hand their unordered lists back in name order, not table order.
         {"ix_商品表_商品编号", "商品表", "商品编号"},
@@ -258,6 +259,9 @@ const char* const kRetiredIndexes[] = {
     "ix_颜色尺码表_库存", "ix_采购明细记录表_库存", "ix_销售记录明细表_库存",
     "ix_盘点明细记录表_库存", "ix_调拨明细表_库存", "ix_拆装记录明细表_库存",
     "ix_销售记录明细表_商品编号_nocase", "ix_采购明细记录表_商品编号", "ix_销售记录明细表_商品编号",
+    // The account indexes the covering account balance indexes begin with.
+    "ix_客户余额明细账_付款方式", "ix_供应商余额明细账_付款方式", "ix_临时收支明细记录_操作账户",
+    "ix_采购明细表_付款账户", "ix_销售记录表_收款账户",
 };
 
 namespace {

@@ -4,6 +4,7 @@
 #include "backoffice/catalogue/register_products.h"
 #include "backoffice/catalogue/register_stock.h"
 #include "backoffice/core/registercore.h"
+#include "backoffice/finance/register_finance.h"
 #include "backoffice/partners/register_partners.h"
 #include "backoffice/partners/smsform.h"
 #include "backoffice/sales/register_sales.h"
@@ -18,5 +19,6 @@ void registerAllWindows() {
     registerSmsWindow();
     registerSalesWindows();
     registerPurchasingWindows();
+    registerFinanceWindows();
     registerUpdaterCommand();
 }

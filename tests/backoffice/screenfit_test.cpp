@@ -25,6 +25,14 @@
 #include "backoffice/core/syssetform.h"
 #include "backoffice/core/tixingorm.h"
 #include "backoffice/core/typeform.h"
+#include "backoffice/finance/gudingform.h"
+#include "backoffice/finance/jyform.h"
+#include "backoffice/finance/lirunform.h"
+#include "backoffice/finance/moneyatm.h"
+#include "backoffice/finance/recordforms.h"
+#include "backoffice/finance/shouzhi_add.h"
+#include "backoffice/finance/shouzhi_look.h"
+#include "backoffice/finance/shouzhimanger.h"
 #include "backoffice/partners/kehu_edit.h"
 #include "backoffice/partners/kehuform.h"
 #include "backoffice/partners/register_partners.h"
@@ -149,6 +157,30 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"查询结果", [] { ShowSQLTable().ShowQuery(QStringLiteral("商品查询"), QStringLiteral("select * from 商品表")); }},
         {"备注", [] { LookMemoForm().show(); }},
         {"群发短信", [] { WindowRegistry::open("TSMSForm"); }},
+        {"新建收支单", [] { Shouzhi_Add().show(); }},
+        {"查看收支单", [] { shouzhi_Look().show(); }},
+        {"其他收支明细", [] { ShouZhiManger().show(); }},
+        {"其他收支汇总查询", [] { ShouZhiHuizong().show(); }},
+        {"资金银行", [] { MoneyATMForm().show(); }},
+        {"资金调拨", [] { MoneyDiaobo().show(); }},
+        {"资金银行余额修改", [] { Money_Change_Form().show(); }},
+        {"期初金额调整", [] { MoneySetForm().show(); }},
+        {"固定资产", [] { GudingForm().show(); }},
+        {"营业分析", [] { JYForm().show(); }},
+        {"销售利润查询", [] { LiRun_form().openReport(QStringLiteral("销售单据利润表")); }},
+        {"批量新建固定资产", [] { QCGuDing().show(); }},
+        {"新建固定资产", [] {
+             Add_Data_Form().FieldList = Assets::addFields();
+             Add_Data_Form().DataTable = QStringLiteral("固定资产表");
+             Add_Data_Form().setWindowTitle(QStringLiteral("新建固定资产"));
+             Add_Data_Form().show();
+         }},
+        {"固定资产信息", [] {
+             LOOK_DataForm().FieldList = Assets::viewFields();
+             LOOK_DataForm().DataTable = QStringLiteral("固定资产表");
+             LOOK_DataForm().setWindowTitle(QStringLiteral("固定资产信息"));
+             LOOK_DataForm().show();
+         }},
     };
     for (const auto& [how, open] : others) {
         hideAllButTheMainWindow();
@@ -162,7 +194,10 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TKuanshiForm", "TKuCunForm", "TCangku", "TCangku_Add", "TAdd_product3", "TChart_Form",
                           "TSysSetForm", "TClearHistory", "TTiXingorm", "TPubDateSearch", "TShowSQLTable", "TJinHuoDan",
                           "TJinhuo_SelectProduct", "TQuanXianForm", "TLogForm", "THumanManger", "TChangePWSForm",
-                          "TTypeForm", "TLookMemoForm", "TSMSForm", "TForm1"})
+                          "TTypeForm", "TLookMemoForm", "TSMSForm", "TForm1", "TShouzhi_Add", "Tshouzhi_Look",
+                          "TShouZhiManger", "TShouZhiHuizong", "TMoneyATMForm", "TMoneyDiaobo", "TMoney_Change_Form",
+                          "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm",
+                          "TLiRun_form", "TJYForm"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }

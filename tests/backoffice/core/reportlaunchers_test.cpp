@@ -220,6 +220,7 @@ TEST_F(ReportsTest, OtherAreasReportsGoToTheirWindows) {
     ReportLaunchers::N141Click();
     EXPECT_EQ(handed.value("FlatComboBox10").toString(), QStringLiteral("销售每月利润表"));
     // Without that area's window the command says so.
+    WindowRegistry::add("TShouZhiManger", {});
     ReportLaunchers::N150Click();
     EXPECT_EQ(msg->lastText(), QStringLiteral("本程序没有安装该报表所在的窗口。"));
     // Registered under the handler names for the main window's commands.

@@ -1,0 +1,98 @@
+#include "backoffice/finance/financeui.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QWidget>
+
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/windows.h"
+#include "common/db.h"
+#include "platform/ui/report.h"
+
+namespace FinanceUi {
+
+QComboBox* listBox(QWidget* parent) {
+    auto* b = new QComboBox(parent);
+    b->setEditable(true);
+    b->setInsertPolicy(QComboBox::NoInsert);
+    return b;
+}
+
+void fill(QComboBox* box, const QStringList& items, const QString& text) {
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+QStringList pickList(const QString& category) {
+    QStringList out;
+    try {
+        for (const QVariant& v : Db::main().column(
+                 QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :c ORDER BY 编号"), {{"c", category}}))
+            out << v.toString();
+    } catch (const DbError&) {
+    }
+    return out;
+}
+
+void fillFirst(QComboBox* box, const QString& category) {
+    const QStringList l = pickList(category);
+    fill(box, l, l.isEmpty() ? QString() : l.first());
+}
+
+DocNumberUser numberUser() {
+    const MainState& s = Form1().state();
+    DocNumberUser u;
+    u.currentUser = s.CurrentUser;
+    u.jobNumber = s.UserJobNumber;
+    u.dailyNumbers = s.opt.OptDailyDocNumbers;
+    const int w = s.DocNumberWidth.toInt();
+    u.width = w > 0 ? std::min(w, 8) : 6;
+    return u;
+}
+
+void showRestored(QWidget* w) {
+    if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void previewLines(QWidget* parent, const QString& title, int titleSize, const QStringList& lines) {
+    Report::Template t;
+    t.font.family = QStringLiteral("Noto Sans CJK SC");
+    t.font.size = 10;
+    const double width = t.pageSize.width() - t.margins.left() - t.margins.right();
+    Report::Band head;
+    head.kind = Report::BandKind::Title;
+    head.height = 14;
+    Report::Object caption;
+    caption.rect = QRectF(0, 0, width, 12);
+    caption.text = title;
+    caption.font.family = QStringLiteral("黑体");
+    caption.font.size = titleSize;
+    caption.align = Qt::AlignCenter;
+    head.objects.push_back(caption);
+    Report::Band data;
+    data.kind = Report::BandKind::Data;
+    data.height = 6;
+    Report::Object line;
+    line.rect = QRectF(0, 0, width, 6);
+    line.text = QStringLiteral("[SalesMainDB.\"行\"]");
+    line.font = t.font;
+    line.wrap = false;
+    data.objects.push_back(line);
+    t.bands = {head, data};
+    QList<QVariantMap> rows;
+    for (const QString& l : lines) rows.append({{QStringLiteral("行"), l}});
+    Report::Document doc(t);
+    doc.setRows(rows);
+    doc.preview(parent, title);
+}
+
+QString user() { return Form1().state().CurrentUser; }
+bool hasRight(int n) { return Form1().state().hasRight(n); }
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+}  // namespace FinanceUi
