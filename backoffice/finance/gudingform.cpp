@@ -32,6 +32,7 @@
 #include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace FinanceUi;
 
@@ -42,14 +43,8 @@ const QStringList kGridColumns = {"资产编号", "资产名称", "资产规格"
                                   "购置日期", "保修信息", "厂家名称", "厂家电话", "资产备注"};
 }  // namespace
 
-TGudingForm& GudingForm() {
-    if (!g_register) g_register = new TGudingForm;
-    return *g_register;
-}
-TQCGuDing& QCGuDing() {
-    if (!g_opening) g_opening = new TQCGuDing;
-    return *g_opening;
-}
+TGudingForm& GudingForm() { return onceWindow(g_register); }
+TQCGuDing& QCGuDing() { return onceWindow(g_opening); }
 void destroyAssetWindows() {
     delete g_opening.data();
     delete g_register.data();

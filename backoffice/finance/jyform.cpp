@@ -26,6 +26,7 @@
 #include "platform/msg.h"
 #include "platform/ui/report.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace FinanceUi;
 
@@ -73,10 +74,7 @@ const QStringList kCounts = {"进货单数", "销售单数", "调拨单数", "�
                              "调出数量", "调入数量", "报损数量", "报溢数量"};
 }  // namespace
 
-TJYForm& JYForm() {
-    if (!g_window) g_window = new TJYForm;
-    return *g_window;
-}
+TJYForm& JYForm() { return onceWindow(g_window); }
 void destroyJYForm() { delete g_window.data(); }
 
 TJYForm::TJYForm() {

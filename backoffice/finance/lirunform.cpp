@@ -18,6 +18,7 @@
 #include "backoffice/finance/profitservice.h"
 #include "platform/clock.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace FinanceUi;
 
@@ -25,10 +26,7 @@ namespace {
 QPointer<TLiRun_form> g_window;
 }
 
-TLiRun_form& LiRun_form() {
-    if (!g_window) g_window = new TLiRun_form;
-    return *g_window;
-}
+TLiRun_form& LiRun_form() { return onceWindow(g_window); }
 void destroyLiRun_form() { delete g_window.data(); }
 
 TLiRun_form::TLiRun_form() {

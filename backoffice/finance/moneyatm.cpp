@@ -31,6 +31,7 @@
 #include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace FinanceUi;
 
@@ -79,22 +80,10 @@ bool saveThroughEntryWindow(Save save) {
 }
 }  // namespace
 
-TMoneyATMForm& MoneyATMForm() {
-    if (!g_atm) g_atm = new TMoneyATMForm;
-    return *g_atm;
-}
-TMoneyDiaobo& MoneyDiaobo() {
-    if (!g_transfer) g_transfer = new TMoneyDiaobo;
-    return *g_transfer;
-}
-TMoney_Change_Form& Money_Change_Form() {
-    if (!g_change) g_change = new TMoney_Change_Form;
-    return *g_change;
-}
-TMoneySetForm& MoneySetForm() {
-    if (!g_opening) g_opening = new TMoneySetForm;
-    return *g_opening;
-}
+TMoneyATMForm& MoneyATMForm() { return onceWindow(g_atm); }
+TMoneyDiaobo& MoneyDiaobo() { return onceWindow(g_transfer); }
+TMoney_Change_Form& Money_Change_Form() { return onceWindow(g_change); }
+TMoneySetForm& MoneySetForm() { return onceWindow(g_opening); }
 void destroyMoneyWindows() {
     delete g_transfer.data();
     delete g_change.data();

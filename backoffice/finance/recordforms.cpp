@@ -22,6 +22,7 @@
 #include "platform/msg.h"
 #include "platform/ui/report.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace FinanceUi;
 
@@ -31,14 +32,8 @@ QPointer<TLOOK_DataForm> g_look;
 constexpr int kBaseHeight = 92;
 }  // namespace
 
-TAdd_Data_Form& Add_Data_Form() {
-    if (!g_add) g_add = new TAdd_Data_Form;
-    return *g_add;
-}
-TLOOK_DataForm& LOOK_DataForm() {
-    if (!g_look) g_look = new TLOOK_DataForm;
-    return *g_look;
-}
+TAdd_Data_Form& Add_Data_Form() { return onceWindow(g_add); }
+TLOOK_DataForm& LOOK_DataForm() { return onceWindow(g_look); }
 void destroyRecordForms() {
     delete g_add.data();
     delete g_look.data();

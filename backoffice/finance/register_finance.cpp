@@ -26,7 +26,6 @@
 // "TJYForm" (营业分析; permission 75 tested by the caller): restores and shows it.
 // "TMoneyATMForm" (资金银行): restores and shows the accounts window (the command tests 77).
 void registerFinanceWindows() {
-    atDestroyAreaWindows(&destroyFinanceWindows);
     WindowRegistry::add(QStringLiteral("TShouZhiManger"), [](const QVariantMap& args) {
         const QString call = args.value(QStringLiteral("call")).toString();
         if (call == QStringLiteral("FlatButton11Click")) ShouZhiManger().FlatButton11Click();

@@ -35,6 +35,7 @@
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace FinanceUi;
 
@@ -42,10 +43,7 @@ namespace {
 QPointer<TShouzhi_Add> g_window;
 }
 
-TShouzhi_Add& Shouzhi_Add() {
-    if (!g_window) g_window = new TShouzhi_Add;
-    return *g_window;
-}
+TShouzhi_Add& Shouzhi_Add() { return onceWindow(g_window); }
 bool hasShouzhi_Add() { return !g_window.isNull(); }
 void destroyShouzhi_Add() { delete g_window.data(); }
 

@@ -34,6 +34,7 @@
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace FinanceUi;
 
@@ -41,10 +42,7 @@ namespace {
 QPointer<Tshouzhi_Look> g_window;
 }
 
-Tshouzhi_Look& shouzhi_Look() {
-    if (!g_window) g_window = new Tshouzhi_Look;
-    return *g_window;
-}
+Tshouzhi_Look& shouzhi_Look() { return onceWindow(g_window); }
 void destroyshouzhi_Look() { delete g_window.data(); }
 
 Tshouzhi_Look::Tshouzhi_Look() {

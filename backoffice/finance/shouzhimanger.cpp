@@ -32,6 +32,7 @@
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
 
 using namespace FinanceUi;
 
@@ -47,14 +48,8 @@ QDateEdit* dateEdit(QWidget* parent) {
 }
 }  // namespace
 
-TShouZhiManger& ShouZhiManger() {
-    if (!g_list) g_list = new TShouZhiManger;
-    return *g_list;
-}
-TShouZhiHuizong& ShouZhiHuizong() {
-    if (!g_summary) g_summary = new TShouZhiHuizong;
-    return *g_summary;
-}
+TShouZhiManger& ShouZhiManger() { return onceWindow(g_list); }
+TShouZhiHuizong& ShouZhiHuizong() { return onceWindow(g_summary); }
 void destroyShouZhiManger() { delete g_list.data(); }
 void destroyShouZhiHuizong() { delete g_summary.data(); }
 

@@ -5,7 +5,7 @@
 
 #include "common/docnumber.h"
 #include "common/notifier.h"
-#include "common/sales.h"
+#include "common/documents/sales.h"
 #include "fixture.h"
 #include "platform/clock.h"
 #include "shop.h"
@@ -79,7 +79,7 @@ protected:
         h.paid = 30;
         return h;
     }
-    static QList<Sales::Line> lines() {
+    static QList<Sales::LineRow> lines() {
         return {{{"商品编号", "P1"}, {"pinming", "可乐"}, {"shijia", 10}, {"shuliang", 3}, {"yuanjia", 10},
                  {"jinjia", 6}, {"zhekou", 1}, {"cangku", "总店"}, {"SHday", 0}, {"bujifen", false}}};
     }
