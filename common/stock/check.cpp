@@ -4,9 +4,9 @@
 #include "common/stock/keycodec.h"
 #include "common/stock/sources.h"
 #include "common/db.h"
+#include "common/sqlitestatement.h"
 #include "common/oplog.h"
 
-#include <QScopeGuard>
 #include <cmath>
 #include <functional>
 
@@ -24,27 +24,19 @@ struct Tally {
 };
 
 // The key of a kept or union row: its code folded, the other keys as they are.
-void appendRowKey(std::string& key, sqlite3_stmt* st) {
-    appendCodeKey(key, sqlite3_column_value(st, 0));
-    for (int i = 1; i < 6; ++i) appendKey(key, sqlite3_column_value(st, i));
+void appendRowKey(std::string& key, const Sqlite::Statement& st) {
+    appendCodeKey(key, st.value(0));
+    for (int i = 1; i < 6; ++i) appendKey(key, st.value(i));
 }
 
-void noteSpelling(Tally& t, sqlite3_stmt* st) {
-    if (t.code.empty() && sqlite3_column_type(st, 0) == SQLITE_TEXT)
-        t.code.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
+void noteSpelling(Tally& t, const Sqlite::Statement& st) {
+    if (t.code.empty() && st.type(0) == SQLITE_TEXT) t.code.assign(st.bytes(0));
 }
 using TallyMap = std::unordered_map<std::string, Tally, BytesHash, BytesEq>;
 
-void stepAll(sqlite3* h, const QString& sql, const std::function<void(sqlite3_stmt*)>& row) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
-    const QString err = QString::fromUtf8(sqlite3_errmsg(h));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw DbError(err, sql);
+void stepAll(sqlite3* h, const QString& sql, const std::function<void(const Sqlite::Statement&)>& row) {
+    Sqlite::Statement st(h, sql);
+    while (st.step()) row(st);
 }
 
 // One pass over each line table's covering index, in variant order.
@@ -60,7 +52,7 @@ TallyMap tallyLines(sqlite3* h) {
                                QString::fromUtf8(s.table));
         if (s.condition) sql += QStringLiteral(" WHERE ") + QString::fromUtf8(s.condition);
         last = nullptr;
-        stepAll(h, sql, [&](sqlite3_stmt* st) {
+        stepAll(h, sql, [&](const Sqlite::Statement& st) {
             key.clear();
             appendRowKey(key, st);
             if (!last || key != lastKey) {
@@ -69,7 +61,7 @@ TallyMap tallyLines(sqlite3* h) {
                 noteSpelling(*last, st);
             }
             ++last->rows;
-            if (sqlite3_column_type(st, 6) != SQLITE_NULL) last->q[col] += sqlite3_column_double(st, 6);
+            if (st.type(6) != SQLITE_NULL) last->q[col] += st.real(6);
         });
     }
     return m;
@@ -85,24 +77,24 @@ TallyMap readKept(sqlite3* h, bool withPending = true) {
     for (const QString& k : QString::fromUtf8(kKeyList).split(QLatin1Char(','))) keys << keyColumn(k);
     const QString select = QStringLiteral("SELECT %1, %2, 行数 FROM ").arg(keys.join(QStringLiteral(", ")), sumList());
     stepAll(h, select + QStringLiteral("当前库存表"),
-            [&](sqlite3_stmt* st) {
+            [&](const Sqlite::Statement& st) {
                 key.clear();
                 appendRowKey(key, st);
                 Tally& t = m[key];
                 noteSpelling(t, st);  // a second row of one key (never made by the triggers) adds up
-                for (int i = 0; i < 8; ++i) t.q[i] += sqlite3_column_double(st, 6 + i);
-                t.rows += sqlite3_column_int64(st, 14);
+                for (int i = 0; i < 8; ++i) t.q[i] += st.real(6 + i);
+                t.rows += st.int64(14);
             });
     if (!withPending) return m;
     // The pending changes add to their key; a key they bring to 0 rows and 0 stock is gone.
     stepAll(h, select + QStringLiteral("当前库存变动 ORDER BY ID"),
-            [&](sqlite3_stmt* st) {
+            [&](const Sqlite::Statement& st) {
                 key.clear();
                 appendRowKey(key, st);
                 Tally& t = m[key];
                 noteSpelling(t, st);
-                for (int i = 0; i < 8; ++i) t.q[i] += sqlite3_column_double(st, 6 + i);
-                t.rows += sqlite3_column_int64(st, 14);
+                for (int i = 0; i < 8; ++i) t.q[i] += st.real(6 + i);
+                t.rows += st.int64(14);
             });
     for (auto it = m.begin(); it != m.end();) {
         bool empty = it->second.rows == 0;
@@ -120,26 +112,20 @@ bool same(const Tally& a, const Tally& b) {
     return true;
 }
 
-double stockOf(const Tally& t) { return t.q[0] + t.q[1] - t.q[2] + t.q[3] - t.q[4] + t.q[5] - t.q[6] + t.q[7]; }
 
 void writeKept(const Db& db, const TallyMap& lines) {
     sqlite3* h = db.sqliteHandle();
     db.exec(QStringLiteral("DELETE FROM 当前库存表"));
     db.exec(QStringLiteral("DELETE FROM 当前库存变动"));
-    const char* sql =
-        "INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,期初数量,进货数量,销售数量,盘点数量差,调出数量,调入数量,"
-        "拆开数量,生成数量,行数) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
-    const auto done = qScopeGuard([&] { sqlite3_finalize(st); });
+    Sqlite::Statement st(h, QStringLiteral("INSERT INTO 当前库存表(%1,%2,行数) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                .arg(QString::fromUtf8(kKeyList), sumList()));
     for (const auto& [key, t] : lines) {
-        sqlite3_reset(st);
+        st.reset();
         bindKey(st, 1, key);
-        if (!t.code.empty()) sqlite3_bind_text(st, 1, t.code.data(), int(t.code.size()), SQLITE_STATIC);  // as the lines spell it
-        for (int i = 0; i < 8; ++i) sqlite3_bind_double(st, 7 + i, t.q[i]);
-        sqlite3_bind_int64(st, 15, t.rows);
-        if (sqlite3_step(st) != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sql));
+        if (!t.code.empty()) st.bindStatic(1, t.code);  // as the lines spell it
+        for (int i = 0; i < 8; ++i) st.bind(7 + i, t.q[i]);
+        st.bind(15, sqlite3_int64(t.rows));
+        st.run();
     }
 }
 }  // namespace
@@ -171,8 +157,8 @@ void compare(const TallyMap& lines, const TallyMap& kept, CheckResult& r) {
         ++r.differences;
         if (r.examples.size() >= 5) return;
         r.examples << QStringLiteral("%1：记录%2，单据%3")
-                          .arg(describeKey(key, (l ? l : k)->code), k ? QString::number(DbValue::money(stockOf(*k))) : QStringLiteral("无"),
-                               l ? QString::number(DbValue::money(stockOf(*l))) : QStringLiteral("无"));
+                          .arg(describeKey(key, (l ? l : k)->code), k ? QString::number(DbValue::money(stockOf(k->q))) : QStringLiteral("无"),
+                               l ? QString::number(DbValue::money(stockOf(l->q))) : QStringLiteral("无"));
     };
     for (const auto& [key, l] : lines) {
         const auto it = kept.find(std::string_view(key));

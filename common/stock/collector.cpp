@@ -9,32 +9,32 @@ using namespace detail;
 
 namespace detail {
 
-void bindAll(sqlite3_stmt* st, const QVariantMap& params) {
+void bindAll(Sqlite::Statement& st, const QVariantMap& params) {
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         QString name = it.key();
         if (!name.startsWith(QLatin1Char(':'))) name.prepend(QLatin1Char(':'));
-        const int idx = sqlite3_bind_parameter_index(st, name.toUtf8().constData());
+        const int idx = st.index(name.toUtf8().constData());
         if (idx == 0) continue;
         const QVariant& v = it.value();
-        if (v.isNull()) sqlite3_bind_null(st, idx);
-        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) sqlite3_bind_double(st, idx, v.toDouble());
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, idx, v.toLongLong());
+        if (v.isNull()) st.bindNull(idx);
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) st.bind(idx, v.toDouble());
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) st.bind(idx, sqlite3_int64(v.toLongLong()));
         else {
             const QByteArray u = v.toString().toUtf8();
-            sqlite3_bind_text(st, idx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            st.bindText(idx, std::string_view(u.constData(), size_t(u.size())));
         }
     }
 }
 
-QVariant columnValue(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
+QVariant columnValue(const Sqlite::Statement& st, int i) {
+    switch (st.type(i)) {
     case SQLITE_NULL: return QVariant();
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_INTEGER: return QVariant(qlonglong(st.int64(i)));
+    case SQLITE_FLOAT: return QVariant(st.real(i));
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st.handle(), i)), sqlite3_column_bytes(st.handle(), i));
     default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        return st.text(i);
     }
 }
 
@@ -47,14 +47,10 @@ QString rangeCondition(const CodeRange* range) {
     return bounds.join(QStringLiteral(" AND "));
 }
 
-void bindRange(sqlite3_stmt* st, const CodeRange* range) {
+void bindRange(Sqlite::Statement& st, const CodeRange* range) {
     if (!range) return;
-    if (!range->from.empty())
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":stock_from"), range->from.data(), int(range->from.size()),
-                          SQLITE_STATIC);
-    if (!range->to.empty())
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":stock_to"), range->to.data(), int(range->to.size()),
-                          SQLITE_STATIC);
+    if (!range->from.empty()) st.bindStatic(st.index(":stock_from"), range->from);
+    if (!range->to.empty()) st.bindStatic(st.index(":stock_to"), range->to);
 }
 
 Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeRange* range,
@@ -66,16 +62,12 @@ Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeR
     if (!condition.isEmpty()) where = where.isEmpty() ? condition : where + QStringLiteral(" AND ") + condition;
     const QString sql = QStringLiteral("SELECT %1 FROM 商品表%2 ORDER BY ID")
                             .arg(cols.join(QStringLiteral(", ")), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    Sqlite::Statement st(h, sql);
     bindRange(st, range);
     if (params) bindAll(st, *params);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (st.step()) {
         std::string code;
-        sqlite3_value* v = sqlite3_column_value(st, 0);
+        sqlite3_value* v = st.value(0);
         if (sqlite3_value_type(v) == SQLITE_NULL) continue;  // as in SQL, an empty code joins nothing
         appendCodeKey(code, v);
         if (!p.index.emplace(std::move(code), int(p.rows.size())).second) continue;
@@ -84,9 +76,6 @@ Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeR
         for (int i = 0; i < cols.size(); ++i) row << columnValue(st, i);
         p.rows.push_back(std::move(row));
     }
-    const QString err = QString::fromUtf8(sqlite3_errmsg(h));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw DbError(err, sql);
     return p;
 }
 
@@ -133,19 +122,11 @@ void collect(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const 
         c.column = columnIndex(s);
         c.lastGroup = -1;
 
-        sqlite3_stmt* st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+        Sqlite::Statement st(h, sql);
         bindAll(st, params);
-        sqlite3_bind_pointer(st, sqlite3_bind_parameter_index(st, ":stock_collector"), &c, kCollectorType, nullptr);
+        st.bindPointer(st.index(":stock_collector"), &c, kCollectorType);
         bindRange(st, range);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        const QString err = QString::fromUtf8(sqlite3_errmsg(h));
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) throw DbError(err, sql);
+        st.run();  // stock_collect adds each line as it is read
     }
 }
 

@@ -2,6 +2,7 @@
 // The collector: the aggregate stock_collect that the grouped readers feed each source's lines to,
 // adding them into groups in memory without a sort, beside 商品表 read once.
 #include "common/stock.h"
+#include "common/sqlitestatement.h"
 #include "common/stock/keycodec.h"
 
 #include <QVariantList>
@@ -11,8 +12,9 @@
 
 namespace Stock::detail {
 
-void bindAll(sqlite3_stmt* st, const QVariantMap& params);
-QVariant columnValue(sqlite3_stmt* st, int i);
+// Binds the parameters the statement names (":code" or "code"); others are left out.
+void bindAll(Sqlite::Statement& st, const QVariantMap& params);
+QVariant columnValue(const Sqlite::Statement& st, int i);
 
 struct Group {
     size_t keyAt, keyLength;  // in the collector's keys
@@ -34,7 +36,7 @@ struct CodeRange {
 };
 
 QString rangeCondition(const CodeRange* range);
-void bindRange(sqlite3_stmt* st, const CodeRange* range);
+void bindRange(Sqlite::Statement& st, const CodeRange* range);
 Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeRange* range,
                       const QString& condition = {}, const QVariantMap* params = nullptr);
 

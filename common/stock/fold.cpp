@@ -2,6 +2,7 @@
 #include "common/stock/keptsql.h"
 #include "common/stock/sources.h"
 #include "common/db.h"
+#include "common/sqlitestatement.h"
 
 #include <QScopeGuard>
 #include <sqlite3.h>
@@ -83,12 +84,11 @@ void foldWhenMany(const Db& db) {
     sqlite3* h = db.sqliteHandle();
     // A transaction that only read (the check's, a report's) stays one that writes nothing.
     if (!h || sqlite3_txn_state(h, nullptr) != SQLITE_TXN_WRITE) return;
-    sqlite3_stmt* st = nullptr;
     sqlite3_int64 waiting = 0;
-    if (sqlite3_prepare_v2(h, "SELECT max(ID)-min(ID)+1 FROM 当前库存变动", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        waiting = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
+    {
+        auto st = Sqlite::Statement::tryPrepare(h, "SELECT max(ID)-min(ID)+1 FROM 当前库存变动");
+        if (st.ok() && st.stepCode() == SQLITE_ROW) waiting = st.int64(0);
+    }
     if (waiting < kFoldInSaveFrom) return;
     fold(db, batchEnd(db, db.scalar(QStringLiteral("SELECT max(ID) FROM 当前库存变动"))));
 }

@@ -18,7 +18,6 @@ struct GroupedTable::Data {
 };
 
 namespace detail {
-bool execOk(sqlite3* h, const char* sql);
 QStringList tableColumns(const Grouping& g, const QStringList& productColumns);
 }  // namespace detail
 

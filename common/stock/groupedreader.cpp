@@ -4,7 +4,6 @@
 #include "common/db.h"
 #include "common/sqlfunctions.h"
 
-#include <QScopeGuard>
 #include <optional>
 
 namespace Stock {
@@ -22,7 +21,7 @@ struct GroupedReader::Impl {
     Part part;
     KeptRead kr;
     std::shared_ptr<const std::vector<QVariantList>> products;
-    sqlite3_stmt* st = nullptr;
+    Sqlite::Statement st;
     bool pendingPhase = false;
     bool begun = false;
     bool quick = false;      // the first piece may come before every product is read
@@ -32,10 +31,9 @@ struct GroupedReader::Impl {
 
     ~Impl() { close(); }
     void close() {
-        if (st) sqlite3_finalize(st);
-        st = nullptr;
+        st.finalize();
         if (h) {
-            execOk(h, "ROLLBACK");  // nothing was written
+            Sqlite::execOk(h, "ROLLBACK");  // nothing was written
             sqlite3_close(h);
         }
         h = nullptr;
@@ -70,7 +68,7 @@ struct GroupedReader::Impl {
         products = std::make_shared<const std::vector<QVariantList>>(std::move(part.products.rows));
         st = prepareKeptRows(h, kr.keptSql, params, part.collector);
         for (qint64 i = 0; i < skipRows; ++i)
-            if (sqlite3_step(st) != SQLITE_ROW) break;
+            if (st.stepCode() != SQLITE_ROW) break;
     }
     // The first rows without reading every product first: the products of these rows are looked
     // up one by one. Only where each kept row is a group of its own (nothing of them comes later).
@@ -85,34 +83,29 @@ std::optional<GroupedTable> GroupedReader::Impl::quickPiece(int rows) {
     // The same statements as the full read, on no products yet.
     beginKeptPart(h, g, otherKeys, productColumns, params, qp, qk, /*withProducts=*/false);
     Collector& c = qp.collector;
-    sqlite3_stmt* kept = prepareKeptRows(h, qk.keptSql, params, c);
-    const auto done = qScopeGuard([&] { sqlite3_finalize(kept); });
+    Sqlite::Statement kept = prepareKeptRows(h, qk.keptSql, params, c);
     // The codes of the first rows, then their products, each the first row of its code as the
     // full read takes it (ORDER BY ID, the code's value and type as the kept row holds it).
-    const QByteArray lookupSql = QStringLiteral("SELECT 商品编号%1 FROM 商品表 WHERE 商品编号 = ?1 COLLATE NOCASE ORDER BY ID")
-                                     .arg(productColumns.isEmpty() ? QString() : QStringLiteral(", ") + productColumns.join(QStringLiteral(", ")))
-                                     .toUtf8();
-    sqlite3_stmt* lookup = nullptr;
-    if (sqlite3_prepare_v2(h, lookupSql.constData(), int(lookupSql.size()), &lookup, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(lookupSql));
-    const auto lookupDone = qScopeGuard([&] { sqlite3_finalize(lookup); });
+    Sqlite::Statement lookup(h, QStringLiteral("SELECT 商品编号%1 FROM 商品表 WHERE 商品编号 = ?1 COLLATE NOCASE ORDER BY ID")
+                                    .arg(productColumns.isEmpty() ? QString() : QStringLiteral(", ") + productColumns.join(QStringLiteral(", "))));
     auto found = std::make_shared<std::vector<QVariantList>>();
     std::string code, candidate;
     const int codeColumn = c.keyCount;
-    int n = 0, rc = SQLITE_ROW;
-    while (n < rows && (rc = sqlite3_step(kept)) == SQLITE_ROW) {
+    int n = 0;
+    bool more = true;
+    while (n < rows && (more = kept.step())) {
         ++n;
-        sqlite3_value* v = sqlite3_column_value(kept, codeColumn);
+        sqlite3_value* v = kept.value(codeColumn);
         if (sqlite3_value_type(v) == SQLITE_NULL) continue;
         code.clear();
         appendCodeKey(code, v);
         if (qp.products.index.count(code)) continue;
-        sqlite3_reset(lookup);
-        sqlite3_bind_value(lookup, 1, v);
+        lookup.reset();
+        lookup.bindValue(1, v);
         int row = -1;
-        while (sqlite3_step(lookup) == SQLITE_ROW) {
+        while (lookup.stepCode() == SQLITE_ROW) {
             candidate.clear();
-            appendCodeKey(candidate, sqlite3_column_value(lookup, 0));
+            appendCodeKey(candidate, lookup.value(0));
             if (candidate != code) continue;
             QVariantList values;
             for (int i = 0; i < 1 + int(productColumns.size()); ++i) values << columnValue(lookup, i);
@@ -122,13 +115,12 @@ std::optional<GroupedTable> GroupedReader::Impl::quickPiece(int rows) {
         }
         qp.products.index.emplace(code, row);  // -1: no such product, its rows count nowhere
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), qk.keptSql);
-    if (rc == SQLITE_DONE || (n == rows && sqlite3_step(kept) != SQLITE_ROW)) return std::nullopt;
+    if (!more || (n == rows && kept.stepCode() != SQLITE_ROW)) return std::nullopt;
     // Codes with no product must not be found by the collector.
     for (auto it = qp.products.index.begin(); it != qp.products.index.end();)
         it = it->second < 0 ? qp.products.index.erase(it) : std::next(it);
-    sqlite3_reset(kept);
-    stepKeptRows(h, kept, qk.keptSql, c, qk.eachRowAGroup, qk.pending ? &qk.pendingCodes : nullptr, n, nullptr);
+    kept.reset();
+    stepKeptRows(kept, c, qk.eachRowAGroup, qk.pending ? &qk.pendingCodes : nullptr, n, nullptr);
     skipRows = n;
     return makePiece(c, std::move(found), 0, c.groups.size());
 }
@@ -156,7 +148,7 @@ GroupedReader::GroupedReader(const Db& db, const Grouping& g, const QVariantMap&
     }
     sqlite3_busy_timeout(d_->h, 30000);
     SqlFunctions::registerAll(d_->h);
-    if (!execOk(d_->h, "BEGIN")) {
+    if (!Sqlite::execOk(d_->h, "BEGIN")) {
         const QString err = QString::fromUtf8(sqlite3_errmsg(d_->h));
         d_->close();
         throw DbError(err, QStringLiteral("BEGIN"));
@@ -184,12 +176,11 @@ GroupedTable GroupedReader::next(int rows) {
     }
     Collector& c = d.part.collector;
     if (!d.pendingPhase) {
-        const bool end = stepKeptRows(d.h, d.st, d.kr.keptSql, c, d.kr.eachRowAGroup, d.kr.pending ? &d.kr.pendingCodes : nullptr,
+        const bool end = stepKeptRows(d.st, c, d.kr.eachRowAGroup, d.kr.pending ? &d.kr.pendingCodes : nullptr,
                                       std::max(rows, 0), &d.firstOfProduct);
         // A row is a group of its own, or the groups of the product read last may still grow.
         if (!end) return d.piece(d.kr.eachRowAGroup ? c.groups.size() : std::max(d.handedOut, d.firstOfProduct));
-        sqlite3_finalize(d.st);
-        d.st = nullptr;
+        d.st.finalize();
         d.pendingPhase = true;
         // The kept rows are all in: every group made so far is complete (those of products with
         // pending changes come next, each a group of its own).

@@ -22,8 +22,6 @@ constexpr int kMaxReaders = 8;
 
 namespace detail {
 
-bool execOk(sqlite3* h, const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
 QStringList tableColumns(const Grouping& g, const QStringList& productColumns) {
     QStringList out = g.keys;
     out << productColumns;
@@ -38,22 +36,23 @@ namespace {
 // Up to n ranges of about as many product codes each, cut at text codes in the database's order.
 std::vector<CodeRange> splitCodes(sqlite3* h, int n) {
     std::vector<std::string> cuts;
-    sqlite3_stmt* st = nullptr;
-    const char* sql = "SELECT count(*) FROM 商品表 WHERE 商品编号 >= '' COLLATE NOCASE";  // text sorts after numbers
     sqlite3_int64 texts = 0;
-    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) texts = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
+    {
+        // Text sorts after numbers.
+        auto count = Sqlite::Statement::tryPrepare(h, "SELECT count(*) FROM 商品表 WHERE 商品编号 >= '' COLLATE NOCASE");
+        if (count.ok() && count.stepCode() == SQLITE_ROW) texts = count.int64(0);
+    }
     if (texts < parallelFromProducts) return {};
-    sql = "SELECT 商品编号 FROM 商品表 WHERE 商品编号 >= '' COLLATE NOCASE ORDER BY 商品编号 COLLATE NOCASE LIMIT 1 OFFSET ?";
-    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) return {};
+    auto st = Sqlite::Statement::tryPrepare(
+        h, "SELECT 商品编号 FROM 商品表 WHERE 商品编号 >= '' COLLATE NOCASE ORDER BY 商品编号 COLLATE NOCASE LIMIT 1 OFFSET ?");
+    if (!st.ok()) return {};
     for (int i = 1; i < n; ++i) {
-        sqlite3_reset(st);
-        sqlite3_bind_int64(st, 1, texts * i / n);
-        if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_type(st, 0) != SQLITE_TEXT) continue;
-        std::string cut(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
+        st.reset();
+        st.bind(1, sqlite3_int64(texts * i / n));
+        if (st.stepCode() != SQLITE_ROW || st.type(0) != SQLITE_TEXT) continue;
+        std::string cut(st.bytes(0));
         if (!cut.empty() && (cuts.empty() || cuts.back() != cut)) cuts.push_back(std::move(cut));
     }
-    sqlite3_finalize(st);
     if (cuts.empty()) return {};
     std::vector<CodeRange> ranges(cuts.size() + 1);
     for (size_t i = 0; i < cuts.size(); ++i) {
@@ -67,14 +66,14 @@ std::vector<CodeRange> splitCodes(sqlite3* h, int n) {
 // connection reads alone instead.
 bool lockBriefly(sqlite3* h) {
     int previous = 30000;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, "PRAGMA busy_timeout", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        previous = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
+    {
+        auto st = Sqlite::Statement::tryPrepare(h, "PRAGMA busy_timeout");
+        if (st.ok() && st.stepCode() == SQLITE_ROW) previous = st.integer(0);
+    }
     sqlite3_busy_timeout(h, 250);
-    const bool ok = execOk(h, "BEGIN IMMEDIATE");
+    const bool ok = Sqlite::execOk(h, "BEGIN IMMEDIATE");
     sqlite3_busy_timeout(h, previous);
-    if (!ok && !sqlite3_get_autocommit(h)) execOk(h, "ROLLBACK");
+    if (!ok && !sqlite3_get_autocommit(h)) Sqlite::execOk(h, "ROLLBACK");
     return ok;
 }
 }  // namespace
@@ -103,8 +102,7 @@ QVariant GroupedTable::value(int row, int column) const {
 }
 
 double GroupedTable::stock(int row) const {
-    const double* q = d_->groups.at(size_t(row)).q;
-    return DbValue::money(q[0] + q[1] - q[2] + q[3] - q[4] + q[5] - q[6] + q[7]);
+    return DbValue::money(detail::stockOf(d_->groups.at(size_t(row)).q));
 }
 
 QVariantList GroupedTable::row(int r) const {
@@ -137,12 +135,12 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
         ranges = splitCodes(h, std::min<int>(kMaxReaders, int(std::thread::hardware_concurrency())));
     if (ranges.size() > 1 && !lockBriefly(h)) ranges.clear();
     const auto beginAlone = [&] {
-        if (own && !execOk(h, "BEGIN")) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("BEGIN"));
+        if (own && !Sqlite::execOk(h, "BEGIN")) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("BEGIN"));
     };
     if (ranges.size() <= 1) beginAlone();
     bool inTransaction = own;
     const auto finish = qScopeGuard([&] {
-        if (inTransaction) execOk(h, "COMMIT");  // nothing was written
+        if (inTransaction) Sqlite::execOk(h, "COMMIT");  // nothing was written
     });
 
     std::vector<std::unique_ptr<Part>> parts;
@@ -164,7 +162,7 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
                         throw DbError(QString::fromUtf8(sqlite3_errmsg(r)), QString::fromUtf8(path));
                     sqlite3_busy_timeout(r, 30000);
                     SqlFunctions::registerAll(r);
-                    if (!execOk(r, "BEGIN") || !execOk(r, "SELECT count(*) FROM sqlite_master"))
+                    if (!Sqlite::execOk(r, "BEGIN") || !Sqlite::execOk(r, "SELECT count(*) FROM sqlite_master"))
                         throw DbError(QString::fromUtf8(sqlite3_errmsg(r)), QStringLiteral("BEGIN"));
                     begun[size_t(i)] = 1;
                     if (readerHook) readerHook(i, true);
@@ -176,7 +174,7 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
                 }
                 if (!counted) started.count_down();
                 if (r) {
-                    execOk(r, "ROLLBACK");
+                    Sqlite::execOk(r, "ROLLBACK");
                     sqlite3_close(r);
                 }
             };
@@ -189,7 +187,7 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
         }
         started.wait();
         inTransaction = false;
-        execOk(h, "COMMIT");  // the readers hold the snapshot now; writers may go on
+        Sqlite::execOk(h, "COMMIT");  // the readers hold the snapshot now; writers may go on
         for (std::thread& t : readers) t.join();
         if (std::find(begun.begin(), begun.end(), 0) != begun.end()) {
             // A reader could not start (no connection, no thread): this connection reads alone.

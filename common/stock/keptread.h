@@ -21,12 +21,12 @@ struct KeptRead {
 // (the kept rows, then the products with pending changes).
 void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
                    const QVariantMap& params, Part& part, KeptRead& kr, bool withProducts = true);
-sqlite3_stmt* prepareKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c);
+Sqlite::Statement prepareKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c);
 // Adds up to `limit` rows of st (every row when limit <= 0); true when st has no more. firstOfProduct:
 // where the groups of the product read last begin (the groups before it are complete, as the
-// kept rows come in code order). Throws DbError; st stays the caller's to finalize.
-bool stepKeptRows(sqlite3* h, sqlite3_stmt* st, const QString& sql, Collector& c, bool eachRowAGroup,
-                  const std::unordered_set<std::string>* skipCodes, qint64 limit, size_t* firstOfProduct);
+// kept rows come in code order). Throws DbError.
+bool stepKeptRows(Sqlite::Statement& st, Collector& c, bool eachRowAGroup, const std::unordered_set<std::string>* skipCodes,
+                  qint64 limit, size_t* firstOfProduct);
 void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
                   const std::unordered_set<std::string>* skipCodes);
 // The groups from the kept figures: a read of one row per variant and warehouse.

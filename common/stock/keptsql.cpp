@@ -26,7 +26,7 @@ QString keyColumn(const QString& column) {
 namespace detail {
 
 // The stock formula over the kept sums.
-QString keptFormula() { return QStringLiteral("期初数量+进货数量-销售数量+盘点数量差-调出数量+调入数量-拆开数量+生成数量"); }
+QString keptFormula() { return stockFormula(kSumNames); }
 
 // The filters a grouping asks for, on the kept table. The lines' columns compare a bound value as
 // text; the kept columns have no type, so the value is made text first.

@@ -113,22 +113,22 @@ void skipKey(std::string_view key, size_t& pos) {
     pos += sizeof len + len;
 }
 
-void bindKey(sqlite3_stmt* st, int first, std::string_view key) {
+void bindKey(Sqlite::Statement& st, int first, std::string_view key) {
     size_t pos = 0;
     for (int i = 0; i < 6; ++i) {
         const char tag = key[pos++];
         const int idx = first + i;
         if (tag == 'n') {
-            sqlite3_bind_zeroblob(st, idx, 0);  // null and blobs as the kept table stores them (keyColumn)
+            st.bindEmptyBlob(idx);  // null and blobs as the kept table stores them (keyColumn)
         } else if (tag == 'i' || tag == 'd') {
             if (tag == 'i') {
                 qint64 v;
                 std::memcpy(&v, key.data() + pos, sizeof v);
-                sqlite3_bind_int64(st, idx, v);
+                st.bind(idx, sqlite3_int64(v));
             } else {
                 double v;
                 std::memcpy(&v, key.data() + pos, sizeof v);
-                sqlite3_bind_double(st, idx, v);
+                st.bind(idx, v);
             }
             pos += 8;
         } else {
@@ -136,11 +136,11 @@ void bindKey(sqlite3_stmt* st, int first, std::string_view key) {
             std::memcpy(&len, key.data() + pos, sizeof len);
             pos += sizeof len;
             if (tag == 't') {
-                sqlite3_bind_text(st, idx, key.data() + pos, int(len), SQLITE_TRANSIENT);
+                st.bindText(idx, key.substr(pos, len));
             } else {
                 std::string blob(1, '\0');
                 blob.append(key.data() + pos, len);
-                sqlite3_bind_blob(st, idx, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+                st.bindBlob(idx, blob);
             }
             pos += len;
         }

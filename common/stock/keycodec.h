@@ -1,6 +1,8 @@
 #pragma once
 // The key codec: the values of a row's key as bytes that compare and hash as GROUP BY tells the
 // values apart, so the readers and the check group lines without building a string per line.
+#include "common/sqlitestatement.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -34,7 +36,7 @@ void appendStoredKey(std::string& key, sqlite3_value* v);
 // Moves past one value appendKey wrote at pos.
 void skipKey(std::string_view key, size_t& pos);
 // Binds the six values of a kept key from parameter `first` on, as the kept table stores them.
-void bindKey(sqlite3_stmt* st, int first, std::string_view key);
+void bindKey(Sqlite::Statement& st, int first, std::string_view key);
 // A kept key for the check's message; code: the spelling of a text code.
 QString describeKey(std::string_view key, const std::string& code);
 

@@ -69,6 +69,15 @@ int columnIndex(const Source& s) {
     return 0;
 }
 
+QString stockFormula(const char* const (&names)[8], const QString& prefix) {
+    QString out;
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0 || kSources[i].sign < 0) out += kSources[i].sign < 0 ? QLatin1Char('-') : QLatin1Char('+');
+        out += prefix + QString::fromUtf8(names[i]);
+    }
+    return out;
+}
+
 }  // namespace detail
 
 QString variantPart(const QString& expr) { return partValue(expr); }
@@ -79,8 +88,6 @@ QString unionSql(const UnionOptions& options) {
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
-QString formula(const QString& p) {
-    return QStringLiteral("%1期初数+%1进货数-%1销售数+%1数量差-%1调出+%1调入-%1拆开+%1生成").arg(p);
-}
+QString formula(const QString& p) { return stockFormula(kQuantityColumns, p); }
 
 }  // namespace Stock
