@@ -11,7 +11,6 @@
 #include "backoffice/core/showsqltable.h"
 #include "backoffice/core/windowregistry.h"
 #include "common/db.h"
-#include "common/product.h"
 #include "platform/appdir.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
@@ -176,16 +175,10 @@ void TKuCunForm::DeleteProductClick() {
     const QString code = current(QStringLiteral("商品编号")).toString();
     if (!Msg::yes(QStringLiteral("真的要删除这种商品吗,商品编号：") + code)) return;
     try {
-        const int n = Db::main()
-                          .scalar(QStringLiteral("SELECT count(*) FROM 商品表 WHERE 商品编号 = :c COLLATE NOCASE"),
-                                  {{QStringLiteral(":c"), code}})
-                          .toInt();
-        if (n == 1) {
-            Product::remove(Db::main(), code);
+        if (StockQuery::deleteProduct(Db::main(), code) == StockQuery::Deleted::Product) {
             Form1().AddLog(QStringLiteral("删除商品档案 商品编号：") + code);
             Msg::info(QStringLiteral("已删除，请刷新。"));
         } else {
-            Product::removeDuplicates(Db::main());
             Form1().AddLog(QStringLiteral("删除重复的商品档案 商品编号：") + code);
             Msg::info(QStringLiteral("已删除全部重复的商品编号，请刷新。"));
         }
