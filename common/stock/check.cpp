@@ -1,3 +1,4 @@
+// The check of the kept figures against the lines, and the rebuild from the lines.
 #include "common/stock.h"
 #include "common/stock/keptschema.h"
 #include "common/stock/keptsql.h"

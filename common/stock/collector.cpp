@@ -1,3 +1,4 @@
+// The collector and 商品表 read once (collector.h).
 #include "common/stock/collector.h"
 #include "common/stock/sources.h"
 #include "common/db.h"

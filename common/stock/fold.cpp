@@ -1,3 +1,4 @@
+// Folding the pending changes (当前库存变动) into the kept rows (当前库存表).
 #include "common/stock.h"
 #include "common/stock/keptsql.h"
 #include "common/stock/sources.h"

@@ -1,3 +1,4 @@
+// GroupedReader: the kept figures a piece at a time, on a connection and snapshot of its own.
 #include "common/stock/grouped.h"
 #include "common/stock/keptread.h"
 #include "common/stock/sources.h"

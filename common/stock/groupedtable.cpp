@@ -1,3 +1,4 @@
+// groupedTable: the whole read in memory, a large shop split between readers of one snapshot.
 #include "common/stock/grouped.h"
 #include "common/stock/keptread.h"
 #include "common/stock/sources.h"

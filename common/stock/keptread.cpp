@@ -1,3 +1,4 @@
+// Reading the kept figures into a collector (keptread.h).
 #include "common/stock/keptread.h"
 #include "common/stock/keptsql.h"
 #include "common/stock/sources.h"

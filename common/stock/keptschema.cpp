@@ -1,3 +1,4 @@
+// The kept figures' tables and triggers, generated from the sources (keptschema.h).
 #include "common/stock/keptschema.h"
 #include "common/stock/keptsql.h"
 #include "common/stock/sources.h"

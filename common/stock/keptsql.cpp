@@ -1,3 +1,4 @@
+// The grouped statements over the union and over the kept figures, and the one-product total.
 #include "common/stock.h"
 #include "common/stock/keptsql.h"
 #include "common/stock/sources.h"
@@ -7,7 +8,6 @@ namespace Stock {
 using namespace detail;
 
 namespace {
-
 
 // GROUP BY terms for the caller's keys: a product code is one code whatever its letter case.
 QString groupTerms(const QStringList& keys) {

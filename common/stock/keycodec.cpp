@@ -1,3 +1,4 @@
+// The key codec (keycodec.h).
 #include "common/stock/keycodec.h"
 
 #include <QStringList>

@@ -1,3 +1,4 @@
+// The stock union, generated from the sources table (sources.h).
 #include "common/stock.h"
 #include "common/stock/sources.h"
 
