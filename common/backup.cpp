@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/db.h"
+#include "common/sqlitestatement.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
@@ -30,14 +31,12 @@ QString engineText(sqlite3* db) { return db ? QString::fromUtf8(sqlite3_errmsg(d
 
 // The copy's own check; "ok" or the first problem found.
 QString integrity(sqlite3* copy) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(copy, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) return engineText(copy);
+    auto st = Sqlite::Statement::tryPrepare(copy, "PRAGMA integrity_check");
+    if (!st.ok()) return engineText(copy);
     QStringList problems;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    while ((rc = st.stepCode()) == SQLITE_ROW) problems << st.text(0);
     if (rc != SQLITE_DONE) problems << engineText(copy);
-    sqlite3_finalize(st);
     if (problems == QStringList{QStringLiteral("ok")}) return QStringLiteral("ok");
     return problems.isEmpty() ? QStringLiteral("no result") : problems.join(QLatin1Char('\n'));
 }

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "common/db.h"
+#include "common/sqlitestatement.h"
 #include "common/schema.h"
 #include "platform/appdir.h"
 #include "platform/msg.h"
@@ -55,32 +56,32 @@ Problem inspectTables(const QString& file, bool wal, bool check, QString* detail
     Problem p = Problem::None;
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(h, 30000);
-        sqlite3_stmt* st = nullptr;
-        rc = sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1", -1, &st, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, kSettingsTable, -1, SQLITE_STATIC);
-            rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW) {
-                if (sqlite3_column_int(st, 0) == 0) p = Problem::NotShopDatabase;
-                rc = SQLITE_OK;
+        {
+            auto st = Sqlite::Statement::tryPrepare(h, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
+            rc = st.code();
+            if (st.ok()) {
+                st.bindStatic(1, kSettingsTable);
+                rc = st.stepCode();
+                if (rc == SQLITE_ROW) {
+                    if (st.integer(0) == 0) p = Problem::NotShopDatabase;
+                    rc = SQLITE_OK;
+                }
             }
         }
-        sqlite3_finalize(st);
-        st = nullptr;
         // A file that disagrees with its header is whole only when the engine, reading the log
         // with it, finds every page.
         if (rc == SQLITE_OK && p == Problem::None && check) {
-            rc = sqlite3_prepare_v2(h, "PRAGMA quick_check(1)", -1, &st, nullptr);
-            if (rc == SQLITE_OK) rc = sqlite3_step(st);
+            auto st = Sqlite::Statement::tryPrepare(h, "PRAGMA quick_check(1)");
+            rc = st.code();
+            if (st.ok()) rc = st.stepCode();
             if (rc == SQLITE_ROW) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0));
                 if (!text || qstrcmp(text, "ok") != 0) {
                     p = Problem::Damaged;
                     if (detail) *detail = QString::fromUtf8(text);
                 }
                 rc = SQLITE_OK;
             }
-            sqlite3_finalize(st);
         }
     }
     if (rc != SQLITE_OK) {

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "common/db.h"
+#include "common/sqlitestatement.h"
 
 namespace OldLayout {
 namespace {
@@ -47,12 +48,7 @@ sqlite3* openReadOnly(const QString& file, QString* error) {
     return h;
 }
 
-bool prepares(sqlite3* h, const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    const bool ok = sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK;
-    sqlite3_finalize(st);
-    return ok;
-}
+bool prepares(sqlite3* h, const char* sql) { return Sqlite::Statement::tryPrepare(h, sql).ok(); }
 
 // An identifier as mdb-schema writes it: [name], "name" or a bare word.
 QString identifier(const QString& text, int* end) {
@@ -357,16 +353,16 @@ bool importAccess(const QString& mdbFile, const Db& target, const Runner& runner
 bool copySqlite(const QString& file, const QString& target, QString* error) {
     sqlite3* h = openReadOnly(file, error);
     if (!h) return false;
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(h, "VACUUM INTO ?1", -1, &st, nullptr);
+    auto st = Sqlite::Statement::tryPrepare(h, "VACUUM INTO ?1");
+    int rc = st.code();
     const QByteArray to = target.toUtf8();
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, to.constData(), int(to.size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(st);
+    if (st.ok()) {
+        st.bindText(1, std::string_view(to.constData(), size_t(to.size())));
+        rc = st.stepCode();
     }
     const bool ok = rc == SQLITE_DONE;
     if (!ok && error) *error = QString::fromUtf8(sqlite3_errmsg(h));
-    sqlite3_finalize(st);
+    st.finalize();
     sqlite3_close(h);
     return ok;
 }

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "backoffice/catalogue/catalogue.h"
 #include "backoffice/catalogue/categories.h"
 #include "backoffice/catalogue/cataloguewin.h"
 #include "backoffice/core/picklists.h"
@@ -175,10 +176,7 @@ void TAdd_product_Form::CategoryStep() {
                                                   digits, s.ProductCodeBase.trimmed().toLongLong()));
         }
         if (!s.opt.OptAllProductNames) {
-            QStringList names;
-            for (const QVariant& v : db.column(QStringLiteral("select 品名 from 品名表 where 类别名=:c order by 品名 COLLATE PINYIN"),
-                                               {{QStringLiteral("c"), category}}))
-                names << v.toString();
+            const QStringList names = Catalogue::namesOfCategory(db, category);
             p.FlatEdit1->blockSignals(true);
             p.FlatEdit1->clear();
             p.FlatEdit1->addItems(names);
@@ -231,7 +229,7 @@ void TAdd_product_Form::FlatEdit1Change() {
     if (name.trimmed().isEmpty()) return;
     try {
         p.NameExistsLabel->setVisible(
-            Db::main().exists(QStringLiteral("select 1 from 商品表 where 品名=:n limit 1"), {{QStringLiteral("n"), name}}));
+            Catalogue::nameUsed(Db::main(), name));
     } catch (const DbError&) {
         p.NameExistsLabel->setVisible(false);
     }
@@ -292,8 +290,7 @@ void TAdd_product_Form::FlatComboBox5Select(const QString& style) {
     MemTable& t = *p.MemTableEh1;
     const QString code = p.FlatEdit3->text();
     try {
-        for (const Row& r : Db::main().rows(QStringLiteral("select * from 款式表 where 款式=:s order by 编号"),
-                                            {{QStringLiteral("s"), style}})) {
+        for (const Row& r : Catalogue::styleRows(Db::main(), style)) {
             const int i = t.append();
             const QString barcode = r.value(QStringLiteral("条码")).toString();
             t.setValue(i, QStringLiteral("商品编号"), code);

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "backoffice/catalogue/catalogue.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/listvalues.h"
@@ -156,10 +157,7 @@ void TAdd_product3::FormShow() {
                               captions[i].second.isEmpty() ? QString::fromUtf8(plain[i].second) : captions[i].second);
     DBGridEh1->setCaption(DBGridEh1->columnIndex(kCode), kCode);
     try {
-        const qint64 n = Db::main().scalar(QStringLiteral("SELECT count(ID) FROM 商品表")).toLongLong();
-        NextBatchCode = BatchProduct::freeCode(Db::main(), *MemTableEh1, n + s.ProductCodeBase.toLongLong(),
-                                               s.ProductCodeDigits.toInt())
-                            .toLongLong();
+        NextBatchCode = BatchProduct::nextCode(Db::main(), *MemTableEh1, context()).toLongLong();
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("读取商品编号失败。\n") + e.message());
     }
@@ -181,9 +179,7 @@ void TAdd_product3::FormShow() {
     DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("QCcangku")), s.warehouses.items);
     try {
         const Db& db = Db::main();
-        QStringList names;
-        for (const QVariant& v : db.column(QStringLiteral("select 品名 from 品名表 order by 类别名 "))) names << v.toString();
-        DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("pinming")), names);
+        DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("pinming")), Catalogue::allNames(db));
         const std::pair<const char*, const char*> lists[] = {{"guige", "规格"}, {"danwei", "单位"}, {"pinpai", "品牌"},
                                                              {"yanse", "颜色"}, {"chima", "尺码"}, {"beizhu", "备注"}};
         for (const auto& [field, category] : lists) {

@@ -71,11 +71,9 @@ void TCangku::showEvent(QShowEvent* e) {
 void TCangku::FormShow() {
     Model->removeRows(0, Model->rowCount());
     try {
-        const QList<Row> rows = Db::main().rows(QStringLiteral("SELECT 仓库, 仓库编码 FROM 仓库表 ORDER BY 编号"));
         int n = 0;
-        for (const Row& r : rows) {
-            QList<QStandardItem*> items{new QStandardItem(), new QStandardItem(r.value(QStringLiteral("仓库")).toString()),
-                                        new QStandardItem(r.value(QStringLiteral("仓库编码")).toString())};
+        for (const Warehouse::Entry& w : Warehouse::list(Db::main())) {
+            QList<QStandardItem*> items{new QStandardItem(), new QStandardItem(w.name), new QStandardItem(w.code)};
             items[0]->setData(++n, Qt::DisplayRole);
             Model->appendRow(items);
         }

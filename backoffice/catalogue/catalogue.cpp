@@ -318,6 +318,22 @@ int runAll(const Db& db, const Actor& actor, const QString& sql, const Params& p
     return n;
 }
 
+int runAll(const Db& db, const Actor& actor, AllProducts what, const QVariant& value, const QString& logText) {
+    QString sql;
+    Params params;
+    switch (what) {
+    case AllProducts::MemberPriceIsRetail: sql = QStringLiteral("update 商品表 set 会员价=单价"); break;
+    case AllProducts::WholesalePriceIsRetail: sql = QStringLiteral("update 商品表 set 批发价=单价"); break;
+    case AllProducts::UpperLimit: sql = QStringLiteral("update 商品表 set 库存上限=:v"); break;
+    case AllProducts::LowerLimit: sql = QStringLiteral("update 商品表 set 库存下限=:v"); break;
+    case AllProducts::OpeningZero: sql = QStringLiteral("update 颜色尺码表 set 期初数量=0"); break;
+    case AllProducts::NoSpecialPrice: sql = QStringLiteral("update 商品表 set 特价=0 "); break;
+    case AllProducts::NoCommission: sql = QStringLiteral("update 商品表 set 提成率=0 "); break;
+    }
+    if (sql.contains(QStringLiteral(":v"))) params.insert(QStringLiteral("v"), value);
+    return runAll(db, actor, sql, params, logText);
+}
+
 int syncListedCosts(const Db& db, const Actor& actor, const QList<qint64>& ids, const Progress& progress) {
     Db::Transaction tx(db);
     AddLog(db, actor.user, QStringLiteral("列表进货销售等数据采用最新进价"));
@@ -384,6 +400,58 @@ bool autoBackup(const Db& db, const QString& backupFolder, QString* error) {
     QString folder = backupFolder.trimmed();
     if (folder.isEmpty()) folder = dataDir();
     return Backup::verifiedCopy(db, QDir(folder).filePath(QStringLiteral("自动备份.mdb")), error);
+}
+
+QString allProductsSql() { return QStringLiteral("SELECT * from 商品表 order by 商品编号"); }
+QString categoryProductsSql() { return QStringLiteral("SELECT * FROM 商品表 WHERE 商品类别=:c order by 商品编号"); }
+QString exactCodeSql() { return QStringLiteral("select * from 商品表 where 商品编号=:c"); }
+QString newestProductsSql() { return QStringLiteral("select * from 商品表 order by ID desc limit 30"); }
+
+QString costHistoryHead() {
+    return QStringLiteral("select 单号,短日期,商名,商品编号,品名,规格,颜色,尺码,批次,条码,单位,数量,实价 as 进价 "
+                          "from 采购明细记录表 where 有效<>0 and 商品编号=:code COLLATE NOCASE and ");
+}
+QString costHistoryTail() {
+    return QStringLiteral(" group by 单号,短日期,商名,商品编号,品名,规格,颜色,尺码,批次,条码,单位,数量,实价 ");
+}
+QString priceSumsSql(bool salePrice) {
+    return salePrice
+               ? QStringLiteral("select sum(实价) as 售价,短日期 from 销售记录明细表 where 有效<>0 and 商品编号=:code COLLATE NOCASE group by 短日期")
+               : QStringLiteral("select sum(实价) as 进价,短日期 from 采购明细记录表 where 有效<>0 and 商品编号=:code COLLATE NOCASE group by 短日期");
+}
+
+namespace {
+QStringList texts(const QList<QVariant>& values) {
+    QStringList out;
+    for (const QVariant& v : values) out << v.toString();
+    return out;
+}
+}  // namespace
+
+QStringList namesOfCategory(const Db& db, const QString& category) {
+    return texts(db.column(QStringLiteral("select 品名 from 品名表 where 类别名=:c order by 品名 COLLATE PINYIN"),
+                           {{QStringLiteral("c"), category}}));
+}
+QStringList allNames(const Db& db) { return texts(db.column(QStringLiteral("select 品名 from 品名表 order by 类别名 "))); }
+bool nameUsed(const Db& db, const QString& name) {
+    return db.exists(QStringLiteral("select 1 from 商品表 where 品名=:n limit 1"), {{QStringLiteral("n"), name}});
+}
+QList<Row> styleRows(const Db& db, const QString& style) {
+    return db.rows(QStringLiteral("select * from 款式表 where 款式=:s order by 编号"), {{QStringLiteral("s"), style}});
+}
+QStringList styles(const Db& db) { return texts(db.column(QStringLiteral("select 款式 from 款式表 group by 款式 "))); }
+QString styleTableSql() { return QStringLiteral("select 编号,款式,颜色,尺码,条码,批次 from 款式表 order by 款式 COLLATE PINYIN,编号 "); }
+QString nameTableSql() { return QStringLiteral("select ID,品名,类别名 from 品名表 order by 品名 COLLATE PINYIN "); }
+QString recentSalesSql() {
+    return QStringLiteral("select 发货仓库,客户编号,客户名 as 客户名称,数量,实价,销售员 as 业务员,单号 from 销售记录明细表 "
+                          "where 商品编号=:c COLLATE NOCASE order by 编号 desc limit 20");
+}
+QString salesDetailSql(bool withCost) {
+    QString cols = QStringLiteral("单号,客户编号,客户名 as 客户名称,品名,规格,单位,数量,实价,sum(实价*数量) as 实价小计");
+    if (withCost) cols += QStringLiteral(",sum(进价*数量) as 成本小计,sum((实价-进价)*数量) as 当时利润");
+    return QStringLiteral("select %1 from 销售记录明细表 where 有效<>0 and 商品编号=:code COLLATE NOCASE and 短日期>=:d1 "
+                          "and 短日期<=:d2 group by 单号,客户编号,客户名,品名,规格,单位,数量,实价")
+        .arg(cols);
 }
 
 }  // namespace Catalogue

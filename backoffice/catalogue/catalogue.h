@@ -73,6 +73,20 @@ QString filterSql(const Filter& filter, Params* params);
 // Text for LIKE ... ESCAPE '\' matching the text anywhere.
 QString containsPattern(const QString& text);
 
+// The archive's other lists: every product by code; one category (binds :c); one code as stored
+// (binds :c); the 30 added last.
+QString allProductsSql();
+QString categoryProductsSql();
+QString exactCodeSql();
+QString newestProductsSql();
+// A product's purchase history (binds :code), cut where the date dialog puts the period:
+// head + condition + tail.
+QString costHistoryHead();
+QString costHistoryTail();
+// A product's daily sum of sale (or purchase) prices for the chart window (binds :code); the value
+// column is 售价 (or 进价), the label 短日期.
+QString priceSumsSql(bool salePrice);
+
 // Deletes exactly these 商品表 rows. A row whose code is named by document lines and is the last
 // row of that code is refused (its code lands in *refused); variant rows go with the last row of a
 // code. One transaction; logged per product. Returns the rows deleted.
@@ -98,6 +112,17 @@ int setColumn(const Db& db, const Actor& actor, const QList<qint64>& ids, const 
               const QString& logText, const Progress& progress = {});
 // One statement over all products, logged.
 int runAll(const Db& db, const Actor& actor, const QString& sql, const Params& params, const QString& logText);
+// The archive's commands on every product.
+enum class AllProducts {
+    MemberPriceIsRetail,     // 会员价 := 单价
+    WholesalePriceIsRetail,  // 批发价 := 单价
+    UpperLimit,              // 库存上限 := value
+    LowerLimit,              // 库存下限 := value
+    OpeningZero,             // every variant row's 期初数量 := 0
+    NoSpecialPrice,          // 特价 := 0
+    NoCommission,            // 提成率 := 0
+};
+int runAll(const Db& db, const Actor& actor, AllProducts what, const QVariant& value, const QString& logText);
 // For each listed product: its 进价 into the line tables (purchase 实价, the others' 进价).
 int syncListedCosts(const Db& db, const Actor& actor, const QList<qint64>& ids, const Progress& progress = {});
 // For each listed product: 颜色 尺码 批次 := " " (blank) or 条码 := 商品编号 in the variant rows and
@@ -106,6 +131,24 @@ int blankListedVariants(const Db& db, const Actor& actor, const QList<qint64>& i
 int barcodeAsCode(const Db& db, const Actor& actor, const QList<qint64>& ids, const Progress& progress = {});
 // The owner's typed statement ("SQL" + statement): logged first, then run in one transaction.
 int runOwnerSql(const Db& db, const Actor& actor, const QString& commandText);
+
+// ---- The entry windows' lists ---------------------------------------------------------------------
+
+// The names (品名表) of a category, in pinyin order; all names in category order.
+QStringList namesOfCategory(const Db& db, const QString& category);
+QStringList allNames(const Db& db);
+// Whether a product of this name is stored already.
+bool nameUsed(const Db& db, const QString& name);
+// The rows of a style (款式表: 颜色 尺码 条码 批次), in their order; the styles there are.
+QList<Row> styleRows(const Db& db, const QString& style);
+QStringList styles(const Db& db);
+// The lists the style and name editors show and change (编号/ID first).
+QString styleTableSql();
+QString nameTableSql();
+// A product's 20 last sale lines (binds :c), newest first.
+QString recentSalesSql();
+// A product's sale lines in a period (binds :code, :d1, :d2), with cost and profit where shown.
+QString salesDetailSql(bool withCost);
 
 // The safety copy 自动备份.mdb in the backup folder (empty: data/). False with the reason.
 bool autoBackup(const Db& db, const QString& backupFolder, QString* error);

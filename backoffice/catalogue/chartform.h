@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "backoffice/catalogue/pricechart.h"
 #include "common/db.h"
 
 class QAction;
@@ -14,16 +15,6 @@ class QChartView;
 class QLabel;
 class QMenu;
 class QPushButton;
-
-namespace PriceChart {
-// The rows of the statement as (label, value) pairs; empty when it fails.
-QList<QPair<QString, double>> load(const Db& db, const QString& sql, const Params& params, const QString& labelField,
-                                   const QString& valueField);
-// The product's purchase prices by day (label 短日期, value 进价) and sales prices by day (label
-// 短日期, value 售价): the average unit price of the day's valid lines, the code bound as :code.
-QString purchasePriceSql();
-QString salesPriceSql();
-}  // namespace PriceChart
 
 class TChart_Form : public QWidget {
     Q_OBJECT

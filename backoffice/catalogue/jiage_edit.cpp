@@ -129,7 +129,7 @@ TJiaGe_Edit::TJiaGe_Edit() {
         if (name.trimmed().isEmpty()) return;
         try {
             p.NameExistsLabel->setVisible(
-                Db::main().exists(QStringLiteral("select 1 from 商品表 where 品名=:n limit 1"), {{QStringLiteral("n"), name}}));
+                Catalogue::nameUsed(Db::main(), name));
         } catch (const DbError&) {
         }
     });
@@ -364,10 +364,7 @@ void TJiaGe_Edit::TreeView1Click() {
     const QString keep = p.FlatEdit1->currentText();
     QStringList names;
     try {
-        for (const QVariant& v : Db::main().column(
-                 QStringLiteral("select 品名 from 品名表 where 类别名=:c order by 品名 COLLATE PINYIN"),
-                 {{QStringLiteral("c"), p.FlatComboBox8->text()}}))
-            names << v.toString();
+        names = Catalogue::namesOfCategory(Db::main(), p.FlatComboBox8->text());
     } catch (const DbError&) {
     }
     p.FlatEdit1->blockSignals(true);
@@ -420,8 +417,7 @@ void TJiaGe_Edit::FlatComboBox5Select(const QString& style) {
     MemTable& t = *p.MemTableEh1;
     const QString code = p.FlatEdit3->text();
     try {
-        for (const Row& r : Db::main().rows(QStringLiteral("select * from 款式表 where 款式=:s order by 编号"),
-                                            {{QStringLiteral("s"), style}})) {
+        for (const Row& r : Catalogue::styleRows(Db::main(), style)) {
             const int i = t.append();
             t.setValue(i, QStringLiteral("商品编号"), code);
             t.setValue(i, QStringLiteral("yanse"), r.value(QStringLiteral("颜色")).toString());
@@ -529,10 +525,7 @@ void TJiaGe_Edit::Image1DblClick() {
 
 void TJiaGe_Edit::LoadRecentSales() {
     try {
-        QSqlQuery q = Db::main().exec(
-            QStringLiteral("select 发货仓库,客户编号,客户名 as 客户名称,数量,实价,销售员 as 业务员,单号 from 销售记录明细表 "
-                           "where 商品编号=:c COLLATE NOCASE order by 编号 desc limit 20"),
-            {{QStringLiteral("c"), p.FlatEdit3->text()}});
+        QSqlQuery q = Db::main().exec(Catalogue::recentSalesSql(), {{QStringLiteral("c"), p.FlatEdit3->text()}});
         RecentSales->loadQuery(q);
         RecentGrid->resetColumns();
         RecentGrid->setFooter(RecentGrid->columnIndex(QStringLiteral("数量")), DataGrid::Footer::Sum);
@@ -545,11 +538,7 @@ void TJiaGe_Edit::LoadRecentSales() {
 void TJiaGe_Edit::FlatButton7Click() {
     const QString code = p.FlatEdit3->text();
     AddLog(QStringLiteral("查看商品销售明细，商品编号：") + code);
-    QString cols = QStringLiteral("单号,客户编号,客户名 as 客户名称,品名,规格,单位,数量,实价,sum(实价*数量) as 实价小计");
-    if (state().hasRight(35)) cols += QStringLiteral(",sum(进价*数量) as 成本小计,sum((实价-进价)*数量) as 当时利润");
-    const QString sql = QStringLiteral("select %1 from 销售记录明细表 where 有效<>0 and 商品编号=:code COLLATE NOCASE and 短日期>=:d1 "
-                                       "and 短日期<=:d2 group by 单号,客户编号,客户名,品名,规格,单位,数量,实价")
-                            .arg(cols);
+    const QString sql = Catalogue::salesDetailSql(state().hasRight(35));
     ShowSQLTable().ShowQuery(QStringLiteral("商品销售明细查询"), sql,
                              {{QStringLiteral("code"), code},
                               {QStringLiteral("d1"), Clock::dateText(StartDate->date())},

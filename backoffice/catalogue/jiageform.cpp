@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "backoffice/catalogue/catalogue.h"
 #include "backoffice/catalogue/cataloguewin.h"
 #include "backoffice/catalogue/jiage_edit.h"
 #include "backoffice/core/showsqltable.h"
@@ -38,7 +39,6 @@ using namespace CatalogueWin;
 
 namespace {
 QPointer<TJiaGeForm> g_form;
-const QString kAll = QStringLiteral("SELECT * from 商品表 order by 商品编号");
 const QString kDone = QStringLiteral("操作完毕,请稍候3-5秒再刷新。");
 const QString kNoRight = QStringLiteral("您没有权限!");
 const QString kSeparator = QStringLiteral("===============");
@@ -225,7 +225,7 @@ void TJiaGeForm::closeEvent(QCloseEvent* e) {
 }
 
 void TJiaGeForm::FormShow() {
-    openList(kAll);
+    openList(Catalogue::allProductsSql());
     DBGrideh1->setFocus();
     AddLog(QStringLiteral("查看商品档案"));
     fillTree(TreeView1, QStringLiteral("所有类别"));
@@ -324,9 +324,9 @@ void TJiaGeForm::TreeView1Click() {
     if (!it) return;
     const QString name = itemName(it);
     if (name.isEmpty())
-        openList(kAll);
+        openList(Catalogue::allProductsSql());
     else
-        openList(QStringLiteral("SELECT * FROM 商品表 WHERE 商品类别=:c order by 商品编号"), {{QStringLiteral("c"), name}});
+        openList(Catalogue::categoryProductsSql(), {{QStringLiteral("c"), name}});
     TreeView1->setVisible(false);
     FlatComboBox1->setText(name);
 }
@@ -395,7 +395,7 @@ void TJiaGeForm::openLineProduct(const QString& code) {
 }
 
 void TJiaGeForm::openExactProduct(const QString& code) {
-    openList(QStringLiteral("select * from 商品表 where 商品编号=:c"), {{QStringLiteral("c"), code}});
+    openList(Catalogue::exactCodeSql(), {{QStringLiteral("c"), code}});
     FlatButton2Click();
 }
 
@@ -470,9 +470,8 @@ void TJiaGeForm::HistoryClick() {
     if (currentSourceRow() < 0) return;
     AddLog(QStringLiteral("查看进价历史查询"));
     const QString code = currentValue(QStringLiteral("商品编号")).toString();
-    const QString head = QStringLiteral("select 单号,短日期,商名,商品编号,品名,规格,颜色,尺码,批次,条码,单位,数量,实价 as 进价 "
-                                        "from 采购明细记录表 where 有效<>0 and 商品编号=:code COLLATE NOCASE and ");
-    const QString tail = QStringLiteral(" group by 单号,短日期,商名,商品编号,品名,规格,颜色,尺码,批次,条码,单位,数量,实价 ");
+    const QString head = Catalogue::costHistoryHead();
+    const QString tail = Catalogue::costHistoryTail();
     const Params params{{QStringLiteral("code"), code}};
     // The date-range dialog asks for the period; without it the whole history shows.
     if (WindowRegistry::open(QStringLiteral("TPubDateSearch"),
@@ -488,9 +487,7 @@ void TJiaGeForm::HistoryClick() {
 void TJiaGeForm::ChartClick(bool salePrice) {
     if (ADOQuery1->isEmpty() || currentSourceRow() < 0) return;
     const QString code = currentValue(QStringLiteral("商品编号")).toString();
-    const QString sql =
-        salePrice ? QStringLiteral("select sum(实价) as 售价,短日期 from 销售记录明细表 where 有效<>0 and 商品编号=:code COLLATE NOCASE group by 短日期")
-                  : QStringLiteral("select sum(实价) as 进价,短日期 from 采购明细记录表 where 有效<>0 and 商品编号=:code COLLATE NOCASE group by 短日期");
+    const QString sql = Catalogue::priceSumsSql(salePrice);
     if (!WindowRegistry::open(QStringLiteral("TChart_Form"),
                               {{QStringLiteral("ChartStatement"), sql},
                                {QStringLiteral("ChartParams"), QVariantMap{{QStringLiteral("code"), code}}},
@@ -500,13 +497,13 @@ void TJiaGeForm::ChartClick(bool salePrice) {
 }
 
 void TJiaGeForm::NewestClick() {
-    openList(QStringLiteral("select * from 商品表 order by ID desc limit 30"));
+    openList(Catalogue::newestProductsSql());
     DBGrideh1->setFocus();
 }
 
 void TJiaGeForm::RefreshClick() {
     const int row = DBGrideh1->currentRow();
-    openList(ListSql.isEmpty() ? kAll : ListSql, ListParams);
+    openList(ListSql.isEmpty() ? Catalogue::allProductsSql() : ListSql, ListParams);
     if (row >= 0 && row < DBGrideh1->rowCount()) DBGrideh1->setCurrentRow(row);
     DBGrideh1->setFocus();
 }

@@ -65,15 +65,16 @@ bool TJiaGeForm::runBatch(const QString& command) {
                                    QStringLiteral("列表进价按销售单价计算"), progress());
             return done();
         }
-        auto all = [&](const char* question, const QString& sql, const Params& params, const char* log) {
+        using All = Catalogue::AllProducts;
+        auto all = [&](const char* question, All what, const QVariant& value, const char* log) {
             if (!Msg::okCancel(QString::fromUtf8(question))) return false;
-            Catalogue::runAll(db, who, sql, params, QString::fromUtf8(log));
+            Catalogue::runAll(db, who, what, value, QString::fromUtf8(log));
             return done();
         };
         if (command == QStringLiteral("全部会员价等于单价"))
-            return all("是否把全部会员价等于单价。", QStringLiteral("update 商品表 set 会员价=单价"), {}, "全部会员价等于单价");
+            return all("是否把全部会员价等于单价。", All::MemberPriceIsRetail, {}, "全部会员价等于单价");
         if (command == QStringLiteral("全部批发价等于单价"))
-            return all("是否把全部批发价等于单价。", QStringLiteral("update 商品表 set 批发价=单价"), {}, "全部批发价等于单价");
+            return all("是否把全部批发价等于单价。", All::WholesalePriceIsRetail, {}, "全部批发价等于单价");
         if (command == QStringLiteral("列表进货销售等数据采用最新进价")) {
             if (!Msg::yes(QStringLiteral("确定要同步修改列表的进货,销售,盘点和调拨单里面的进价吗？所有该商品编号记录的进价都会统一。")))
                 return false;
@@ -146,15 +147,13 @@ bool TJiaGeForm::runBatch(const QString& command) {
             return done();
         }
         if (command == QStringLiteral("全部库存上限修改为默认"))
-            return all("是否把全部库存上限修改为默认。", QStringLiteral("update 商品表 set 库存上限=:v"),
-                       {{QStringLiteral("v"), s.StockUpperLimit}}, "全部库存上限修改为默认");
+            return all("是否把全部库存上限修改为默认。", All::UpperLimit, s.StockUpperLimit, "全部库存上限修改为默认");
         if (command == QStringLiteral("全部库存下限修改为默认"))
-            return all("是否把全部库存下限修改为默认。", QStringLiteral("update 商品表 set 库存下限=:v"),
-                       {{QStringLiteral("v"), s.StockLowerLimit}}, "全部库存下限修改为默认");
+            return all("是否把全部库存下限修改为默认。", All::LowerLimit, s.StockLowerLimit, "全部库存下限修改为默认");
         if (command == QStringLiteral("全部期初数量改为0")) {
             if (!Msg::yes(QStringLiteral("确定把全部商品的期初数量改为0吗？此操作直接保存生效。"))) return false;
             if (!backupFirst()) return false;
-            Catalogue::runAll(db, who, QStringLiteral("update 颜色尺码表 set 期初数量=0"), {}, QStringLiteral("全部期初数量改为0"));
+            Catalogue::runAll(db, who, All::OpeningZero, {}, QStringLiteral("全部期初数量改为0"));
             return done();
         }
         if (command == QStringLiteral("列表颜色尺码批次改为空白")) {
@@ -175,12 +174,11 @@ bool TJiaGeForm::runBatch(const QString& command) {
         }
         if (command == QStringLiteral("全部商品取消特价")) {
             if (!Msg::yes(QStringLiteral("确定全部商品取消特价。"))) return false;
-            Catalogue::runAll(db, who, QStringLiteral("update 商品表 set 特价=0 "), {}, QStringLiteral("全部商品取消特价"));
+            Catalogue::runAll(db, who, All::NoSpecialPrice, {}, QStringLiteral("全部商品取消特价"));
             return done();
         }
         if (command == QStringLiteral("全部商品提成率改为0"))
-            return all("是否把全部商品提成率改为0？操作过程中，请不要滚动列表。", QStringLiteral("update 商品表 set 提成率=0 "), {},
-                       "全部商品提成率改为0");
+            return all("是否把全部商品提成率改为0？操作过程中，请不要滚动列表。", All::NoCommission, {}, "全部商品提成率改为0");
         if (command.startsWith(QStringLiteral("SQL"))) {
             // Free statements are the owner's: the reserved first user only.
             if (s.UserId.trimmed() != QStringLiteral("1")) {

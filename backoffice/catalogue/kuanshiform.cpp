@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include "backoffice/catalogue/catalogue.h"
 #include "backoffice/catalogue/cataloguewin.h"
 #include "backoffice/catalogue/rowstore.h"
 #include "common/listvalues.h"
@@ -83,7 +84,7 @@ void TKuanshiForm::FlatButton89Click() {
     const Db& db = Db::main();
     const MainState& s = state();
     try {
-        QSqlQuery q = db.exec(QStringLiteral("select 编号,款式,颜色,尺码,条码,批次 from 款式表 order by 款式 COLLATE PINYIN,编号 "));
+        QSqlQuery q = db.exec(Catalogue::styleTableSql());
         ADOQuery1->loadQuery(q);
         DBGridEh1->resetColumns();
         DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("编号")), false);

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include "backoffice/catalogue/catalogue.h"
 #include "backoffice/catalogue/cataloguewin.h"
 #include "backoffice/catalogue/rowstore.h"
 #include "backoffice/core/picklists.h"
@@ -82,7 +83,7 @@ void TPinMing_Form::FormShow() { RefreshClick(); }
 
 void TPinMing_Form::RefreshClick() {
     try {
-        QSqlQuery q = Db::main().exec(QStringLiteral("select ID,品名,类别名 from 品名表 order by 品名 COLLATE PINYIN "));
+        QSqlQuery q = Db::main().exec(Catalogue::nameTableSql());
         ADOQuery1->loadQuery(q);
     } catch (const DbError& e) {
         dbFailed(e, QStringLiteral("读取品名失败。"));

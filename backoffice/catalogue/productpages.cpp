@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "backoffice/catalogue/catalogue.h"
 #include "backoffice/catalogue/cataloguewin.h"
 #include "common/listvalues.h"
 #include "common/db.h"
@@ -255,8 +256,7 @@ void ProductPages::fillPickLists() {
     DBGridEh2->setPickList(DBGridEh2->columnIndex(QStringLiteral("chima")), values("尺码"));
     DBGridEh2->setPickList(DBGridEh2->columnIndex(QStringLiteral("QCcangku")), CatalogueWin::state().warehouses.items);
     FlatComboBox5->clear();
-    for (const QVariant& v : db.column(QStringLiteral("select 款式 from 款式表 group by 款式 ")))
-        FlatComboBox5->addItem(v.toString());
+    FlatComboBox5->addItems(Catalogue::styles(db));
     FlatComboBox5->setEditText(QStringLiteral("款式"));
 }
 

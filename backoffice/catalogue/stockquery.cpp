@@ -6,6 +6,7 @@
 
 #include "common/auxquantity.h"
 #include "common/db.h"
+#include "common/product.h"
 
 namespace StockQuery {
 namespace {
@@ -366,6 +367,17 @@ int unifyBarcode(const Db& db, const QString& code, const QString& barcode) {
                        {{QStringLiteral(":b"), barcode}, {QStringLiteral(":code"), code}});
     tx.commit();
     return n;
+}
+
+Deleted deleteProduct(const Db& db, const QString& code) {
+    const int n = db.scalar(QStringLiteral("SELECT count(*) FROM 商品表 WHERE 商品编号 = :c COLLATE NOCASE"), {{QStringLiteral(":c"), code}})
+                      .toInt();
+    if (n == 1) {
+        Product::remove(db, code);
+        return Deleted::Product;
+    }
+    Product::removeDuplicates(db);
+    return Deleted::Duplicates;
 }
 
 int blankVariantTexts(const Db& db, const QString& code) {

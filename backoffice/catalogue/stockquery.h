@@ -132,5 +132,10 @@ const QStringList& variantTables();
 int unifyBarcode(const Db& db, const QString& code, const QString& barcode);
 // Sets 颜色, 尺码, 条码 and 批次 of every row of the product to the blank " ". Rows changed.
 int blankVariantTexts(const Db& db, const QString& code);
+// 删除所选商品资料: a code stored once loses its product row and variant rows (Product::remove);
+// a code stored more than once (in any letter case) is a duplicate, and every duplicated code
+// keeps only its first row (Product::removeDuplicates).
+enum class Deleted { Product, Duplicates };
+Deleted deleteProduct(const Db& db, const QString& code);
 
 }  // namespace StockQuery

@@ -105,6 +105,13 @@ RemoveResult remove(const Db& db, const QString& name) {
     return RemoveResult::Removed;
 }
 
+QList<Entry> list(const Db& db) {
+    QList<Entry> out;
+    for (const Row& r : db.rows(QStringLiteral("SELECT 仓库, 仓库编码 FROM 仓库表 ORDER BY 编号")))
+        out.append({r.value(QStringLiteral("仓库")).toString(), r.value(QStringLiteral("仓库编码")).toString()});
+    return out;
+}
+
 int moveAllStock(const Db& db, const QString& target) {
     Db::Transaction tx(db);
     int n = 0;

@@ -37,6 +37,12 @@ enum class RemoveResult { Removed, HoldsStock, NotFound };
 // opening stock or document lines.
 RemoveResult remove(const Db& db, const QString& name);
 
+// The warehouses in their order (编号): name and code.
+struct Entry {
+    QString name, code;
+};
+QList<Entry> list(const Db& db);
+
 // Moves all stock into one warehouse: every line's and variant row's warehouse, and the document
 // headers', become the target. Rows changed.
 int moveAllStock(const Db& db, const QString& target);

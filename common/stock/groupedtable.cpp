@@ -1,0 +1,262 @@
+// groupedTable: the whole read in memory, a large shop split between readers of one snapshot.
+#include "common/stock/grouped.h"
+#include "common/stock/keptread.h"
+#include "common/stock/sources.h"
+#include "common/db.h"
+#include "common/sqlfunctions.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <latch>
+#include <system_error>
+#include <thread>
+
+namespace Stock {
+using namespace detail;
+
+namespace {
+
+int parallelFromProducts = 5000;
+std::function<void(int, bool)> readerHook;
+constexpr int kMaxReaders = 8;
+}  // namespace
+
+namespace detail {
+
+QStringList tableColumns(const Grouping& g, const QStringList& productColumns) {
+    QStringList out = g.keys;
+    out << productColumns;
+    for (const char* n : kSumNames) out << QString::fromUtf8(n);
+    out << QStringLiteral("库存数");
+    return out;
+}
+}  // namespace detail
+
+namespace {
+
+// Up to n ranges of about as many product codes each, cut at text codes in the database's order.
+std::vector<CodeRange> splitCodes(sqlite3* h, int n) {
+    std::vector<std::string> cuts;
+    sqlite3_int64 texts = 0;
+    {
+        // Text sorts after numbers.
+        auto count = Sqlite::Statement::tryPrepare(h, "SELECT count(*) FROM 商品表 WHERE 商品编号 >= '' COLLATE NOCASE");
+        if (count.ok() && count.stepCode() == SQLITE_ROW) texts = count.int64(0);
+    }
+    if (texts < parallelFromProducts) return {};
+    auto st = Sqlite::Statement::tryPrepare(
+        h, "SELECT 商品编号 FROM 商品表 WHERE 商品编号 >= '' COLLATE NOCASE ORDER BY 商品编号 COLLATE NOCASE LIMIT 1 OFFSET ?");
+    if (!st.ok()) return {};
+    for (int i = 1; i < n; ++i) {
+        st.reset();
+        st.bind(1, sqlite3_int64(texts * i / n));
+        if (st.stepCode() != SQLITE_ROW || st.type(0) != SQLITE_TEXT) continue;
+        std::string cut(st.bytes(0));
+        if (!cut.empty() && (cuts.empty() || cuts.back() != cut)) cuts.push_back(std::move(cut));
+    }
+    if (cuts.empty()) return {};
+    std::vector<CodeRange> ranges(cuts.size() + 1);
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        ranges[i].to = cuts[i];
+        ranges[i + 1].from = cuts[i];
+    }
+    return ranges;
+}
+
+// Takes the write lock, waiting only briefly: while another program saves at length, this
+// connection reads alone instead.
+bool lockBriefly(sqlite3* h) {
+    int previous = 30000;
+    {
+        auto st = Sqlite::Statement::tryPrepare(h, "PRAGMA busy_timeout");
+        if (st.ok() && st.stepCode() == SQLITE_ROW) previous = st.integer(0);
+    }
+    sqlite3_busy_timeout(h, 250);
+    const bool ok = Sqlite::execOk(h, "BEGIN IMMEDIATE");
+    sqlite3_busy_timeout(h, previous);
+    if (!ok && !sqlite3_get_autocommit(h)) Sqlite::execOk(h, "ROLLBACK");
+    return ok;
+}
+}  // namespace
+
+void setParallelFromProducts(int products) { parallelFromProducts = products; }
+void setReaderHook(std::function<void(int, bool)> hook) { readerHook = std::move(hook); }
+
+int GroupedTable::rowCount() const { return d_ ? int(d_->groups.size()) : 0; }
+
+QVariant GroupedTable::value(int row, int column) const {
+    const Group& grp = d_->groups.at(size_t(row));
+    const int k = d_->keyCount;
+    if (column < k) {
+        if (column == d_->codeAt) return d_->product(grp.product).at(0);
+        const std::string_view key(d_->keys.data() + grp.keyAt, grp.keyLength);
+        size_t pos = 0;
+        const int segment = column - (d_->codeAt >= 0 && column > d_->codeAt ? 1 : 0);
+        for (int i = 0; i < segment; ++i) skipKey(key, pos);
+        return readKey(key, pos);
+    }
+    column -= k;
+    if (column < d_->productColumns) return d_->product(grp.product).at(column + 1);
+    column -= d_->productColumns;
+    if (column < 8) return DbValue::money(grp.q[column]);
+    return stock(row);
+}
+
+double GroupedTable::stock(int row) const {
+    return DbValue::money(detail::stockOf(d_->groups.at(size_t(row)).q));
+}
+
+QVariantList GroupedTable::row(int r) const {
+    QVariantList out;
+    out.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i) out << value(r, i);
+    return out;
+}
+
+GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& params) {
+    sqlite3* h = db.sqliteHandle();
+    if (!h) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), QString());
+    auto data = std::make_shared<GroupedTable::Data>();
+    const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
+    QStringList otherKeys = g.keys;
+    otherKeys.removeAll(QStringLiteral("商品编号"));
+    const QStringList productColumns = codeInKey ? g.productColumns : QStringList();
+    data->keyCount = int(g.keys.size());
+    data->codeAt = int(g.keys.indexOf(QStringLiteral("商品编号")));
+    data->productColumns = int(productColumns.size());
+
+    // A large shop is split by product code between readers on connections of their own. Every
+    // statement reads one snapshot: the readers start theirs while this connection holds the write
+    // lock, so no save falls between them. Inside the caller's transaction its own connection reads
+    // alone, as only it sees what the caller has not committed.
+    const bool own = sqlite3_get_autocommit(h) != 0;
+    const bool kept = keptServes(g) && keptExists(h);
+    std::vector<CodeRange> ranges;
+    if (!kept && own && g.source.productParam.isEmpty() && !db.path().isEmpty() && std::thread::hardware_concurrency() > 1)
+        ranges = splitCodes(h, std::min<int>(kMaxReaders, int(std::thread::hardware_concurrency())));
+    if (ranges.size() > 1 && !lockBriefly(h)) ranges.clear();
+    const auto beginAlone = [&] {
+        if (own && !Sqlite::execOk(h, "BEGIN")) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("BEGIN"));
+    };
+    if (ranges.size() <= 1) beginAlone();
+    bool inTransaction = own;
+    const auto finish = qScopeGuard([&] {
+        if (inTransaction) Sqlite::execOk(h, "COMMIT");  // nothing was written
+    });
+
+    std::vector<std::unique_ptr<Part>> parts;
+    if (ranges.size() > 1) {
+        const QByteArray path = db.path().toUtf8();
+        const int n = int(ranges.size());
+        std::latch started(n);
+        std::vector<QString> errors(ranges.size());
+        std::vector<char> begun(ranges.size(), 0);
+        for (int i = 0; i < n; ++i) parts.push_back(std::make_unique<Part>());
+        std::vector<std::thread> readers;
+        for (int i = 0; i < n; ++i) {
+            const auto reader = [&, i] {
+                sqlite3* r = nullptr;
+                bool counted = false;
+                try {
+                    if (readerHook) readerHook(i, false);
+                    if (sqlite3_open_v2(path.constData(), &r, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+                        throw DbError(QString::fromUtf8(sqlite3_errmsg(r)), QString::fromUtf8(path));
+                    sqlite3_busy_timeout(r, 30000);
+                    SqlFunctions::registerAll(r);
+                    if (!Sqlite::execOk(r, "BEGIN") || !Sqlite::execOk(r, "SELECT count(*) FROM sqlite_master"))
+                        throw DbError(QString::fromUtf8(sqlite3_errmsg(r)), QStringLiteral("BEGIN"));
+                    begun[size_t(i)] = 1;
+                    if (readerHook) readerHook(i, true);
+                    started.count_down();
+                    counted = true;
+                    readPart(r, g, otherKeys, productColumns, params, &ranges[size_t(i)], *parts[size_t(i)]);
+                } catch (const DbError& e) {
+                    errors[size_t(i)] = e.engineText();
+                }
+                if (!counted) started.count_down();
+                if (r) {
+                    Sqlite::execOk(r, "ROLLBACK");
+                    sqlite3_close(r);
+                }
+            };
+            try {
+                readers.emplace_back(reader);
+            } catch (const std::system_error&) {  // no thread to be had: the ones not started count as failed
+                for (int j = i; j < n; ++j) started.count_down();
+                break;
+            }
+        }
+        started.wait();
+        inTransaction = false;
+        Sqlite::execOk(h, "COMMIT");  // the readers hold the snapshot now; writers may go on
+        for (std::thread& t : readers) t.join();
+        if (std::find(begun.begin(), begun.end(), 0) != begun.end()) {
+            // A reader could not start (no connection, no thread): this connection reads alone.
+            parts.clear();
+            beginAlone();
+            inTransaction = own;
+        } else {
+            for (const QString& e : errors)
+                if (!e.isEmpty()) throw DbError(e, QStringLiteral("stock_collect"));
+        }
+    }
+    if (parts.empty()) {
+        parts.push_back(std::make_unique<Part>());
+        if (kept) readKeptPart(h, g, otherKeys, productColumns, params, *parts.front());
+        else readPart(h, g, otherKeys, productColumns, params, nullptr, *parts.front());
+    }
+
+    // The readers' groups side by side: by product code they never share one; without the code
+    // in the keys the same key is added up.
+    BytesMap merged;
+    if (parts.size() == 1) {  // one reader: its groups are the result as they stand
+        Part& part = *parts.front();
+        data->keys = std::move(part.collector.keys);
+        data->groups = std::move(part.collector.groups);
+        data->products = std::move(part.products.rows);
+        parts.clear();
+    }
+    for (const std::unique_ptr<Part>& part : parts) {
+        const Collector& c = part->collector;
+        const int productOffset = int(data->products.size());
+        for (const Group& grp : c.groups) {
+            const std::string_view key(c.keys.data() + grp.keyAt, grp.keyLength);
+            if (!codeInKey && parts.size() > 1) {
+                const auto it = merged.find(key);
+                if (it != merged.end()) {
+                    for (int q = 0; q < 8; ++q) data->groups[size_t(it->second)].q[q] += grp.q[q];
+                    continue;
+                }
+                merged.emplace(std::string(key), int(data->groups.size()));
+            }
+            Group moved = grp;
+            moved.keyAt = data->keys.size();
+            if (moved.product >= 0) moved.product += productOffset;
+            data->keys.append(key);
+            data->groups.push_back(moved);
+        }
+        for (QVariantList& row : part->products.rows) data->products.push_back(std::move(row));
+    }
+
+    GroupedTable out;
+    out.columns = g.keys;
+    out.columns << productColumns;
+    for (const char* n : kSumNames) out.columns << QString::fromUtf8(n);
+    out.columns << QStringLiteral("库存数");
+    out.d_ = std::move(data);
+    return out;
+}
+
+QList<QVariantMap> groupedRows(const Db& db, const Grouping& g, const QVariantMap& params) {
+    const GroupedTable t = groupedTable(db, g, params);
+    QList<QVariantMap> out;
+    out.reserve(t.rowCount());
+    for (int r = 0; r < t.rowCount(); ++r) {
+        QVariantMap m;
+        for (int i = 0; i < t.columns.size(); ++i) m.insert(t.columns[i], t.value(r, i));
+        out << m;
+    }
+    return out;
+}
+
+}  // namespace Stock

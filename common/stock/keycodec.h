@@ -1,0 +1,43 @@
+#pragma once
+// The key codec: the values of a row's key as bytes that compare and hash as GROUP BY tells the
+// values apart, so the readers and the check group lines without building a string per line.
+#include "common/sqlitestatement.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace Stock::detail {
+
+// Keys are looked up by their bytes without building a string per line.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return qHashBits(s.data(), s.size(), 0); }
+};
+struct BytesEq {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+};
+using BytesMap = std::unordered_map<std::string, int, BytesHash, BytesEq>;
+
+// One value of a key as GROUP BY tells values apart: numbers by value (2 and 2.0 are one group),
+// text and blobs by their bytes, null as one value of its own.
+void appendKey(std::string& key, sqlite3_value* v);
+// A product code's key: text without regard to ASCII letter case, as COLLATE NOCASE compares it.
+void appendCodeKey(std::string& key, sqlite3_value* v);
+// Reads one value appendKey wrote at pos and moves past it.
+QVariant readKey(std::string_view key, size_t& pos);
+// A kept key as stored (keyColumn), as appendKey writes the value it stands for.
+void appendStoredKey(std::string& key, sqlite3_value* v);
+// Moves past one value appendKey wrote at pos.
+void skipKey(std::string_view key, size_t& pos);
+// Binds the six values of a kept key from parameter `first` on, as the kept table stores them.
+void bindKey(Sqlite::Statement& st, int first, std::string_view key);
+// A kept key for the check's message; code: the spelling of a text code.
+QString describeKey(std::string_view key, const std::string& code);
+
+}  // namespace Stock::detail
