@@ -16,10 +16,12 @@ namespace {
 
 const QString kAccount = QStringLiteral("基准账户");
 
-// 200,000 movements of one account (customer and supplier payments, voucher lines, document
-// freight), added once to the shop and kept.
+// 200,000 movements of one account (customer and supplier payments, voucher lines), added once to
+// the shop and kept.
 void ensureAccount() {
     const Db& db = Db::main();
+    // A shop generated before the balances kept their day totals gets them now (filled once).
+    AccountBalance::ensureKept(db);
     if (db.exists(QStringLiteral("SELECT 1 FROM 现金银行表 WHERE 帐号名称 = :a"), {{"a", kAccount}})) return;
     Db::Transaction t(db);
     db.exec(QStringLiteral("INSERT INTO 现金银行表(帐号名称, 期初金额) VALUES(:a, 1000)"), {{"a", kAccount}});
@@ -56,7 +58,15 @@ void BM_AccountBalanceOneMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_AccountBalanceOneMonth)->Unit(benchmark::kMicrosecond);
 
-// The same rows, summed bare.
+// The same figure summed from the movement rows themselves (what the kept day totals replace).
+void BM_AccountBalanceOneFromRows(benchmark::State& state) {
+    ensureAccount();
+    const QString sql = AccountBalance::unionSql(false, true);
+    for (auto _ : state) benchmark::DoNotOptimize(Db::main().rows(sql, AccountBalance::params(std::nullopt, kAccount)));
+}
+BENCHMARK(BM_AccountBalanceOneFromRows)->Unit(benchmark::kMicrosecond);
+
+// The movement rows, summed bare.
 void BM_AccountBalanceFloor(benchmark::State& state) {
     ensureAccount();
     const QString sql = QStringLiteral(
@@ -67,6 +77,7 @@ void BM_AccountBalanceFloor(benchmark::State& state) {
 BENCHMARK(BM_AccountBalanceFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_AnalysisMonth(benchmark::State& state) {
+    ensureAccount();
     for (auto _ : state)
         benchmark::DoNotOptimize(Analysis::compute(Db::main(), {QDate(2026, 2, 1), QDate(2026, 2, 28)}, Analysis::kAllWarehouses));
 }

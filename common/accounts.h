@@ -31,8 +31,18 @@ struct Period {
 
 // SELECT 帐号名称, 期初金额, 进货金额, 进货运费, 销售金额, 销售运费, 其他收入, 其他支出, 资金余额 —
 // one row per account of 现金银行表, by name in pinyin order. With a period it binds :d1 and :d2; one account
-// binds :acc.
+// binds :acc. Reads the kept day totals (below).
 QString sql(bool withPeriod, bool oneAccount);
+// The same result summed from the movement rows themselves: the check of the kept totals.
+QString unionSql(bool withPeriod, bool oneAccount);
+
+// The kept day totals 资金日结表: one row per account name and date (as the movement rows hold
+// them), the six sums of that day's movements, kept by triggers on the five source tables in the
+// same transaction as the row (a row that moves to another account, date or validity is taken out
+// of its old day and added to its new one). ensureKept creates the table and the triggers and fills
+// it from the rows when it is new; rebuildKept fills it again. Throw DbError.
+void ensureKept(const Db& db);
+void rebuildKept(const Db& db);
 // The values a statement of sql() binds.
 Params params(const std::optional<Period>& period, const QString& account = {});
 

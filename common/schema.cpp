@@ -1,5 +1,6 @@
 #include "common/schema.h"
 
+#include "common/accounts.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/md5.h"
@@ -453,6 +454,8 @@ void ensure(const Db& db) {
     // The current stock kept by the database: its table and the triggers on the line tables
     // (filled from the lines when the table is new).
     Stock::ensureKept(db);
+    // The account balances' day totals, kept the same way.
+    AccountBalance::ensureKept(db);
 
     t.commit();
 }

@@ -3,6 +3,7 @@
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/oplog.h"
+#include "common/utils.h"
 
 namespace Assets {
 
@@ -54,11 +55,9 @@ Statement search(const Search& s) {
     for (const auto& [column, value] : f) {
         ++i;
         if (value.trimmed().isEmpty()) continue;
-        QString v = value;
-        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
         const QString p = QStringLiteral(":s%1").arg(i);
         st.sql += QStringLiteral(" AND ") + QString::fromUtf8(column) + QStringLiteral(" LIKE ") + p + QStringLiteral(" ESCAPE '\\'");
-        st.params.insert(p, QLatin1Char('%') + v + QLatin1Char('%'));
+        st.params.insert(p, likeContains(value));
     }
     st.sql += QStringLiteral(" ORDER BY ID");
     return st;

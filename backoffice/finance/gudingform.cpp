@@ -163,12 +163,15 @@ void TGudingForm::run(const Assets::Statement& s) {
         Msg::error(QStringLiteral("查询出错。\n") + e.message());
         return;
     }
-    DBGrideh1->resetColumns();
-    DBGrideh1->setModel(ADOQuery1);
-    DBGrideh1->setFooter(DBGrideh1->columnIndex(QStringLiteral("资产编号")), DataGrid::Footer::Text, QStringLiteral("合计："));
-    for (const char* c : {"资产数量", "资产原价", "资产现价"}) DBGrideh1->setFooter(DBGrideh1->columnIndex(QString::fromUtf8(c)), DataGrid::Footer::Sum);
-    for (const char* c : {"ID", "资产备注", "报废日期"}) DBGrideh1->setColumnVisible(DBGrideh1->columnIndex(QString::fromUtf8(c)), false);
-    DBGrideh1->setFormat(DBGrideh1->columnIndex(QStringLiteral("已报废")), DataGrid::Format::Flag);
+    // The columns are set once: every view lists the same columns, kept as the user left them.
+    if (!columnsSet_) {
+        columnsSet_ = true;
+        DBGrideh1->setFooter(DBGrideh1->columnIndex(QStringLiteral("资产编号")), DataGrid::Footer::Text, QStringLiteral("合计："));
+        for (const char* c : {"资产数量", "资产原价", "资产现价"})
+            DBGrideh1->setFooter(DBGrideh1->columnIndex(QString::fromUtf8(c)), DataGrid::Footer::Sum);
+        for (const char* c : {"ID", "资产备注", "报废日期"}) DBGrideh1->setColumnVisible(DBGrideh1->columnIndex(QString::fromUtf8(c)), false);
+        DBGrideh1->setFormat(DBGrideh1->columnIndex(QStringLiteral("已报废")), DataGrid::Format::Flag);
+    }
     StatusCount->setText(QStringLiteral("记录总数：%1").arg(DBGrideh1->rowCount()));
     if (DBGrideh1->rowCount() > 0) DBGrideh1->setCurrentRow(0);
 }

@@ -58,6 +58,7 @@ protected:
 private:
     void run(const Assets::Statement& s);
     Assets::Statement last_;
+    bool columnsSet_ = false;
 };
 
 class TQCGuDing : public QWidget {

@@ -180,23 +180,26 @@ void TShouZhiManger::run(const Voucher::Statement& s) {
         ADOQuery1->loadQuery(q);
     } catch (const DbError& e) {
         ADOQuery1->reset();
+        columnsSet_ = false;
         Msg::error(QStringLiteral("查询出错。\n") + e.message());
         return;
     }
-    DBGridEh1->resetColumns();
-    DBGridEh1->setModel(ADOQuery1);
-    const int no = DBGridEh1->columnIndex(QStringLiteral("单号"));
-    if (no >= 0) DBGridEh1->setFooter(no, DataGrid::Footer::Text, QStringLiteral("合计："));
-    for (const char* c : {"收入总额", "支出总额"}) {
-        const int i = DBGridEh1->columnIndex(QString::fromUtf8(c));
-        if (i >= 0) DBGridEh1->setFooter(i, DataGrid::Footer::Sum);
+    // The columns are set once: later queries keep them as the user left them (the same columns).
+    if (!columnsSet_) {
+        columnsSet_ = true;
+        const int no = DBGridEh1->columnIndex(QStringLiteral("单号"));
+        if (no >= 0) DBGridEh1->setFooter(no, DataGrid::Footer::Text, QStringLiteral("合计："));
+        for (const char* c : {"收入总额", "支出总额"}) {
+            const int i = DBGridEh1->columnIndex(QString::fromUtf8(c));
+            if (i >= 0) DBGridEh1->setFooter(i, DataGrid::Footer::Sum);
+        }
+        for (const char* c : {"编号", "操作账户", "摘要", "操作员", "上传", "仓库"}) {
+            const int i = DBGridEh1->columnIndex(QString::fromUtf8(c));
+            if (i >= 0) DBGridEh1->setColumnVisible(i, false);
+        }
+        const int valid = DBGridEh1->columnIndex(QStringLiteral("有效"));
+        if (valid >= 0) DBGridEh1->setFormat(valid, DataGrid::Format::Flag);
     }
-    for (const char* c : {"编号", "操作账户", "摘要", "操作员", "上传", "仓库"}) {
-        const int i = DBGridEh1->columnIndex(QString::fromUtf8(c));
-        if (i >= 0) DBGridEh1->setColumnVisible(i, false);
-    }
-    const int valid = DBGridEh1->columnIndex(QStringLiteral("有效"));
-    if (valid >= 0) DBGridEh1->setFormat(valid, DataGrid::Format::Flag);
     if (ADOQuery1->count() > 0) {
         DBGridEh1->setCurrentRow(0);
         DBGridEh1->setFocus();

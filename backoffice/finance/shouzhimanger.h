@@ -64,6 +64,7 @@ private:
     void DataSource1DataChange();
     Voucher::Statement last_;
     bool haveLast_ = false;
+    bool columnsSet_ = false;
 };
 
 class TShouZhiHuizong : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "common/db.h"
 #include "common/oplog.h"
+#include "common/utils.h"
 #include "platform/gbk.h"
 #include "platform/numberformat.h"
 
@@ -180,9 +181,7 @@ Statement listQuery(const Filters& f) {
     auto contains = [&](const QString& column, const QString& value, const char* name) {
         s.sql += QStringLiteral(" AND ") + column + QStringLiteral(" LIKE :") + QString::fromLatin1(name) +
                  QStringLiteral(" ESCAPE '\\'");
-        QString v = value;
-        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        s.params.insert(QStringLiteral(":") + QString::fromLatin1(name), QLatin1Char('%') + v + QLatin1Char('%'));
+        s.params.insert(QStringLiteral(":") + QString::fromLatin1(name), likeContains(value));
     };
     if (!f.category.trimmed().isEmpty()) {
         s.sql += QStringLiteral(" AND 收支类别 = :cat");

@@ -44,6 +44,11 @@ protected:
                   "values('FK',:a,:m,:d,:doc,:t,'K1','张三')",
                   {{"a", acc}, {"m", amount}, {"d", date}, {"doc", doc}, {"t", time}});
     }
+    // The row the movement rows give, summed without the kept totals.
+    Row fromLines(const QString& acc, const std::optional<AccountBalance::Period>& p) {
+        const QList<Row> r = db().rows(AccountBalance::unionSql(p.has_value(), true), AccountBalance::params(p, acc));
+        return r.isEmpty() ? Row{} : r.first();
+    }
     void line(const QString& no, const QString& acc, double in, double out, int valid, const QString& date,
               const QString& time) {
         db().exec("insert into 临时收支明细记录(单号,费用名称,收入金额,支出金额,有效,操作账户,短日期,时间) "
@@ -81,7 +86,40 @@ TEST_F(AccountsTest, BalanceOfEachAccountOverPeriods) {
         EXPECT_DOUBLE_EQ(r.value("其他支出").toDouble(), c.otherOut);
         EXPECT_DOUBLE_EQ(r.value("资金余额").toDouble(), c.balance);
         EXPECT_DOUBLE_EQ(AccountBalance::balance(db(), QString::fromUtf8(c.account), c.period), c.balance);
+        EXPECT_EQ(fromLines(QString::fromUtf8(c.account), c.period), r);
     }
+}
+
+// The kept day totals follow every change of a movement row: new, changed in amount, account,
+// date or validity, deleted; and a rebuild gives the same.
+TEST_F(AccountsTest, KeptTotalsFollowEveryChange) {
+    const AccountBalance::Period march{QDate(2026, 3, 1), QDate(2026, 3, 16)};
+    auto same = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (const char* acc : {"现金", "银行", "零户", "保险柜"})
+            for (const auto& p : {std::optional<AccountBalance::Period>{}, std::optional<AccountBalance::Period>{march}})
+                EXPECT_EQ(AccountBalance::row(db(), QString::fromUtf8(acc), p), fromLines(QString::fromUtf8(acc), p)) << acc;
+    };
+    account("保险柜", 5);
+    same("as filled");
+    db().exec("update 临时收支明细记录 set 有效=-1 where 单号='SZ03'");  // the draft confirmed
+    same("confirmed");
+    EXPECT_DOUBLE_EQ(AccountBalance::balance(db(), "现金"), 1115);
+    db().exec("update 临时收支明细记录 set 操作账户='保险柜', 短日期='2026-02-01' where 单号='SZ01'");
+    same("moved to another account and day");
+    db().exec("update 销售记录表 set 有效=0 where 单号='XS01'");
+    db().exec("update 采购明细表 set 运费=9 where 单号='JH01'");
+    db().exec("update 客户余额明细账 set 付款金额=60 where 销售单号='XS01'");
+    same("changed");
+    db().exec("delete from 供应商余额明细账 where 进货单号='JH01'");
+    db().exec("insert into 客户余额明细账(单号,付款方式,付款金额,付款日期) values('FK','零户',3.3,'2026-03-12')");
+    same("deleted and added");
+    db().exec("update 销售记录表 set 收款账户='零户'");
+    same("renamed");
+    const double before = AccountBalance::balance(db(), "现金");
+    AccountBalance::rebuildKept(db());
+    EXPECT_DOUBLE_EQ(AccountBalance::balance(db(), "现金"), before);
+    same("rebuilt");
 }
 
 TEST_F(AccountsTest, ListFormHasEveryAccountByNameAndTotals) {

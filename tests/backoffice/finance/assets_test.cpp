@@ -120,6 +120,27 @@ TEST_F(AssetsTest, ScrapAndRestoreTheChosenRowOnly) {
     EXPECT_EQ(db().scalar("select 报废日期 from 固定资产表 where ID=:id", {{"id", a}}).toString(), "2026-03-16");
 }
 
+TEST_F(AssetsTest, SearchNeedsEveryFilledBoxAndTakesTextAsTyped) {
+    asset("A-1", "电脑_旧", "2026-01-01");
+    asset("A-2", "电脑新", "2026-01-02");
+    db().exec("update 固定资产表 set 厂家名称='联想' where 资产编号='A-1'");
+    struct Case {
+        Assets::Search s;
+        int rows;
+    } cases[] = {
+        {{"", "电脑", "", "", "", ""}, 2},
+        {{"", "电脑_", "", "", "", ""}, 1},      // "_" is no wildcard
+        {{"", "电脑%", "", "", "", ""}, 0},
+        {{"A-", "", "", " 联想 ", "", ""}, 1},   // the maker trimmed; both boxes must hold
+        {{"", "", "", "", "", ""}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.s.name.toStdString() + "/" + c.s.maker.toStdString());
+        const Assets::Statement st = Assets::search(c.s);
+        EXPECT_EQ(db().rows(st.sql, st.params).size(), c.rows);
+    }
+}
+
 TEST_F(AssetsTest, RecentShowsTenAndTheTiesOfTheTenth) {
     for (int i = 1; i <= 25; ++i) asset(QString("%1").arg(i, 3, 10, QChar('0')), QString("资产%1").arg(i), QString("2026-01-%1").arg(i, 2, 10, QChar('0')));
     const Assets::Statement s = Assets::view(Assets::View::Recent);
