@@ -531,8 +531,8 @@ struct StockTakeLineRow {
     QVariant name = "";          // 品名
     QVariant spec = "";          // 规格
     QVariant unit = "";          // 单位
-    QVariant book = 0.0;         // 帐面数
-    QVariant counted = 0.0;      // 盘点数
+    QVariant book;               // 帐面数
+    QVariant counted;            // 盘点数
     QVariant difference = 0.0;   // 数量差: 盘点数 - 帐面数
     QVariant takeRemark;         // 盘点备注
     QVariant cost = 0.0;         // 进价
