@@ -5,18 +5,19 @@
 #include "cashdesk/pickerquery.h"
 #include "common/stock.h"
 #include "fixture.h"
+#include "shop.h"
 
 namespace {
 
 class PickerBlankTest : public DbTest {};
 
 TEST_F(PickerBlankTest, BlankPartsStoredEitherWayAreOneRow) {
-    db().exec("insert into 商品表(商品编号,品名,单价,进价) values('Q1','毛巾',9,4)");
-    db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) values('Q1','','','6901','','总店',0,4)");
-    db().exec("insert into 采购明细记录表(单号,商品编号,颜色,尺码,条码,批次,数量,仓库,有效,短日期) "
-              "values('JH1','Q1','','','6901','',10,'总店',-1,'2026-03-01')");
-    db().exec("insert into 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效,短日期) "
-              "values('XS1','Q1',' ',' ','6901',' ',3,'总店',-1,'2026-03-02')");
+    // The entry windows store blank parts as empty text; an older till stored " ".
+    Shop::product(db(), {.code = "Q1", .name = "毛巾", .cost = 4, .retail = 9},
+                  {{.barcode = "6901", .warehouse = "总店", .cost = 4}});
+    Shop::purchaseLine(db(), {.number = "JH1", .code = "Q1", .barcode = "6901", .qty = 10, .warehouse = "总店"});
+    Shop::saleLine(db(), {.number = "XS1", .code = "Q1", .barcode = "6901", .colour = " ", .size = " ", .batch = " ",
+                          .qty = 3, .warehouse = "总店", .day = "2026-03-02"});
     for (int folded = 0; folded < 2; ++folded) {
         PickerQuery::Request fuzzy;
         fuzzy.warehouse = QStringLiteral("总店");

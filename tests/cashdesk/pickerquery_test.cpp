@@ -4,6 +4,7 @@
 
 #include "cashdesk/pickerquery.h"
 #include "fixture.h"
+#include "shop.h"
 
 namespace {
 
@@ -12,15 +13,15 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         for (const char* c : {"A1", "B1", "C1"})
-            db().exec("insert into 商品表(商品编号,品名,单价,进价) values(:c,'货',9,6)", {{"c", QString::fromUtf8(c)}});
+            Shop::product(db(), {.code = c, .name = "货", .cost = 6, .retail = 9});
         // A1 in two colours under one barcode and stock in two warehouses; B1 and C1 share a barcode.
         for (auto [code, colour, barcode, wh, qty] :
              {std::tuple{"A1", "红", "690001", "总店", 5}, {"A1", "蓝", "690001", "总店", 2}, {"A1", "红", "690001", "分店", 7},
               {"B1", " ", "690002", "总店", 1}, {"C1", " ", "690002", "总店", 3}})
-            db().exec("insert into 颜色尺码表(商品编号,颜色,条码,期初仓库,期初数量) values(:c,:k,:b,:w,:q)",
-                      {{"c", QString::fromUtf8(code)}, {"k", QString::fromUtf8(colour)}, {"b", QString::fromUtf8(barcode)},
-                       {"w", QString::fromUtf8(wh)}, {"q", qty}});
-        db().exec("insert into 销售记录明细表(单号,商品编号,颜色,条码,数量,发货仓库,有效) values('X','A1','红','690001',2,'总店',-1)");
+            Shop::opening(db(), {.code = code, .colour = colour, .size = {}, .barcode = barcode, .batch = {}, .warehouse = wh,
+                                 .qty = qty, .cost = {}});
+        Shop::saleLine(db(), {.number = "X", .code = "A1", .barcode = "690001", .colour = "红", .size = {}, .batch = {},
+                              .qty = 2, .warehouse = "总店"});
     }
     static PickerQuery::Request barcode(const QString& code) {
         PickerQuery::Request r;
