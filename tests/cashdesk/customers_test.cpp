@@ -11,6 +11,7 @@
 #include "cashdesk/selectkehu.h"
 #include "cashdesk/showprice.h"
 #include "platform/clock.h"
+#include "shop.h"
 
 namespace {
 
@@ -26,10 +27,8 @@ protected:
     }
     void customer(const char* code, const char* name, const char* type, const char* phone, const char* price,
                   double discount, double opening, const char* password) {
-        db().exec("insert into 客户表(客户编号,客户名称,客户类型,联系方式,价格类型,会员折扣,期初余额,客户密码) "
-                  "values(:c,:n,:t,:p,:pt,:d,:o,:pw)",
-                  {{"c", code}, {"n", name}, {"t", type}, {"p", phone}, {"pt", price}, {"d", discount},
-                   {"o", opening}, {"pw", password}});
+        Shop::partner(db(), {.code = code, .name = name, .kind = type, .priceType = price, .phone = phone,
+                             .discount = discount, .password = password, .openingBalance = opening});
     }
     static QStringList codes(const QList<Row>& rows) {
         QStringList l;
