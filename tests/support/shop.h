@@ -61,14 +61,14 @@ inline void inherit(QVariant& to, const QVariant& from) {
 
 // 商品表, as the product entry window stores it.
 struct ProductRow {
-    QVariant code;                                 // 商品编号
+    QVariant code = {};                                 // 商品编号
     QVariant name = "";                            // 品名
     QVariant spec = "";                            // 规格
     QVariant unit = "";                            // 单位
     QVariant remark = "";                          // 备注
     QVariant cost = 0.0;                           // 进价
     QVariant retail = 0.0;                         // 单价
-    QVariant supplierCode;                         // 供应商编号 (the purchase save writes it)
+    QVariant supplierCode = {};                         // 供应商编号 (the purchase save writes it)
     QVariant category = "";                        // 商品类别
     QVariant pinyin = "";                          // 助记码
     QVariant brand = "";                           // 品牌
@@ -79,12 +79,12 @@ struct ProductRow {
     QVariant lower = 0.0;                          // 库存下限
     QVariant member = 0.0;                         // 会员价
     QVariant discount = 1.0;                       // 默认折扣
-    QVariant commission;                           // 提成率
+    QVariant commission = {};                           // 提成率
     QVariant profile = "";                         // 简介
-    QVariant uploaded;                             // 上传
-    QVariant supplierName;                         // 供应商名称
-    QVariant counted;                              // 统计
-    QVariant specialUntil;                         // 特价到期时间
+    QVariant uploaded = {};                             // 上传
+    QVariant supplierName = {};                         // 供应商名称
+    QVariant counted = {};                              // 统计
+    QVariant specialUntil = {};                         // 特价到期时间
     QVariant box = "";                             // 辅助单位
     QVariant perBox = 0.0;                         // 单位系数
     QVariant afterSaleDays = 0;                    // 售后提醒
@@ -103,7 +103,7 @@ struct ProductRow {
 // 颜色尺码表: a variant of a product with its opening stock in one warehouse, as the product entry
 // window stores it (blank parts "").
 struct OpeningRow {
-    QVariant code;              // 商品编号
+    QVariant code = {};              // 商品编号
     QVariant colour = "";       // 颜色
     QVariant size = "";         // 尺码
     QVariant barcode = "";      // 条码
@@ -138,7 +138,7 @@ inline qint64 product(const Db& db, const ProductRow& p, QList<OpeningRow> varia
 
 // 客户表, as the partner window's 新增 stores it (a customer of the retail price type).
 struct PartnerRow {
-    QVariant code;                // 客户编号
+    QVariant code = {};                // 客户编号
     QVariant name = "";           // 客户名称
     QVariant kind = "客户";        // 客户类型: 客户, 会员, 批发, 供应商 ...
     QVariant priceType = "单价";   // 价格类型
@@ -151,16 +151,16 @@ struct PartnerRow {
     QVariant remark = "";         // 客户备注
     QVariant bank = "";           // 其它资料
     QVariant pinyin = "";         // 助记码
-    QVariant time;                // 时间 (the schema's now)
+    QVariant time = {};                // 时间 (the schema's now)
     QVariant discount = 1.0;      // 会员折扣
-    QVariant uploaded;            // 上传
-    QVariant birthday;            // 客户生日 "yyyy-MM-dd"
+    QVariant uploaded = {};            // 上传
+    QVariant birthday = {};            // 客户生日 "yyyy-MM-dd"
     QVariant hobbies = "";        // 兴趣爱好
     QVariant brands = "";         // 消费品牌
     QVariant qq = "";             // QQ号码
     QVariant msn = "";            // MSN号码
     QVariant profile = "";        // 客户简介
-    QVariant password;            // 客户密码
+    QVariant password = {};            // 客户密码
     QVariant salesman = "";       // 业务员
     QVariant clerk = kClerk;      // 录入员
     QVariant openingPoints = 0.0;   // 期初积分
@@ -181,19 +181,19 @@ inline qint64 partner(const Db& db, const PartnerRow& p) { return insertRow(db, 
 // 客户余额明细账 and 供应商余额明细账 (one shape): a money row of a partner, as the sales and
 // purchase saves store their payment (positive: the partner paid us, or we paid the supplier).
 struct PaymentRow {
-    QVariant number;              // 单号
+    QVariant number = {};              // 单号
     QVariant warehouse = "总店";   // 仓库
     QVariant amount = 0.0;        // 付款金额
     QVariant date = kDay;         // 付款日期
     QVariant account = "现金";     // 付款方式
     QVariant clerk = kClerk;      // 操作员
-    QVariant partnerCode;         // 单位编号
-    QVariant partnerName;         // 单位名称
+    QVariant partnerCode = {};         // 单位编号
+    QVariant partnerName = {};         // 单位名称
     QVariant remark = "";         // 备注
-    QVariant time;                // 时间 (the schema's now)
-    QVariant manual;              // 手动
-    QVariant uploaded;            // 上传
-    QVariant document;            // 销售单号 / 进货单号
+    QVariant time = {};                // 时间 (the schema's now)
+    QVariant manual = {};              // 手动
+    QVariant uploaded = {};            // 上传
+    QVariant document = {};            // 销售单号 / 进货单号
 
     Columns columns(const char* documentColumn) const {
         return {{"单号", number},      {"仓库", warehouse},   {"付款金额", amount},     {"付款日期", date},
@@ -211,17 +211,17 @@ inline qint64 supplierPayment(const Db& db, const PaymentRow& p) {
 
 // 积分明细账: a points row (the partner window's manual change).
 struct PointsRow {
-    QVariant number;            // 单号
-    QVariant warehouse;         // 仓库
+    QVariant number = {};            // 单号
+    QVariant warehouse = {};         // 仓库
     QVariant points = 0.0;      // 操作积分
     QVariant date = kDay;       // 操作日期
     QVariant clerk = kClerk;    // 操作员
-    QVariant partnerCode;       // 客户编号
-    QVariant partnerName;       // 客户名称
+    QVariant partnerCode = {};       // 客户编号
+    QVariant partnerName = {};       // 客户名称
     QVariant remark = "修改积分";  // 备注
-    QVariant time;              // 时间 (the schema's now)
-    QVariant manual;            // 手动
-    QVariant uploaded;          // 上传
+    QVariant time = {};              // 时间 (the schema's now)
+    QVariant manual = {};            // 手动
+    QVariant uploaded = {};          // 上传
 
     Columns columns() const {
         return {{"单号", number},   {"仓库", warehouse},        {"操作积分", points},     {"操作日期", date},
@@ -235,12 +235,12 @@ inline qint64 points(const Db& db, const PointsRow& p) { return insertRow(db, QS
 
 // 采购明细表, as the purchase order's save leaves it.
 struct PurchaseRow {
-    QVariant number;             // 单号
+    QVariant number = {};             // 单号
     QVariant date = kDay;        // 日期
     QVariant time = kTime;       // 时间
     QVariant clerk = kClerk;     // 操作员
-    QVariant supplierCode;       // 商号
-    QVariant supplierName;       // 商名
+    QVariant supplierCode = {};       // 商号
+    QVariant supplierName = {};       // 商名
     QVariant address = "";       // 供应商地址
     QVariant phone = "";         // 供应商联系方式
     QVariant contact = "";       // 供应商联系人
@@ -253,12 +253,12 @@ struct PurchaseRow {
     QVariant deducted = 0.0;     // 扣除余额
     QVariant listTotal = 0.0;    // 原价总额
     QVariant settled = no;       // 已清款
-    QVariant paymentNumber;      // 付款单号
+    QVariant paymentNumber = {};      // 付款单号
     QVariant valid = yes;        // 有效
     QVariant remark = "进货单";   // 备注: 进货单, 进货退货
     QVariant summary = "";       // 摘要
     QVariant note = "";          // 附加说明
-    QVariant uploaded;           // 上传
+    QVariant uploaded = {};           // 上传
 
     Columns columns() const {
         return {{"单号", number},        {"日期", date},          {"时间", time},           {"操作员", clerk},
@@ -272,9 +272,9 @@ struct PurchaseRow {
 
 // 采购明细记录表, as the purchase order's save writes a line.
 struct PurchaseLineRow {
-    QVariant time;               // 时间 (the schema's now)
-    QVariant number;             // 单号 (document: the header's)
-    QVariant code;               // 商品编号
+    QVariant time = {};               // 时间 (the schema's now)
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant code = {};               // 商品编号
     QVariant colour = "";        // 颜色
     QVariant size = "";          // 尺码
     QVariant batch = "";         // 批次
@@ -298,19 +298,19 @@ struct PurchaseLineRow {
     QVariant perBox = 0.0;       // 单位系数
     QVariant rebate = 0.0;       // 返点
     QVariant c1 = "", c2 = "", c3 = "";
-    QVariant warehouse;          // 仓库 (document: the header's)
-    QVariant supplierCode;       // 商号 (document: the header's)
-    QVariant supplierName;       // 商名 (document: the header's)
+    QVariant warehouse = {};          // 仓库 (document: the header's)
+    QVariant supplierCode = {};       // 商号 (document: the header's)
+    QVariant supplierName = {};       // 商名 (document: the header's)
     QVariant handler = "";       // 经手人
-    QVariant clerk;              // 录入员 (document: the header's 操作员; alone: 管理员)
-    QVariant day;                // 短日期 (document: the header's 日期; alone: 2026-03-01)
-    QVariant valid;              // 有效 (document: the header's; alone: -1)
+    QVariant clerk = {};              // 录入员 (document: the header's 操作员; alone: 管理员)
+    QVariant day = {};                // 短日期 (document: the header's 日期; alone: 2026-03-01)
+    QVariant valid = {};              // 有效 (document: the header's; alone: -1)
     QVariant note = "进货单";     // 付款说明
     QVariant account = "现金";    // 付款方式
-    QVariant discount;           // 折扣
-    QVariant commission;         // 提成率
-    QVariant uploaded;           // 上传
-    QVariant warranty;           // 质保期
+    QVariant discount = {};           // 折扣
+    QVariant commission = {};         // 提成率
+    QVariant uploaded = {};           // 上传
+    QVariant warranty = {};           // 质保期
 
     Columns columns() const {
         return {{"时间", time},       {"单号", number},        {"商品编号", code},     {"颜色", colour},
@@ -353,11 +353,11 @@ inline qint64 purchase(const Db& db, const PurchaseRow& h, QList<PurchaseLineRow
 
 // 销售记录表, as the sales order's save leaves it.
 struct SaleRow {
-    QVariant number;             // 单号
+    QVariant number = {};             // 单号
     QVariant date = kDay;        // 日期
     QVariant time = kTime;       // 时间
-    QVariant customerCode;       // 客户编号
-    QVariant customerName;       // 客户名称
+    QVariant customerCode = {};       // 客户编号
+    QVariant customerName = {};       // 客户名称
     QVariant address = "";       // 客户地址
     QVariant phone = "";         // 联系方式
     QVariant contact = "";       // 客户联系人
@@ -365,7 +365,7 @@ struct SaleRow {
     QVariant warehouse = "总店";  // 仓库
     QVariant account = "现金";    // 收款账户
     QVariant priceType = "单价";  // 价格类型
-    QVariant discountRate;       // 折扣 (the till writes it)
+    QVariant discountRate = {};       // 折扣 (the till writes it)
     QVariant freight = 0.0;      // 运费
     QVariant discount = 0.0;     // 优惠金额
     QVariant paid = 0.0;         // 已付金额
@@ -373,23 +373,23 @@ struct SaleRow {
     QVariant profit = 0.0;       // 利润
     QVariant valid = yes;        // 有效
     QVariant settled = no;       // 已清款
-    QVariant reconciled;         // 已对账
-    QVariant closed;             // 已结算
-    QVariant left;               // 已离开
+    QVariant reconciled = {};         // 已对账
+    QVariant closed = {};             // 已结算
+    QVariant left = {};               // 已离开
     QVariant remark = "销售单";   // 备注: 销售单, 销售退货
     QVariant note = "";          // 附加说明
     QVariant summary = "";       // 摘要
     QVariant shipping = "";      // 发运方式
-    QVariant paymentNumber;      // 付款单号
+    QVariant paymentNumber = {};      // 付款单号
     QVariant clerk = kClerk;     // 操作员
-    QVariant editor;             // 修改人
-    QVariant editedAt;           // 修改时间
-    QVariant courier;            // 快递名称
-    QVariant courierNumber;      // 快递单号
-    QVariant commission;         // 提成率
+    QVariant editor = {};             // 修改人
+    QVariant editedAt = {};           // 修改时间
+    QVariant courier = {};            // 快递名称
+    QVariant courierNumber = {};      // 快递单号
+    QVariant commission = {};         // 提成率
     QVariant uploaded = no;      // 上传
-    QVariant paidDate;           // 付款日期
-    QVariant department;         // 部门
+    QVariant paidDate = {};           // 付款日期
+    QVariant department = {};         // 部门
 
     Columns columns() const {
         return {{"单号", number},          {"日期", date},           {"时间", time},           {"客户编号", customerCode},
@@ -407,8 +407,8 @@ struct SaleRow {
 
 // 销售记录明细表, as the sales order's save writes a line.
 struct SaleLineRow {
-    QVariant number;             // 单号 (document: the header's)
-    QVariant code;               // 商品编号
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant code = {};               // 商品编号
     QVariant name = "";          // 品名
     QVariant spec = "";          // 规格
     QVariant unit = "";          // 单位
@@ -429,30 +429,30 @@ struct SaleLineRow {
     QVariant price = 0.0;        // 实价
     QVariant discount = 1.0;     // 折扣
     QVariant cost = 0.0;         // 进价
-    QVariant warehouse;          // 发货仓库 (document: the header's)
-    QVariant valid;              // 有效 (document: the header's; alone: -1)
+    QVariant warehouse = {};          // 发货仓库 (document: the header's)
+    QVariant valid = {};              // 有效 (document: the header's; alone: -1)
     QVariant special = no;       // 特价 (no points)
-    QVariant customerCode;       // 客户编号 (document: the header's)
-    QVariant customerName;       // 客户名 (document: the header's)
-    QVariant salesman;           // 销售员 (document: the header's 业务员)
-    QVariant clerk;              // 录入员 (document: the header's 操作员; alone: 管理员)
-    QVariant day;                // 短日期 (document: the header's 日期; alone: 2026-03-01)
-    QVariant time;               // 时间 (document: the header's)
+    QVariant customerCode = {};       // 客户编号 (document: the header's)
+    QVariant customerName = {};       // 客户名 (document: the header's)
+    QVariant salesman = {};           // 销售员 (document: the header's 业务员)
+    QVariant clerk = {};              // 录入员 (document: the header's 操作员; alone: 管理员)
+    QVariant day = {};                // 短日期 (document: the header's 日期; alone: 2026-03-01)
+    QVariant time = {};               // 时间 (document: the header's)
     QVariant purchaseNumber = ""; // 进货单号
     QVariant box = "";           // 辅助单位
     QVariant perBox = 0.0;       // 单位系数
-    QVariant account;            // 付款方式 (document: the header's 收款账户)
+    QVariant account = {};            // 付款方式 (document: the header's 收款账户)
     QVariant note = "销售单";     // 付款说明
     QVariant rebate = 0.0;       // 返点
-    QVariant commission;         // 提成率
-    QVariant origin;             // 产地
-    QVariant counted;            // 统计
-    QVariant productId;          // 商品ID
-    QVariant afterSaleDays;      // 售后提醒
-    QVariant profit;             // 利润
+    QVariant commission = {};         // 提成率
+    QVariant origin = {};             // 产地
+    QVariant counted = {};            // 统计
+    QVariant productId = {};          // 商品ID
+    QVariant afterSaleDays = {};      // 售后提醒
+    QVariant profit = {};             // 利润
     QVariant uploaded = no;      // 上传
-    QVariant warranty;           // 质保期
-    QVariant supplierCode;       // 供应商编号
+    QVariant warranty = {};           // 质保期
+    QVariant supplierCode = {};       // 供应商编号
 
     Columns columns() const {
         return {{"单号", number},        {"商品编号", code},       {"品名", name},           {"规格", spec},
@@ -499,21 +499,21 @@ inline qint64 sale(const Db& db, const SaleRow& h, QList<SaleLineRow> lines = {}
 
 // 盘点记录表.
 struct StockTakeRow {
-    QVariant number;             // 单号
+    QVariant number = {};             // 单号
     QVariant date = kDay;        // 盘点日期
     QVariant clerk = kClerk;     // 操作员
     QVariant counter = "";       // 盘点人员
     QVariant warehouse = "总店";  // 盘点仓库
-    QVariant method;             // 盘点方法
-    QVariant kind;               // 盘点类别
-    QVariant lossQty;            // 损失总量
-    QVariant lossAmount;         // 损失总额
-    QVariant overview;           // 盘点概况
-    QVariant gainQty;            // 盘盈总量
-    QVariant gainAmount;         // 盘盈总额
+    QVariant method = {};             // 盘点方法
+    QVariant kind = {};               // 盘点类别
+    QVariant lossQty = {};            // 损失总量
+    QVariant lossAmount = {};         // 损失总额
+    QVariant overview = {};           // 盘点概况
+    QVariant gainQty = {};            // 盘盈总量
+    QVariant gainAmount = {};         // 盘盈总额
     QVariant time = kTime;       // 时间
     QVariant valid = yes;        // 有效
-    QVariant range;              // 盘点范围
+    QVariant range = {};              // 盘点范围
 
     Columns columns() const {
         return {{"单号", number},      {"盘点日期", date},       {"操作员", clerk},       {"盘点人员", counter},
@@ -525,36 +525,36 @@ struct StockTakeRow {
 
 // 盘点明细记录表.
 struct StockTakeLineRow {
-    QVariant date;               // 日期 (document: the header's 盘点日期; alone: 2026-03-01)
-    QVariant number;             // 单号 (document: the header's)
-    QVariant code;               // 商品编号
+    QVariant date = {};               // 日期 (document: the header's 盘点日期; alone: 2026-03-01)
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant code = {};               // 商品编号
     QVariant name = "";          // 品名
     QVariant spec = "";          // 规格
     QVariant unit = "";          // 单位
-    QVariant book;               // 帐面数
-    QVariant counted;            // 盘点数
+    QVariant book = {};               // 帐面数
+    QVariant counted = {};            // 盘点数
     QVariant difference = 0.0;   // 数量差: 盘点数 - 帐面数
-    QVariant takeRemark;         // 盘点备注
+    QVariant takeRemark = {};         // 盘点备注
     QVariant cost = 0.0;         // 进价
-    QVariant costDifference;     // 进价差
-    QVariant productId;          // 商品ID
+    QVariant costDifference = {};     // 进价差
+    QVariant productId = {};          // 商品ID
     QVariant category = "";      // 商品类别
-    QVariant pinyin;             // 助记码
-    QVariant warehouse;          // 仓库 (document: the header's 盘点仓库)
-    QVariant brand;              // 品牌
-    QVariant remark;             // 备注
+    QVariant pinyin = {};             // 助记码
+    QVariant warehouse = {};          // 仓库 (document: the header's 盘点仓库)
+    QVariant brand = {};              // 品牌
+    QVariant remark = {};             // 备注
     QVariant barcode = "";       // 条码
-    QVariant kind;               // 盘点类别
-    QVariant c1, c2, c3, c4, c5;
-    QVariant list;               // 单价
+    QVariant kind = {};               // 盘点类别
+    QVariant c1 = {}, c2 = {}, c3 = {}, c4 = {}, c5 = {};
+    QVariant list = {};               // 单价
     QVariant colour = "";        // 颜色
     QVariant size = "";          // 尺码
-    QVariant box;                // 辅助单位
-    QVariant perBox;             // 单位系数
+    QVariant box = {};                // 辅助单位
+    QVariant perBox = {};             // 单位系数
     QVariant batch = "";         // 批次
-    QVariant valid;              // 有效 (document: the header's; alone: -1)
-    QVariant time;               // 时间 (document: the header's)
-    QVariant purchaseNumber;     // 进货单号
+    QVariant valid = {};              // 有效 (document: the header's; alone: -1)
+    QVariant time = {};               // 时间 (document: the header's)
+    QVariant purchaseNumber = {};     // 进货单号
 
     Columns columns() const {
         return {{"日期", date},        {"单号", number},        {"商品编号", code},     {"品名", name},
@@ -590,14 +590,14 @@ inline qint64 stockTake(const Db& db, const StockTakeRow& h, QList<StockTakeLine
 // 调拨表.
 struct TransferRow {
     QVariant date = kDay;        // 日期
-    QVariant number;             // 单号
-    QVariant to;                 // 目标仓库
-    QVariant pieces;             // 件数
+    QVariant number = {};             // 单号
+    QVariant to = {};                 // 目标仓库
+    QVariant pieces = {};             // 件数
     QVariant clerk = kClerk;     // 操作员
     QVariant reason = "";        // 调拨原因
-    QVariant time;               // 时间 (the schema's now)
+    QVariant time = {};               // 时间 (the schema's now)
     QVariant handler = "";       // 经手人
-    QVariant from;               // 来源仓库
+    QVariant from = {};               // 来源仓库
     QVariant valid = yes;        // 有效
     QVariant note = "";          // 附加说明
 
@@ -610,37 +610,37 @@ struct TransferRow {
 
 // 调拨明细表. The stock moves by 调拨数.
 struct TransferLineRow {
-    QVariant number;             // 单号 (document: the header's)
-    QVariant from;               // 来源仓库 (document: the header's)
-    QVariant to;                 // 目标仓库 (document: the header's)
-    QVariant productId;          // 商品ID
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant from = {};               // 来源仓库 (document: the header's)
+    QVariant to = {};                 // 目标仓库 (document: the header's)
+    QVariant productId = {};          // 商品ID
     QVariant category = "";      // 商品类别
-    QVariant code;               // 商品编号
-    QVariant pinyin;             // 助记码
+    QVariant code = {};               // 商品编号
+    QVariant pinyin = {};             // 助记码
     QVariant name = "";          // 品名
     QVariant spec = "";          // 规格
     QVariant unit = "";          // 单位
     QVariant barcode = "";       // 条码
-    QVariant count;              // 数量
-    QVariant list;               // 单价
+    QVariant count = {};              // 数量
+    QVariant list = {};               // 单价
     QVariant qty = 0.0;          // 调拨数
-    QVariant purchaseNumber;     // 进货单号
-    QVariant supplierCode;       // 供应商编号
-    QVariant time;               // 时间 (the schema's now)
-    QVariant brand;              // 品牌
-    QVariant remark;             // 备注
-    QVariant date;               // 日期 (document: the header's; alone: 2026-03-01)
+    QVariant purchaseNumber = {};     // 进货单号
+    QVariant supplierCode = {};       // 供应商编号
+    QVariant time = {};               // 时间 (the schema's now)
+    QVariant brand = {};              // 品牌
+    QVariant remark = {};             // 备注
+    QVariant date = {};               // 日期 (document: the header's; alone: 2026-03-01)
     QVariant batch = "";         // 批次
-    QVariant kind;               // 调拨类别
-    QVariant box;                // 辅助单位
-    QVariant perBox;             // 单位系数
-    QVariant valid;              // 有效 (document: the header's; alone: -1)
+    QVariant kind = {};               // 调拨类别
+    QVariant box = {};                // 辅助单位
+    QVariant perBox = {};             // 单位系数
+    QVariant valid = {};              // 有效 (document: the header's; alone: -1)
     QVariant colour = "";        // 颜色
     QVariant size = "";          // 尺码
     QVariant cost = 0.0;         // 进价
-    QVariant wholesale;          // 批发价
-    QVariant member;             // 会员价
-    QVariant commission;         // 提成率
+    QVariant wholesale = {};          // 批发价
+    QVariant member = {};             // 会员价
+    QVariant commission = {};         // 提成率
 
     Columns columns() const {
         return {{"单号", number},       {"来源仓库", from},      {"目标仓库", to},       {"商品ID", productId},
@@ -675,13 +675,13 @@ inline qint64 transfer(const Db& db, const TransferRow& h, QList<TransferLineRow
 // 拆装记录表. Kind 拆开 (the lines leave the stock) or 生成 (they enter it).
 struct AssemblyRow {
     QVariant kind = "拆开";       // 拆装类别
-    QVariant number;             // 单号
+    QVariant number = {};             // 单号
     QVariant date = kDay;        // 日期
     QVariant note = "";          // 拆装说明
     QVariant clerk = kClerk;     // 操作员
-    QVariant time;               // 时间 (the schema's now)
-    QVariant uploaded;           // 上传
-    QVariant qty;                // 拆装数量
+    QVariant time = {};               // 时间 (the schema's now)
+    QVariant uploaded = {};           // 上传
+    QVariant qty = {};                // 拆装数量
     QVariant warehouse = "总店";  // 仓库
 
     Columns columns() const {
@@ -692,33 +692,33 @@ struct AssemblyRow {
 
 // 拆装记录明细表 (no 有效: every line counts).
 struct AssemblyLineRow {
-    QVariant kind;               // 拆装类别 (document: the header's)
-    QVariant number;             // 单号 (document: the header's)
-    QVariant date;               // 日期 (document: the header's; alone: 2026-03-01)
+    QVariant kind = {};               // 拆装类别 (document: the header's)
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant date = {};               // 日期 (document: the header's; alone: 2026-03-01)
     QVariant category = "";      // 商品类别
-    QVariant code;               // 商品编号
+    QVariant code = {};               // 商品编号
     QVariant name = "";          // 品名
     QVariant spec = "";          // 规格
     QVariant barcode = "";       // 条码
     QVariant unit = "";          // 单位
     QVariant qty = 0.0;          // 数量
     QVariant cost = 0.0;         // 进价
-    QVariant warehouse;          // 仓库 (document: the header's)
-    QVariant brand;              // 品牌
-    QVariant remark;             // 备注
-    QVariant pinyin;             // 助记码
-    QVariant stockId;            // 库存ID
-    QVariant time;               // 时间 (the schema's now)
-    QVariant list;               // 单价
-    QVariant uploaded;           // 上传
+    QVariant warehouse = {};          // 仓库 (document: the header's)
+    QVariant brand = {};              // 品牌
+    QVariant remark = {};             // 备注
+    QVariant pinyin = {};             // 助记码
+    QVariant stockId = {};            // 库存ID
+    QVariant time = {};               // 时间 (the schema's now)
+    QVariant list = {};               // 单价
+    QVariant uploaded = {};           // 上传
     QVariant batch = "";         // 批次
     QVariant colour = "";        // 颜色
     QVariant size = "";          // 尺码
-    QVariant madeCode;           // 成品编号
-    QVariant box;                // 辅助单位
-    QVariant perBox;             // 单位系数
-    QVariant stockQty;           // 库存数
-    QVariant target;             // 拆装目标
+    QVariant madeCode = {};           // 成品编号
+    QVariant box = {};                // 辅助单位
+    QVariant perBox = {};             // 单位系数
+    QVariant stockQty = {};           // 库存数
+    QVariant target = {};             // 拆装目标
 
     Columns columns() const {
         return {{"拆装类别", kind}, {"单号", number},     {"日期", date},      {"商品类别", category},
@@ -751,7 +751,7 @@ inline qint64 assembly(const Db& db, const AssemblyRow& h, QList<AssemblyLineRow
 
 // 临时收支表.
 struct VoucherRow {
-    QVariant number;             // 单号
+    QVariant number = {};             // 单号
     QVariant date = kDay;        // 日期
     QVariant kind = "";          // 收支类别
     QVariant account = "现金";    // 操作账户
@@ -763,7 +763,7 @@ struct VoucherRow {
     QVariant party = "";         // 收支单位
     QVariant clerk = kClerk;     // 操作员
     QVariant received = 0.0;     // 收入总额
-    QVariant uploaded;           // 上传
+    QVariant uploaded = {};           // 上传
     QVariant warehouse = "总店";  // 仓库
     QVariant handler = "";       // 经手人
 
@@ -777,17 +777,17 @@ struct VoucherRow {
 
 // 临时收支明细记录.
 struct VoucherLineRow {
-    QVariant number;             // 单号 (document: the header's)
+    QVariant number = {};             // 单号 (document: the header's)
     QVariant item = "";          // 费用名称
     QVariant received = 0.0;     // 收入金额
     QVariant spent = 0.0;        // 支出金额
     QVariant remark = "";        // 费用备注
-    QVariant day;                // 短日期 (document: the header's 日期; alone: 2026-03-01)
-    QVariant valid;              // 有效 (document: the header's; alone: -1)
-    QVariant uploaded;           // 上传
-    QVariant clerk;              // 录入员 (document: the header's 操作员; alone: 管理员)
-    QVariant account;            // 操作账户 (document: the header's)
-    QVariant time;               // 时间 (the schema's now)
+    QVariant day = {};                // 短日期 (document: the header's 日期; alone: 2026-03-01)
+    QVariant valid = {};              // 有效 (document: the header's; alone: -1)
+    QVariant uploaded = {};           // 上传
+    QVariant clerk = {};              // 录入员 (document: the header's 操作员; alone: 管理员)
+    QVariant account = {};            // 操作账户 (document: the header's)
+    QVariant time = {};               // 时间 (the schema's now)
 
     Columns columns() const {
         return {{"单号", number},   {"费用名称", item},  {"收入金额", received}, {"支出金额", spent},
@@ -828,91 +828,112 @@ inline void category(const Db& db, const QString& name, const QString& code = {}
               {{"类别名", name}, {"类别码", code}, {"级别", parent.isEmpty() ? 0 : 1}, {"母类别名", parent}});
 }
 
-// ---- Older positional forms ------------------------------------------------------------------
-// A 客户表 row; kind "客户", "会员", "批发", "供应商" ... Returns its ID.
+// ---- Older positional forms --------------------------------------------------------------------
+// Kept for the tests that call them; each stores exactly the columns it always stored (`only`),
+// through the row types above. New tests use the table builders.
+
+// The named columns of a row, in the given order; the others stay unwritten.
+inline Columns only(const Columns& all, std::initializer_list<const char*> names) {
+    Columns out;
+    for (const char* n : names)
+        for (const auto& c : all)
+            if (qstrcmp(c.first, n) == 0) {
+                out << c;
+                break;
+            }
+    return out;
+}
+
+// A 客户表 row; kind "客户", "会员", "批发", "供应商" ... More columns by name. Returns its ID.
 inline qint64 partner(const QString& code, const QString& name, const QString& kind = QStringLiteral("客户"),
                       double openingBalance = 0, double openingPoints = 0, const QVariantMap& more = {}) {
-    QVariantMap v = more;
-    v.insert(QStringLiteral("客户编号"), code);
-    v.insert(QStringLiteral("客户名称"), name);
-    v.insert(QStringLiteral("客户类型"), kind);
-    v.insert(QStringLiteral("期初余额"), openingBalance);
-    v.insert(QStringLiteral("期初积分"), openingPoints);
-    if (!v.contains(QStringLiteral("会员折扣"))) v.insert(QStringLiteral("会员折扣"), 1);
-    QStringList cols, marks;
-    Params p;
+    const PartnerRow row{.code = code, .name = name, .kind = kind, .openingPoints = openingPoints,
+                         .openingBalance = openingBalance};
+    const QStringList fixed{QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("客户类型"),
+                            QStringLiteral("期初余额"), QStringLiteral("期初积分")};
+    Columns c = only(row.columns(), {"客户编号", "客户名称", "客户类型", "期初余额", "期初积分"});
+    if (!more.contains(QStringLiteral("会员折扣"))) c << std::pair{"会员折扣", QVariant(1)};
+    // The extra names live as long as `more`: Columns keeps pointers to them.
+    QList<QByteArray> keys;
+    for (auto it = more.cbegin(); it != more.cend(); ++it) keys << it.key().toUtf8();
     int i = 0;
-    for (auto it = v.cbegin(); it != v.cend(); ++it, ++i) {
-        cols << it.key();
-        marks << QStringLiteral(":v%1").arg(i);
-        p.insert(QStringLiteral("v%1").arg(i), it.value());
+    for (auto it = more.cbegin(); it != more.cend(); ++it, ++i) {
+        if (fixed.contains(it.key())) continue;  // the arguments win
+        c << std::pair{keys[i].constData(), it.value().isValid() ? it.value() : QVariant(QString())};
     }
-    return Db::main().insert(
-        QStringLiteral("insert into 客户表(%1) values(%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))), p);
+    return insertRow(Db::main(), QStringLiteral("客户表"), c);
 }
 
 // A sales header (优惠金额 as given, valid) without lines.
 inline void saleHeader(const QString& number, const QString& code, const QString& name, double discount = 0,
                        const QString& date = QStringLiteral("2026-03-01")) {
-    Db::main().exec(QStringLiteral("insert into 销售记录表(单号,日期,客户编号,客户名称,优惠金额,运费,有效,已清款) "
-                                   "values(:n,:d,:c,:m,:x,0,-1,0)"),
-                    {{"n", number}, {"d", date}, {"c", code}, {"m", name}, {"x", discount}});
+    const SaleRow row{.number = number, .date = date, .customerCode = code, .customerName = name, .freight = 0.0,
+                      .discount = discount, .valid = yes, .settled = no};
+    insertRow(Db::main(), QStringLiteral("销售记录表"),
+              only(row.columns(), {"单号", "日期", "客户编号", "客户名称", "优惠金额", "运费", "有效", "已清款"}));
 }
 
 // A sales line; valid unless said otherwise.
 inline void saleLine(const QString& number, const QString& code, const QString& name, double price, double qty,
                      bool valid = true, bool special = false, const QString& product = QStringLiteral("P001"),
                      const QString& date = QStringLiteral("2026-03-01")) {
-    Db::main().exec(QStringLiteral("insert into 销售记录明细表(单号,商品编号,品名,客户编号,客户名,实价,数量,有效,特价,短日期) "
-                                   "values(:n,:p,:pn,:c,:m,:price,:q,:v,:s,:d)"),
-                    {{"n", number}, {"p", product}, {"pn", QStringLiteral("品") + product}, {"c", code}, {"m", name},
-                     {"price", price}, {"q", qty}, {"v", DbValue::flag(valid)}, {"s", DbValue::flag(special)},
-                     {"d", date}});
+    const SaleLineRow row{.number = number, .code = product, .name = QStringLiteral("品") + product, .qty = qty,
+                          .price = price, .valid = DbValue::flag(valid), .special = DbValue::flag(special),
+                          .customerCode = code, .customerName = name, .day = date};
+    insertRow(Db::main(), QStringLiteral("销售记录明细表"),
+              only(row.columns(), {"单号", "商品编号", "品名", "客户编号", "客户名", "实价", "数量", "有效", "特价", "短日期"}));
 }
 
 // A purchase header and a purchase line of a supplier.
 inline void purchaseHeader(const QString& number, const QString& code, const QString& name, double discount = 0) {
-    Db::main().exec(QStringLiteral("insert into 采购明细表(单号,日期,商号,商名,优惠金额,运费,有效) values(:n,'2026-03-01',:c,:m,:x,0,-1)"),
-                    {{"n", number}, {"c", code}, {"m", name}, {"x", discount}});
+    const PurchaseRow row{.number = number, .supplierCode = code, .supplierName = name, .freight = 0.0,
+                          .discount = discount};
+    insertRow(Db::main(), QStringLiteral("采购明细表"),
+              only(row.columns(), {"单号", "日期", "商号", "商名", "优惠金额", "运费", "有效"}));
 }
 inline void purchaseLine(const QString& number, const QString& code, const QString& name, double price, double qty,
                          bool valid = true) {
-    Db::main().exec(QStringLiteral("insert into 采购明细记录表(单号,商品编号,商号,商名,实价,数量,有效,短日期) "
-                                   "values(:n,'P001',:c,:m,:p,:q,:v,'2026-03-01')"),
-                    {{"n", number}, {"c", code}, {"m", name}, {"p", price}, {"q", qty}, {"v", DbValue::flag(valid)}});
+    const PurchaseLineRow row{.number = number, .code = "P001", .qty = qty, .price = price, .supplierCode = code,
+                              .supplierName = name, .day = kDay, .valid = DbValue::flag(valid)};
+    insertRow(Db::main(), QStringLiteral("采购明细记录表"),
+              only(row.columns(), {"单号", "商品编号", "商号", "商名", "实价", "数量", "有效", "短日期"}));
 }
 
 // A customer money ledger row (amount null: a reserved placeholder).
 inline void customerPayment(const QString& code, const QString& name, const QVariant& amount,
                             const QString& number = QStringLiteral("FK000001")) {
-    Db::main().exec(QStringLiteral("insert into 客户余额明细账(单号,付款金额,付款日期,付款方式,单位编号,单位名称) "
-                                   "values(:n,:a,'2026-03-02','现金',:c,:m)"),
-                    {{"n", number}, {"a", amount}, {"c", code}, {"m", name}});
+    const PaymentRow row{.number = number, .amount = amount, .date = "2026-03-02", .partnerCode = code, .partnerName = name};
+    insertRow(Db::main(), QStringLiteral("客户余额明细账"),
+              only(row.columns("销售单号"), {"单号", "付款金额", "付款日期", "付款方式", "单位编号", "单位名称"}));
 }
 inline void supplierPayment(const QString& code, const QString& name, const QVariant& amount) {
-    Db::main().exec(QStringLiteral("insert into 供应商余额明细账(单号,付款金额,付款日期,付款方式,单位编号,单位名称) "
-                                   "values('FK000001',:a,'2026-03-02','现金',:c,:m)"),
-                    {{"a", amount}, {"c", code}, {"m", name}});
+    const PaymentRow row{.number = "FK000001", .amount = amount, .date = "2026-03-02", .partnerCode = code,
+                         .partnerName = name};
+    insertRow(Db::main(), QStringLiteral("供应商余额明细账"),
+              only(row.columns("进货单号"), {"单号", "付款金额", "付款日期", "付款方式", "单位编号", "单位名称"}));
 }
 // A manual points row.
 inline void pointsRow(const QString& code, const QString& name, double points) {
-    Db::main().exec(QStringLiteral("insert into 积分明细账(操作积分,操作日期,客户编号,客户名称,备注) values(:p,'2026-03-02',:c,:m,'修改积分')"),
-                    {{"p", points}, {"c", code}, {"m", name}});
+    const PointsRow row{.points = points, .date = "2026-03-02", .partnerCode = code, .partnerName = name};
+    insertRow(Db::main(), QStringLiteral("积分明细账"),
+              only(row.columns(), {"操作积分", "操作日期", "客户编号", "客户名称", "备注"}));
 }
 
 // Builders that write through a given connection.
 
 inline void limitedProduct(const Db& db, const QString& code, const QString& name = QStringLiteral("商品"),
-                    const QVariant& lower = {}, const QVariant& upper = {}, const QString& category = QStringLiteral("类别")) {
-    db.exec(QStringLiteral("insert into 商品表(商品编号,品名,规格,单位,商品类别,库存下限,库存上限) values(:c,:n,'规格','个',:k,:lo,:up)"),
-            {{":c", code}, {":n", name}, {":k", category}, {":lo", lower}, {":up", upper}});
+                           const QVariant& lower = {}, const QVariant& upper = {},
+                           const QString& category = QStringLiteral("类别")) {
+    const ProductRow row{.code = code, .name = name, .spec = "规格", .unit = "个", .category = category, .upper = upper,
+                         .lower = lower};
+    insertRow(db, QStringLiteral("商品表"), only(row.columns(), {"商品编号", "品名", "规格", "单位", "商品类别", "库存下限", "库存上限"}));
 }
 
 // An opening quantity of one variant in a warehouse.
 inline void opening(const Db& db, const QString& code, const QString& warehouse, double qty,
                     const QString& colour = QString(), const QString& size = QString()) {
-    db.exec(QStringLiteral("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) values(:c,:co,:s,'','',:w,:q,0)"),
-            {{":c", code}, {":co", colour}, {":s", size}, {":w", warehouse}, {":q", qty}});
+    opening(db, OpeningRow{.code = code, .colour = colour, .size = size, .barcode = "", .batch = "",
+                           .warehouse = warehouse, .qty = qty, .cost = 0});
 }
 
 struct Line {
@@ -938,47 +959,59 @@ struct Doc {
 
 inline void purchaseDoc(const Db& db, const Doc& d) {
     const int valid = DbValue::flag(d.valid);
-    db.exec(QStringLiteral("insert into 采购明细表(单号,日期,时间,商号,商名,仓库,优惠金额,运费,有效,操作员) "
-                           "values(:n,:d,:t,:pc,:pn,:w,:dis,0,:v,:u)"),
-            {{":n", d.number}, {":d", d.date}, {":t", d.date + QStringLiteral(" 10:00:00")}, {":pc", d.partnerCode},
-             {":pn", d.partnerName}, {":w", d.warehouse}, {":dis", d.discount}, {":v", valid}, {":u", d.clerk}});
-    for (const Line& l : d.lines)
-        db.exec(QStringLiteral("insert into 采购明细记录表(单号,商品编号,品名,规格,单位,商品类别,品牌,数量,实价,单价,进价,仓库,商号,商名,"
-                               "有效,短日期,颜色,尺码,条码,批次,返点) "
-                               "values(:n,:c,'商品','规格','个','类别','品牌',:q,:p,:l,:p,:w,:pc,:pn,:v,:d,'','','','',0)"),
-                {{":n", d.number}, {":c", l.code}, {":q", l.qty}, {":p", l.price}, {":l", l.list},
-                 {":w", l.warehouse.isEmpty() ? d.warehouse : l.warehouse}, {":pc", d.partnerCode},
-                 {":pn", d.partnerName}, {":v", valid}, {":d", d.date}});
+    const PurchaseRow h{.number = d.number, .date = d.date, .time = d.date + QStringLiteral(" 10:00:00"), .clerk = d.clerk,
+                        .supplierCode = d.partnerCode, .supplierName = d.partnerName, .warehouse = d.warehouse,
+                        .freight = 0.0, .discount = d.discount, .valid = valid};
+    insertRow(db, QStringLiteral("采购明细表"),
+              only(h.columns(), {"单号", "日期", "时间", "商号", "商名", "仓库", "优惠金额", "运费", "有效", "操作员"}));
+    for (const Line& l : d.lines) {
+        const PurchaseLineRow r{.number = d.number, .code = l.code, .colour = "", .size = "", .batch = "", .barcode = "",
+                                .qty = l.qty, .cost = l.price, .price = l.price, .list = l.list, .category = "类别",
+                                .brand = "品牌", .name = "商品", .spec = "规格", .unit = "个", .rebate = 0.0,
+                                .warehouse = l.warehouse.isEmpty() ? d.warehouse : l.warehouse,
+                                .supplierCode = d.partnerCode, .supplierName = d.partnerName, .day = d.date, .valid = valid};
+        insertRow(db, QStringLiteral("采购明细记录表"),
+                  only(r.columns(), {"单号", "商品编号", "品名", "规格", "单位", "商品类别", "品牌", "数量", "实价", "单价", "进价",
+                                     "仓库", "商号", "商名", "有效", "短日期", "颜色", "尺码", "条码", "批次", "返点"}));
+    }
 }
 
 inline void saleDoc(const Db& db, const Doc& d) {
     const int valid = DbValue::flag(d.valid);
-    db.exec(QStringLiteral("insert into 销售记录表(单号,日期,时间,客户编号,客户名称,仓库,优惠金额,运费,有效,操作员) "
-                           "values(:n,:d,:t,:pc,:pn,:w,:dis,0,:v,:u)"),
-            {{":n", d.number}, {":d", d.date}, {":t", d.date + QStringLiteral(" 10:00:00")}, {":pc", d.partnerCode},
-             {":pn", d.partnerName}, {":w", d.warehouse}, {":dis", d.discount}, {":v", valid}, {":u", d.clerk}});
-    for (const Line& l : d.lines)
-        db.exec(QStringLiteral("insert into 销售记录明细表(单号,商品编号,品名,规格,单位,商品类别,品牌,数量,实价,单价,进价,发货仓库,"
-                               "客户编号,客户名,有效,短日期,时间,颜色,尺码,条码,批次,付款方式,录入员,销售员) "
-                               "values(:n,:c,'商品','规格','个','类别','品牌',:q,:p,:l,:k,:w,:pc,:pn,:v,:d,:t,'','','','',"
-                               ":pay,:u,:u)"),
-                {{":n", d.number}, {":c", l.code}, {":q", l.qty}, {":p", l.price}, {":l", l.list}, {":k", l.cost},
-                 {":w", l.warehouse.isEmpty() ? d.warehouse : l.warehouse}, {":pc", d.partnerCode},
-                 {":pn", d.partnerName}, {":v", valid}, {":d", d.date}, {":t", d.date + QStringLiteral(" 10:00:00")},
-                 {":pay", d.payment}, {":u", d.clerk}});
+    const QString time = d.date + QStringLiteral(" 10:00:00");
+    const SaleRow h{.number = d.number, .date = d.date, .time = time, .customerCode = d.partnerCode,
+                    .customerName = d.partnerName, .warehouse = d.warehouse, .freight = 0.0, .discount = d.discount,
+                    .valid = valid, .clerk = d.clerk};
+    insertRow(db, QStringLiteral("销售记录表"),
+              only(h.columns(), {"单号", "日期", "时间", "客户编号", "客户名称", "仓库", "优惠金额", "运费", "有效", "操作员"}));
+    for (const Line& l : d.lines) {
+        const SaleLineRow r{.number = d.number, .code = l.code, .name = "商品", .spec = "规格", .unit = "个", .barcode = "",
+                            .colour = "", .size = "", .batch = "", .category = "类别", .brand = "品牌", .qty = l.qty,
+                            .list = l.list, .price = l.price, .cost = l.cost,
+                            .warehouse = l.warehouse.isEmpty() ? d.warehouse : l.warehouse, .valid = valid,
+                            .customerCode = d.partnerCode, .customerName = d.partnerName, .salesman = d.clerk,
+                            .clerk = d.clerk, .day = d.date, .time = time, .account = d.payment};
+        insertRow(db, QStringLiteral("销售记录明细表"),
+                  only(r.columns(), {"单号", "商品编号", "品名", "规格", "单位", "商品类别", "品牌", "数量", "实价", "单价", "进价",
+                                     "发货仓库", "客户编号", "客户名", "有效", "短日期", "时间", "颜色", "尺码", "条码", "批次",
+                                     "付款方式", "录入员", "销售员"}));
+    }
 }
 
 inline void partner(const Db& db, const QString& code, const QString& name, const QString& kind = QStringLiteral("客户"),
                     double openingBalance = 0, const QVariant& birthday = {}) {
-    db.exec(QStringLiteral("insert into 客户表(客户编号,客户名称,客户类型,期初余额,客户生日) values(:c,:n,:k,:b,:bd)"),
-            {{":c", code}, {":n", name}, {":k", kind}, {":b", openingBalance}, {":bd", birthday}});
+    const PartnerRow row{.code = code, .name = name, .kind = kind,
+                         .birthday = birthday.isValid() ? birthday : QVariant(QString()),
+                         .openingBalance = openingBalance};
+    insertRow(db, QStringLiteral("客户表"), only(row.columns(), {"客户编号", "客户名称", "客户类型", "期初余额", "客户生日"}));
 }
 
 // A customer's payment row (positive: the customer paid).
 inline void customerPayment(const Db& db, const QString& code, const QString& name, double amount,
                             const QString& date = QStringLiteral("2026-03-01")) {
-    db.exec(QStringLiteral("insert into 客户余额明细账(单号,付款金额,付款日期,单位编号,单位名称) values('FK1',:a,:d,:c,:n)"),
-            {{":a", amount}, {":d", date}, {":c", code}, {":n", name}});
+    const PaymentRow row{.number = "FK1", .amount = amount, .date = date, .partnerCode = code, .partnerName = name};
+    insertRow(db, QStringLiteral("客户余额明细账"),
+              only(row.columns("销售单号"), {"单号", "付款金额", "付款日期", "单位编号", "单位名称"}));
 }
 
 // Catalogue builders.
@@ -986,18 +1019,19 @@ inline void customerPayment(const Db& db, const QString& code, const QString& na
 // A 商品表 row; returns its ID.
 inline qint64 product(const Db& db, const QString& code, const QString& name = QStringLiteral("可乐"),
                       const QString& category = QStringLiteral("饮料"), double cost = 2, double retail = 3) {
-    return db.insert(QStringLiteral("insert into 商品表(商品编号,品名,商品类别,进价,单价,批发价,会员价,默认折扣,特价,创建时间) "
-                                    "values(:c,:n,:k,:j,:d,:d,:d,1,0,'2026-01-01 08:00:00')"),
-                     {{"c", code}, {"n", name}, {"k", category}, {"j", cost}, {"d", retail}});
+    const ProductRow row{.code = code, .name = name, .cost = cost, .retail = retail, .category = category,
+                         .wholesale = retail, .member = retail};
+    return insertRow(db, QStringLiteral("商品表"),
+                     only(row.columns(), {"商品编号", "品名", "商品类别", "进价", "单价", "批发价", "会员价", "默认折扣", "特价",
+                                          "创建时间"}));
 }
 
-// A 颜色尺码表 row; returns its 编号.
+// A 颜色尺码表 row (no barcode given: the code); returns its 编号.
 inline qint64 variant(const Db& db, const QString& code, const QString& colour = {}, const QString& size = {},
                       const QString& barcode = {}, const QString& warehouse = QStringLiteral("总店"), double qty = 0) {
-    return db.insert(QStringLiteral("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
-                                    "values(:c,:y,:s,:t,'',:w,:q,0)"),
-                     {{"c", code}, {"y", colour}, {"s", size}, {"t", barcode.isNull() ? code : barcode}, {"w", warehouse},
-                      {"q", qty}});
+    return opening(db, OpeningRow{.code = code, .colour = colour, .size = size,
+                                  .barcode = barcode.isNull() ? code : barcode, .batch = "", .warehouse = warehouse,
+                                  .qty = qty, .cost = 0});
 }
 
 // One line of the product's variant in each of the five line tables (valid documents), carrying
@@ -1005,18 +1039,31 @@ inline qint64 variant(const Db& db, const QString& code, const QString& colour =
 inline void linesEverywhere(const Db& db, const QString& code, const QString& colour = {}, const QString& size = {},
                             const QString& barcode = {}, const QString& category = QStringLiteral("饮料"),
                             double cost = 2) {
-    const Params p{{"c", code}, {"y", colour}, {"s", size}, {"t", barcode.isNull() ? code : barcode}, {"k", category},
-                   {"j", cost}};
-    db.exec(QStringLiteral("insert into 采购明细记录表(单号,商品编号,品名,商品类别,颜色,尺码,条码,批次,进价,实价,单价,数量,有效,短日期) "
-                           "values('JH1',:c,'旧名',:k,:y,:s,:t,'',:j,:j,3,10,-1,'2026-03-01')"), p);
-    db.exec(QStringLiteral("insert into 销售记录明细表(单号,商品编号,品名,商品类别,颜色,尺码,条码,批次,进价,实价,数量,有效,短日期) "
-                           "values('XS1',:c,'旧名',:k,:y,:s,:t,'',:j,4,2,-1,'2026-03-02')"), p);
-    db.exec(QStringLiteral("insert into 盘点明细记录表(单号,商品编号,品名,商品类别,颜色,尺码,条码,批次,进价,数量差,有效) "
-                           "values('PD1',:c,'旧名',:k,:y,:s,:t,'',:j,1,-1)"), p);
-    db.exec(QStringLiteral("insert into 拆装记录明细表(单号,商品编号,品名,商品类别,颜色,尺码,条码,批次,进价,数量) "
-                           "values('CZ1',:c,'旧名',:k,:y,:s,:t,'',:j,1)"), p);
-    db.exec(QStringLiteral("insert into 调拨明细表(单号,商品编号,品名,商品类别,颜色,尺码,条码,批次,进价,调拨数,有效) "
-                           "values('DB1',:c,'旧名',:k,:y,:s,:t,'',:j,1,-1)"), p);
+    const QString t = barcode.isNull() ? code : barcode;
+    const PurchaseLineRow p{.number = "JH1", .code = code, .colour = colour, .size = size, .batch = "", .barcode = t,
+                            .qty = 10, .cost = cost, .price = cost, .list = 3, .category = category, .name = "旧名",
+                            .day = kDay, .valid = yes};
+    insertRow(db, QStringLiteral("采购明细记录表"),
+              only(p.columns(), {"单号", "商品编号", "品名", "商品类别", "颜色", "尺码", "条码", "批次", "进价", "实价", "单价",
+                                 "数量", "有效", "短日期"}));
+    const SaleLineRow s{.number = "XS1", .code = code, .name = "旧名", .barcode = t, .colour = colour, .size = size,
+                        .batch = "", .category = category, .qty = 2, .price = 4, .cost = cost, .valid = yes,
+                        .day = "2026-03-02"};
+    insertRow(db, QStringLiteral("销售记录明细表"),
+              only(s.columns(), {"单号", "商品编号", "品名", "商品类别", "颜色", "尺码", "条码", "批次", "进价", "实价", "数量",
+                                 "有效", "短日期"}));
+    const StockTakeLineRow k{.number = "PD1", .code = code, .name = "旧名", .difference = 1, .cost = cost,
+                             .category = category, .barcode = t, .colour = colour, .size = size, .batch = "", .valid = yes};
+    insertRow(db, QStringLiteral("盘点明细记录表"),
+              only(k.columns(), {"单号", "商品编号", "品名", "商品类别", "颜色", "尺码", "条码", "批次", "进价", "数量差", "有效"}));
+    const AssemblyLineRow a{.number = "CZ1", .category = category, .code = code, .name = "旧名", .barcode = t, .qty = 1,
+                            .cost = cost, .batch = "", .colour = colour, .size = size};
+    insertRow(db, QStringLiteral("拆装记录明细表"),
+              only(a.columns(), {"单号", "商品编号", "品名", "商品类别", "颜色", "尺码", "条码", "批次", "进价", "数量"}));
+    const TransferLineRow m{.number = "DB1", .category = category, .code = code, .name = "旧名", .barcode = t, .qty = 1,
+                            .batch = "", .valid = yes, .colour = colour, .size = size, .cost = cost};
+    insertRow(db, QStringLiteral("调拨明细表"),
+              only(m.columns(), {"单号", "商品编号", "品名", "商品类别", "颜色", "尺码", "条码", "批次", "进价", "调拨数", "有效"}));
 }
 
 inline const QStringList& lineTables() {
@@ -1025,7 +1072,6 @@ inline const QStringList& lineTables() {
     return t;
 }
 
-// Stock builders: every kind of movement line.
 // ---- Stock: products, variants with opening stock and the movement lines of every kind ----------
 // Each line valid unless asked otherwise; variant texts default to 红/L/690/" ".
 struct Variant {
@@ -1035,8 +1081,9 @@ struct Variant {
 
 inline void stockProduct(const Db& db, const QString& code, const QString& name = QStringLiteral("可乐"), double cost = 2,
                     double price = 3, const QString& category = QStringLiteral("饮料")) {
-    db.exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名,进价,单价,商品类别,单位,创建时间) VALUES(:c,:n,:j,:d,:k,'瓶','2026-01-01 08:00:00')"),
-            {{"c", code}, {"n", name}, {"j", cost}, {"d", price}, {"k", category}});
+    const ProductRow row{.code = code, .name = name, .unit = "瓶", .cost = cost, .retail = price, .category = category};
+    insertRow(db, QStringLiteral("商品表"),
+              only(row.columns(), {"商品编号", "品名", "进价", "单价", "商品类别", "单位", "创建时间"}));
 }
 
 inline void limits(const Db& db, const QString& code, const QVariant& lower, const QVariant& upper) {
@@ -1044,120 +1091,132 @@ inline void limits(const Db& db, const QString& code, const QVariant& lower, con
 }
 
 inline void opening(const Db& db, const QString& code, double qty, const QString& wh, double cost = 2, const Variant& v = {}) {
-    db.exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
-                           "VALUES(:c,:y,:s,:t,:b,:w,:q,:p)"),
-            {{"c", code}, {"y", v.yanse}, {"s", v.chima}, {"t", v.tiaoma}, {"b", v.pici}, {"w", wh}, {"q", qty}, {"p", cost}});
+    opening(db, OpeningRow{.code = code, .colour = v.yanse, .size = v.chima, .barcode = v.tiaoma, .batch = v.pici,
+                           .warehouse = wh, .qty = qty, .cost = cost});
 }
 
 inline void purchase(const Db& db, const QString& code, double qty, const QString& wh, double price = 2,
                      const QString& day = QStringLiteral("2026-03-01"), int valid = -1, const Variant& v = {},
                      const QString& number = QStringLiteral("JH001"), const QString& supplier = QStringLiteral("甲供应商")) {
-    db.exec(QStringLiteral("INSERT INTO 采购明细记录表(单号,商品编号,品名,颜色,尺码,条码,批次,数量,实价,进价,仓库,有效,时间,短日期,商名) "
-                           "VALUES(:n,:c,'可乐',:y,:s,:t,:b,:q,:p,:p,:w,:v,:d,:d,:g)"),
-            {{"n", number}, {"c", code}, {"y", v.yanse}, {"s", v.chima}, {"t", v.tiaoma}, {"b", v.pici}, {"q", qty},
-             {"p", price}, {"w", wh}, {"v", valid}, {"d", day}, {"g", supplier}});
+    const PurchaseLineRow row{.time = day, .number = number, .code = code, .colour = v.yanse, .size = v.chima,
+                              .batch = v.pici, .barcode = v.tiaoma, .qty = qty, .cost = price, .price = price,
+                              .name = "可乐", .warehouse = wh, .supplierName = supplier, .day = day, .valid = valid};
+    insertRow(db, QStringLiteral("采购明细记录表"),
+              only(row.columns(), {"单号", "商品编号", "品名", "颜色", "尺码", "条码", "批次", "数量", "实价", "进价", "仓库", "有效",
+                                   "时间", "短日期", "商名"}));
 }
 
 inline void sale(const Db& db, const QString& code, double qty, const QString& wh, double price = 3,
                  const QString& day = QStringLiteral("2026-03-02"), int valid = -1, const Variant& v = {},
                  const QString& number = QStringLiteral("XS001"), const QString& customer = QStringLiteral("张三"),
                  const QVariant& cost = 2.0) {
-    db.exec(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,品名,颜色,尺码,条码,批次,数量,实价,进价,发货仓库,有效,时间,短日期,客户名) "
-                           "VALUES(:n,:c,'可乐',:y,:s,:t,:b,:q,:p,:j,:w,:v,:d,:d,:k)"),
-            {{"n", number}, {"c", code}, {"y", v.yanse}, {"s", v.chima}, {"t", v.tiaoma}, {"b", v.pici}, {"q", qty},
-             {"p", price}, {"j", cost}, {"w", wh}, {"v", valid}, {"d", day}, {"k", customer}});
+    const SaleLineRow row{.number = number, .code = code, .name = "可乐", .barcode = v.tiaoma, .colour = v.yanse,
+                          .size = v.chima, .batch = v.pici, .qty = qty, .price = price,
+                          .cost = cost.isValid() ? cost : QVariant(QString()), .warehouse = wh, .valid = valid,
+                          .customerName = customer, .day = day, .time = day};
+    insertRow(db, QStringLiteral("销售记录明细表"),
+              only(row.columns(), {"单号", "商品编号", "品名", "颜色", "尺码", "条码", "批次", "数量", "实价", "进价", "发货仓库",
+                                   "有效", "时间", "短日期", "客户名"}));
 }
 
 inline void stockTake(const Db& db, const QString& code, double book, double counted, const QString& wh,
                       const QString& day = QStringLiteral("2026-03-03"), const Variant& v = {}) {
-    db.exec(QStringLiteral("INSERT INTO 盘点明细记录表(单号,商品编号,品名,颜色,尺码,条码,批次,帐面数,盘点数,数量差,进价,仓库,有效,时间,日期) "
-                           "VALUES('PD001',:c,'可乐',:y,:s,:t,:b,:k,:n,:d,2,:w,-1,:day,:day)"),
-            {{"c", code}, {"y", v.yanse}, {"s", v.chima}, {"t", v.tiaoma}, {"b", v.pici}, {"k", book}, {"n", counted},
-             {"d", counted - book}, {"w", wh}, {"day", day}});
+    const StockTakeLineRow row{.date = day, .number = "PD001", .code = code, .name = "可乐", .book = book,
+                               .counted = counted, .difference = counted - book, .cost = 2, .warehouse = wh,
+                               .barcode = v.tiaoma, .colour = v.yanse, .size = v.chima, .batch = v.pici, .valid = yes,
+                               .time = day};
+    insertRow(db, QStringLiteral("盘点明细记录表"),
+              only(row.columns(), {"单号", "商品编号", "品名", "颜色", "尺码", "条码", "批次", "帐面数", "盘点数", "数量差", "进价",
+                                   "仓库", "有效", "时间", "日期"}));
 }
 
 inline void transfer(const Db& db, const QString& code, double qty, const QString& from, const QString& to,
                      const QString& day = QStringLiteral("2026-03-04"), const Variant& v = {}) {
-    db.exec(QStringLiteral("INSERT INTO 调拨明细表(单号,商品编号,品名,颜色,尺码,条码,批次,调拨数,进价,来源仓库,目标仓库,有效,时间,日期) "
-                           "VALUES('DB001',:c,'可乐',:y,:s,:t,:b,:q,2,:f,:to,-1,:d,:d)"),
-            {{"c", code}, {"y", v.yanse}, {"s", v.chima}, {"t", v.tiaoma}, {"b", v.pici}, {"q", qty}, {"f", from},
-             {"to", to}, {"d", day}});
+    const TransferLineRow row{.number = "DB001", .from = from, .to = to, .code = code, .name = "可乐", .barcode = v.tiaoma,
+                              .qty = qty, .time = day, .date = day, .batch = v.pici, .valid = yes, .colour = v.yanse,
+                              .size = v.chima, .cost = 2};
+    insertRow(db, QStringLiteral("调拨明细表"),
+              only(row.columns(), {"单号", "商品编号", "品名", "颜色", "尺码", "条码", "批次", "调拨数", "进价", "来源仓库",
+                                   "目标仓库", "有效", "时间", "日期"}));
 }
 
 // kind: 拆开 or 生成.
 inline void assembly(const Db& db, const QString& code, const QString& kind, double qty, const QString& wh,
                      const QString& day = QStringLiteral("2026-03-05"), const Variant& v = {}) {
-    db.exec(QStringLiteral("INSERT INTO 拆装记录明细表(单号,拆装类别,商品编号,品名,颜色,尺码,条码,批次,数量,进价,仓库,时间,日期) "
-                           "VALUES('CZ001',:k,:c,'可乐',:y,:s,:t,:b,:q,2,:w,:d,:d)"),
-            {{"k", kind}, {"c", code}, {"y", v.yanse}, {"s", v.chima}, {"t", v.tiaoma}, {"b", v.pici}, {"q", qty},
-             {"w", wh}, {"d", day}});
+    const AssemblyLineRow row{.kind = kind, .number = "CZ001", .date = day, .code = code, .name = "可乐",
+                              .barcode = v.tiaoma, .qty = qty, .cost = 2, .warehouse = wh, .time = day, .batch = v.pici,
+                              .colour = v.yanse, .size = v.chima};
+    insertRow(db, QStringLiteral("拆装记录明细表"),
+              only(row.columns(), {"单号", "拆装类别", "商品编号", "品名", "颜色", "尺码", "条码", "批次", "数量", "进价", "仓库",
+                                   "时间", "日期"}));
 }
 
 // Sales builders.
 // A 商品表 row for the sales and stock tests: code, name, the four prices; more columns by name.
 inline void catalogueProduct(const QString& code, const QString& name, double retail, double cost,
                              double wholesale = 0, double member = 0, const QVariantMap& more = {}) {
-    QVariantMap v = more;
-    v.insert(QStringLiteral("商品编号"), code);
-    v.insert(QStringLiteral("品名"), name);
-    v.insert(QStringLiteral("单价"), retail);
-    v.insert(QStringLiteral("进价"), cost);
-    v.insert(QStringLiteral("批发价"), wholesale == 0 ? retail : wholesale);
-    v.insert(QStringLiteral("会员价"), member == 0 ? retail : member);
-    if (!v.contains(QStringLiteral("默认折扣"))) v.insert(QStringLiteral("默认折扣"), 1);
-    if (!v.contains(QStringLiteral("特价"))) v.insert(QStringLiteral("特价"), 0);
-    QStringList cols, marks;
-    Params p;
+    const ProductRow row{.code = code, .name = name, .cost = cost, .retail = retail,
+                         .wholesale = wholesale == 0 ? retail : wholesale, .member = member == 0 ? retail : member};
+    const QStringList fixed{QStringLiteral("商品编号"), QStringLiteral("品名"), QStringLiteral("单价"), QStringLiteral("进价"),
+                            QStringLiteral("批发价"), QStringLiteral("会员价")};
+    Columns c = only(row.columns(), {"商品编号", "品名", "单价", "进价", "批发价", "会员价", "默认折扣", "特价"});
+    QList<QByteArray> keys;
+    for (auto it = more.cbegin(); it != more.cend(); ++it) keys << it.key().toUtf8();
     int i = 0;
-    for (auto it = v.cbegin(); it != v.cend(); ++it, ++i) {
-        cols << it.key();
-        marks << QStringLiteral(":v%1").arg(i);
-        p.insert(QStringLiteral("v%1").arg(i), it.value());
+    for (auto it = more.cbegin(); it != more.cend(); ++it, ++i) {
+        if (fixed.contains(it.key())) continue;  // the arguments win
+        bool replaced = false;
+        for (auto& [n, v] : c)
+            if (QString::fromUtf8(n) == it.key()) v = it.value(), replaced = true;
+        if (!replaced) c << std::pair{keys[i].constData(), it.value().isValid() ? it.value() : QVariant(QString())};
     }
-    Db::main().exec(
-        QStringLiteral("insert into 商品表(%1) values(%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))), p);
+    insertRow(Db::main(), QStringLiteral("商品表"), c);
 }
 
 // A 颜色尺码表 row: the variant with its opening quantity in a warehouse (blank keys are " ").
 inline void openingStock(const QString& code, const QString& warehouse, double qty, const QString& barcode = QStringLiteral(" "),
                          const QString& colour = QStringLiteral(" "), const QString& size = QStringLiteral(" "),
                          double cost = 0) {
-    Db::main().exec(QStringLiteral("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
-                                   "values(:p,:c,:s,:b,' ',:w,:q,:k)"),
-                    {{"p", code}, {"c", colour}, {"s", size}, {"b", barcode}, {"w", warehouse}, {"q", qty}, {"k", cost}});
+    opening(Db::main(), OpeningRow{.code = code, .colour = colour, .size = size, .barcode = barcode, .batch = " ",
+                                   .warehouse = warehouse, .qty = qty, .cost = cost});
 }
 
-// Movement lines of one variant (blank keys) in a warehouse, as the documents write them.
+// Movement lines of one variant (blank keys " ") in a warehouse.
 inline void purchaseStockLine(const QString& code, const QString& warehouse, double qty, double price = 0,
                               const QString& barcode = QStringLiteral(" ")) {
-    Db::main().exec(QStringLiteral("insert into 采购明细记录表(单号,商品编号,颜色,尺码,条码,批次,仓库,数量,实价,有效,短日期) "
-                                   "values('JH1',:p,' ',' ',:b,' ',:w,:q,:k,-1,'2026-03-01')"),
-                    {{"p", code}, {"b", barcode}, {"w", warehouse}, {"q", qty}, {"k", price}});
+    const PurchaseLineRow row{.number = "JH1", .code = code, .colour = " ", .size = " ", .batch = " ", .barcode = barcode,
+                              .qty = qty, .price = price, .warehouse = warehouse, .day = kDay, .valid = yes};
+    insertRow(Db::main(), QStringLiteral("采购明细记录表"),
+              only(row.columns(), {"单号", "商品编号", "颜色", "尺码", "条码", "批次", "仓库", "数量", "实价", "有效", "短日期"}));
 }
 inline void salesStockLine(const QString& code, const QString& warehouse, double qty, bool valid = true,
                            const QString& barcode = QStringLiteral(" ")) {
-    Db::main().exec(QStringLiteral("insert into 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,发货仓库,数量,实价,有效,短日期) "
-                                   "values('XS1',:p,' ',' ',:b,' ',:w,:q,1,:v,'2026-03-01')"),
-                    {{"p", code}, {"b", barcode}, {"w", warehouse}, {"q", qty}, {"v", DbValue::flag(valid)}});
+    const SaleLineRow row{.number = "XS1", .code = code, .barcode = barcode, .colour = " ", .size = " ", .batch = " ",
+                          .qty = qty, .price = 1, .warehouse = warehouse, .valid = DbValue::flag(valid), .day = kDay};
+    insertRow(Db::main(), QStringLiteral("销售记录明细表"),
+              only(row.columns(), {"单号", "商品编号", "颜色", "尺码", "条码", "批次", "发货仓库", "数量", "实价", "有效", "短日期"}));
 }
 inline void stockTakeLine(const QString& code, const QString& warehouse, double difference,
                           const QString& barcode = QStringLiteral(" ")) {
-    Db::main().exec(QStringLiteral("insert into 盘点明细记录表(单号,商品编号,颜色,尺码,条码,批次,仓库,数量差,有效,日期) "
-                                   "values('PD1',:p,' ',' ',:b,' ',:w,:q,-1,'2026-03-01')"),
-                    {{"p", code}, {"b", barcode}, {"w", warehouse}, {"q", difference}});
+    const StockTakeLineRow row{.date = kDay, .number = "PD1", .code = code, .difference = difference, .warehouse = warehouse,
+                               .barcode = barcode, .colour = " ", .size = " ", .batch = " ", .valid = yes};
+    insertRow(Db::main(), QStringLiteral("盘点明细记录表"),
+              only(row.columns(), {"单号", "商品编号", "颜色", "尺码", "条码", "批次", "仓库", "数量差", "有效", "日期"}));
 }
 inline void transferLine(const QString& code, const QString& from, const QString& to, double qty,
                          const QString& barcode = QStringLiteral(" ")) {
-    Db::main().exec(QStringLiteral("insert into 调拨明细表(单号,商品编号,颜色,尺码,条码,批次,来源仓库,目标仓库,调拨数,有效,日期) "
-                                   "values('DB1',:p,' ',' ',:b,' ',:f,:t,:q,-1,'2026-03-01')"),
-                    {{"p", code}, {"b", barcode}, {"f", from}, {"t", to}, {"q", qty}});
+    const TransferLineRow row{.number = "DB1", .from = from, .to = to, .code = code, .barcode = barcode, .qty = qty,
+                              .date = kDay, .batch = " ", .valid = yes, .colour = " ", .size = " "};
+    insertRow(Db::main(), QStringLiteral("调拨明细表"),
+              only(row.columns(), {"单号", "商品编号", "颜色", "尺码", "条码", "批次", "来源仓库", "目标仓库", "调拨数", "有效", "日期"}));
 }
 // kind "拆开" (leaves the stock) or "生成" (enters it).
 inline void assemblyLine(const QString& code, const QString& warehouse, const QString& kind, double qty,
                          const QString& barcode = QStringLiteral(" ")) {
-    Db::main().exec(QStringLiteral("insert into 拆装记录明细表(单号,商品编号,颜色,尺码,条码,批次,仓库,拆装类别,数量,日期) "
-                                   "values('CZ1',:p,' ',' ',:b,' ',:w,:k,:q,'2026-03-01')"),
-                    {{"p", code}, {"b", barcode}, {"w", warehouse}, {"k", kind}, {"q", qty}});
+    const AssemblyLineRow row{.kind = kind, .number = "CZ1", .date = kDay, .code = code, .barcode = barcode, .qty = qty,
+                              .warehouse = warehouse, .batch = " ", .colour = " ", .size = " "};
+    insertRow(Db::main(), QStringLiteral("拆装记录明细表"),
+              only(row.columns(), {"单号", "商品编号", "颜色", "尺码", "条码", "批次", "仓库", "拆装类别", "数量", "日期"}));
 }
 
 // Purchasing builders.
@@ -1165,14 +1224,14 @@ inline void assemblyLine(const QString& code, const QString& warehouse, const QS
 inline void productWithVariants(const QString& code, const QString& name, double cost, double retail,
                                 const QList<QStringList>& variants = {},
                                 const QString& warehouse = QStringLiteral("总仓"), const QString& category = {}) {
-    Db::main().exec(QStringLiteral("insert into 商品表(商品编号,品名,规格,单位,进价,单价,批发价,会员价,商品类别,助记码,默认折扣) "
-                                   "values(:c,:n,'500ml','瓶',:j,:d,:d,:d,:lb,'',1)"),
-                    {{"c", code}, {"n", name}, {"j", cost}, {"d", retail}, {"lb", category}});
+    const ProductRow row{.code = code, .name = name, .spec = "500ml", .unit = "瓶", .cost = cost, .retail = retail,
+                         .category = category, .pinyin = "", .wholesale = retail, .member = retail, .discount = 1};
+    insertRow(Db::main(), QStringLiteral("商品表"),
+              only(row.columns(), {"商品编号", "品名", "规格", "单位", "进价", "单价", "批发价", "会员价", "商品类别", "助记码",
+                                   "默认折扣"}));
     for (const QStringList& v : variants)
-        Db::main().exec(QStringLiteral("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
-                                       "values(:c,:y,:m,:b,:p,:w,0,:j)"),
-                        {{"c", code}, {"y", v.value(0)}, {"m", v.value(1)}, {"b", v.value(2)}, {"p", v.value(3)},
-                         {"w", warehouse}, {"j", cost}});
+        opening(Db::main(), OpeningRow{.code = code, .colour = v.value(0), .size = v.value(1), .barcode = v.value(2),
+                                       .batch = v.value(3), .warehouse = warehouse, .qty = 0, .cost = cost});
 }
 
 }  // namespace Shop
