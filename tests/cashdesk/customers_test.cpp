@@ -108,9 +108,8 @@ TEST_F(CustomersTest, EnterInTheCustomerBoxSearchesAndChoosingFillsThePanel) {
 
 TEST_F(CustomersTest, PointsCountEachDocumentsDiscountOnce) {
     // One sale of 300 with a discount of 20, its lines in two remark groups.
-    db().exec("insert into 销售记录表(单号,客户编号,客户名称,优惠金额,有效) values('XS1','001','张三',20,-1)");
-    db().exec("insert into 销售记录明细表(单号,客户编号,客户名,实价,数量,有效,特价,备注,短日期) values"
-              "('XS1','001','张三',100,2,-1,0,'a','2026-12-01'),('XS1','001','张三',100,1,-1,0,'b','2026-12-01')");
+    Shop::sale(db(), {.number = "XS1", .date = "2026-12-01", .customerCode = "001", .customerName = "张三", .discount = 20},
+               {{.code = "P1", .remark = "a", .qty = 2, .price = 100}, {.code = "P1", .remark = "b", .qty = 1, .price = 100}});
     const CashCustomers::Standing s = CashCustomers::standing(db(), "001", 0.5);
     EXPECT_DOUBLE_EQ(s.points, 140);  // (300 - 20) × 0.5
     EXPECT_DOUBLE_EQ(s.balance, -280);
