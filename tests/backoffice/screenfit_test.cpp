@@ -55,7 +55,7 @@ protected:
         BackofficeTest::SetUp();
         Commands::setShell({[](const QString&) { return true; }, [](const QString&, const QStringList&) { return true; },
                             [](const QString&) { return QString(); }});
-        db().exec("insert into 仓库表(仓库) values('总店')");
+        Shop::warehouse(db(), "总店");
         db().exec("update 员工资料表 set 部门='总店' where ID=1");
         Shop::category(db(), "饮料", "A");
         Shop::product(db(), "A001", "农夫山泉天然饮用水550毫升整箱装");

@@ -10,6 +10,7 @@
 #include "core/backoffice_fixture.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "shop.h"
 
 namespace {
 
@@ -17,11 +18,9 @@ class WiringTest : public BackofficeTest {
 protected:
     void SetUp() override {
         BackofficeTest::SetUp();
-        db().exec("insert into 仓库表(仓库) values('总店')");
-        db().exec("insert into 商品表(商品编号,品名,规格,单位,进价,单价,库存下限,默认折扣) "
-                  "values('P1','可乐','500ml','瓶',2,3,10,1)");
-        db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
-                  "values('P1','','','6901','','总店',1,2)");
+        Shop::warehouse(db(), "总店");
+        Shop::product(db(), {.code = "P1", .name = "可乐", .spec = "500ml", .unit = "瓶", .cost = 2, .retail = 3, .lower = 10},
+                      {{.barcode = "6901", .warehouse = "总店", .qty = 1, .cost = 2}});
         ASSERT_TRUE(loginAs("管理员", "594"));
         msg->clear();
     }

@@ -17,13 +17,14 @@
 #include "fixture.h"
 #include "platform/gbk.h"
 #include "platform/windowlife.h"
+#include "shop.h"
 
 class CashTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
         writeDataIni({{47, QStringLiteral("现金")}});
-        db().exec("insert into 仓库表(仓库) values('总店')");
+        Shop::warehouse(db(), "总店");
         db().exec("insert into 现金银行表(帐号名称) values('现金')");
         addCashier(QStringLiteral("小王"), QStringLiteral("123"), QStringLiteral("02"));
     }

@@ -6,6 +6,7 @@
 #include "cashdesk/cart.h"
 #include "cashdesk/checkout.h"
 #include "cashdesk/showprice.h"
+#include "shop.h"
 #include <QComboBox>
 
 using Cash::CheckoutForm;
@@ -103,9 +104,10 @@ class CommitTest : public CashTest {
 protected:
     void SetUp() override {
         CashTest::SetUp();
-        db().exec("insert into 商品表(商品编号,品名,单价,批发价,会员价,进价,单位,默认折扣,特价) "
-                  "values('1001','苹果',9,7,8,6,'个',1,0)");
-        db().exec("insert into 颜色尺码表(商品编号,条码,期初仓库,期初数量) values('1001','6901001','总店',10)");
+        // Its variant as an older file holds it: blank parts null.
+        Shop::product(db(), {.code = "1001", .name = "苹果", .unit = "个", .cost = 6, .retail = 9, .wholesale = 7, .member = 8},
+                      {{.colour = {}, .size = {}, .barcode = "6901001", .batch = {}, .warehouse = "总店", .qty = 10,
+                        .cost = {}}});
         ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
         CheckoutForm().RzButtonEdit2->setText(QStringLiteral("6901001"));
         CheckoutForm().SpeedButton2Click();

@@ -11,6 +11,7 @@
 #include "cashdesk/selectkehu.h"
 #include "cashdesk/showprice.h"
 #include "platform/clock.h"
+#include "shop.h"
 
 namespace {
 
@@ -26,10 +27,8 @@ protected:
     }
     void customer(const char* code, const char* name, const char* type, const char* phone, const char* price,
                   double discount, double opening, const char* password) {
-        db().exec("insert into 客户表(客户编号,客户名称,客户类型,联系方式,价格类型,会员折扣,期初余额,客户密码) "
-                  "values(:c,:n,:t,:p,:pt,:d,:o,:pw)",
-                  {{"c", code}, {"n", name}, {"t", type}, {"p", phone}, {"pt", price}, {"d", discount},
-                   {"o", opening}, {"pw", password}});
+        Shop::partner(db(), {.code = code, .name = name, .kind = type, .priceType = price, .phone = phone,
+                             .discount = discount, .password = password, .openingBalance = opening});
     }
     static QStringList codes(const QList<Row>& rows) {
         QStringList l;
@@ -109,9 +108,8 @@ TEST_F(CustomersTest, EnterInTheCustomerBoxSearchesAndChoosingFillsThePanel) {
 
 TEST_F(CustomersTest, PointsCountEachDocumentsDiscountOnce) {
     // One sale of 300 with a discount of 20, its lines in two remark groups.
-    db().exec("insert into 销售记录表(单号,客户编号,客户名称,优惠金额,有效) values('XS1','001','张三',20,-1)");
-    db().exec("insert into 销售记录明细表(单号,客户编号,客户名,实价,数量,有效,特价,备注,短日期) values"
-              "('XS1','001','张三',100,2,-1,0,'a','2026-12-01'),('XS1','001','张三',100,1,-1,0,'b','2026-12-01')");
+    Shop::sale(db(), {.number = "XS1", .date = "2026-12-01", .customerCode = "001", .customerName = "张三", .discount = 20},
+               {{.code = "P1", .remark = "a", .qty = 2, .price = 100}, {.code = "P1", .remark = "b", .qty = 1, .price = 100}});
     const CashCustomers::Standing s = CashCustomers::standing(db(), "001", 0.5);
     EXPECT_DOUBLE_EQ(s.points, 140);  // (300 - 20) × 0.5
     EXPECT_DOUBLE_EQ(s.balance, -280);

@@ -9,6 +9,7 @@
 #include "cashdesk/cart.h"
 #include "cashdesk/selectpro.h"
 #include "platform/ui/grid.h"
+#include "shop.h"
 
 using Cash::CheckoutForm;
 
@@ -28,16 +29,13 @@ protected:
         variant("2001", "", "", "", "", 1);
     }
     void product(const char* code, const char* name, double price, double cost) {
-        db().exec("insert into 商品表(商品编号,品名,单价,批发价,会员价,进价,单位,默认折扣,特价) "
-                  "values(:c,:n,:p,:p*0.8,:p*0.9,:j,'个',1,0)",
-                  {{"c", QString::fromUtf8(code)}, {"n", QString::fromUtf8(name)}, {"p", price}, {"j", cost}});
+        Shop::product(db(), {.code = code, .name = name, .unit = "个", .cost = cost, .retail = price,
+                             .wholesale = price * 0.8, .member = price * 0.9});
     }
     void variant(const char* code, const char* colour, const char* size, const char* barcode, const char* batch,
                  double qty) {
-        db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
-                  "values(:c,:co,:s,:b,:ba,'总店',:q,0)",
-                  {{"c", QString::fromUtf8(code)}, {"co", QString::fromUtf8(colour)}, {"s", QString::fromUtf8(size)},
-                   {"b", QString::fromUtf8(barcode)}, {"ba", QString::fromUtf8(batch)}, {"q", qty}});
+        Shop::opening(db(), {.code = code, .colour = colour, .size = size, .barcode = barcode, .batch = batch,
+                             .warehouse = "总店", .qty = qty});
     }
     void scan(const QString& text) {
         CheckoutForm().RzButtonEdit2->setText(text);

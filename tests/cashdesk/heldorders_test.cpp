@@ -12,6 +12,7 @@
 #include "cashdesk/showprice.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "shop.h"
 
 using Cash::CheckoutForm;
 
@@ -55,11 +56,9 @@ protected:
         CheckoutForm().state().OptPosNoPrinting = true;
     }
     void product(const char* code, const char* name, const char* barcode, double price, double cost) {
-        db().exec("insert into 商品表(商品编号,品名,单价,批发价,会员价,进价,单位,默认折扣,特价) "
-                  "values(:c,:n,:p,:p,:p,:k,'个',1,0)",
-                  {{"c", code}, {"n", name}, {"p", price}, {"k", cost}});
-        db().exec("insert into 颜色尺码表(商品编号,条码,期初仓库,期初数量) values(:c,:b,'总店',10)",
-                  {{"c", code}, {"b", barcode}});
+        Shop::product(db(), {.code = code, .name = name, .unit = "个", .cost = cost, .retail = price, .wholesale = price,
+                             .member = price},
+                      {{.colour = {}, .size = {}, .barcode = barcode, .batch = {}, .warehouse = "总店", .qty = 10, .cost = {}}});
     }
     void scan(const char* barcode) {
         CheckoutForm().RzButtonEdit2->setText(barcode);

@@ -15,6 +15,7 @@
 #include "cashdesk/showprice.h"
 #include "cashdesk/tableboard.h"
 #include "platform/ui/grid.h"
+#include "shop.h"
 
 using Cash::CheckoutForm;
 
@@ -24,9 +25,10 @@ class KeysTest : public CashTest {
 protected:
     void SetUp() override {
         CashTest::SetUp();
-        db().exec("insert into 商品表(商品编号,品名,单价,批发价,会员价,进价,单位,默认折扣,特价) "
-                  "values('1001','苹果',9,7,8,6,'个',1,0)");
-        db().exec("insert into 颜色尺码表(商品编号,条码,期初仓库,期初数量) values('1001','6901001','总店',10)");
+        // Its variant as an older file holds it: blank parts null.
+        Shop::product(db(), {.code = "1001", .name = "苹果", .unit = "个", .cost = 6, .retail = 9, .wholesale = 7, .member = 8},
+                      {{.colour = {}, .size = {}, .barcode = "6901001", .batch = {}, .warehouse = "总店", .qty = 10,
+                        .cost = {}}});
     }
     void start(const QString& rights = QString(100, QLatin1Char('1'))) {
         db().exec("update 员工资料表 set 权限=:r where 姓名='小王'", {{"r", rights}});

@@ -18,6 +18,7 @@
 #include "common/docnumber.h"
 #include "common/documents/sales.h"
 #include "fixture.h"
+#include "shop.h"
 
 namespace {
 
@@ -118,8 +119,8 @@ TEST_F(KillStressTest, EveryStartAfterAKillOpensAndKeepsEveryAcknowledgedSale) {
     if (rounds <= 0) GTEST_SKIP() << "set KILL_STRESS_ROUNDS (scripts/kill-stress)";
     const QString file = folder->file(QStringLiteral("data/data.mdb"));
     for (int i = 0; i < 3; ++i)
-        db().exec(QStringLiteral("insert into 商品表(商品编号,品名,单价,进价) values(:c,'货',10,1)"), {{"c", QStringLiteral("K%1").arg(i)}});
-    db().exec(QStringLiteral("insert into 客户表(客户编号,客户名称,客户类型) values('C1','张三','客户')"));
+        Shop::product(db(), {.code = QStringLiteral("K%1").arg(i), .name = "货", .cost = 1, .retail = 10});
+    Shop::partner(db(), {.code = "C1", .name = "张三"});
     Db::main().close();  // the programs are the only ones on the file
 
     const quint32 seed = qEnvironmentVariableIsSet("KILL_STRESS_SEED") ? quint32(qEnvironmentVariableIntValue("KILL_STRESS_SEED"))

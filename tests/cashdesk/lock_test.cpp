@@ -6,6 +6,7 @@
 #include "cash_fixture.h"
 #include "cashdesk/jiesuo.h"
 #include "cashdesk/selectpro.h"
+#include "shop.h"
 
 using Cash::CheckoutForm;
 using Cash::JiesuoForm;
@@ -16,9 +17,10 @@ class LockTest : public CashTest {
 protected:
     void SetUp() override {
         CashTest::SetUp();
-        db().exec("insert into 商品表(商品编号,品名,单价,批发价,会员价,进价,单位,默认折扣,特价) "
-                  "values('1001','苹果',9,7,8,6,'个',1,0)");
-        db().exec("insert into 颜色尺码表(商品编号,条码,期初仓库,期初数量) values('1001','6901001','总店',10)");
+        // Its variant as an older file holds it: blank parts null.
+        Shop::product(db(), {.code = "1001", .name = "苹果", .unit = "个", .cost = 6, .retail = 9, .wholesale = 7, .member = 8},
+                      {{.colour = {}, .size = {}, .barcode = "6901001", .batch = {}, .warehouse = "总店", .qty = 10,
+                        .cost = {}}});
     }
     Cash::Tform1& start(const QString& name = QStringLiteral("小王"), const QString& password = QStringLiteral("123")) {
         EXPECT_TRUE(login(name, password));

@@ -2,6 +2,7 @@
 
 #include "cash_fixture.h"
 #include "platform/clock.h"
+#include "shop.h"
 
 using Cash::CheckoutForm;
 
@@ -48,14 +49,14 @@ TEST_F(CashTest, ALongCounterKeepsAllItsDigits) {
 // The clock's tick folds the stock changes the sales left pending, every thirtieth second.
 TEST_F(CashTest, TheClockFoldsPendingStockChangesNowAndThen) {
     ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
-    db().exec("insert into 商品表(商品编号,品名) values('K1','可乐')");
-    db().exec("insert into 销售记录明细表(商品编号,数量,发货仓库,有效) values('K1',2,'总店',-1)");
+    Shop::product(db(), {.code = "K1", .name = "可乐"});
+    Shop::saleLine(db(), {.code = "K1", .qty = 2, .warehouse = "总店"});
     int ticks = 0;
     while (ticks < 30 && db().exists("select 1 from 当前库存变动")) CheckoutForm().Timer2Timer(), ++ticks;
     EXPECT_FALSE(db().exists("select 1 from 当前库存变动"));
     EXPECT_DOUBLE_EQ(db().scalar("select 销售数量 from 当前库存表 where 商品编号='K1'").toDouble(), 2);
     // The next sale waits for the thirtieth tick after that fold.
-    db().exec("insert into 销售记录明细表(商品编号,数量,发货仓库,有效) values('K1',1,'总店',-1)");
+    Shop::saleLine(db(), {.code = "K1", .qty = 1, .warehouse = "总店"});
     for (int i = 0; i < 29; ++i) CheckoutForm().Timer2Timer();
     EXPECT_TRUE(db().exists("select 1 from 当前库存变动"));
     CheckoutForm().Timer2Timer();

@@ -9,6 +9,7 @@
 #include "cashdesk/cart.h"
 #include "cashdesk/checkout.h"
 #include "cashdesk/showprice.h"
+#include "shop.h"
 
 using Cash::CheckoutForm;
 
@@ -24,11 +25,9 @@ protected:
     }
     void product(const char* code, const char* name, const char* barcode, double retail, double wholesale,
                  double member, double cost) {
-        db().exec("insert into 商品表(商品编号,品名,单价,批发价,会员价,进价,单位,默认折扣,特价) "
-                  "values(:c,:n,:r,:w,:m,:k,'个',1,0)",
-                  {{"c", code}, {"n", name}, {"r", retail}, {"w", wholesale}, {"m", member}, {"k", cost}});
-        db().exec("insert into 颜色尺码表(商品编号,条码,期初仓库,期初数量) values(:c,:b,'总店',100)",
-                  {{"c", code}, {"b", barcode}});
+        Shop::product(db(), {.code = code, .name = name, .unit = "个", .cost = cost, .retail = retail, .wholesale = wholesale,
+                             .member = member},
+                      {{.colour = {}, .size = {}, .barcode = barcode, .batch = {}, .warehouse = "总店", .qty = 100, .cost = {}}});
     }
     void start(bool roundTotal = false) {
         QString options(50, QLatin1Char('0'));

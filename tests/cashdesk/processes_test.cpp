@@ -13,6 +13,7 @@
 #include "common/docnumber.h"
 #include "common/documents/sales.h"
 #include "fixture.h"
+#include "shop.h"
 
 namespace {
 
@@ -119,8 +120,8 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         for (const QString& c : kCodes)
-            db().exec(QStringLiteral("insert into 商品表(商品编号,品名,单价,进价) values(:c,'货',10,1)"), {{"c", c}});
-        db().exec(QStringLiteral("insert into 客户表(客户编号,客户名称,客户类型) values('C1','张三','客户')"));
+            Shop::product(db(), {.code = c, .name = "货", .cost = 1, .retail = 10});
+        Shop::partner(db(), {.code = "C1", .name = "张三"});
     }
     std::unique_ptr<QProcess> start(const QString& role, int seconds, quint32 seed) {
         auto p = std::make_unique<QProcess>();

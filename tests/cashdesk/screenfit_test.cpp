@@ -11,6 +11,7 @@
 #include "cashdesk/selectpro.h"
 #include "cashdesk/showprice.h"
 #include "screenfit.h"
+#include "shop.h"
 
 namespace {
 
@@ -18,11 +19,11 @@ class CashScreenFitTest : public CashTest {
 protected:
     void SetUp() override {
         CashTest::SetUp();
-        db().exec("insert into 商品表(商品编号,品名,规格,单位,进价,单价,默认折扣) "
-                  "values('A001','农夫山泉天然饮用水550毫升整箱装','550ml*24','箱',30,45,1)");
-        db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
-                  "values('A001','','','6921168509256','','总店',24,30)");
-        db().exec("insert into 客户表(客户编号,客户名称,客户类型,联系方式,客户地址) values('K001','城东便利店有限公司','客户','13905718888','杭州市上城区解放路188号')");
+        Shop::product(db(), {.code = "A001", .name = "农夫山泉天然饮用水550毫升整箱装", .spec = "550ml*24", .unit = "箱", .cost = 30,
+                             .retail = 45},
+                      {{.barcode = "6921168509256", .warehouse = "总店", .qty = 24, .cost = 30}});
+        Shop::partner(db(), {.code = "K001", .name = "城东便利店有限公司", .phone = "13905718888",
+                             .address = "杭州市上城区解放路188号"});
     }
     void look(QWidget* w, const QString& how) {
         QCoreApplication::processEvents();

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/ui/report.h"
+#include "shop.h"
 
 using Cash::CheckoutForm;
 
@@ -38,7 +39,7 @@ protected:
         sale("E", "小王", {{100, 1}}, 100, true);           // settled by an earlier shift
         sale("F", "别人", {{50, 1}}, 50);
         sale("G", "小王", {{30, 1}}, std::nullopt, false, false);  // a held order
-        db().exec("insert into 客户余额明细账(单号,付款金额,操作员) values('FK0001',1000,'小王')");  // a top-up
+        payment({.number = "FK0001", .amount = 1000, .clerk = "小王"});  // a top-up
         Clock::setNow(QDateTime(QDate(2026, 3, 16), QTime(17, 45, 0)));
     }
     void TearDown() override {
@@ -48,15 +49,17 @@ protected:
     }
     void sale(const QString& number, const QString& user, const QList<L>& lines, std::optional<double> paid,
               bool settled = false, bool valid = true, const QString& date = "2026-03-16") {
-        db().exec("insert into 销售记录表(单号,日期,时间,操作员,运费,有效,已结算) values(:n,:d,:t,:u,0,:v,:s)",
-                  {{"n", number}, {"d", date}, {"t", date + " 10:00:00"}, {"u", user},
-                   {"v", DbValue::flag(valid)}, {"s", DbValue::flag(settled)}});
-        for (const L& l : lines)
-            db().exec("insert into 销售记录明细表(单号,商品编号,实价,数量,有效,录入员) values(:n,'1001',:p,:q,:v,:u)",
-                      {{"n", number}, {"p", l.price}, {"q", l.qty}, {"v", DbValue::flag(valid)}, {"u", user}});
-        if (paid)
-            db().exec("insert into 客户余额明细账(单号,付款金额,操作员,销售单号) values(:n,:a,:u,:n)",
-                      {{"n", number}, {"a", *paid}, {"u", user}});
+        QList<Shop::SaleLineRow> rows;
+        for (const L& l : lines) rows << Shop::SaleLineRow{.code = "1001", .qty = l.qty, .price = l.price};
+        Shop::sale(db(), {.number = number, .date = date, .time = date + " 10:00:00", .valid = DbValue::flag(valid),
+                          .closed = DbValue::flag(settled), .clerk = user},
+                   rows);
+        if (paid) payment({.number = number, .amount = *paid, .clerk = user, .document = number});
+    }
+    // A till money row: no date, account or warehouse of its own.
+    void payment(Shop::PaymentRow p) {
+        p.warehouse = p.date = p.account = p.remark = QVariant();
+        Shop::payment(db(), p);
     }
     int settled(const QString& number) {
         return db().scalar("select 已结算 from 销售记录表 where 单号=:n", {{"n", number}}).toInt();

@@ -10,6 +10,7 @@
 #include "cashdesk/tableboard.h"
 #include "cashdesk/tables.h"
 #include "platform/clock.h"
+#include "shop.h"
 
 using Cash::CheckoutForm;
 
@@ -28,13 +29,11 @@ protected:
     }
     // A valid sale at a table (摘要), taken at the given time.
     void tableSale(const QString& number, const QString& table, const QDateTime& at, int valid = -1, int left = 0) {
-        db().exec("insert into 销售记录表(单号,日期,时间,摘要,有效,已离开,运费,操作员) "
-                  "values(:n,'2026-03-16',:t,:z,:v,:l,0,'小王')",
-                  {{"n", number}, {"t", Clock::timeText(at)}, {"z", table}, {"v", valid}, {"l", left}});
+        Shop::sale(db(), {.number = number, .date = "2026-03-16", .time = Clock::timeText(at), .valid = valid, .left = left,
+                          .summary = table, .clerk = "小王"});
     }
     void tableLine(const QString& number, double qty, bool counted) {
-        db().exec("insert into 销售记录明细表(单号,商品编号,数量,实价,有效,统计) values(:n,'1001',:q,5,-1,:c)",
-                  {{"n", number}, {"q", qty}, {"c", DbValue::flag(counted)}});
+        Shop::saleLine(db(), {.number = number, .code = "1001", .qty = qty, .price = 5, .counted = DbValue::flag(counted)});
     }
     int leftFlag(const QString& number) {
         return db().scalar("select 已离开 from 销售记录表 where 单号=:n", {{"n", number}}).toInt();
@@ -143,9 +142,8 @@ TEST_F(TablesTest, TheSalesTableNumberIsLookedUpWhateverTheLineCarriesAfterIt) {
 
 TEST_F(TablesTest, DoubleClickTakesTheTableIntoTheSaleAndTheCommitOccupiesIt) {
     writeTables({"101", "102"});
-    db().exec("insert into 商品表(商品编号,品名,单价,批发价,会员价,进价,单位,默认折扣,特价) "
-              "values('1001','苹果',9,7,8,6,'个',1,0)");
-    db().exec("insert into 颜色尺码表(商品编号,条码,期初仓库,期初数量) values('1001','6901001','总店',10)");
+    Shop::product(db(), {.code = "1001", .name = "苹果", .unit = "个", .cost = 6, .retail = 9, .wholesale = 7, .member = 8},
+                  {{.colour = {}, .size = {}, .barcode = "6901001", .batch = {}, .warehouse = "总店", .qty = 10, .cost = {}}});
     openBoard();
     Cash::Tform1& f = CheckoutForm();
     board().AdvStringGrid1->setCurrentCell(0, 3);  // an empty cell: nothing happens

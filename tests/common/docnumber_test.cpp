@@ -11,6 +11,7 @@
 
 #include "common/docnumber.h"
 #include "fixture.h"
+#include "shop.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(DocNumberTest, RacingConnectionsNeverShareANumber) {
 TEST_F(DocNumberTest, NextFreeCode) {
     EXPECT_EQ(GetNewBianhao(db(), QStringLiteral("客户表"), QStringLiteral("ID"), QStringLiteral("客户编号"), 1, 0),
               QStringLiteral("1"));
-    db().exec(QStringLiteral("INSERT INTO 客户表(客户编号) VALUES('005'),('006'),('x'),('y')"));
+    for (const char* code : {"005", "006", "x", "y"}) Shop::partner(db(), {.code = code});
     // Four rows + base 1 = 5, taken, and so is 6.
     EXPECT_EQ(GetNewBianhao(db(), QStringLiteral("客户表"), QStringLiteral("ID"), QStringLiteral("客户编号"), 3, 1),
               QStringLiteral("007"));
@@ -187,13 +188,13 @@ TEST_F(DocNumberTest, NextFreeCode) {
 
 TEST_F(DocNumberTest, NextProductCodeInCategory) {
     for (int i = 0; i < 3; ++i)
-        db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,商品类别) VALUES(:c,'饮料')"), {{"c", QStringLiteral("9%1").arg(i)}});
-    db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,商品类别) VALUES('x','零食')"));
+        Shop::product(db(), {.code = QStringLiteral("9%1").arg(i), .category = "饮料"});
+    Shop::product(db(), {.code = "x", .category = "零食"});
     auto next = [&](const QString& cat, const QString& name) {
         return GetNewProBianhao(db(), QStringLiteral("商品表"), cat, QStringLiteral("商品编号"), name, 3, 0);
     };
     EXPECT_EQ(next(QStringLiteral("01"), QStringLiteral("饮料")), QStringLiteral("01003"));
-    db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,商品类别) VALUES('01003','杂项')"));
+    Shop::product(db(), {.code = "01003", .category = "杂项"});
     EXPECT_EQ(next(QStringLiteral("01"), QStringLiteral("饮料")), QStringLiteral("01004"));
     // No category code: every product counts.
     EXPECT_EQ(next(QString(), QString()), QStringLiteral("005"));
@@ -205,10 +206,9 @@ TEST_F(DocNumberTest, NextProductCodeInCategory) {
 TEST_F(DocNumberTest, NextProductCodeGivesUpAfter301LookUps) {
     // Three products in the category give 01003; it and the next 300 codes are all taken.
     for (int i = 0; i < 3; ++i)
-        db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,商品类别) VALUES(:c,'饮料')"), {{"c", QStringLiteral("x%1").arg(i)}});
+        Shop::product(db(), {.code = QStringLiteral("x%1").arg(i), .category = "饮料"});
     for (int c = 3; c <= 303; ++c)
-        db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,商品类别) VALUES(:c,'其它')"),
-                  {{"c", QStringLiteral("01%1").arg(c, 3, 10, QLatin1Char('0'))}});
+        Shop::product(db(), {.code = QStringLiteral("01%1").arg(c, 3, 10, QLatin1Char('0')), .category = "其它"});
     const QString code = GetNewProBianhao(db(), QStringLiteral("商品表"), QStringLiteral("01"), QStringLiteral("商品编号"),
                                           QStringLiteral("饮料"), 3, 0);
     EXPECT_EQ(code, QStringLiteral("01304"));

@@ -7,6 +7,7 @@
 
 #include "common/product.h"
 #include "fixture.h"
+#include "shop.h"
 #include "platform/clock.h"
 
 using namespace Product;
@@ -56,17 +57,16 @@ protected:
     void save(Record p, QList<Variant> v = {}) const { ASSERT_EQ(insert(db(), p, v), SaveResult::Saved); }
     // One line of the product in every line table, each with its own remark and cost.
     void linesOf(const QString& code) const {
-        const Params p{{"c", code}};
-        db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,品名,颜色,尺码,条码,批次,备注,商品备注,进价,实价,数量,有效) "
-                                 "VALUES(:c,'旧名','红','L','690','','送货上门','旧备注',1.5,1.5,10,-1)"), p);
-        db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,品名,颜色,尺码,条码,批次,备注,商品备注,进价,实价,特价,数量,有效) "
-                                 "VALUES(:c,'旧名','红','L','690','','客户自提','旧备注',1.5,4,0,2,-1)"), p);
-        db().exec(QStringLiteral("INSERT INTO 盘点明细记录表(商品编号,品名,颜色,尺码,条码,批次,备注,进价,数量差,有效) "
-                                 "VALUES(:c,'旧名','红','L','690','','旧备注',1.5,1,-1)"), p);
-        db().exec(QStringLiteral("INSERT INTO 拆装记录明细表(商品编号,品名,颜色,尺码,条码,批次,备注,进价,数量,成品编号) "
-                                 "VALUES(:c,'旧名','红','L','690','','旧备注',1.5,1,:c)"), p);
-        db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,品名,颜色,尺码,条码,批次,备注,进价,调拨数,有效) "
-                                 "VALUES(:c,'旧名','红','L','690','','旧备注',1.5,1,-1)"), p);
+        Shop::purchaseLine(db(), {.code = code, .colour = "红", .size = "L", .barcode = "690", .qty = 10, .cost = 1.5,
+                                  .price = 1.5, .name = "旧名", .productRemark = "旧备注", .remark = "送货上门"});
+        Shop::saleLine(db(), {.code = code, .name = "旧名", .barcode = "690", .colour = "红", .size = "L",
+                              .productRemark = "旧备注", .remark = "客户自提", .qty = 2, .price = 4, .cost = 1.5});
+        Shop::stockTakeLine(db(), {.code = code, .name = "旧名", .difference = 1, .cost = 1.5, .remark = "旧备注",
+                                   .barcode = "690", .colour = "红", .size = "L"});
+        Shop::assemblyLine(db(), {.code = code, .name = "旧名", .barcode = "690", .qty = 1, .cost = 1.5, .remark = "旧备注",
+                                  .colour = "红", .size = "L", .madeCode = code});
+        Shop::transferLine(db(), {.code = code, .name = "旧名", .barcode = "690", .qty = 1, .remark = "旧备注",
+                                  .colour = "红", .size = "L", .cost = 1.5});
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(ProductTest, InsertWritesTheProductAndItsVariantsUnderItsCode) {
 
 TEST_F(ProductTest, InsertRefusesABadOrTakenCodeAndWritesNothing) {
     save(cola(QStringLiteral("A001")));
-    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,数量,有效) VALUES('OLD9',1,-1)"));
+    Shop::saleLine(db(), {.code = "OLD9", .qty = 1});
     const struct {
         QString code;
         SaveResult expected;
@@ -149,7 +149,8 @@ TEST_F(ProductTest, AFailedInsertLeavesNoVariantRowsBehind) {
 // ---- Identity of products and variants ----
 
 TEST_F(ProductTest, FindIgnoresLetterCaseAndGivesTheStoredCodeOfTheOldestDuplicate) {
-    db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名) VALUES('Ab-1','第一'),('AB-1','第二')"));
+    Shop::product(db(), {.code = "Ab-1", .name = "第一"});
+    Shop::product(db(), {.code = "AB-1", .name = "第二"});
     const auto p = find(db(), QStringLiteral("ab-1"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->code, QStringLiteral("Ab-1"));
@@ -345,7 +346,9 @@ TEST_F(ProductTest, RemovingAProductTakesItsVariantsAndDuplicatesKeepTheOldestRo
     EXPECT_FALSE(exists(db(), QStringLiteral("A001")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 颜色尺码表")), 1);
 
-    db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名) VALUES('B001','二'),('b001','三'),('C1','丙')"));
+    Shop::product(db(), {.code = "B001", .name = "二"});
+    Shop::product(db(), {.code = "b001", .name = "三"});
+    Shop::product(db(), {.code = "C1", .name = "丙"});
     EXPECT_EQ(removeDuplicates(db()), 2);
     EXPECT_EQ(find(db(), QStringLiteral("B001"))->pinming, QStringLiteral("可口可乐"));
     EXPECT_TRUE(exists(db(), QStringLiteral("C1")));

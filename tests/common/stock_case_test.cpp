@@ -8,6 +8,7 @@
 #include "common/schema.h"
 #include "common/stock.h"
 #include "fixture.h"
+#include "shop.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ class StockCaseTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名,进价,单价) VALUES('Ab1','可乐',2,3)"));
-        db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名,进价,单价) VALUES('Zq7','雪碧',2,3)"));
+        Shop::product(db(), {.code = "Ab1", .name = "可乐", .cost = 2, .retail = 3});
+        Shop::product(db(), {.code = "Zq7", .name = "雪碧", .cost = 2, .retail = 3});
     }
     void TearDown() override {
         Stock::setParallelFromProducts(5000);
@@ -56,31 +57,36 @@ TEST_F(StockCaseTest, LinesOfAnyLetterCaseCountForTheProduct) {
         double a, b;  // the movement's stock in warehouses A and B
     } cases[] = {
         {"opening row", [](const QString& c) {
-             Db::main().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量) VALUES(:c,'红','L','690',' ','A',10)"), {{"c", c}});
+             Shop::opening(Db::main(), {.code = c, .colour = "红", .size = "L", .barcode = "690", .batch = " ", .warehouse = "A",
+                                        .qty = 10});
          }, 10, 0},
         {"purchase", [](const QString& c) {
-             Db::main().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效,时间,短日期) "
-                                   "VALUES(:c,'红','L','690',' ',5,'A',-1,'2026-03-01','2026-03-01')"), {{"c", c}});
+             Shop::purchaseLine(Db::main(), {.time = "2026-03-01", .code = c, .colour = "红", .size = "L", .batch = " ",
+                                             .barcode = "690", .qty = 5, .warehouse = "A", .day = "2026-03-01"});
          }, 5, 0},
         {"sale", [](const QString& c) {
-             Db::main().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效,时间,短日期) "
-                                   "VALUES(:c,'红','L','690',' ',3,'A',-1,'2026-03-02','2026-03-02')"), {{"c", c}});
+             Shop::saleLine(Db::main(), {.code = c, .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 3,
+                                         .warehouse = "A", .day = "2026-03-02", .time = "2026-03-02"});
          }, -3, 0},
         {"stock-taking", [](const QString& c) {
-             Db::main().exec(QStringLiteral("INSERT INTO 盘点明细记录表(商品编号,颜色,尺码,条码,批次,数量差,仓库,有效,时间,日期) "
-                                   "VALUES(:c,'红','L','690',' ',-2,'A',-1,'2026-03-03','2026-03-03')"), {{"c", c}});
+             Shop::stockTakeLine(Db::main(), {.date = "2026-03-03", .code = c, .difference = -2, .warehouse = "A",
+                                              .barcode = "690", .colour = "红", .size = "L", .batch = " ",
+                                              .time = "2026-03-03"});
          }, -2, 0},
         {"transfer", [](const QString& c) {
-             Db::main().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效,时间,日期) "
-                                   "VALUES(:c,'红','L','690',' ',2,'A','B',-1,'2026-03-04','2026-03-04')"), {{"c", c}});
+             Shop::transferLine(Db::main(), {.from = "A", .to = "B", .code = c, .barcode = "690", .qty = 2,
+                                             .time = "2026-03-04", .date = "2026-03-04", .batch = " ", .colour = "红",
+                                             .size = "L"});
          }, -2, 2},
         {"disassembly", [](const QString& c) {
-             Db::main().exec(QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,商品编号,颜色,尺码,条码,批次,数量,仓库,时间,日期) "
-                                   "VALUES('拆开',:c,'红','L','690',' ',4,'A','2026-03-05','2026-03-05')"), {{"c", c}});
+             Shop::assemblyLine(Db::main(), {.kind = "拆开", .date = "2026-03-05", .code = c, .barcode = "690", .qty = 4,
+                                             .warehouse = "A", .time = "2026-03-05", .batch = " ", .colour = "红",
+                                             .size = "L"});
          }, -4, 0},
         {"assembly", [](const QString& c) {
-             Db::main().exec(QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,商品编号,颜色,尺码,条码,批次,数量,仓库,时间,日期) "
-                                   "VALUES('生成',:c,'红','L','690',' ',1,'A','2026-03-05','2026-03-05')"), {{"c", c}});
+             Shop::assemblyLine(Db::main(), {.kind = "生成", .date = "2026-03-05", .code = c, .barcode = "690", .qty = 1,
+                                             .warehouse = "A", .time = "2026-03-05", .batch = " ", .colour = "红",
+                                             .size = "L"});
          }, 1, 0},
     };
     for (const auto& c : cases) {
@@ -131,9 +137,9 @@ TEST_F(StockCaseTest, LinesOfAnyLetterCaseCountForTheProduct) {
 // Without the code among the keys (one row per warehouse) the other spelling counts too, and a
 // code of another product never joins it.
 TEST_F(StockCaseTest, GroupingsWithoutTheCodeCountEverySpelling) {
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('aB1','红','L','690',' ',5,'A',-1)"));
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('zq7','红','L','690',' ',2,'A',-1)"));
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('ab2','红','L','690',' ',9,'A',-1)"));
+    Shop::purchaseLine(db(), {.code = "aB1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
+    Shop::purchaseLine(db(), {.code = "zq7", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 2, .warehouse = "A"});
+    Shop::purchaseLine(db(), {.code = "ab2", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 9, .warehouse = "A"});
     for (const bool fromLines : {false, true}) {
         Stock::Grouping g;
         g.keys = QStringList{QStringLiteral("仓库")};
@@ -152,12 +158,12 @@ TEST_F(StockCaseTest, GroupingsWithoutTheCodeCountEverySpelling) {
 
 // Renaming a product carries its lines of every spelling, and the kept figures follow.
 TEST_F(StockCaseTest, RenameCarriesLinesOfAnyCase) {
-    db().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量) VALUES('AB1','红','L','690',' ','A',10)"));
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('ab1','红','L','690',' ',5,'A',-1)"));
-    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('aB1','红','L','690',' ',3,'A',-1)"));
-    db().exec(QStringLiteral("INSERT INTO 盘点明细记录表(商品编号,颜色,尺码,条码,批次,数量差,仓库,有效) VALUES('ab1','红','L','690',' ',1,'A',-1)"));
-    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效) VALUES('AB1','红','L','690',' ',2,'A','B',-1)"));
-    db().exec(QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,商品编号,颜色,尺码,条码,批次,数量,仓库) VALUES('生成','ab1','红','L','690',' ',4,'A')"));
+    Shop::opening(db(), {.code = "AB1", .colour = "红", .size = "L", .barcode = "690", .batch = " ", .warehouse = "A", .qty = 10});
+    Shop::purchaseLine(db(), {.code = "ab1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
+    Shop::saleLine(db(), {.code = "aB1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 3, .warehouse = "A"});
+    Shop::stockTakeLine(db(), {.code = "ab1", .difference = 1, .warehouse = "A", .barcode = "690", .colour = "红", .size = "L", .batch = " "});
+    Shop::transferLine(db(), {.from = "A", .to = "B", .code = "AB1", .barcode = "690", .qty = 2, .batch = " ", .colour = "红", .size = "L"});
+    Shop::assemblyLine(db(), {.kind = "生成", .code = "ab1", .barcode = "690", .qty = 4, .warehouse = "A", .batch = " ", .colour = "红", .size = "L"});
     ASSERT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("Ab1")), 17);
 
     // The edit window lists the variant rows of every spelling.
@@ -201,8 +207,8 @@ TEST_F(StockCaseTest, UpgradeRebuildsAKeptTableThatToldCasesApart) {
                              "仓库 NOT NULL, 期初数量 REAL DEFAULT 0, 进货数量 REAL DEFAULT 0, 销售数量 REAL DEFAULT 0, "
                              "盘点数量差 REAL DEFAULT 0, 调出数量 REAL DEFAULT 0, 调入数量 REAL DEFAULT 0, 拆开数量 REAL DEFAULT 0, "
                              "生成数量 REAL DEFAULT 0, 行数 INTEGER DEFAULT 0, PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库)) WITHOUT ROWID"));
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('Ab1','红','L','690',' ',5,'A',-1)"));
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('ab1','红','L','690',' ',2,'A',-1)"));
+    Shop::purchaseLine(db(), {.code = "Ab1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
+    Shop::purchaseLine(db(), {.code = "ab1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 2, .warehouse = "A"});
     db().exec(QStringLiteral("INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,进货数量,行数) "
                              "VALUES('Ab1','红','L','690',' ','A',5,1), ('ab1','红','L','690',' ','A',2,1)"));
 

@@ -97,11 +97,12 @@ protected:
         Shop::sale(db(), QStringLiteral("P2"), 1, QStringLiteral("总店"), 7, QStringLiteral("2026-03-02"), -1,
                    {QStringLiteral(" "), QStringLiteral(" "), QString(), QStringLiteral(" ")});
         Shop::stockTake(db(), QStringLiteral("P1"), 26, 25, QStringLiteral("总店"), QStringLiteral("2026-03-03"), red);
-        db().exec(QStringLiteral("INSERT INTO 调拨明细表(单号,商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效,日期) "
-                                 "VALUES('DB1','P1','红','L','690','',3,'总店','分店',-1,'2026-03-04')"));
-        db().exec(QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,单号,商品编号,颜色,尺码,条码,批次,数量,仓库,日期) "
-                                 "VALUES('拆开','CZ1','P2','','','','',2,'总店','2026-03-05'),"
-                                 "('生成','CZ1','P1','红','L','690','',1,'总店','2026-03-05')"));
+        Shop::transferLine(db(), {.number = "DB1", .from = "总店", .to = "分店", .code = "P1", .barcode = "690", .qty = 3,
+                                  .date = "2026-03-04", .colour = "红", .size = "L", .cost = {}});
+        Shop::assemblyLine(db(), {.kind = "拆开", .number = "CZ1", .date = "2026-03-05", .code = "P2", .qty = 2,
+                                  .cost = {}, .warehouse = "总店"});
+        Shop::assemblyLine(db(), {.kind = "生成", .number = "CZ1", .date = "2026-03-05", .code = "P1", .barcode = "690",
+                                  .qty = 1, .cost = {}, .warehouse = "总店", .colour = "红", .size = "L"});
     }
 
     qint64 idOf(const char* table, const char* where = "1") const {
@@ -302,7 +303,7 @@ TEST_F(StockEditsTest, AnOlderFileIsCountedAgainByTheSchema) {
     // What the earlier triggers left: the two spellings as two kept rows, and triggers of their text.
     db().exec(QStringLiteral("DROP TRIGGER \"库存_销售记录明细表_新增\""));
     db().exec(QStringLiteral("CREATE TRIGGER \"库存_销售记录明细表_新增\" AFTER INSERT ON 销售记录明细表 FOR EACH ROW BEGIN SELECT 1; END"));
-    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('Q1',' ',' ',' ',' ',3,'总店',-1)"));
+    Shop::saleLine(db(), {.code = "Q1", .barcode = " ", .colour = " ", .size = " ", .batch = " ", .qty = 3, .warehouse = "总店"});
     db().exec(QStringLiteral("INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,销售数量,行数) VALUES('Q1',' ',' ',' ',' ','总店',3,1)"));
     // The packed copy that version kept beside the kept rows, with a trigger of its own.
     db().exec(QStringLiteral("CREATE TABLE 当前库存快照 (商品编号 TEXT PRIMARY KEY, 数据 BLOB)"));

@@ -17,6 +17,7 @@
 #include "common/stock.h"
 #include "common/upgrade.h"
 #include "fixture.h"
+#include "shop.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         for (const char* code : {"P1", "P2", "p1"})
-            db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名,进价,单价) VALUES(:c,'衬衫',2,3)"), {{"c", QString::fromUtf8(code)}});
+            Shop::product(db(), {.code = code, .name = "衬衫", .cost = 2, .retail = 3});
     }
     void sql(const QString& statement) const { db().exec(statement); }
 
@@ -400,8 +401,8 @@ TEST_F(KeptStockTest, EveryKindOfChangeKeepsTheFiguresEqualToTheLines) {
 TEST_F(KeptStockTest, ManySmallChangesLeaveNoDrift) {
     Db::Transaction t(db());
     for (int i = 0; i < 300; ++i) {
-        db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
-                                 "VALUES('P1','红','L','690',' ',0.1,'A',-1)"));
+        Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 0.1,
+                              .warehouse = "A"});
         if (i % 3 == 0) db().exec(QStringLiteral("UPDATE 销售记录明细表 SET 数量=0.3 WHERE 编号=(SELECT max(编号) FROM 销售记录明细表)"));
     }
     db().exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 编号 % 2 = 0"));
@@ -411,8 +412,8 @@ TEST_F(KeptStockTest, ManySmallChangesLeaveNoDrift) {
 }
 
 TEST_F(KeptStockTest, CheckFindsAndRebuildsWhatDiffers) {
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P2','红','L','690',' ',3,'B',-1)"));
+    Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
+    Shop::purchaseLine(db(), {.code = "P2", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 3, .warehouse = "B"});
     Stock::CheckResult ok = Stock::checkKept(db(), QStringLiteral("管理员"));
     EXPECT_EQ(ok.differences, 0);
     EXPECT_FALSE(ok.rebuilt);
@@ -440,11 +441,11 @@ TEST_F(KeptStockTest, CheckFindsAndRebuildsWhatDiffers) {
 
 // A check that finds all in order never waits for the write lock: the cash desk saves meanwhile.
 TEST_F(KeptStockTest, CheckInOrderLetsOthersSave) {
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
     const auto desk = secondConnection();
     desk->exec(QStringLiteral("PRAGMA busy_timeout=0"));
     desk->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    desk->exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+    Shop::saleLine(*desk, {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
     db().exec(QStringLiteral("PRAGMA busy_timeout=0"));  // were the check to wait, it would fail at once
     const Stock::CheckResult r = Stock::checkKept(db(), QString());
     EXPECT_EQ(r.differences, 0);
@@ -458,12 +459,12 @@ TEST_F(KeptStockTest, CheckInOrderLetsOthersSave) {
 // it missed meanwhile are rebuilt.
 TEST_F(KeptStockTest, CheckRestoresTriggers) {
     db().exec(QStringLiteral("DROP TRIGGER \"库存_销售记录明细表_新增\""));
-    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+    Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
     const Stock::CheckResult r = Stock::checkKept(db(), QString());
     EXPECT_TRUE(r.repairedTriggers);
     EXPECT_EQ(r.differences, 1);
     EXPECT_TRUE(r.text.contains(QStringLiteral("库存记录规则缺失或被改动，已重新建立"))) << r.text.toStdString();
-    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',1,'A',-1)"));
+    Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 1, .warehouse = "A"});
     expectKeptEqualsLines("after the repair");
     EXPECT_FALSE(Stock::checkKept(db(), QString()).repairedTriggers);
 }
@@ -473,8 +474,8 @@ TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
     for (const Row& r : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
         db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r["name"].toString()));
     db().exec(QStringLiteral("DROP TABLE 当前库存表"));
-    db().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量) VALUES('P1','红','L','690',' ','A',10)"));
-    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效) VALUES('P1','红','L','690',' ',4,'A','B',-1)"));
+    Shop::opening(db(), {.code = "P1", .colour = "红", .size = "L", .barcode = "690", .batch = " ", .warehouse = "A", .qty = 10});
+    Shop::transferLine(db(), {.from = "A", .to = "B", .code = "P1", .barcode = "690", .qty = 4, .batch = " ", .colour = "红", .size = "L"});
     // Until then the lines answer.
     EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 10);
     Stock::Grouping g;
@@ -485,7 +486,7 @@ TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
     expectKeptEqualsLines("after the upgrade");
     EXPECT_EQ(keptRows(db()).size(), 2);
     EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM 日志表 WHERE 操作 LIKE '库存核对%'")));  // a new table is no finding
-    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效) VALUES('P1','红','L','690',' ',1,'B','A',-1)"));
+    Shop::transferLine(db(), {.from = "B", .to = "A", .code = "P1", .barcode = "690", .qty = 1, .batch = " ", .colour = "红", .size = "L"});
     expectKeptEqualsLines("a line after the upgrade");
     // Running the schema again changes nothing.
     Schema::ensure(db());
@@ -495,13 +496,13 @@ TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
 // A file of the version before the pending changes (kept rows written by the triggers, no
 // pending table) gets the table and the new triggers; its kept rows stay as they are.
 TEST_F(KeptStockTest, FileWithoutPendingChangesGetsThemKeepingItsFigures) {
-    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
     Stock::foldPending(db());
     sql(QStringLiteral("DROP TABLE 当前库存变动"));
     Schema::ensure(db());
     EXPECT_EQ(pendingRows(db()), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT 进货数量 FROM 当前库存表")).toDouble(), 5);
-    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+    Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 2, .warehouse = "A"});
     EXPECT_EQ(pendingRows(db()), 1);
     const Stock::CheckResult r = Stock::checkKept(db(), QString());
     EXPECT_EQ(r.differences, 0);
@@ -521,7 +522,7 @@ TEST_F(KeptStockTest, SavesOnlyAppendPendingChanges) {
         EXPECT_TRUE(body.contains(before ? QStringLiteral("INSERT INTO 当前库存替换") : QStringLiteral("INSERT INTO 当前库存变动")))
             << r["name"].toString().toStdString();
     }
-    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toInt(), 0);
     EXPECT_EQ(pendingRows(db()), 1);
     // An update whose line stays where it was: one change for the new side, one for the old.
@@ -541,7 +542,7 @@ TEST_F(KeptStockTest, ReadersAddPendingChangesToTheKeptRows) {
     Stock::foldPending(db());
     sql(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 颜色='白'"));
     sql(QStringLiteral("UPDATE 采购明细记录表 SET 数量=9 WHERE 商品编号='P2'"));
-    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('p1','蓝','L','690',NULL,2,'C',-1)"));
+    Shop::purchaseLine(db(), {.code = "p1", .colour = "蓝", .size = "L", .batch = {}, .barcode = "690", .qty = 2, .warehouse = "C"});
     ASSERT_GT(pendingRows(db()), 0);
     Stock::Grouping g;
     g.keys = QStringList{QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("仓库")};
@@ -556,7 +557,7 @@ TEST_F(KeptStockTest, ReadersAddPendingChangesToTheKeptRows) {
 // Where no timer folds, a save's commit folds the oldest batch once 50,000 changes wait, and the
 // figures stay right.
 TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
-    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
     // Changes that add up to nothing, as many as a long day without a fold leaves.
     sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 24999) "
                        "INSERT INTO 当前库存变动(商品编号,颜色,尺码,条码,批次,仓库,销售数量,行数) "
@@ -565,7 +566,7 @@ TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 当前库存表")).toInt(), 0);
     {
         Db::Transaction t(db());
-        sql(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',2,'A',-1)"));
+        Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
         EXPECT_EQ(pendingRows(db()), 50000);  // the save itself only appends
         t.commit();
     }
@@ -577,7 +578,7 @@ TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
     // Fewer than 50,000 wait now: the next save appends only.
     {
         Db::Transaction t(db());
-        sql(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES('P1','红','L','690',' ',1,'A',-1)"));
+        Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 1, .warehouse = "A"});
         t.commit();
     }
     EXPECT_EQ(pendingRows(db()), 49001);
@@ -588,7 +589,7 @@ TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
 
 // The idle fold gives up at once while another program saves, and folds on the next tick.
 TEST_F(KeptStockTest, IdleFoldWaitsForNobody) {
-    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',' ',5,'A',-1)"));
+    Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
     const auto desk = secondConnection();
     desk->exec(QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_FALSE(Stock::foldPendingWhenIdle(db()));

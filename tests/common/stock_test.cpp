@@ -12,6 +12,7 @@
 
 #include "common/stock.h"
 #include "fixture.h"
+#include "shop.h"
 
 namespace {
 
@@ -21,40 +22,42 @@ protected:
         DbTest::SetUp();
         product(QStringLiteral("P1"));
     }
+    // Variant 红/L/690 with the batch " " that older files hold, in warehouse A.
     void product(const QString& code, double lowerLimit = 0) const {
-        db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名,进价,单价,库存下限) VALUES(:c,'可乐',2,3,:l)"),
-                  {{"c", code}, {"l", lowerLimit}});
+        Shop::product(db(), {.code = code, .name = "可乐", .cost = 2, .retail = 3, .lower = lowerLimit});
     }
     void opening(const QString& code, double qty, const QString& wh = QStringLiteral("A"), double cost = 2) const {
-        db().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
-                                 "VALUES(:c,'红','L','690',' ',:w,:q,:p)"),
-                  {{"c", code}, {"w", wh}, {"q", qty}, {"p", cost}});
+        Shop::opening(db(), {.code = code, .colour = "红", .size = "L", .barcode = "690", .batch = " ", .warehouse = wh,
+                             .qty = qty, .cost = cost});
     }
     void purchase(const QString& code, double qty, int valid = -1, const QString& day = QStringLiteral("2026-03-01"),
                   double price = 2) const {
-        db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,实价,进价,仓库,有效,时间,短日期) "
-                                 "VALUES(:c,'红','L','690',' ',:q,:p,:p,'A',:v,:d,:d)"),
-                  {{"c", code}, {"q", qty}, {"v", valid}, {"d", day}, {"p", price}});
+        Shop::purchaseLine(db(), {.time = day, .code = code, .colour = "红", .size = "L", .batch = " ", .barcode = "690",
+                                  .qty = qty, .cost = price, .price = price, .warehouse = "A", .day = day, .valid = valid});
     }
     void sale(const QString& code, double qty, int valid = -1) const {
-        db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
-                                 "VALUES(:c,'红','L','690',' ',:q,2,'A',:v,'2026-03-02','2026-03-02')"),
-                  {{"c", code}, {"q", qty}, {"v", valid}});
+        Shop::saleLine(db(), {.code = code, .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = qty,
+                              .cost = 2, .warehouse = "A", .valid = valid, .day = "2026-03-02", .time = "2026-03-02"});
     }
     void stockTake(const QString& code, double book, double counted, int valid = -1) const {
-        db().exec(QStringLiteral("INSERT INTO 盘点明细记录表(商品编号,颜色,尺码,条码,批次,帐面数,盘点数,数量差,进价,仓库,有效,时间,日期) "
-                                 "VALUES(:c,'红','L','690',' ',:b,:n,:d,2,'A',:v,'2026-03-03','2026-03-03')"),
-                  {{"c", code}, {"b", book}, {"n", counted}, {"d", counted - book}, {"v", valid}});
+        Shop::stockTakeLine(db(), {.date = "2026-03-03", .code = code, .book = book, .counted = counted,
+                                   .difference = counted - book, .cost = 2, .warehouse = "A", .barcode = "690",
+                                   .colour = "红", .size = "L", .batch = " ", .valid = valid, .time = "2026-03-03"});
     }
     void transfer(const QString& code, double qty, const QString& from, const QString& to, int valid = -1) const {
-        db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,进价,来源仓库,目标仓库,有效,时间,日期) "
-                                 "VALUES(:c,'红','L','690',' ',:q,2,:f,:t,:v,'2026-03-04','2026-03-04')"),
-                  {{"c", code}, {"q", qty}, {"f", from}, {"t", to}, {"v", valid}});
+        Shop::transferLine(db(), {.from = from, .to = to, .code = code, .barcode = "690", .qty = qty,
+                                  .time = "2026-03-04", .date = "2026-03-04", .batch = " ", .valid = valid,
+                                  .colour = "红", .size = "L", .cost = 2});
+    }
+    // A transfer from A to B stored with the time of day in its date, no cost.
+    void lastDayTransfer(const QString& code, double qty, const QString& when) const {
+        Shop::transferLine(db(), {.from = "A", .to = "B", .code = code, .barcode = "690", .qty = qty, .time = when,
+                                  .date = when, .batch = " ", .colour = "红", .size = "L", .cost = {}});
     }
     void assembly(const QString& code, const QString& kind, double qty) const {
-        db().exec(QStringLiteral("INSERT INTO 拆装记录明细表(拆装类别,商品编号,颜色,尺码,条码,批次,数量,进价,仓库,时间,日期) "
-                                 "VALUES(:k,:c,'红','L','690',' ',:q,2,'A','2026-03-05','2026-03-05')"),
-                  {{"k", kind}, {"c", code}, {"q", qty}});
+        Shop::assemblyLine(db(), {.kind = kind, .date = "2026-03-05", .code = code, .barcode = "690", .qty = qty,
+                                  .cost = 2, .warehouse = "A", .time = "2026-03-05", .batch = " ", .colour = "红",
+                                  .size = "L"});
     }
     double total(const QString& code = QStringLiteral("P1")) const { return Stock::loadkucun_number(db(), code); }
 
@@ -266,17 +269,18 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
     transfer(QStringLiteral("P2"), 1, QStringLiteral("B"), QStringLiteral("A"));
     // Empty quantities make a group of 0 without moving anything; an empty warehouse is a group.
     product(QStringLiteral("P3"));
-    db().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量) VALUES('P3','白','M','691',NULL,'D',NULL)"));
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,实价,仓库,有效,时间,短日期) "
-                             "VALUES('P3','白','M','691',NULL,6,1,NULL,-1,'2026-03-01','2026-03-01')"));
-    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
-                             "VALUES('P3','白','M','691',NULL,NULL,1,'D',-1,'2026-03-02','2026-03-02')"));
+    Shop::opening(db(), {.code = "P3", .colour = "白", .size = "M", .barcode = "691", .batch = {}, .warehouse = "D",
+                         .qty = {}, .cost = {}});
+    Shop::purchaseLine(db(), {.time = "2026-03-01", .code = "P3", .colour = "白", .size = "M", .batch = {},
+                              .barcode = "691", .qty = 6, .cost = {}, .price = 1, .warehouse = {}, .day = "2026-03-01"});
+    Shop::saleLine(db(), {.code = "P3", .barcode = "691", .colour = "白", .size = "M", .batch = {}, .qty = {}, .cost = 1,
+                          .warehouse = "D", .day = "2026-03-02", .time = "2026-03-02"});
     // A product and lines without a code join nothing, in either way of grouping.
-    db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名) VALUES(NULL,'无编号')"));
-    db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,数量,仓库,有效,短日期) VALUES(NULL,7,'A',-1,'2026-03-03')"));
+    Shop::product(db(), {.code = {}, .name = "无编号"});
+    Shop::purchaseLine(db(), {.code = {}, .colour = {}, .size = {}, .batch = {}, .barcode = {}, .qty = 7,
+                              .warehouse = "A", .day = "2026-03-03"});
     // A line on the period's last day, stored with its time of day.
-    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效,时间,日期) "
-                             "VALUES('P2','红','L','690',' ',2,'A','B',-1,'2026-03-31 09:00:00','2026-03-31 09:00:00')"));
+    lastDayTransfer(QStringLiteral("P2"), 2, QStringLiteral("2026-03-31 09:00:00"));
     for (int i = 4; i <= 9; ++i) {  // enough codes to split the work between readers
         const QString code = QStringLiteral("P%1").arg(i);
         product(code);
@@ -336,10 +340,8 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
 
 TEST_F(StockTest, APeriodTakesItsWholeLastDay) {
     product(QStringLiteral("P1"));
-    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效,时间,日期) "
-                             "VALUES('P1','红','L','690',' ',2,'A','B',-1,'2026-03-31 09:00:00','2026-03-31 09:00:00')"));
-    db().exec(QStringLiteral("INSERT INTO 调拨明细表(商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效,时间,日期) "
-                             "VALUES('P1','红','L','690',' ',5,'A','B',-1,'2026-04-01','2026-04-01')"));
+    lastDayTransfer(QStringLiteral("P1"), 2, QStringLiteral("2026-03-31 09:00:00"));
+    lastDayTransfer(QStringLiteral("P1"), 5, QStringLiteral("2026-04-01"));
     Stock::Grouping g;
     g.keys = QStringList{QStringLiteral("仓库")};
     g.source.fromParam = QStringLiteral(":from");
@@ -390,8 +392,8 @@ TEST_F(StockTest, InMemoryGroupingWhileAnotherProgramSaves) {
     opening(QStringLiteral("P2"), 3);
     const auto other = secondConnection();
     other->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    other->exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) "
-                               "VALUES('P2','红','L','690',' ',50,'A',-1)"));
+    Shop::purchaseLine(*other, {.code = "P2", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 50,
+                                .warehouse = "A"});
     Stock::Grouping g;
     g.keys = QStringList{QStringLiteral("商品编号")};
     const Stock::GroupedTable t = Stock::groupedTable(db(), g);

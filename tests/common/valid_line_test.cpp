@@ -23,7 +23,7 @@ TEST_F(ValidLineTest, ALineStoredValidAsOneCountsInEveryFigure) {
     purchaseHeader("JH1", "S1", "供货商甲");
     purchaseLine("JH1", "S1", "供货商甲", 4, 10);
     purchaseLine("JH1", "S1", "供货商甲", 6, 5);
-    db().exec("insert into 商品表(商品编号,品名) values('P001','可乐')");
+    product(db(), {.code = "P001", .name = "可乐"});
     db().exec("update 销售记录明细表 set 有效=1 where 实价=15");
     db().exec("update 采购明细记录表 set 有效=1 where 实价=6");
 

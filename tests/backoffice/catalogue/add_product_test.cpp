@@ -68,7 +68,7 @@ TEST_F(NewProductTest, PreparingProposesTheNextCodeOfTheFirstCategory) {
 
 TEST_F(NewProductTest, EachSaveCheckShowsItsMessageAndWritesNothing) {
     Shop::product(db(), "TAKEN");
-    db().exec("insert into 销售记录明细表(单号,商品编号,数量,有效) values('XS9','SOLD',1,-1)");
+    Shop::saleLine(db(), {.number = "XS9", .code = "SOLD", .qty = 1});
     struct Case {
         const char* what;
         std::function<void(TAdd_product_Form&)> change;

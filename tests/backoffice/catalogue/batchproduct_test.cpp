@@ -127,7 +127,7 @@ class Add_product3Test : public BackofficeTest {
 protected:
     void SetUp() override {
         BackofficeTest::SetUp();
-        db().exec("INSERT INTO 类别表(类别名,类别码,母类别名,级别) VALUES('饮料','01','',0)");
+        Shop::category(db(), "饮料", "01", "");
         ASSERT_TRUE(loginAs("管理员", "594"));
         LoadCategoryTree(db(), Form1().state());
         Form1().state().UserDepartment = QStringLiteral("总店");

@@ -21,7 +21,8 @@ protected:
         Shop::sale(db(), QStringLiteral("Q1"), 3, QStringLiteral("总店"), 9, QStringLiteral("2026-03-02"), -1,
                    {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")});
         // An old line with its parts null, valid and then taken back: it counts nowhere.
-        db().exec(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,数量,发货仓库,有效,短日期) VALUES('XS9','Q1',5,'总店',0,'2026-03-03')"));
+        Shop::saleLine(db(), {.number = "XS9", .code = "Q1", .barcode = {}, .colour = {}, .size = {}, .batch = {}, .qty = 5,
+                              .warehouse = "总店", .valid = Shop::no, .day = "2026-03-03"});
     }
     static QString rowText(const QVariantMap& r) {
         return QStringLiteral("%1|%2|%3|%4=%5").arg(r["颜色"].toString(), r["尺码"].toString(), r["条码"].toString(), r["批次"].toString(),

@@ -16,7 +16,7 @@ class CatalogueTest : public BackofficeTest {
 protected:
     void SetUp() override {
         BackofficeTest::SetUp();
-        db().exec("insert into 仓库表(仓库) values('总店')");
+        Shop::warehouse(db(), "总店");
         db().exec("update 员工资料表 set 部门='总店' where ID=1");
         ASSERT_TRUE(loginAs(QStringLiteral("管理员"), QStringLiteral("594")));
         msg->clear();

@@ -228,7 +228,8 @@ TEST_F(ProductEditTest, CopyToNewFillsTheNewProductWindow) {
 
 TEST_F(ProductEditTest, SalesPagesListRecentLinesAndTheDatedDetail) {
     shop();
-    db().exec("insert into 销售记录明细表(单号,商品编号,实价,数量,有效,短日期,进价) values('XS2','A001',5,1,0,'2026-03-05',2)");
+    Shop::saleLine(db(), {.number = "XS2", .code = "A001", .qty = 1, .price = 5, .cost = 2, .valid = Shop::no,
+                          .day = "2026-03-05"});
     TJiaGe_Edit& w = openA001();
     w.LoadRecentSales();
     EXPECT_EQ(w.RecentSales->count(), 2);  // invalid documents included

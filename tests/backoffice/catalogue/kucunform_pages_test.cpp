@@ -26,8 +26,8 @@ protected:
         const Db& d = db();
         Shop::warehouse(d, "总店", "A");
         Shop::warehouse(d, "分店", "B");
-        d.exec("INSERT INTO 类别表(类别名,类别码,母类别名,级别) VALUES('饮料','01','',0)");
-        d.exec("INSERT INTO 类别表(类别名,类别码,母类别名,级别) VALUES('日用','02','',0)");
+        Shop::category(d, "饮料", "01", "");
+        Shop::category(d, "日用", "02", "");
         Shop::stockProduct(d, "P1", "可乐", 2, 3, "饮料");
         Shop::stockProduct(d, "P2", "毛巾", 4, 6, "日用");
         Shop::stockProduct(d, "P3", "牙刷", 1, 2, "日用");

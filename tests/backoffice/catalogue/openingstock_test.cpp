@@ -77,7 +77,7 @@ TEST_F(NewShopOpeningStockTest, AVariantWithoutOpeningStockNeedsNoWarehouse) {
 }
 
 TEST_F(NewShopOpeningStockTest, OnceTheRowNamesAWarehouseTheStockLiesThere) {
-    db().exec("insert into 仓库表(仓库) values('一号店')");
+    Shop::warehouse(db(), "一号店");
     TAdd_product_Form& f = openFilled();
     const QString code = f.p.FlatEdit3->text();
     MemTable& t = *f.p.MemTableEh1;

@@ -91,8 +91,8 @@ TEST_F(WalkthroughTest, CategoriesAProductWithVariantsFindingRenamingAndDeleting
     }
 
     // A sale of one variant, then the code is renamed: variants, line and picture follow.
-    db().exec("insert into 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,实价,有效,短日期) "
-              "values('XS1','SY000','白','L','690123450004','',1,59,-1,'2026-03-16')");
+    Shop::saleLine(db(), {.number = "XS1", .code = "SY000", .barcode = "690123450004", .colour = "白", .size = "L",
+                          .qty = 1, .price = 59, .day = "2026-03-16"});
     a.FlatButton2Click();
     TJiaGe_Edit& w = JiaGe_Edit();
     w.p.FlatEdit3->setText("SY-A");

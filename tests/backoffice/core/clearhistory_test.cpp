@@ -7,6 +7,7 @@
 #include "backoffice/core/historyclear.h"
 #include "backoffice/core/rights.h"
 #include "backoffice_fixture.h"
+#include "shop.h"
 #include "common/md5.h"
 
 class ClearHistoryTest : public BackofficeTest {
@@ -14,16 +15,19 @@ protected:
     void SetUp() override {
         BackofficeTest::SetUp();
         const Db& d = db();
-        d.exec("insert into 客户表(客户编号,客户类型) values('S1','供应商'),('C1','零售客户'),('C2','会员'),('N1',NULL)");
-        d.exec("insert into 积分明细账(单号) values('X')");
-        d.exec("insert into 采购明细表(单号) values('JH1')");
-        d.exec("insert into 采购明细记录表(单号) values('JH1')");
-        d.exec("insert into 商品表(商品编号) values('P1')");
-        d.exec("insert into 颜色尺码表(商品编号,期初数量) values('P1',5),('P1',7)");
-        d.exec("insert into 销售记录表(单号) values('XS1')");
+        Shop::partner(d, {.code = "S1", .kind = "供应商"});
+        Shop::partner(d, {.code = "C1", .kind = "零售客户"});
+        Shop::partner(d, {.code = "C2", .kind = "会员"});
+        Shop::partner(d, {.code = "N1", .kind = {}});
+        Shop::points(d, {.number = "X"});
+        Shop::purchase(d, {.number = "JH1"}, {Shop::PurchaseLineRow{}});
+        Shop::product(d, {.code = "P1"});
+        Shop::opening(d, {.code = "P1", .qty = 5});
+        Shop::opening(d, {.code = "P1", .qty = 7});
+        Shop::sale(d, {.number = "XS1"});
         d.exec("insert into 属性设置表(类别,下拉值) values('单位','件')");
         d.exec("insert into 日志表(操作员,操作) values('a','b')");
-        d.exec("insert into 仓库表(仓库) values('总店')");
+        Shop::warehouse(d, "总店");
         addUser("小王", "1");
     }
     int count(const char* table) { return db().scalar(QStringLiteral("select count(*) from ") + QString::fromUtf8(table)).toInt(); }

@@ -13,6 +13,7 @@
 #include "backoffice/core/rights.h"
 #include "backoffice/core/windowregistry.h"
 #include "backoffice_fixture.h"
+#include "shop.h"
 #include "common/settings.h"
 #include "common/dbini.h"
 #include <QFileInfo>
@@ -88,7 +89,7 @@ class CommandsTest : public BackofficeTest {
 protected:
     void SetUp() override {
         BackofficeTest::SetUp();
-        db().exec("insert into 仓库表(仓库) values('总店')");
+        Shop::warehouse(db(), "总店");
         // Every window and handler of other areas stands in as a recorder.
         WindowRegistry::clear();
         for (const Commands::Command& c : Commands::all())
@@ -269,7 +270,9 @@ TEST_F(CommandsTest, ShiftRecordsAskForTheSecondRightToo) {
 
 TEST_F(CommandsTest, CaptionRenames) {
     ASSERT_TRUE(loginAs("管理员", "594"));
-    db().exec("insert into 客户表(客户编号,价格类型) values('K1','单价'),('K2','批发价'),('K3','单价')");
+    Shop::partner(db(), {.code = "K1", .priceType = "单价"});
+    Shop::partner(db(), {.code = "K2", .priceType = "批发价"});
+    Shop::partner(db(), {.code = "K3", .priceType = "单价"});
     msg->clear();
     // Blanks only: nothing changes.
     msg->answerInput("   ");

@@ -21,6 +21,7 @@
 #include "backoffice_fixture.h"
 #include "common/oplog.h"
 #include "platform/clock.h"
+#include "shop.h"
 
 class MainWindow : public BackofficeTest {};
 
@@ -159,7 +160,7 @@ TEST_F(MainWindow, DatabaseAdjustmentWarnsOfOldDatesAndReportsCompletion) {
 
 TEST_F(MainWindow, SummaryHeadingRecountsAndSaysSo) {
     ASSERT_TRUE(loginAs("管理员", "594"));
-    db().exec("insert into 销售记录表(单号,日期,有效) values('XS1',:d,-1)", {{"d", Clock::todayText()}});
+    Shop::sale(db(), {.number = "XS1", .date = Clock::todayText()});
     msg->clear();
     emit Form1().Panel6->headingClicked();
     EXPECT_TRUE(msg->saw(QStringLiteral("已刷新销售信息数据。")));

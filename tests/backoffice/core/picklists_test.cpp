@@ -2,6 +2,7 @@
 
 #include "backoffice/core/picklists.h"
 #include "backoffice_fixture.h"
+#include "shop.h"
 
 class PickLists : public BackofficeTest {};
 
@@ -17,7 +18,7 @@ TEST_F(PickLists, EmptyTablesGiveEmptyListsAndText) {
 }
 
 TEST_F(PickLists, ListsInTableOrderWithFirstEntryAsText) {
-    for (const char* w : {"总店", "分店", "仓库A"}) db().exec("insert into 仓库表(仓库) values(:w)", {{"w", QString::fromUtf8(w)}});
+    for (const char* w : {"总店", "分店", "仓库A"}) Shop::warehouse(db(), QString::fromUtf8(w));
     db().exec("insert into 属性设置表(类别,下拉值) values('单位','箱'),('品牌','甲'),('单位','个'),('销售单摘要','零售')");
     MainState s;
     LoadWarehouseCombo(db(), s);

@@ -14,6 +14,7 @@
 #include "backoffice/core/staff.h"
 #include "backoffice/core/windowregistry.h"
 #include "backoffice_fixture.h"
+#include "shop.h"
 #include "common/md5.h"
 #include "platform/ui/grid.h"
 
@@ -21,7 +22,8 @@ class StaffTest : public BackofficeTest {
 protected:
     void SetUp() override {
         BackofficeTest::SetUp();
-        db().exec("insert into 仓库表(仓库) values('总店'),('分店')");
+        Shop::warehouse(db(), "总店");
+        Shop::warehouse(db(), "分店");
     }
     QString rightsOf(const QString& name) { return Staff::rights(db(), name); }
     void addWithWindow(const QString& name, const QString& job, const QString& warehouse) {

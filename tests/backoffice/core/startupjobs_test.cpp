@@ -11,6 +11,7 @@
 #include "backoffice/core/tixingorm.h"
 #include "backoffice/core/windows.h"
 #include "backoffice_fixture.h"
+#include "shop.h"
 #include "common/heartbeat.h"
 #include "common/settings.h"
 #include "common/stock.h"
@@ -195,8 +196,8 @@ TEST_F(MainTimersTest, FoldTimerFoldsPendingStockChanges) {
     TForm1& f = Form1();
     EXPECT_TRUE(f.FoldTimer->isActive());
     EXPECT_EQ(f.FoldTimer->interval(), 30000);
-    db().exec("insert into 商品表(商品编号,品名) values('K1','可乐')");
-    db().exec("insert into 颜色尺码表(商品编号,期初仓库,期初数量) values('K1','总店',5)");
+    Shop::product(db(), {.code = "K1", .name = "可乐"});
+    Shop::opening(db(), {.code = "K1", .colour = {}, .size = {}, .barcode = {}, .batch = {}, .warehouse = "总店", .qty = 5});
     ASSERT_TRUE(db().exists("select 1 from 当前库存变动"));
     f.FoldTimerTimer();
     EXPECT_FALSE(db().exists("select 1 from 当前库存变动"));
@@ -240,8 +241,8 @@ TEST_F(MainTimersTest, RemindersOpenAtStartWhenAsked) {
 }
 
 TEST_F(StartupJobsTest, KeptStockThatDriftedIsRebuiltAndLogged) {
-    db().exec("insert into 商品表(商品编号,品名) values('K1','可乐')");
-    db().exec("insert into 颜色尺码表(商品编号,期初仓库,期初数量) values('K1','总店',5)");
+    Shop::product(db(), {.code = "K1", .name = "可乐"});
+    Shop::opening(db(), {.code = "K1", .colour = {}, .size = {}, .barcode = {}, .batch = {}, .warehouse = "总店", .qty = 5});
     // Something outside the programs changed the kept figure behind the triggers' back.
     Stock::foldPending(db());
     db().exec("update 当前库存表 set 期初数量=99");

@@ -6,6 +6,7 @@
 #include "backoffice/core/summarypanel.h"
 #include "common/notifier.h"
 #include "fixture.h"
+#include "shop.h"
 #include "platform/clock.h"
 
 namespace {
@@ -13,17 +14,16 @@ namespace {
 class SummaryTest : public DbTest {
 protected:
     void sale(const QString& date, const QVariant& valid = -1) const {
-        db().exec(QStringLiteral("INSERT INTO 销售记录表(单号,日期,有效,运费) VALUES('x',:d,:v,0)"), {{"d", date}, {"v", valid}});
+        Shop::sale(db(), {.number = "x", .date = date, .valid = valid});
     }
     void voucher(const QString& date, int valid = -1) const {
-        db().exec(QStringLiteral("INSERT INTO 临时收支表(单号,日期,有效,收入总额) VALUES('x',:d,:v,0)"), {{"d", date}, {"v", valid}});
+        Shop::voucher(db(), {.number = "x", .date = date, .valid = valid});
     }
     void product(const QString& code, const QVariant& lower) const {
-        db().exec(QStringLiteral("INSERT INTO 商品表(商品编号,品名,库存下限) VALUES(:c,'x',:l)"), {{"c", code}, {"l", lower}});
+        Shop::product(db(), {.code = code, .name = "x", .lower = lower});
     }
     void opening(const QString& code, const QString& wh, double qty) const {
-        db().exec(QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量) VALUES(:c,'','','','',:w,:q)"),
-                  {{"c", code}, {"w", wh}, {"q", qty}});
+        Shop::opening(db(), {.code = code, .warehouse = wh, .qty = qty});
     }
 };
 

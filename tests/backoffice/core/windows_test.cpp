@@ -7,6 +7,7 @@
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
 #include "backoffice_fixture.h"
+#include "shop.h"
 
 namespace {
 class WindowsEndTest : public BackofficeTest {};
@@ -22,7 +23,7 @@ QList<QPointer<QWidget>> topLevelsOf(const char* className) {
 // One end for the run's windows, whatever area they belong to: a test never inherits the window
 // (and the lines in it) the test before left open.
 TEST_F(WindowsEndTest, DestroyWindowsEndsTheWindowsOfEveryArea) {
-    db().exec("insert into 仓库表(仓库) values('总店')");
+    Shop::warehouse(db(), "总店");
     addUser("小李", "1");
     ASSERT_TRUE(loginAs("小李", "1"));
     msg->setDefaultAnswer(Msg::Answer::Cancel);

@@ -18,6 +18,7 @@
 #include "platform/gbk.h"
 #include "platform/ui/grid.h"
 #include "purchasing_fixture.h"
+#include "shop.h"
 
 namespace {
 
@@ -32,13 +33,10 @@ protected:
     void product(const QString& code, const QString& name, const QString& unit, const QString& auxUnit, double factor,
                  const QString& barcode, double cost = 1.2, double retail = 2.5, double wholesale = 2.1,
                  double member = 2.3) {
-        db().exec("insert into 商品表(商品编号,品名,规格,单位,辅助单位,单位系数,进价,单价,批发价,会员价,助记码,默认折扣) "
-                  "values(:c,:n,'',:u,:a,:f,:j,:d,:p,:h,'',1)",
-                  {{"c", code}, {"n", name}, {"u", unit}, {"a", auxUnit}, {"f", factor}, {"j", cost}, {"d", retail},
-                   {"p", wholesale}, {"h", member}});
-        db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
-                  "values(:c,'','',:b,'','总仓',0,:j)",
-                  {{"c", code}, {"b", barcode}, {"j", cost}});
+        Shop::product(db(),
+                      {.code = code, .name = name, .unit = unit, .cost = cost, .retail = retail, .wholesale = wholesale,
+                       .member = member, .box = auxUnit, .perBox = factor},
+                      {{.barcode = barcode, .warehouse = "总仓", .cost = cost}});
     }
     // A value typed into a cell of the grid and committed, as the grid's editor hands it over.
     void type(TJinHuoDan& w, int row, const char* field, const QVariant& value) {

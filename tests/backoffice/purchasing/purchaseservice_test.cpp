@@ -7,6 +7,7 @@
 #include "common/pinyin.h"
 #include "common/stock.h"
 #include "purchasing_fixture.h"
+#include "shop.h"
 
 using namespace Purchase;
 
@@ -453,8 +454,7 @@ TEST_F(PurchaseServiceTest, ABlankVariantPartStoredAsASpaceIsTheSameVariant) {
 
 TEST_F(PurchaseServiceTest, AVariantFiledUnderAnotherLetterCaseOfTheCodeIsNotTheProductsVariant) {
     // The variant is looked up through an index that ignores case; the code must still match exactly.
-    db().exec("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
-              "VALUES('p001','','','555','',0,'总仓',0)");
+    Shop::opening(db(), {.code = "p001", .barcode = "555", .warehouse = "总仓"});
     save(db(), header(), {line("P001", 1, 2, 3, "555")}, context(), false);
     EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号='P001' and 条码='555'"), 1);
     EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号='p001'"), 1);

@@ -22,6 +22,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/report.h"
 #include "sales_fixture.h"
+#include "shop.h"
 
 namespace {
 
@@ -67,9 +68,8 @@ protected:
     // A variant as the new-product window stores it: a blank part is empty text.
     void variant(const QString& code, const QString& barcode, const QString& colour, const QString& size,
                  const QString& warehouse, double qty) {
-        db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
-                  "values(:p,:c,:s,:b,'',:w,:q,0)",
-                  {{"p", code}, {"c", colour}, {"s", size}, {"b", barcode}, {"w", warehouse}, {"q", qty}});
+        Shop::opening(db(), {.code = code, .colour = colour, .size = size, .barcode = barcode, .warehouse = warehouse,
+                             .qty = qty});
     }
     bool chooserShown() { return hasSales_SelectPro() && Sales_SelectPro().isVisible(); }
     // The template shipped in the source tree.

@@ -1,0 +1,44 @@
+#pragma once
+// Shop test data: what every table builder shares (see shop.h).
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <utility>
+
+#include "common/db.h"
+
+namespace Shop {
+
+inline constexpr int yes = -1;
+inline constexpr int no = 0;
+inline const QString kDay = QStringLiteral("2026-03-01");
+inline const QString kTime = QStringLiteral("2026-03-01 10:00:00");
+inline const QString kClerk = QStringLiteral("管理员");
+
+using Columns = QList<std::pair<const char*, QVariant>>;
+
+// One insert of the valid fields; returns the new row's key.
+inline qint64 insertRow(const Db& db, const QString& table, const Columns& columns) {
+    QStringList names, marks;
+    Params p;
+    int i = 0;
+    for (const auto& [name, value] : columns) {
+        if (!value.isValid()) continue;
+        names << QString::fromUtf8(name);
+        marks << QStringLiteral(":v%1").arg(i);
+        p.insert(QStringLiteral("v%1").arg(i), value);
+        ++i;
+    }
+    return db.insert(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, names.join(QLatin1Char(',')),
+                                                                          marks.join(QLatin1Char(','))),
+                     p);
+}
+
+// `to` takes `from` when left invalid.
+inline void inherit(QVariant& to, const QVariant& from) {
+    if (!to.isValid()) to = from;
+}
+
+}  // namespace Shop

@@ -1,0 +1,270 @@
+#pragma once
+// Shop test data: purchase and sales documents (see shop.h).
+#include "shop_base.h"
+
+namespace Shop {
+
+// ---- Purchases ---------------------------------------------------------------------------------
+
+// 采购明细表, as the purchase order's save leaves it.
+struct PurchaseRow {
+    QVariant number = {};             // 单号
+    QVariant date = kDay;        // 日期
+    QVariant time = kTime;       // 时间
+    QVariant clerk = kClerk;     // 操作员
+    QVariant supplierCode = {};       // 商号
+    QVariant supplierName = {};       // 商名
+    QVariant address = "";       // 供应商地址
+    QVariant phone = "";         // 供应商联系方式
+    QVariant contact = "";       // 供应商联系人
+    QVariant buyer = "";         // 采购员
+    QVariant warehouse = "总店";  // 仓库
+    QVariant account = "现金";    // 付款账户
+    QVariant freight = 0.0;      // 运费
+    QVariant discount = 0.0;     // 优惠金额
+    QVariant paid = 0.0;         // 已付金额
+    QVariant deducted = 0.0;     // 扣除余额
+    QVariant listTotal = 0.0;    // 原价总额
+    QVariant settled = no;       // 已清款
+    QVariant paymentNumber = {};      // 付款单号
+    QVariant valid = yes;        // 有效
+    QVariant remark = "进货单";   // 备注: 进货单, 进货退货
+    QVariant summary = "";       // 摘要
+    QVariant note = "";          // 附加说明
+    QVariant uploaded = {};           // 上传
+
+    Columns columns() const {
+        return {{"单号", number},        {"日期", date},          {"时间", time},           {"操作员", clerk},
+                {"商号", supplierCode},  {"商名", supplierName},  {"供应商地址", address},  {"供应商联系方式", phone},
+                {"供应商联系人", contact}, {"采购员", buyer},     {"仓库", warehouse},      {"付款账户", account},
+                {"运费", freight},       {"优惠金额", discount},  {"已付金额", paid},       {"扣除余额", deducted},
+                {"原价总额", listTotal}, {"已清款", settled},     {"付款单号", paymentNumber}, {"有效", valid},
+                {"备注", remark},        {"摘要", summary},       {"附加说明", note},       {"上传", uploaded}};
+    }
+};
+
+// 采购明细记录表, as the purchase order's save writes a line.
+struct PurchaseLineRow {
+    QVariant time = {};               // 时间 (the schema's now)
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant code = {};               // 商品编号
+    QVariant colour = "";        // 颜色
+    QVariant size = "";          // 尺码
+    QVariant batch = "";         // 批次
+    QVariant barcode = "";       // 条码
+    QVariant qty = 0.0;          // 数量
+    QVariant cost = 0.0;         // 进价
+    QVariant price = 0.0;        // 实价
+    QVariant list = 0.0;         // 单价
+    QVariant wholesale = 0.0;    // 批发价
+    QVariant member = 0.0;       // 会员价
+    QVariant category = "";      // 商品类别
+    QVariant pinyin = "";        // 助记码
+    QVariant brand = "";         // 品牌
+    QVariant name = "";          // 品名
+    QVariant spec = "";          // 规格
+    QVariant unit = "";          // 单位
+    QVariant productRemark = ""; // 商品备注
+    QVariant remark = "";        // 备注
+    QVariant remark2 = "";       // 备注行二
+    QVariant box = "";           // 辅助单位
+    QVariant perBox = 0.0;       // 单位系数
+    QVariant rebate = 0.0;       // 返点
+    QVariant c1 = "", c2 = "", c3 = "";
+    QVariant warehouse = {};          // 仓库 (document: the header's)
+    QVariant supplierCode = {};       // 商号 (document: the header's)
+    QVariant supplierName = {};       // 商名 (document: the header's)
+    QVariant handler = "";       // 经手人
+    QVariant clerk = {};              // 录入员 (document: the header's 操作员; alone: 管理员)
+    QVariant day = {};                // 短日期 (document: the header's 日期; alone: 2026-03-01)
+    QVariant valid = {};              // 有效 (document: the header's; alone: -1)
+    QVariant note = "进货单";     // 付款说明
+    QVariant account = "现金";    // 付款方式
+    QVariant discount = {};           // 折扣
+    QVariant commission = {};         // 提成率
+    QVariant uploaded = {};           // 上传
+    QVariant warranty = {};           // 质保期
+
+    Columns columns() const {
+        return {{"时间", time},       {"单号", number},        {"商品编号", code},     {"颜色", colour},
+                {"尺码", size},       {"批次", batch},         {"条码", barcode},      {"数量", qty},
+                {"进价", cost},       {"实价", price},         {"单价", list},         {"批发价", wholesale},
+                {"会员价", member},   {"商品类别", category},  {"助记码", pinyin},     {"品牌", brand},
+                {"品名", name},       {"规格", spec},          {"单位", unit},         {"商品备注", productRemark},
+                {"备注", remark},     {"备注行二", remark2},   {"辅助单位", box},      {"单位系数", perBox},
+                {"返点", rebate},     {"c1", c1},              {"c2", c2},             {"c3", c3},
+                {"仓库", warehouse},  {"商号", supplierCode},  {"商名", supplierName}, {"经手人", handler},
+                {"录入员", clerk},    {"短日期", day},         {"有效", valid},        {"付款说明", note},
+                {"付款方式", account}, {"折扣", discount},     {"提成率", commission}, {"上传", uploaded},
+                {"质保期", warranty}};
+    }
+};
+
+inline qint64 purchaseLine(const Db& db, PurchaseLineRow l) {
+    inherit(l.clerk, kClerk);
+    inherit(l.day, kDay);
+    inherit(l.valid, yes);
+    return insertRow(db, QStringLiteral("采购明细记录表"), l.columns());
+}
+inline qint64 purchase(const Db& db, const PurchaseRow& h, QList<PurchaseLineRow> lines = {}) {
+    const qint64 id = insertRow(db, QStringLiteral("采购明细表"), h.columns());
+    for (PurchaseLineRow& l : lines) {
+        inherit(l.number, h.number);
+        inherit(l.warehouse, h.warehouse);
+        inherit(l.supplierCode, h.supplierCode);
+        inherit(l.supplierName, h.supplierName);
+        inherit(l.clerk, h.clerk);
+        inherit(l.day, h.date);
+        inherit(l.valid, h.valid);
+        inherit(l.account, h.account);
+        purchaseLine(db, l);
+    }
+    return id;
+}
+
+// ---- Sales -------------------------------------------------------------------------------------
+
+// 销售记录表, as the sales order's save leaves it.
+struct SaleRow {
+    QVariant number = {};             // 单号
+    QVariant date = kDay;        // 日期
+    QVariant time = kTime;       // 时间
+    QVariant customerCode = {};       // 客户编号
+    QVariant customerName = {};       // 客户名称
+    QVariant address = "";       // 客户地址
+    QVariant phone = "";         // 联系方式
+    QVariant contact = "";       // 客户联系人
+    QVariant salesman = "";      // 业务员
+    QVariant warehouse = "总店";  // 仓库
+    QVariant account = "现金";    // 收款账户
+    QVariant priceType = "单价";  // 价格类型
+    QVariant discountRate = {};       // 折扣 (the till writes it)
+    QVariant freight = 0.0;      // 运费
+    QVariant discount = 0.0;     // 优惠金额
+    QVariant paid = 0.0;         // 已付金额
+    QVariant customerPaid = 0.0; // 客户支付
+    QVariant profit = 0.0;       // 利润
+    QVariant valid = yes;        // 有效
+    QVariant settled = no;       // 已清款
+    QVariant reconciled = {};         // 已对账
+    QVariant closed = {};             // 已结算
+    QVariant left = {};               // 已离开
+    QVariant remark = "销售单";   // 备注: 销售单, 销售退货
+    QVariant note = "";          // 附加说明
+    QVariant summary = "";       // 摘要
+    QVariant shipping = "";      // 发运方式
+    QVariant paymentNumber = {};      // 付款单号
+    QVariant clerk = kClerk;     // 操作员
+    QVariant editor = {};             // 修改人
+    QVariant editedAt = {};           // 修改时间
+    QVariant courier = {};            // 快递名称
+    QVariant courierNumber = {};      // 快递单号
+    QVariant commission = {};         // 提成率
+    QVariant uploaded = no;      // 上传
+    QVariant paidDate = {};           // 付款日期
+    QVariant department = {};         // 部门
+
+    Columns columns() const {
+        return {{"单号", number},          {"日期", date},           {"时间", time},           {"客户编号", customerCode},
+                {"客户名称", customerName}, {"客户地址", address},   {"联系方式", phone},      {"客户联系人", contact},
+                {"业务员", salesman},      {"仓库", warehouse},      {"收款账户", account},    {"价格类型", priceType},
+                {"折扣", discountRate},    {"运费", freight},        {"优惠金额", discount},   {"已付金额", paid},
+                {"客户支付", customerPaid}, {"利润", profit},        {"有效", valid},          {"已清款", settled},
+                {"已对账", reconciled},    {"已结算", closed},       {"已离开", left},         {"备注", remark},
+                {"附加说明", note},        {"摘要", summary},        {"发运方式", shipping},   {"付款单号", paymentNumber},
+                {"操作员", clerk},         {"修改人", editor},       {"修改时间", editedAt},   {"快递名称", courier},
+                {"快递单号", courierNumber}, {"提成率", commission}, {"上传", uploaded},       {"付款日期", paidDate},
+                {"部门", department}};
+    }
+};
+
+// 销售记录明细表, as the sales order's save writes a line.
+struct SaleLineRow {
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant code = {};               // 商品编号
+    QVariant name = "";          // 品名
+    QVariant spec = "";          // 规格
+    QVariant unit = "";          // 单位
+    QVariant barcode = "";       // 条码
+    QVariant colour = "";        // 颜色
+    QVariant size = "";          // 尺码
+    QVariant batch = "";         // 批次
+    QVariant category = "";      // 商品类别
+    QVariant pinyin = "";        // 助记码
+    QVariant brand = "";         // 品牌
+    QVariant productRemark = ""; // 商品备注
+    QVariant remark = "";        // 备注
+    QVariant remark2 = "";       // 备注行二
+    QVariant qty = 0.0;          // 数量
+    QVariant list = 0.0;         // 单价
+    QVariant wholesale = 0.0;    // 批发价
+    QVariant member = 0.0;       // 会员价
+    QVariant price = 0.0;        // 实价
+    QVariant discount = 1.0;     // 折扣
+    QVariant cost = 0.0;         // 进价
+    QVariant warehouse = {};          // 发货仓库 (document: the header's)
+    QVariant valid = {};              // 有效 (document: the header's; alone: -1)
+    QVariant special = no;       // 特价 (no points)
+    QVariant customerCode = {};       // 客户编号 (document: the header's)
+    QVariant customerName = {};       // 客户名 (document: the header's)
+    QVariant salesman = {};           // 销售员 (document: the header's 业务员)
+    QVariant clerk = {};              // 录入员 (document: the header's 操作员; alone: 管理员)
+    QVariant day = {};                // 短日期 (document: the header's 日期; alone: 2026-03-01)
+    QVariant time = {};               // 时间 (document: the header's)
+    QVariant purchaseNumber = ""; // 进货单号
+    QVariant box = "";           // 辅助单位
+    QVariant perBox = 0.0;       // 单位系数
+    QVariant account = {};            // 付款方式 (document: the header's 收款账户)
+    QVariant note = "销售单";     // 付款说明
+    QVariant rebate = 0.0;       // 返点
+    QVariant commission = {};         // 提成率
+    QVariant origin = {};             // 产地
+    QVariant counted = {};            // 统计
+    QVariant productId = {};          // 商品ID
+    QVariant afterSaleDays = {};      // 售后提醒
+    QVariant profit = {};             // 利润
+    QVariant uploaded = no;      // 上传
+    QVariant warranty = {};           // 质保期
+    QVariant supplierCode = {};       // 供应商编号
+
+    Columns columns() const {
+        return {{"单号", number},        {"商品编号", code},       {"品名", name},           {"规格", spec},
+                {"单位", unit},          {"条码", barcode},        {"颜色", colour},         {"尺码", size},
+                {"批次", batch},         {"商品类别", category},   {"助记码", pinyin},       {"品牌", brand},
+                {"商品备注", productRemark}, {"备注", remark},     {"备注行二", remark2},    {"数量", qty},
+                {"单价", list},          {"批发价", wholesale},    {"会员价", member},       {"实价", price},
+                {"折扣", discount},      {"进价", cost},           {"发货仓库", warehouse},  {"有效", valid},
+                {"特价", special},       {"客户编号", customerCode}, {"客户名", customerName}, {"销售员", salesman},
+                {"录入员", clerk},       {"短日期", day},          {"时间", time},           {"进货单号", purchaseNumber},
+                {"辅助单位", box},       {"单位系数", perBox},     {"付款方式", account},    {"付款说明", note},
+                {"返点", rebate},        {"提成率", commission},   {"产地", origin},         {"统计", counted},
+                {"商品ID", productId},   {"售后提醒", afterSaleDays}, {"利润", profit},      {"上传", uploaded},
+                {"质保期", warranty},    {"供应商编号", supplierCode}};
+    }
+};
+
+inline qint64 saleLine(const Db& db, SaleLineRow l) {
+    inherit(l.clerk, kClerk);
+    inherit(l.day, kDay);
+    inherit(l.valid, yes);
+    return insertRow(db, QStringLiteral("销售记录明细表"), l.columns());
+}
+inline qint64 sale(const Db& db, const SaleRow& h, QList<SaleLineRow> lines = {}) {
+    const qint64 id = insertRow(db, QStringLiteral("销售记录表"), h.columns());
+    for (SaleLineRow& l : lines) {
+        inherit(l.number, h.number);
+        inherit(l.warehouse, h.warehouse);
+        inherit(l.valid, h.valid);
+        inherit(l.customerCode, h.customerCode);
+        inherit(l.customerName, h.customerName);
+        inherit(l.salesman, h.salesman);
+        inherit(l.clerk, h.clerk);
+        inherit(l.day, h.date);
+        inherit(l.time, h.time);
+        inherit(l.account, h.account);
+        saleLine(db, l);
+    }
+    return id;
+}
+
+}  // namespace Shop

@@ -1,0 +1,328 @@
+#pragma once
+// Shop test data: stock-taking, transfers, assembly and money vouchers (see shop.h).
+#include "shop_base.h"
+
+namespace Shop {
+
+// ---- Stock operations (their windows are still to come: the fields the stock reads, blank
+// variant parts "", 有效 -1) -------------------------------------------------------------------
+
+// 盘点记录表.
+struct StockTakeRow {
+    QVariant number = {};             // 单号
+    QVariant date = kDay;        // 盘点日期
+    QVariant clerk = kClerk;     // 操作员
+    QVariant counter = "";       // 盘点人员
+    QVariant warehouse = "总店";  // 盘点仓库
+    QVariant method = {};             // 盘点方法
+    QVariant kind = {};               // 盘点类别
+    QVariant lossQty = {};            // 损失总量
+    QVariant lossAmount = {};         // 损失总额
+    QVariant overview = {};           // 盘点概况
+    QVariant gainQty = {};            // 盘盈总量
+    QVariant gainAmount = {};         // 盘盈总额
+    QVariant time = kTime;       // 时间
+    QVariant valid = yes;        // 有效
+    QVariant range = {};              // 盘点范围
+
+    Columns columns() const {
+        return {{"单号", number},      {"盘点日期", date},       {"操作员", clerk},       {"盘点人员", counter},
+                {"盘点仓库", warehouse}, {"盘点方法", method},  {"盘点类别", kind},      {"损失总量", lossQty},
+                {"损失总额", lossAmount}, {"盘点概况", overview}, {"盘盈总量", gainQty}, {"盘盈总额", gainAmount},
+                {"时间", time},        {"有效", valid},          {"盘点范围", range}};
+    }
+};
+
+// 盘点明细记录表.
+struct StockTakeLineRow {
+    QVariant date = {};               // 日期 (document: the header's 盘点日期; alone: 2026-03-01)
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant code = {};               // 商品编号
+    QVariant name = "";          // 品名
+    QVariant spec = "";          // 规格
+    QVariant unit = "";          // 单位
+    QVariant book = {};               // 帐面数
+    QVariant counted = {};            // 盘点数
+    QVariant difference = 0.0;   // 数量差: 盘点数 - 帐面数
+    QVariant takeRemark = {};         // 盘点备注
+    QVariant cost = 0.0;         // 进价
+    QVariant costDifference = {};     // 进价差
+    QVariant productId = {};          // 商品ID
+    QVariant category = "";      // 商品类别
+    QVariant pinyin = {};             // 助记码
+    QVariant warehouse = {};          // 仓库 (document: the header's 盘点仓库)
+    QVariant brand = {};              // 品牌
+    QVariant remark = {};             // 备注
+    QVariant barcode = "";       // 条码
+    QVariant kind = {};               // 盘点类别
+    QVariant c1 = {}, c2 = {}, c3 = {}, c4 = {}, c5 = {};
+    QVariant list = {};               // 单价
+    QVariant colour = "";        // 颜色
+    QVariant size = "";          // 尺码
+    QVariant box = {};                // 辅助单位
+    QVariant perBox = {};             // 单位系数
+    QVariant batch = "";         // 批次
+    QVariant valid = {};              // 有效 (document: the header's; alone: -1)
+    QVariant time = {};               // 时间 (document: the header's)
+    QVariant purchaseNumber = {};     // 进货单号
+
+    Columns columns() const {
+        return {{"日期", date},        {"单号", number},        {"商品编号", code},     {"品名", name},
+                {"规格", spec},        {"单位", unit},          {"帐面数", book},       {"盘点数", counted},
+                {"数量差", difference}, {"盘点备注", takeRemark}, {"进价", cost},       {"进价差", costDifference},
+                {"商品ID", productId}, {"商品类别", category},  {"助记码", pinyin},     {"仓库", warehouse},
+                {"品牌", brand},       {"备注", remark},        {"条码", barcode},      {"盘点类别", kind},
+                {"c1", c1},            {"c2", c2},              {"c3", c3},             {"c4", c4},
+                {"c5", c5},            {"单价", list},          {"颜色", colour},       {"尺码", size},
+                {"辅助单位", box},     {"单位系数", perBox},    {"批次", batch},        {"有效", valid},
+                {"时间", time},        {"进货单号", purchaseNumber}};
+    }
+};
+
+inline qint64 stockTakeLine(const Db& db, StockTakeLineRow l) {
+    inherit(l.date, kDay);
+    inherit(l.valid, yes);
+    return insertRow(db, QStringLiteral("盘点明细记录表"), l.columns());
+}
+inline qint64 stockTake(const Db& db, const StockTakeRow& h, QList<StockTakeLineRow> lines = {}) {
+    const qint64 id = insertRow(db, QStringLiteral("盘点记录表"), h.columns());
+    for (StockTakeLineRow& l : lines) {
+        inherit(l.number, h.number);
+        inherit(l.date, h.date);
+        inherit(l.warehouse, h.warehouse);
+        inherit(l.valid, h.valid);
+        inherit(l.time, h.time);
+        stockTakeLine(db, l);
+    }
+    return id;
+}
+
+// 调拨表.
+struct TransferRow {
+    QVariant date = kDay;        // 日期
+    QVariant number = {};             // 单号
+    QVariant to = {};                 // 目标仓库
+    QVariant pieces = {};             // 件数
+    QVariant clerk = kClerk;     // 操作员
+    QVariant reason = "";        // 调拨原因
+    QVariant time = {};               // 时间 (the schema's now)
+    QVariant handler = "";       // 经手人
+    QVariant from = {};               // 来源仓库
+    QVariant valid = yes;        // 有效
+    QVariant note = "";          // 附加说明
+
+    Columns columns() const {
+        return {{"日期", date},      {"单号", number},     {"目标仓库", to},     {"件数", pieces},
+                {"操作员", clerk},   {"调拨原因", reason}, {"时间", time},       {"经手人", handler},
+                {"来源仓库", from},  {"有效", valid},      {"附加说明", note}};
+    }
+};
+
+// 调拨明细表. The stock moves by 调拨数.
+struct TransferLineRow {
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant from = {};               // 来源仓库 (document: the header's)
+    QVariant to = {};                 // 目标仓库 (document: the header's)
+    QVariant productId = {};          // 商品ID
+    QVariant category = "";      // 商品类别
+    QVariant code = {};               // 商品编号
+    QVariant pinyin = {};             // 助记码
+    QVariant name = "";          // 品名
+    QVariant spec = "";          // 规格
+    QVariant unit = "";          // 单位
+    QVariant barcode = "";       // 条码
+    QVariant count = {};              // 数量
+    QVariant list = {};               // 单价
+    QVariant qty = 0.0;          // 调拨数
+    QVariant purchaseNumber = {};     // 进货单号
+    QVariant supplierCode = {};       // 供应商编号
+    QVariant time = {};               // 时间 (the schema's now)
+    QVariant brand = {};              // 品牌
+    QVariant remark = {};             // 备注
+    QVariant date = {};               // 日期 (document: the header's; alone: 2026-03-01)
+    QVariant batch = "";         // 批次
+    QVariant kind = {};               // 调拨类别
+    QVariant box = {};                // 辅助单位
+    QVariant perBox = {};             // 单位系数
+    QVariant valid = {};              // 有效 (document: the header's; alone: -1)
+    QVariant colour = "";        // 颜色
+    QVariant size = "";          // 尺码
+    QVariant cost = 0.0;         // 进价
+    QVariant wholesale = {};          // 批发价
+    QVariant member = {};             // 会员价
+    QVariant commission = {};         // 提成率
+
+    Columns columns() const {
+        return {{"单号", number},       {"来源仓库", from},      {"目标仓库", to},       {"商品ID", productId},
+                {"商品类别", category}, {"商品编号", code},      {"助记码", pinyin},     {"品名", name},
+                {"规格", spec},         {"单位", unit},          {"条码", barcode},      {"数量", count},
+                {"单价", list},         {"调拨数", qty},         {"进货单号", purchaseNumber}, {"供应商编号", supplierCode},
+                {"时间", time},         {"品牌", brand},         {"备注", remark},       {"日期", date},
+                {"批次", batch},        {"调拨类别", kind},      {"辅助单位", box},      {"单位系数", perBox},
+                {"有效", valid},        {"颜色", colour},        {"尺码", size},         {"进价", cost},
+                {"批发价", wholesale},  {"会员价", member},      {"提成率", commission}};
+    }
+};
+
+inline qint64 transferLine(const Db& db, TransferLineRow l) {
+    inherit(l.date, kDay);
+    inherit(l.valid, yes);
+    return insertRow(db, QStringLiteral("调拨明细表"), l.columns());
+}
+inline qint64 transfer(const Db& db, const TransferRow& h, QList<TransferLineRow> lines = {}) {
+    const qint64 id = insertRow(db, QStringLiteral("调拨表"), h.columns());
+    for (TransferLineRow& l : lines) {
+        inherit(l.number, h.number);
+        inherit(l.from, h.from);
+        inherit(l.to, h.to);
+        inherit(l.date, h.date);
+        inherit(l.valid, h.valid);
+        transferLine(db, l);
+    }
+    return id;
+}
+
+// 拆装记录表. Kind 拆开 (the lines leave the stock) or 生成 (they enter it).
+struct AssemblyRow {
+    QVariant kind = "拆开";       // 拆装类别
+    QVariant number = {};             // 单号
+    QVariant date = kDay;        // 日期
+    QVariant note = "";          // 拆装说明
+    QVariant clerk = kClerk;     // 操作员
+    QVariant time = {};               // 时间 (the schema's now)
+    QVariant uploaded = {};           // 上传
+    QVariant qty = {};                // 拆装数量
+    QVariant warehouse = "总店";  // 仓库
+
+    Columns columns() const {
+        return {{"拆装类别", kind}, {"单号", number}, {"日期", date},     {"拆装说明", note}, {"操作员", clerk},
+                {"时间", time},     {"上传", uploaded}, {"拆装数量", qty}, {"仓库", warehouse}};
+    }
+};
+
+// 拆装记录明细表 (no 有效: every line counts).
+struct AssemblyLineRow {
+    QVariant kind = {};               // 拆装类别 (document: the header's)
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant date = {};               // 日期 (document: the header's; alone: 2026-03-01)
+    QVariant category = "";      // 商品类别
+    QVariant code = {};               // 商品编号
+    QVariant name = "";          // 品名
+    QVariant spec = "";          // 规格
+    QVariant barcode = "";       // 条码
+    QVariant unit = "";          // 单位
+    QVariant qty = 0.0;          // 数量
+    QVariant cost = 0.0;         // 进价
+    QVariant warehouse = {};          // 仓库 (document: the header's)
+    QVariant brand = {};              // 品牌
+    QVariant remark = {};             // 备注
+    QVariant pinyin = {};             // 助记码
+    QVariant stockId = {};            // 库存ID
+    QVariant time = {};               // 时间 (the schema's now)
+    QVariant list = {};               // 单价
+    QVariant uploaded = {};           // 上传
+    QVariant batch = "";         // 批次
+    QVariant colour = "";        // 颜色
+    QVariant size = "";          // 尺码
+    QVariant madeCode = {};           // 成品编号
+    QVariant box = {};                // 辅助单位
+    QVariant perBox = {};             // 单位系数
+    QVariant stockQty = {};           // 库存数
+    QVariant target = {};             // 拆装目标
+
+    Columns columns() const {
+        return {{"拆装类别", kind}, {"单号", number},     {"日期", date},      {"商品类别", category},
+                {"商品编号", code}, {"品名", name},       {"规格", spec},      {"条码", barcode},
+                {"单位", unit},     {"数量", qty},        {"进价", cost},      {"仓库", warehouse},
+                {"品牌", brand},    {"备注", remark},     {"助记码", pinyin},  {"库存ID", stockId},
+                {"时间", time},     {"单价", list},       {"上传", uploaded},  {"批次", batch},
+                {"颜色", colour},   {"尺码", size},       {"成品编号", madeCode}, {"辅助单位", box},
+                {"单位系数", perBox}, {"库存数", stockQty}, {"拆装目标", target}};
+    }
+};
+
+inline qint64 assemblyLine(const Db& db, AssemblyLineRow l) {
+    inherit(l.date, kDay);
+    return insertRow(db, QStringLiteral("拆装记录明细表"), l.columns());
+}
+inline qint64 assembly(const Db& db, const AssemblyRow& h, QList<AssemblyLineRow> lines = {}) {
+    const qint64 id = insertRow(db, QStringLiteral("拆装记录表"), h.columns());
+    for (AssemblyLineRow& l : lines) {
+        inherit(l.kind, h.kind);
+        inherit(l.number, h.number);
+        inherit(l.date, h.date);
+        inherit(l.warehouse, h.warehouse);
+        assemblyLine(db, l);
+    }
+    return id;
+}
+
+// ---- Money vouchers (临时收支) ---------------------------------------------------------------------
+
+// 临时收支表.
+struct VoucherRow {
+    QVariant number = {};             // 单号
+    QVariant date = kDay;        // 日期
+    QVariant kind = "";          // 收支类别
+    QVariant account = "现金";    // 操作账户
+    QVariant spent = 0.0;        // 支出总额
+    QVariant note = "";          // 附加说明
+    QVariant summary = "";       // 摘要
+    QVariant valid = yes;        // 有效
+    QVariant user = "";          // 使用人
+    QVariant party = "";         // 收支单位
+    QVariant clerk = kClerk;     // 操作员
+    QVariant received = 0.0;     // 收入总额
+    QVariant uploaded = {};           // 上传
+    QVariant warehouse = "总店";  // 仓库
+    QVariant handler = "";       // 经手人
+
+    Columns columns() const {
+        return {{"单号", number},     {"日期", date},       {"收支类别", kind},     {"操作账户", account},
+                {"支出总额", spent},  {"附加说明", note},   {"摘要", summary},      {"有效", valid},
+                {"使用人", user},     {"收支单位", party},  {"操作员", clerk},      {"收入总额", received},
+                {"上传", uploaded},   {"仓库", warehouse},  {"经手人", handler}};
+    }
+};
+
+// 临时收支明细记录.
+struct VoucherLineRow {
+    QVariant number = {};             // 单号 (document: the header's)
+    QVariant item = "";          // 费用名称
+    QVariant received = 0.0;     // 收入金额
+    QVariant spent = 0.0;        // 支出金额
+    QVariant remark = "";        // 费用备注
+    QVariant day = {};                // 短日期 (document: the header's 日期; alone: 2026-03-01)
+    QVariant valid = {};              // 有效 (document: the header's; alone: -1)
+    QVariant uploaded = {};           // 上传
+    QVariant clerk = {};              // 录入员 (document: the header's 操作员; alone: 管理员)
+    QVariant account = {};            // 操作账户 (document: the header's)
+    QVariant time = {};               // 时间 (the schema's now)
+
+    Columns columns() const {
+        return {{"单号", number},   {"费用名称", item},  {"收入金额", received}, {"支出金额", spent},
+                {"费用备注", remark}, {"短日期", day},   {"有效", valid},        {"上传", uploaded},
+                {"录入员", clerk},  {"操作账户", account}, {"时间", time}};
+    }
+};
+
+inline qint64 voucherLine(const Db& db, VoucherLineRow l) {
+    inherit(l.day, kDay);
+    inherit(l.valid, yes);
+    inherit(l.clerk, kClerk);
+    return insertRow(db, QStringLiteral("临时收支明细记录"), l.columns());
+}
+inline qint64 voucher(const Db& db, const VoucherRow& h, QList<VoucherLineRow> lines = {}) {
+    const qint64 id = insertRow(db, QStringLiteral("临时收支表"), h.columns());
+    for (VoucherLineRow& l : lines) {
+        inherit(l.number, h.number);
+        inherit(l.day, h.date);
+        inherit(l.valid, h.valid);
+        inherit(l.clerk, h.clerk);
+        inherit(l.account, h.account);
+        voucherLine(db, l);
+    }
+    return id;
+}
+
+}  // namespace Shop
