@@ -30,18 +30,12 @@
 #include "platform/ui/gridexport.h"
 #include "platform/ui/flowlayout.h"
 #include "platform/ui/gridfit.h"
+#include "platform/ui/listbox.h"
 #include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
 
 namespace {
 QPointer<TKuCunForm> g_form;
-
-QComboBox* editableBox(QWidget* parent) {
-    auto* b = new QComboBox(parent);
-    b->setEditable(true);
-    b->setInsertPolicy(QComboBox::NoInsert);
-    return b;
-}
 
 const QString kAllCategories = QStringLiteral("所有类别");
 
@@ -83,16 +77,16 @@ TKuCunForm::TKuCunForm() {
     // Query panel.
     QueryPanel = new QGroupBox(QStringLiteral("查 询 条 件"), this);
     auto* q = new QGridLayout(QueryPanel);
-    CangkuBox = editableBox(QueryPanel);
-    LeibieBox = editableBox(QueryPanel);
+    CangkuBox = ListBox::create(QueryPanel);
+    LeibieBox = ListBox::create(QueryPanel);
     LeibieButton = new QPushButton(QStringLiteral("…"), QueryPanel);
     LeibieButton->setFixedWidth(28);
     BianhaoEdit = new QLineEdit(QueryPanel);
-    PinmingBox = editableBox(QueryPanel);
-    GuigeBox = editableBox(QueryPanel);
+    PinmingBox = ListBox::create(QueryPanel);
+    GuigeBox = ListBox::create(QueryPanel);
     ZjmaEdit = new QLineEdit(QueryPanel);
-    BeizhuBox = editableBox(QueryPanel);
-    PinpaiBox = editableBox(QueryPanel);
+    BeizhuBox = ListBox::create(QueryPanel);
+    PinpaiBox = ListBox::create(QueryPanel);
     TiaomaEdit = new QLineEdit(QueryPanel);
     XiaoyuCheck = new QCheckBox(QStringLiteral("小于1不显示"), QueryPanel);
     XiaoyuCheck->setChecked(true);

@@ -18,17 +18,12 @@
 #include "backoffice/catalogue/cataloguewin.h"
 #include "common/listvalues.h"
 #include "common/db.h"
+#include "platform/ui/listbox.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/gridfit.h"
 
 namespace {
-QComboBox* editableCombo(QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
 void setItemsKeepText(QComboBox* box, const QStringList& items) {
     const QString t = box->currentText();
     box->blockSignals(true);
@@ -52,16 +47,16 @@ void ProductPages::build(QWidget* owner, bool view) {
 
     FlatEdit3 = new QLineEdit(TabSheet1);
     FlatEdit3->setMaxLength(250);
-    FlatEdit1 = editableCombo(TabSheet1);
+    FlatEdit1 = ListBox::create(TabSheet1);
     FlatEdit1->setMaxVisibleItems(22);
     FlatEdit1->lineEdit()->setMaxLength(250);
     NameExistsLabel = new QLabel(QStringLiteral("品名已存在"), TabSheet1);
     NameExistsLabel->setVisible(false);
     FlatEdit2 = new QLineEdit(TabSheet1);
-    UnitBox = editableCombo(TabSheet1);
-    SpecBox = editableCombo(TabSheet1);
-    BrandBox = editableCombo(TabSheet1);
-    RemarkBox = editableCombo(TabSheet1);
+    UnitBox = ListBox::create(TabSheet1);
+    SpecBox = ListBox::create(TabSheet1);
+    BrandBox = ListBox::create(TabSheet1);
+    RemarkBox = ListBox::create(TabSheet1);
     RemarkBox->lineEdit()->setMaxLength(250);
     RzNumericEdit1 = new QLineEdit(QStringLiteral("0"), TabSheet1);
     RetailEdit = new QLineEdit(QStringLiteral("0"), TabSheet1);
@@ -173,7 +168,7 @@ void ProductPages::build(QWidget* owner, bool view) {
     LowerEdit = new QLineEdit(TabSheet2);
     DiscountEdit = new QLineEdit(QStringLiteral("1"), TabSheet2);
     FactorEdit = new QLineEdit(QStringLiteral("0"), TabSheet2);
-    AuxUnitBox = editableCombo(TabSheet2);
+    AuxUnitBox = ListBox::create(TabSheet2);
     Memo1 = new QPlainTextEdit(TabSheet2);
     WarehouseLabel = new QLabel(TabSheet2);
     ReminderEdit = new QLineEdit(QStringLiteral("0"), TabSheet2);

@@ -7,30 +7,15 @@
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
+#include "common/listvalues.h"
 #include "platform/ui/report.h"
 
 namespace FinanceUi {
 
-QComboBox* listBox(QWidget* parent) {
-    auto* b = new QComboBox(parent);
-    b->setEditable(true);
-    b->setInsertPolicy(QComboBox::NoInsert);
-    return b;
-}
-
-void fill(QComboBox* box, const QStringList& items, const QString& text) {
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-}
-
 QStringList pickList(const QString& category) {
     QStringList out;
     try {
-        for (const QVariant& v : Db::main().column(
-                 QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :c ORDER BY 编号"), {{"c", category}}))
-            out << v.toString();
+        out = ListValues::texts(Db::main(), category);
     } catch (const DbError&) {
     }
     return out;

@@ -5,16 +5,16 @@
 #include <QStringList>
 
 #include "common/docnumber.h"
+#include "platform/ui/listbox.h"
 
 class QComboBox;
 class QWidget;
 class QDate;
 
 namespace FinanceUi {
-// An editable drop-down that takes no typed entry into its list.
-QComboBox* listBox(QWidget* parent);
-// Items replaced, text set (the list's own first entry is not chosen).
-void fill(QComboBox* box, const QStringList& items, const QString& text);
+// The entry windows' drop-downs.
+inline QComboBox* listBox(QWidget* parent) { return ListBox::create(parent); }
+using ListBox::fill;
 // 下拉值 of one 类别 of 属性设置表, in table order; empty when the list cannot be read.
 QStringList pickList(const QString& category);
 // The list with its text set to its first value (empty when the list is empty).

@@ -26,18 +26,12 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/msg.h"
+#include "platform/ui/listbox.h"
 #include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
 
 namespace {
 QPointer<TKehu_ADD> g_add;
-
-QComboBox* listBox(QWidget* parent) {
-    auto* b = new QComboBox(parent);
-    b->setEditable(true);
-    b->setInsertPolicy(QComboBox::NoInsert);
-    return b;
-}
 
 void fill(QComboBox* box, const QStringList& items, bool sorted = false) {
     QStringList list = items;
@@ -72,9 +66,9 @@ TKehu_ADD::TKehu_ADD() {
     Label15 = new QLabel(QStringLiteral("客户名称已存在"), basic);
     Label15->setStyleSheet(QStringLiteral("color: red"));
     Label15->hide();
-    FlatComboBox8 = listBox(basic);
-    FlatComboBox4 = listBox(basic);
-    FlatComboBox1 = listBox(basic);
+    FlatComboBox8 = ListBox::create(basic);
+    FlatComboBox4 = ListBox::create(basic);
+    FlatComboBox1 = ListBox::create(basic);
     FlatEdit7 = new QLineEdit(basic);
     FlatEdit5 = new QLineEdit(basic);
     FlatComboBox2 = new QLineEdit(basic);
@@ -82,8 +76,8 @@ TKehu_ADD::TKehu_ADD() {
     FlatEdit2 = new QLineEdit(basic);
     FlatEdit4 = new QLineEdit(basic);
     DBNumberEditEh2 = new QLineEdit(basic);
-    FlatComboBox6 = listBox(basic);
-    FlatComboBox7 = listBox(basic);
+    FlatComboBox6 = ListBox::create(basic);
+    FlatComboBox7 = ListBox::create(basic);
     FlatEdit9 = new QLineEdit(QStringLiteral("0"), basic);
     FlatEdit8 = new QLineEdit(QStringLiteral("0"), basic);
     auto* name = new QHBoxLayout;
@@ -113,15 +107,15 @@ TKehu_ADD::TKehu_ADD() {
     f1->addRow(QStringLiteral("期初积分："), FlatEdit9);
     f1->addRow(QStringLiteral("期初余额："), FlatEdit8);
 
-    FlatComboBox5 = listBox(more);
-    FlatComboBox3 = listBox(more);
+    FlatComboBox5 = ListBox::create(more);
+    FlatComboBox3 = ListBox::create(more);
     DBNumberEditEh1 = new QLineEdit(more);
     RzDateTimeEdit1 = new QDateEdit(more);
     RzDateTimeEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     RzDateTimeEdit1->setCalendarPopup(true);
     FlatDBMemo1 = new QPlainTextEdit(QStringLiteral("暂无"), more);
     FlatEdit10 = new QLineEdit(more);
-    FlatComboBox9 = listBox(more);
+    FlatComboBox9 = ListBox::create(more);
     auto* f2 = new QFormLayout(more);
     f2->addRow(QStringLiteral("兴趣爱好："), FlatComboBox5);
     f2->addRow(QStringLiteral("消费品牌："), FlatComboBox3);

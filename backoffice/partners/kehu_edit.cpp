@@ -28,18 +28,12 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/listbox.h"
 #include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
 
 namespace {
 QPointer<TKehu_EDIT> g_edit;
-
-QComboBox* listBox(QWidget* parent) {
-    auto* b = new QComboBox(parent);
-    b->setEditable(true);
-    b->setInsertPolicy(QComboBox::NoInsert);
-    return b;
-}
 
 // Filling a list keeps the text the box shows.
 void refill(QComboBox* box, QStringList items, bool sorted = true) {
@@ -100,10 +94,10 @@ TKehu_EDIT::TKehu_EDIT() {
     Label15 = new QLabel(QStringLiteral("客户名称已存在"), basic);
     Label15->setStyleSheet(QStringLiteral("color: red"));
     Label15->hide();
-    FlatComboBox7 = listBox(basic);
-    FlatComboBox8 = listBox(basic);
-    FlatComboBox4 = listBox(basic);
-    FlatComboBox1 = listBox(basic);
+    FlatComboBox7 = ListBox::create(basic);
+    FlatComboBox8 = ListBox::create(basic);
+    FlatComboBox4 = ListBox::create(basic);
+    FlatComboBox1 = ListBox::create(basic);
     FlatEdit7 = new QLineEdit(basic);
     FlatEdit5 = new QLineEdit(basic);
     FlatComboBox2 = new QLineEdit(basic);
@@ -112,7 +106,7 @@ TKehu_EDIT::TKehu_EDIT() {
     FlatEdit4 = new QLineEdit(basic);
     DBNumberEditEh2 = new QLineEdit(QStringLiteral("1"), basic);
     DBNumberEditEh2->setToolTip(QStringLiteral("不能为空"));
-    FlatComboBox6 = listBox(basic);
+    FlatComboBox6 = ListBox::create(basic);
     FlatEdit8 = new QLineEdit(basic);
     FlatEdit9 = new QLineEdit(basic);
     FlatEdit1 = new QLineEdit(basic);
@@ -149,13 +143,13 @@ TKehu_EDIT::TKehu_EDIT() {
     f1->addRow(QStringLiteral("往来积分："), FlatEdit11);
 
     // 附加资料
-    FlatComboBox5 = listBox(more);
-    FlatComboBox3 = listBox(more);
+    FlatComboBox5 = ListBox::create(more);
+    FlatComboBox3 = ListBox::create(more);
     DBNumberEditEh1 = new QLineEdit(more);
     FlatEdit10 = new QLineEdit(more);
     RzDateTimeEdit1 = new QLineEdit(more);
     RzDateTimeEdit1->setPlaceholderText(kDate);
-    FlatComboBox9 = listBox(more);
+    FlatComboBox9 = ListBox::create(more);
     FlatEdit12 = new QLineEdit(more);
     FlatEdit12->setReadOnly(true);
     FlatDBMemo1 = new QPlainTextEdit(QStringLiteral("暂无"), more);
@@ -255,9 +249,9 @@ TKehu_EDIT::TKehu_EDIT() {
     RzPanel4 = new QWidget(service);
     cxDateEdit1 = dateBox(RzPanel4);
     FlatEdit17 = new QLineEdit(RzPanel4);
-    FlatComboBox10 = listBox(RzPanel4);
-    FlatComboBox11 = listBox(RzPanel4);
-    FlatComboBox13 = listBox(RzPanel4);
+    FlatComboBox10 = ListBox::create(RzPanel4);
+    FlatComboBox11 = ListBox::create(RzPanel4);
+    FlatComboBox13 = ListBox::create(RzPanel4);
     FlatEdit15 = new QLineEdit(QStringLiteral("3"), RzPanel4);
     FlatEdit15->setMaxLength(2);
     FlatButton16 = new QPushButton(QStringLiteral("保存添加"), RzPanel4);
