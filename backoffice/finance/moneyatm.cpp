@@ -44,6 +44,18 @@ QPointer<TMoneySetForm> g_opening;
 const char* const kMoneyColumns[] = {"期初金额", "进货金额", "进货运费", "销售金额", "销售运费", "其他收入", "其他支出", "资金余额"};
 
 double number(const QLineEdit* e) { return e->text().trimmed().toDouble(); }
+// The three amount dialogs: a line of help, the fields, the voucher note, the two buttons.
+void dialogBody(QWidget* w, const QString& help, QFormLayout* fields, QCheckBox* note, QPushButton* ok, QPushButton* close) {
+    auto* b = new QHBoxLayout;
+    b->addWidget(ok);
+    b->addWidget(close);
+    auto* v = new QVBoxLayout(w);
+    v->addWidget(new QLabel(help, w));
+    v->addLayout(fields);
+    v->addWidget(note);
+    v->addLayout(b);
+}
+
 QLineEdit* readOnly(QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setReadOnly(true);
@@ -339,14 +351,7 @@ TMoneyDiaobo::TMoneyDiaobo() {
     f->addRow(QStringLiteral("帐号余额："), RestEdit);
     f->addRow(QStringLiteral("目标帐号："), TargetBox);
     f->addRow(QStringLiteral("摘    要："), SummaryBox);
-    auto* b = new QHBoxLayout;
-    b->addWidget(FlatButton1);
-    b->addWidget(FlatButton2);
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral(" 请选择目标帐号和输入调拨金额。"), this));
-    v->addLayout(f);
-    v->addWidget(VoucherCheck);
-    v->addLayout(b);
+    dialogBody(this, QStringLiteral(" 请选择目标帐号和输入调拨金额。"), f, VoucherCheck, FlatButton1, FlatButton2);
     WindowFit::fit(this, 360, 300);
     connect(AmountEdit, &QLineEdit::textChanged, this, &TMoneyDiaobo::amountChanged);
     connect(FlatButton1, &QPushButton::clicked, this, &TMoneyDiaobo::FlatButton1Click);
@@ -408,14 +413,7 @@ TMoney_Change_Form::TMoney_Change_Form() {
     f->addRow(QStringLiteral("新的金额："), NewEdit);
     f->addRow(QStringLiteral("差    额："), DiffEdit);
     f->addRow(QStringLiteral("摘    要："), SummaryEdit);
-    auto* b = new QHBoxLayout;
-    b->addWidget(FlatButton1);
-    b->addWidget(FlatButton2);
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral(" 请修改资金银行金额。"), this));
-    v->addLayout(f);
-    v->addWidget(VoucherCheck);
-    v->addLayout(b);
+    dialogBody(this, QStringLiteral(" 请修改资金银行金额。"), f, VoucherCheck, FlatButton1, FlatButton2);
     WindowFit::fit(this, 360, 280);
     connect(NewEdit, &QLineEdit::textChanged, this, &TMoney_Change_Form::amountChanged);
     connect(FlatButton1, &QPushButton::clicked, this, &TMoney_Change_Form::FlatButton1Click);
