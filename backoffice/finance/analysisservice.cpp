@@ -56,22 +56,31 @@ QMap<QString, double> compute(const Db& db, const Period& p, const QString& ware
     };
     auto num = [](const Row& r, const char* c) { return r.value(QString::fromUtf8(c)).toDouble(); };
 
-    Row r = row(QStringLiteral("SELECT COUNT(编号) AS n, SUM(运费) AS 运费, SUM(优惠金额) AS 优惠 FROM 销售记录表 WHERE 有效 <> 0") +
-                inPeriod("日期") + atWarehouse("仓库", one));
-    put("销售单数", num(r, "n"));
-    put("销售运费", num(r, "运费"));
-    put("销售优惠", num(r, "优惠"));
-    r = row(QStringLiteral("SELECT SUM(数量) AS 量, SUM(实价 * 数量) AS 额, SUM(CASE WHEN 数量 < 0 THEN 数量 ELSE 0 END) AS 退量, "
-                           "SUM(CASE WHEN 数量 < 0 THEN 数量 * 实价 ELSE 0 END) AS 退额 FROM 销售记录明细表 WHERE 有效 <> 0") +
-            inPeriod("短日期") + atWarehouse("发货仓库", one));
-    put("销售数量", num(r, "量"));
-    put("销售金额", num(r, "额") - f.value("销售优惠"));
-    put("销售退货数量", num(r, "退量"));
-    put("销售退货金额", num(r, "退额"));
-    put("本期销售收入总额", db.scalar(QStringLiteral("SELECT SUM(付款金额) FROM 客户余额明细账 WHERE 1 = 1") + inPeriod("付款日期") +
-                                          atWarehouse("仓库", one),
-                                      params).toDouble());
-    r = row(QStringLiteral("SELECT COUNT(编号) AS n, SUM(损失总量) AS a, SUM(损失总额) AS b, SUM(盘盈总量) AS c, SUM(盘盈总额) AS d "
+    // Sales and purchases give the same figures from their header, line and ledger tables.
+    struct Family {
+        const char *header, *lines, *lineWarehouse, *ledger, *name, *money;
+    };
+    for (const Family& k : {Family{"销售记录表", "销售记录明细表", "发货仓库", "客户余额明细账", "销售", "本期销售收入总额"},
+                            Family{"采购明细表", "采购明细记录表", "仓库", "供应商余额明细账", "进货", "本期进货支出总额"}}) {
+        const QString name = QString::fromUtf8(k.name);
+        const Row h = row(QStringLiteral("SELECT COUNT(编号) AS n, SUM(运费) AS 运费, SUM(优惠金额) AS 优惠 FROM ") +
+                          QString::fromUtf8(k.header) + QStringLiteral(" WHERE 有效 <> 0") + inPeriod("日期") + atWarehouse("仓库", one));
+        put(name + QStringLiteral("单数"), num(h, "n"));
+        put(name + QStringLiteral("运费"), num(h, "运费"));
+        put(name + QStringLiteral("优惠"), num(h, "优惠"));
+        const Row l = row(QStringLiteral("SELECT SUM(数量) AS 量, SUM(实价 * 数量) AS 额, SUM(CASE WHEN 数量 < 0 THEN 数量 ELSE 0 END) AS 退量, "
+                                         "SUM(CASE WHEN 数量 < 0 THEN 数量 * 实价 ELSE 0 END) AS 退额 FROM ") +
+                          QString::fromUtf8(k.lines) + QStringLiteral(" WHERE 有效 <> 0") + inPeriod("短日期") +
+                          atWarehouse(k.lineWarehouse, one));
+        put(name + QStringLiteral("数量"), num(l, "量"));
+        put(name + QStringLiteral("金额"), num(l, "额") - f.value(name + QStringLiteral("优惠")));
+        put(name + QStringLiteral("退货数量"), num(l, "退量"));
+        put(name + QStringLiteral("退货金额"), num(l, "退额"));
+        put(QString::fromUtf8(k.money), db.scalar(QStringLiteral("SELECT SUM(付款金额) FROM ") + QString::fromUtf8(k.ledger) +
+                                                      QStringLiteral(" WHERE 1 = 1") + inPeriod("付款日期") + atWarehouse("仓库", one),
+                                                  params).toDouble());
+    }
+    Row r = row(QStringLiteral("SELECT COUNT(编号) AS n, SUM(损失总量) AS a, SUM(损失总额) AS b, SUM(盘盈总量) AS c, SUM(盘盈总额) AS d "
                            "FROM 盘点记录表 WHERE 有效 <> 0") +
             inPeriod("盘点日期") + atWarehouse("盘点仓库", one));
     put("盘点单数", num(r, "n"));
@@ -79,21 +88,6 @@ QMap<QString, double> compute(const Db& db, const Period& p, const QString& ware
     put("报损金额", num(r, "b"));
     put("报溢数量", num(r, "c"));
     put("报溢金额", num(r, "d"));
-    r = row(QStringLiteral("SELECT COUNT(编号) AS n, SUM(运费) AS 运费, SUM(优惠金额) AS 优惠 FROM 采购明细表 WHERE 有效 <> 0") +
-            inPeriod("日期") + atWarehouse("仓库", one));
-    put("进货单数", num(r, "n"));
-    put("进货运费", num(r, "运费"));
-    put("进货优惠", num(r, "优惠"));
-    r = row(QStringLiteral("SELECT SUM(数量) AS 量, SUM(实价 * 数量) AS 额, SUM(CASE WHEN 数量 < 0 THEN 数量 ELSE 0 END) AS 退量, "
-                           "SUM(CASE WHEN 数量 < 0 THEN 数量 * 实价 ELSE 0 END) AS 退额 FROM 采购明细记录表 WHERE 有效 <> 0") +
-            inPeriod("短日期") + atWarehouse("仓库", one));
-    put("进货数量", num(r, "量"));
-    put("进货金额", num(r, "额") - f.value("进货优惠"));
-    put("进货退货数量", num(r, "退量"));
-    put("进货退货金额", num(r, "退额"));
-    put("本期进货支出总额", db.scalar(QStringLiteral("SELECT SUM(付款金额) FROM 供应商余额明细账 WHERE 1 = 1") + inPeriod("付款日期") +
-                                          atWarehouse("仓库", one),
-                                      params).toDouble());
     put("调拨单数", db.scalar(QStringLiteral("SELECT COUNT(编号) FROM 调拨表 WHERE 有效 <> 0") + inPeriod("日期"), params).toDouble());
     if (one) {
         r = row(QStringLiteral("SELECT SUM(CASE WHEN 来源仓库 = :wh THEN 调拨数 ELSE 0 END) AS 出, "
