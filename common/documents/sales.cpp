@@ -8,7 +8,7 @@
 #include "common/documents/settled.h"
 #include "common/oplog.h"
 #include "common/partners.h"
-#include "common/pinyin.h"
+#include "common/search/partnersearch.h"
 #include "common/notifier.h"
 #include "platform/clock.h"
 
@@ -94,16 +94,8 @@ Outcome save(const Db& db, const Doc& doc, const Context& ctx, bool createCustom
         if (code.isEmpty() && createCustomer) {
             code = PartnerCode::next(db, ctx.customerCodeDigits, ctx.codeBase);
             priceType = ctx.retailCaption;
-            db.exec(QStringLiteral("insert into 客户表(客户编号,客户名称,客户类型,客户地址,联系人,联系方式,会员折扣,价格类型,"
-                                   "助记码,期初余额,期初积分,录入员) values(:c,:n,'客户',:a,:k,:p,1,:t,:z,0,0,:u)"),
-                    {{QStringLiteral("c"), code},
-                     {QStringLiteral("n"), h.customerName},
-                     {QStringLiteral("a"), h.address},
-                     {QStringLiteral("k"), h.contact},
-                     {QStringLiteral("p"), h.phone},
-                     {QStringLiteral("t"), priceType},
-                     {QStringLiteral("z"), get_pymX(h.customerName).toLower()},
-                     {QStringLiteral("u"), ctx.user}});
+            PartnerInsert::insert(db, PartnerInsert::fromDocument(QStringLiteral("客户"), code, h.customerName, h.address,
+                                                                  h.contact, h.phone, priceType, ctx.user));
             out.customerCreated = true;
         }
         if (code.isEmpty()) {
