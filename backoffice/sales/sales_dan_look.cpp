@@ -25,7 +25,17 @@
 #include "common/documents/salespricing.h"
 #include "common/listvalues.h"
 #include "common/search/partnersearch.h"
+#include "common/devices.h"
+#include "common/documents/salesprint.h"
+#include "common/partners.h"
+#include "common/utils.h"
+#include "platform/appdir.h"
+#include "platform/clock.h"
 #include "platform/msg.h"
+#include "platform/ui/report.h"
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/gridfit.h"
@@ -141,13 +151,21 @@ TSales_Dan_Look::TSales_Dan_Look() {
     ToolButton11 = tool("退  货", "把数据复制到新建销售单来退货。");
     ToolButton10 = tool("转  入", "复制到新建销售单");
     ToolButton6 = tool("提 示");
+    ToolButton4 = tool("打  印");
+    auto* printMenu = new QMenu(this);
+    printMenu->addAction(QStringLiteral("打  印"), this, &TSales_Dan_Look::printOrder);
+    printMenu->addAction(QStringLiteral("预  览"), this, &TSales_Dan_Look::previewOrder);
+    ToolButton4->setMenu(printMenu);
+    ToolButton4->setPopupMode(QToolButton::MenuButtonPopup);
+    ComboBox1 = box(this, false);
+    FlatButton1 = new QPushButton(QStringLiteral("打印小票(&N)"), this);
     RzBitBtn1 = new QPushButton(QStringLiteral("查看付款记录"), this);
     RzBitBtn1->setToolTip(QStringLiteral("只是做个标记"));
     FlatButton2 = new QPushButton(QStringLiteral("保存修改(&S)"), this);
     SpeedButton2 = new QPushButton(QStringLiteral("取  消(&N)"), this);
     auto* bar = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{ToolButton1, ToolButton2, ToolButton3, ToolButton11, ToolButton10,
-                                                      ToolButton6, RzBitBtn1})
+                                                      ToolButton6, RzBitBtn1, ToolButton4, ComboBox1, FlatButton1})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(FlatButton2);
@@ -272,6 +290,8 @@ TSales_Dan_Look::TSales_Dan_Look() {
     connect(ToolButton10, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton10Click);
     connect(ToolButton6, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton6Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TSales_Dan_Look::RzBitBtn1Click);
+    connect(ToolButton4, &QToolButton::clicked, this, &TSales_Dan_Look::printOrder);
+    connect(FlatButton1, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton1Click);
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     connect(SpeedButton2, &QPushButton::clicked, this, &QWidget::close);
     connect(addPay, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton4Click);
@@ -455,8 +475,14 @@ void TSales_Dan_Look::showEvent(QShowEvent* e) {
     } catch (const DbError&) {
         // The lists only help typing; the boxes keep the order's values.
     }
-    // Exporting the lines is printing them: permission 26, as the order's other printing.
-    PopupMenu1->actions().at(0)->setEnabled(s.hasRight(26));
+    // Printing, preview, receipt and export: permission 26, as the order's printing everywhere.
+    const bool print = s.hasRight(26);
+    PopupMenu1->actions().at(0)->setEnabled(print);
+    ToolButton4->setEnabled(print);
+    FlatButton1->setEnabled(print);
+    ComboBox1->clear();
+    ComboBox1->addItems(templates());
+    ComboBox1->setCurrentText(s.SalesDocTemplate);
 }
 
 void TSales_Dan_Look::closeEvent(QCloseEvent* e) {
@@ -800,4 +826,128 @@ void TSales_Dan_Look::copyInto(bool asReturn) {
     }
     d.linesChanged();
     close();
+}
+
+// ---- printing ----
+
+QStringList TSales_Dan_Look::templates() const {
+    QStringList names;
+    for (const QString& f : GetAllFile(appPath(QStringLiteral("data/销售单格式/")), QStringLiteral(".fr3")))
+        names << QFileInfo(f).fileName();
+    names.sort();
+    return names;
+}
+
+void TSales_Dan_Look::printOrder() {
+    if (!state().hasRight(26)) return;
+    DBGridEh1->refreshFooter();
+    Report::Document doc = Report::Document::open(QStringLiteral("销售单格式"), ComboBox1->currentText());
+    doc.setModel(MemTableEh1);
+    doc.setVariables([this](const QString& n) { return printValue(n); });
+    Report::PrintOptions o;
+    o.askPrinter = state().opt.OptAskPrinter;
+    doc.print(o);
+}
+
+void TSales_Dan_Look::previewOrder() {
+    if (!state().hasRight(26)) return;
+    DBGridEh1->refreshFooter();
+    Report::Document doc = Report::Document::open(QStringLiteral("销售单格式"), ComboBox1->currentText());
+    doc.setModel(MemTableEh1);
+    doc.setVariables([this](const QString& n) { return printValue(n); });
+    doc.preview(this);
+}
+
+void TSales_Dan_Look::FlatButton1Click() {
+    const MainState& s = state();
+    if (!s.hasRight(26)) return;
+    if (s.opt.OptDefaultPrinter) {
+        Report::Document doc = Report::Document::open(QStringLiteral("销售单格式"), s.PosReceiptTemplate);
+        doc.setModel(MemTableEh1);
+        doc.setVariables([this](const QString& n) { return printValue(n); });
+        Report::PrintOptions o;
+        o.askPrinter = s.opt.OptAskPrinter;
+        doc.print(o);
+    } else {
+        SalesView::Receipt r;
+        r.date = RzDateTimeEdit1->text();
+        r.number = number_;
+        r.totalText = QStringLiteral("￥") + shortText(total());
+        r.printedAt = Clock::nowText();
+        for (int i = 0; i < MemTableEh1->count(); ++i) {
+            const auto v = [&](const char* f) { return MemTableEh1->value(i, QString::fromUtf8(f)); };
+            r.lines << SalesView::ReceiptLine{v("pinming").toString(), v("guige").toString(), v("danwei").toString(),
+                                              v("shuliang").toDouble(), v("shijia").toDouble(), v("xiaoji").toDouble()};
+        }
+        const QByteArray bytes = SalesView::receiptBytes(r);
+        QFile port(Devices::devicePath(s.ReceiptPrinterPort));
+        if (Devices::devicePath(s.ReceiptPrinterPort).isEmpty() || !Devices::openPort(port) ||
+            port.write(bytes) != bytes.size())
+            Msg::warn(QStringLiteral("打印出错，无法打印小票!"));
+        port.close();
+    }
+    if (s.opt.OptDrawerAfterReceipt) Devices::openMoneyBox(s.ReceiptPrinterPort, s.DrawerCommand);
+}
+
+QVariant TSales_Dan_Look::printValue(const QString& n) const {
+    const MainState& s = state();
+    const QString code = FlatComboBox1->text();
+    const auto is = [&n](std::initializer_list<const char*> names) {
+        for (const char* x : names)
+            if (n == QString::fromUtf8(x)) return true;
+        return false;
+    };
+    const auto footer = [this](const char* f) {
+        double sum = 0;
+        for (int r = 0; r < MemTableEh1->count(); ++r) sum += MemTableEh1->value(r, QString::fromUtf8(f)).toDouble();
+        return SalesPricing::rounded(sum, 4);
+    };
+    const double T = total(), P = num(RzNumericEdit3);
+    // The customer's figures, as the register and the entry window show them; 0 when unreadable.
+    const auto figure = [](const std::function<double()>& f) {
+        try {
+            return f();
+        } catch (const DbError&) {
+            return 0.0;
+        }
+    };
+    if (is({"单号"})) return number_;
+    if (is({"日期"})) return RzDateTimeEdit1->text();
+    if (is({"卡号", "客户编号", "会员卡"})) return code;
+    if (is({"积分"}))
+        return shortText(figure([&] { return PartnerPoints::shown(Db::main(), code, s.MemberPointsRate); }));
+    if (is({"发运方式"})) return RzComboBox4->currentText();
+    if (is({"顶部文字", "底部文字", "总折", "折扣", "付款日期", "原价总额", "累计积分", "余额", "剩余余额"})) return QString();
+    if (is({"购买单位", "客户名称"})) return FlatComboBox3->currentText();
+    if (is({"发货仓库"})) return FlatComboBox2->currentText();
+    if (is({"客户地址"})) return RzEdit1->text();
+    if (is({"联系方式"})) return FlatDBEdit2->text();
+    if (is({"联系人"})) return RzEdit2->text();
+    if (is({"业务员"})) return RzComboBox2->currentText();
+    if (is({"收款账户", "付款方式"})) return FlatEdit7->currentText();
+    if (is({"已付金额", "本次支付"})) return P;
+    if (is({"应付总额", "应找金额", "客户支付", "找零"})) return QStringLiteral("0");
+    if (is({"未付金额"})) return SalesPricing::rounded(T - num(text2), 4);
+    if (is({"大写金额"})) return MaxtoMin(T);
+    if (is({"公司名称"})) return s.CompanyName;
+    if (is({"公司地址"})) return s.CompanyUrl;
+    if (is({"公司电话"})) return s.CompanyPhone;
+    if (is({"公司备注"})) return QStringLiteral("无");
+    if (is({"优惠"})) return SalesPricing::rounded(footer("xiaoji") - footer("yuanxiaoji"), 4);
+    if (is({"实际优惠", "优惠金额"})) return num(RzNumericEdit4);
+    if (is({"本次总额", "实收总额", "应收金额"})) return DBNumberEditEh2->text();
+    if (is({"欠款余额"})) return SalesPricing::rounded(T - P, 4);
+    if (is({"往来余额", "欠款总额"}))
+        return shortText(figure([&] { return PartnerBalance::customer(Db::main(), code); }));
+    if (is({"附加说明"})) return RzComboBox1->currentText();
+    if (is({"摘要"})) return edit1->currentText();
+    if (is({"运费"})) return FlatEdit1->text();
+    if (is({"操作员"})) return RzComboBox3->text();
+    if (is({"数量", "件数"})) return shortText(footer("shuliang"));
+    if (is({"单价小计"})) return shortText(footer("xiaoji"));
+    if (is({"原价小计"})) return shortText(footer("yuanxiaoji"));
+    if (is({"本次积分"})) return SalesPricing::rounded(T * s.MemberPointsRate, 4);
+    if (is({"客户类型"})) return JiaLabel->text();
+    if (is({"累计消费"})) return std::round(figure([&] { return Sales::customerSpent(Db::main(), code); }));
+    return {};
 }

@@ -42,6 +42,12 @@ public:
     void listPrice(int level); // 列表改为单价 (0) / 批发价 (1) / 会员价 (2)
     void customerLeft();       // the 购货单位 box was left
     Q_INVOKABLE void linesChanged();  // the chooser added lines
+    void printOrder();         // 打  印
+    void previewOrder();       // 预  览
+    void FlatButton1Click();   // 打印小票(&N)
+    // The value handler of the order templates; invalid for an unknown name.
+    QVariant printValue(const QString& name) const;
+    QStringList templates() const;
     double lineSum() const;
     double total() const;
 
@@ -55,7 +61,9 @@ public:
     QDateEdit* RzDateTimeEdit1;
     QCheckBox *RzCheckBox1, *RzCheckBox2;
     QWidget* PaymentPanel;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton6, *ToolButton10, *ToolButton11;
+    QComboBox* ComboBox1;  // the order template
+    QPushButton* FlatButton1;  // 打印小票(&N)
+    QToolButton *ToolButton4, *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton6, *ToolButton10, *ToolButton11;
     QPushButton *RzBitBtn1, *FlatButton2, *SpeedButton2;
     QMenu* PopupMenu1;
     QString CopyFlag;  // "已点击" while the new order window picks the copied customer

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "common/db.h"
+#include "common/documents/salespricing.h"
+#include "platform/gbk.h"
 
 namespace SalesView {
 namespace {
@@ -91,6 +93,39 @@ QList<QVariantMap> copiedLines(const QList<QVariantMap>& lines, bool asReturn) {
         c.insert(QStringLiteral("gybianhao"), QString());
         out << c;
     }
+    return out;
+}
+
+namespace {
+QByteArray padded(const QString& text, int bytes) {
+    QByteArray b = Gbk::encode(text);
+    if (b.size() < bytes) b.append(QByteArray(bytes - b.size(), ' '));
+    return b;
+}
+}  // namespace
+
+QByteArray receiptBytes(const Receipt& r) {
+    using SalesPricing::shortText;
+    const QByteArray crlf("\r\n");
+    const QByteArray rule(31, '-');
+    QByteArray out;
+    out += QByteArray("\x1b\x40", 2) + crlf;
+    out += Gbk::encode(r.header) + crlf;
+    out += Gbk::encode(QStringLiteral("日期:") + r.date + QStringLiteral("  单号：") + r.number) + crlf;
+    out += rule + crlf;
+    out += Gbk::encode(QStringLiteral("品名      规格 单位 数量 单价 小计")) + crlf;
+    for (const ReceiptLine& l : r.lines) {
+        out += Gbk::encode(l.name) + crlf;
+        const QByteArray indent(Gbk::byteLength(l.spec) > 7 ? 2 : 5, ' ');
+        out += indent + padded(l.spec, 8) + ' ' + padded(l.unit, 3) + ' ' + padded(shortText(l.quantity), 2) + ' ' +
+               padded(shortText(l.price), 5) + ' ' + Gbk::encode(shortText(l.subtotal)) + crlf;
+    }
+    out += rule + crlf;
+    out += Gbk::encode(QStringLiteral("实收总额：") + r.totalText + QStringLiteral(" 元")) + crlf;
+    out += Gbk::encode(QStringLiteral("打印时间：") + r.printedAt) + crlf;
+    out += Gbk::encode(r.footer) + crlf;
+    for (int i = 0; i < 4; ++i) out += QByteArray("  ") + crlf;
+    out += QByteArray("\x1d\x56\x42\x00", 4) + crlf;
     return out;
 }
 

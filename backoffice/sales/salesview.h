@@ -34,4 +34,22 @@ QHash<QString, double> averageCosts(const Db& db, const QString& number);
 // they are, 特价 cleared and carried as bujifen, gybianhao empty, the rest as stored.
 QList<QVariantMap> copiedLines(const QList<QVariantMap>& lines, bool asReturn);
 
+// The raw receipt (ESC/POS) of an order, in GBK, each line ended by CR LF: initialise, header,
+// date and number, a rule, the titles, two lines per order line (the name; then the spec in 8
+// bytes, unit in 3, quantity in 2, price in 5 and the subtotal, indented 2 when the spec is over 7
+// bytes, else 5; padded, never cut), a rule, the total, the time printed, footer, four blank
+// lines and the cut.
+struct ReceiptLine {
+    QString name, spec, unit;
+    double quantity = 0, price = 0, subtotal = 0;
+};
+struct Receipt {
+    QString header, footer;
+    QString date, number;
+    QString totalText;  // as the total box shows it, "￥90"
+    QString printedAt;  // "yyyy-MM-dd HH:mm:ss"
+    QList<ReceiptLine> lines;
+};
+QByteArray receiptBytes(const Receipt& receipt);
+
 }  // namespace SalesView

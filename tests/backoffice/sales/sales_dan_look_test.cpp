@@ -13,7 +13,14 @@
 #include "common/documents/sales.h"
 #include "common/partners.h"
 #include "platform/clock.h"
+#include "common/devices.h"
+#include "platform/gbk.h"
 #include "platform/ui/grid.h"
+#include <QFile>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <cstdlib>
 #include "sales_fixture.h"
 
 namespace {
@@ -266,6 +273,161 @@ TEST_F(SalesLookTest, TipsAndAnUnknownCustomer) {
     w.customerLeft();
     EXPECT_EQ(w.FlatComboBox1->text(), "C2");
     EXPECT_EQ(w.JiaLabel->text(), "批发价");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Shop;
+
+TEST(SalesReceipt, BytesOfARawReceipt) {
+    SalesView::Receipt r;
+    r.date = "2026-03-16";
+    r.number = "XS000001";
+    r.totalText = "￥90";
+    r.printedAt = "2026-03-16 09:30:00";
+    r.lines = {{"可乐", "ABCDEFGH", "瓶", 3, 36, 108}, {"雪碧", "AB", "个", -1, 10, -10}, {"面", "四个汉字", "包", 12, 2.5, 30}};
+    const QByteArray b = SalesView::receiptBytes(r);
+    const QList<QByteArray> lines = b.split('\n');
+    EXPECT_TRUE(b.startsWith(QByteArray("\x1b\x40\r\n", 4)));
+    EXPECT_EQ(lines[1], "\r");  // no header text in the back office
+    EXPECT_EQ(Gbk::decode(lines[2]), "日期:2026-03-16  单号：XS000001\r");
+    EXPECT_EQ(lines[3], QByteArray(31, '-') + "\r");
+    EXPECT_EQ(Gbk::decode(lines[4]), "品名      规格 单位 数量 单价 小计\r");
+    EXPECT_EQ(Gbk::decode(lines[5]), "可乐\r");
+    // An 8-byte spec: indent 2, nothing added after it.
+    EXPECT_EQ(Gbk::decode(lines[6]), "  ABCDEFGH 瓶  3  36    108\r");
+    EXPECT_EQ(Gbk::decode(lines[8]), "     AB       个  -1 10    -10\r");
+    // Four Chinese characters are 8 bytes.
+    EXPECT_EQ(Gbk::decode(lines[10]), "  四个汉字 包  12 2.5   30\r");
+    EXPECT_EQ(Gbk::decode(lines[12]), "实收总额：￥90 元\r");
+    EXPECT_EQ(Gbk::decode(lines[13]), "打印时间：2026-03-16 09:30:00\r");
+    EXPECT_TRUE(b.endsWith(QByteArray("  \r\n  \r\n  \r\n  \r\n\x1d\x56\x42\x00\r\n", 22)));
+    // No lines: the rules around nothing.
+    const QList<QByteArray> empty = SalesView::receiptBytes({}).split('\n');
+    EXPECT_EQ(empty[3], empty[5]);
+}
+
+class SalesLookPrintTest : public SalesLookTest {};
+
+// A pseudo-terminal stands for the receipt printer: everything written to the port is read back.
+class Pty {
+public:
+    Pty() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        name_ = QString::fromLocal8Bit(ptsname(master_));
+        slave_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);  // kept open, raw: bytes pass unchanged
+        termios t{};
+        tcgetattr(slave_, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave_, TCSANOW, &t);
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    ~Pty() {
+        if (slave_ >= 0) ::close(slave_);
+        if (master_ >= 0) ::close(master_);
+    }
+    QString name() const { return name_; }
+    QByteArray read() {
+        QByteArray all;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(master_, buf, sizeof buf)) > 0;) all.append(buf, int(n));
+        return all;
+    }
+
+private:
+    int master_ = -1, slave_ = -1;
+    QString name_;
+};
+
+TEST_F(SalesLookPrintTest, TheReceiptGoesToThePortThenTheDrawer) {
+    Pty pty;
+    ASSERT_FALSE(pty.name().isEmpty());
+    Devices::setDevicePath("COM1", pty.name());
+    MainState& s = Form1().state();
+    s.ReceiptPrinterPort = "COM1";
+    s.opt.OptDrawerAfterReceipt = true;
+    s.DrawerCommand = Devices::drawerCommands().value(0);
+    TSales_Dan_Look& w = open(number);
+    w.FlatButton1Click();
+    const QByteArray b = pty.read();
+    EXPECT_TRUE(b.startsWith(QByteArray("\x1b\x40\r\n", 4)));
+    EXPECT_TRUE(Gbk::decode(b).contains("实收总额：￥90 元"));
+    EXPECT_TRUE(Gbk::decode(b).contains("可乐\r\n"));
+    const int cut = b.indexOf(QByteArray("\x1d\x56\x42\x00", 4));
+    ASSERT_GT(cut, 0);
+    // The drawer's pulse follows the cut.
+    EXPECT_EQ(b.mid(cut + 6), Devices::drawerBytes(s.DrawerCommand));
+    Devices::resetDevicePaths();
+    // A port that cannot be opened is said.
+    s.ReceiptPrinterPort = "LPT4";
+    Devices::setDevicePath("LPT4", folder->file("missing/lpt4"));
+    s.opt.OptDrawerAfterReceipt = false;
+    w.FlatButton1Click();
+    EXPECT_EQ(msg->lastText(), "打印出错，无法打印小票!");
+    Devices::resetDevicePaths();
+}
+
+TEST_F(SalesLookPrintTest, PrintingNeedsThePrintRight) {
+    folder->write("data/销售单格式/销售单-简单.fr3", "<report/>");
+    denyRight(26);
+    TSales_Dan_Look& w = open(number);
+    EXPECT_FALSE(w.ToolButton4->isEnabled());
+    EXPECT_FALSE(w.FlatButton1->isEnabled());
+    w.close();
+    Form1().state().UserRights[25] = '1';
+    TSales_Dan_Look& again = open(number);
+    EXPECT_TRUE(again.ToolButton4->isEnabled());
+    EXPECT_GE(again.ComboBox1->findText("销售单-简单.fr3"), 0);
+}
+
+TEST_F(SalesLookPrintTest, PrintValues) {
+    // Another order of 张三: 20 of goods less 2; a ledger payment of 5; opening points 7.
+    saleHeader("XS9", "C1", "张三", 2);
+    saleLine("XS9", "C1", "张三", 10, 2);
+    customerPayment("C1", "张三", 5, "FK9");
+    db().exec("update 客户表 set 期初积分=7 where 客户编号='C1'");
+    Form1().state().MemberPointsRate = 0.5;
+    TSales_Dan_Look& w = open(number);
+    w.text2->setText("30");
+    const struct {
+        const char* name;
+        QVariant value;
+    } cases[] = {
+        {"单号", number},
+        {"会员卡", "C1"},
+        {"购买单位", "张三"},
+        {"发货仓库", "总店"},
+        {"业务员", "小李"},
+        {"付款方式", "现金"},
+        {"已付金额", 40.0},
+        {"未付金额", 60.0},  // 90 − 30 handed over
+        {"欠款余额", 50.0},
+        {"本次总额", "90"},
+        {"优惠金额", 8.0},
+        {"优惠", -12.0},  // 98 − 110 at the retail prices
+        {"数量", "2"},
+        {"单价小计", "98"},
+        {"原价小计", "110"},
+        {"本次积分", 45.0},
+        {"运费", "5"},
+        {"操作员", "小王"},
+        {"客户类型", "零售价"},
+        {"公司备注", "无"},
+        {"应找金额", "0"},
+        {"顶部文字", ""},
+        // Owes 90 − 40 here and 18 there, 5 paid: −63, 优惠金额 counted once per order.
+        {"往来余额", "-63"},
+        {"欠款总额", "-63"},
+        // Raw points: 108 − 8 (the 不积分 line left out) + 20 − 2 + 7 = 125, shown × 0.5.
+        {"积分", "62.5"},
+        // 90 + 18 bought.
+        {"累计消费", 108.0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(w.printValue(QString::fromUtf8(c.name)), c.value) << c.name;
+    EXPECT_FALSE(w.printValue("没有这个").isValid());
 }
 
 }  // namespace
