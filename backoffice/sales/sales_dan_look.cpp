@@ -253,6 +253,7 @@ TSales_Dan_Look::TSales_Dan_Look() {
     payments = new MemTable(this);
     payments->setReadOnly(true);
     DBGridEh3 = new DataGrid(PaymentPanel);
+    GridFit::follow(*DBGridEh3);
     DBGridEh3->setModel(payments);
     auto* addPay = new QPushButton(QStringLiteral("添加付款"), PaymentPanel);
     auto* changePay = new QPushButton(QStringLiteral("修改金额"), PaymentPanel);

@@ -16,6 +16,7 @@
 #include "common/devices.h"
 #include "platform/gbk.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/report.h"
 #include <QFile>
 #include <fcntl.h>
 #include <termios.h>
@@ -89,6 +90,7 @@ protected:
 
 TEST_F(SalesLookTest, OpensTheStoredOrderLocked) {
     TSales_Dan_Look& w = open(number);
+
     EXPECT_EQ(w.windowTitle(), "查看销售单");
     EXPECT_EQ(w.FlatPanel2->text(), number);
     EXPECT_EQ(w.FlatComboBox3->currentText(), "张三");
@@ -381,6 +383,15 @@ TEST_F(SalesLookPrintTest, PrintingNeedsThePrintRight) {
     TSales_Dan_Look& again = open(number);
     EXPECT_TRUE(again.ToolButton4->isEnabled());
     EXPECT_GE(again.ComboBox1->findText("销售单-简单.fr3"), 0);
+}
+
+TEST_F(SalesLookPrintTest, PreviewShowsTheLines) {
+    QStringList page;
+    Report::setPreviewHookForTests([&](Report::Document& d, bool) { page = d.pageTexts(0); });
+    TSales_Dan_Look& w = open(number);
+    w.previewOrder();
+    Report::setPreviewHookForTests(nullptr);
+    EXPECT_TRUE(page.join('|').contains("可乐")) << page.join('|').toStdString();
 }
 
 TEST_F(SalesLookPrintTest, PrintValues) {
