@@ -291,6 +291,7 @@ TSales_Dan_Look::TSales_Dan_Look() {
     connect(ToolButton10, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton10Click);
     connect(ToolButton6, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton6Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TSales_Dan_Look::RzBitBtn1Click);
+    RzNumericEdit3->installEventFilter(this);
     connect(ToolButton4, &QToolButton::clicked, this, &TSales_Dan_Look::printOrder);
     connect(FlatButton1, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton1Click);
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
@@ -314,6 +315,17 @@ TSales_Dan_Look::TSales_Dan_Look() {
         if (!writing_) recompute();
     });
     lock();
+}
+
+// The paid box reminds that payments are rows of their own; a double click takes the total.
+bool TSales_Dan_Look::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == RzNumericEdit3) {
+        if (event->type() == QEvent::FocusIn) HintPanel->show();
+        else if (event->type() == QEvent::FocusOut) HintPanel->hide();
+        else if (event->type() == QEvent::MouseButtonDblClick && RzNumericEdit3->isEnabled())
+            RzNumericEdit3->setText(DBNumberEditEh2->text());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 double TSales_Dan_Look::num(const QLineEdit* e) const { return e->text().trimmed().toDouble(); }

@@ -1,4 +1,7 @@
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QTest>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -150,6 +153,20 @@ TEST_F(SalesLookTest, EditedAndResavedInOneGo) {
     EXPECT_EQ(db().scalar("select 发货仓库 from 销售记录明细表 where 商品编号='P2'").toString(), "分店");
     // 180 − 10 − 12 owed, 40 paid.
     EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "C1"), -118);
+}
+
+TEST_F(SalesLookTest, ThePaidBoxRemindsOfThePaymentRowsAndTakesTheTotal) {
+    TSales_Dan_Look& w = open(number);
+    w.ToolButton1Click();
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(w.RzNumericEdit3, &in);
+    EXPECT_FALSE(w.HintPanel->isHidden());
+    EXPECT_EQ(w.HintPanel->text(), " 提示：还要修改付款记录");
+    QTest::mouseDClick(w.RzNumericEdit3, Qt::LeftButton);
+    EXPECT_EQ(w.RzNumericEdit3->text(), "90");
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(w.RzNumericEdit3, &out);
+    EXPECT_TRUE(w.HintPanel->isHidden());
 }
 
 TEST_F(SalesLookTest, DiscountAndPriceFollowEachOther) {
