@@ -1,6 +1,7 @@
 #include "cashdesk/cart.h"
 
 #include <cmath>
+#include "common/auxquantity.h"
 
 #include "platform/numberformat.h"
 
@@ -82,16 +83,8 @@ void CartTable::beforePost(int row) {
         set(row, "shijia", num(row, "yuanjia"));
         set(row, "zhekou", 1.0);
     }
-    const double perBox = num(row, "fzxishu");
-    const QString unit = value(row, f("danwei")).toString();
-    if (perBox > 0) {
-        const double q = num(row, "shuliang");
-        const double boxes = std::trunc(q / perBox);
-        const double rest = q - boxes * perBox;
-        set(row, "fzshuliang", plain(boxes) + value(row, f("fzdanwei")).toString() + plain(rest) + unit);
-    } else {
-        set(row, "fzshuliang", unit);
-    }
+    set(row, "fzshuliang", AuxQuantity::text(num(row, "shuliang"), num(row, "fzxishu"), value(row, f("fzdanwei")).toString(),
+                                             value(row, f("danwei")).toString()));
 }
 
 void CartTable::setDiscount(int row, double discount) {

@@ -22,6 +22,7 @@
 #include "cashdesk/showprice.h"
 #include "common/db.h"
 #include "common/documents/sales.h"
+#include "common/listvalues.h"
 #include "common/utils.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
@@ -83,13 +84,7 @@ void Tform1::setUpCartGrid() {
         g.setColumnVisible(col("huiyuanjia"), true);
     }
     // Pick lists of the columns the cashier may type into.
-    const auto list = [](const char* category) {
-        QStringList values;
-        for (const QVariant& v : Db::main().column(
-                 QStringLiteral("select 下拉值 from 属性设置表 where 类别=:c order by 编号"), {{QStringLiteral("c"), QString::fromUtf8(category)}}))
-            values << v.toString();
-        return values;
-    };
+    const auto list = [](const char* category) { return ListValues::texts(Db::main(), QString::fromUtf8(category)); };
     g.setPickList(col("SPbeizhu"), list("备注"));
     g.setPickList(col("danwei"), list("单位"));
     g.setPickList(col("beizhu"), list("销售单备注行"));

@@ -132,6 +132,8 @@ void TJinHuoDan::takeArgs(const QVariantMap& args) {
                 for (const Row& v : variants) Purchase::appendLine(*MemTableEh1, products.first(), v);
         }
     }
+    // The sales order's 转进货单 sends its warehouse.
+    if (args.contains(QStringLiteral("FlatComboBox2"))) FlatComboBox2->setCurrentText(args.value(QStringLiteral("FlatComboBox2")).toString());
     QStringList refused;
     for (const QVariant& l : args.value(QStringLiteral("lines")).toList()) {
         QVariantMap row = l.toMap();

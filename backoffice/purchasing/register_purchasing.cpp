@@ -10,6 +10,7 @@
 //   "商品编号"  text  a product whose variants are appended as lines (the new product window)
 //   "lines"     list  purchase lines, each a map by the line table's field names (see
 //                     purchaseservice.h), appended and posted (the stock window's 添加到进货单)
+//   "FlatComboBox2" text  the warehouse box (the sales order's 转进货单)
 // "TJinhuo_SelectProduct" is shown by the purchase windows themselves, with their line table.
 void registerPurchasingWindows() {
     WindowRegistry::add(QStringLiteral("TJinHuoDan"), [](const QVariantMap& args) { JinHuoDan().ShowWith(args); });

@@ -31,6 +31,8 @@
 #include "common/documents/salespricing.h"
 #include "common/db.h"
 #include "common/docnumber.h"
+#include "common/listvalues.h"
+#include "common/search/partnersearch.h"
 #include "common/documents/salescheck.h"
 #include "common/partners.h"
 #include "common/utils.h"
@@ -67,13 +69,7 @@ void fill(QComboBox* b, const PickList& list) {
     b->addItems(list.items);
     b->setEditText(list.text);
 }
-QStringList pickItems(const QString& kind) {
-    QStringList out;
-    for (const QVariant& v : Db::main().column(QStringLiteral("select 下拉值 from 属性设置表 where 类别 = :k order by rowid"),
-                                               {{QStringLiteral("k"), kind}}))
-        out << v.toString();
-    return out;
-}
+QStringList pickItems(const QString& kind) { return ListValues::texts(Db::main(), kind); }
 
 }  // namespace SalesDanParts
 
@@ -266,25 +262,10 @@ void TSales_Dan::dateLeft() { reserveNumber(); }
 
 void TSales_Dan::RzButtonEdit1ButtonClick() {
     SearchKehu->show();
-    const QString name = RzButtonEdit1->text().trimmed();
-    const QString cols = QStringLiteral(
-        "select 客户编号 as 单位编号, 客户名称 as 单位名称, 客户地址 as 单位地址, 联系人, 联系方式, 客户备注, 价格类型, 会员折扣 "
-        "from 客户表 ");
     QSqlQuery q;
     try {
-        if (CopyFlag == QStringLiteral("已点击"))
-            q = Db::main().exec(cols + QStringLiteral("where 客户名称 = :n order by 客户编号"), {{QStringLiteral("n"), name}});
-        else if (name.isEmpty() && RzComboBox2->currentText() != QStringLiteral("全部区域") && !RzComboBox2->currentText().isEmpty())
-            q = Db::main().exec(cols + QStringLiteral("where coalesce(客户类型,'') <> '供应商' and 客户区域 = :r order by 客户编号"),
-                                {{QStringLiteral("r"), RzComboBox2->currentText()}});
-        else if (name.isEmpty())
-            q = Db::main().exec(cols + QStringLiteral("where coalesce(客户类型,'') <> '供应商' order by 客户编号"));
-        else
-            q = Db::main().exec(cols + QStringLiteral("where 客户名称 like :t escape '\\' or 客户编号 like :t escape '\\' "
-                                                      "or 联系人 like :t escape '\\' or 联系方式 like :t escape '\\' "
-                                                      "or 助记码 like :t escape '\\' or 客户地址 like :t escape '\\' "
-                                                      "or 客户备注 like :t escape '\\' order by 客户编号"),
-                                {{QStringLiteral("t"), likeContains(name)}});
+        q = PartnerSearch::exec(Db::main(), PartnerSearch::salesCustomerPick(RzButtonEdit1->text(), CopyFlag == QStringLiteral("已点击"),
+                                                                             RzComboBox2->currentText()));
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("查询客户资料失败，请确认数据库连接。\n") + e.message());
         return;

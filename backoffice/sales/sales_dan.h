@@ -42,6 +42,8 @@ public:
     void ToolButton3Click();            // 删除
     void ToolButton6Click();            // 销售提示
     void ToolButton7Click();            // 退货换货
+    void ToolButton5Click();            // 转进货单
+    void importText(bool comma);        // 导入文本 / 导入文本(逗号间隔)
     void usePrice(int level);           // F2 / F3 / F4: 0 retail, 1 wholesale, 2 member
     void useLastPrice();                // F5
     bool SpeedButton1Click();           // 确  定: the save; true when saved

@@ -143,6 +143,7 @@ TSales_Dan::TSales_Dan() {
     ToolButton3 = tool(QStringLiteral("删除(&D)"));
     ToolButton4 = tool(QStringLiteral("打印(&P)"));
     ToolButton5 = tool(QStringLiteral("转进货单"));
+    connect(ToolButton5, &QToolButton::clicked, this, &TSales_Dan::ToolButton5Click);
     ToolButton6 = tool(QStringLiteral("销售提示"));
     ToolButton7 = tool(QStringLiteral("退货换货"));
     ToolButton8 = tool({});
@@ -154,9 +155,8 @@ TSales_Dan::TSales_Dan() {
     PrintMenu = new QMenu(this);
     N_print = PrintMenu->addAction(QStringLiteral("打印此单(&P)"), this, &TSales_Dan::printOrder);
     N_preview = PrintMenu->addAction(QStringLiteral("打印预览(&D)"), this, &TSales_Dan::previewOrder);
-    // The text imports and 转进货单 are wired with the line import.
-    N_import = PrintMenu->addAction(QStringLiteral("导入文本"));
-    N_importComma = PrintMenu->addAction(QStringLiteral("导入文本(逗号间隔)"));
+    N_import = PrintMenu->addAction(QStringLiteral("导入文本"), this, [this] { importText(false); });
+    N_importComma = PrintMenu->addAction(QStringLiteral("导入文本(逗号间隔)"), this, [this] { importText(true); });
     ToolButton4->setMenu(PrintMenu);
     ToolButton4->setPopupMode(QToolButton::MenuButtonPopup);
 

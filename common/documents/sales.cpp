@@ -8,7 +8,7 @@
 #include "common/documents/settled.h"
 #include "common/oplog.h"
 #include "common/partners.h"
-#include "common/pinyin.h"
+#include "common/search/partnersearch.h"
 #include "common/notifier.h"
 #include "platform/clock.h"
 
@@ -76,6 +76,31 @@ double customerSpent(const Db& db, const QString& customerCode) {
     return r.isEmpty() ? 0 : r.first().value(QStringLiteral("金额")).toDouble();
 }
 
+namespace {
+
+// The after-sales reminder of each line that has a period (dated from today), then the line itself.
+void writeLinesAndReminders(const Db& db, const Header& h, const QString& code, const Context& ctx,
+                            const LineStamp& stamp, const QList<Line>& lines) {
+    const QDate today = Clock::today();
+    // Prepared once for all lines: a large order is saved in a fraction of the time.
+    const QString afterSql = QStringLiteral(
+        "insert into 售后记录表(服务日期,服务内容,服务结果,单号,业务员,操作员,提前提醒,客户名称,客户编号) values(?,?,'',?,'',?,3,?,?)");
+    QSqlQuery after(db.handle());
+    if (!after.prepare(afterSql)) throw DbError(after.lastError().text(), afterSql);
+    LineWriter writer(db, stamp);
+    for (const Line& l : lines) {
+        if (l.afterSalesDays > 0) {
+            const QVariantList v{Clock::dateText(today.addDays(l.afterSalesDays)), QStringLiteral("售后服务:") + l.name,
+                                 h.number, ctx.user, h.customerName, code};
+            for (int i = 0; i < v.size(); ++i) after.bindValue(i, v.at(i));
+            if (!after.exec()) throw DbError(after.lastError().text(), afterSql);
+        }
+        writer.write(l);
+    }
+}
+
+}  // namespace
+
 Outcome save(const Db& db, const Header& header, const QList<LineRow>& rows, const Context& context,
              bool createCustomer) {
     return save(db, Doc{header, linesFromRows(rows)}, context, createCustomer);
@@ -94,16 +119,8 @@ Outcome save(const Db& db, const Doc& doc, const Context& ctx, bool createCustom
         if (code.isEmpty() && createCustomer) {
             code = PartnerCode::next(db, ctx.customerCodeDigits, ctx.codeBase);
             priceType = ctx.retailCaption;
-            db.exec(QStringLiteral("insert into 客户表(客户编号,客户名称,客户类型,客户地址,联系人,联系方式,会员折扣,价格类型,"
-                                   "助记码,期初余额,期初积分,录入员) values(:c,:n,'客户',:a,:k,:p,1,:t,:z,0,0,:u)"),
-                    {{QStringLiteral("c"), code},
-                     {QStringLiteral("n"), h.customerName},
-                     {QStringLiteral("a"), h.address},
-                     {QStringLiteral("k"), h.contact},
-                     {QStringLiteral("p"), h.phone},
-                     {QStringLiteral("t"), priceType},
-                     {QStringLiteral("z"), get_pymX(h.customerName).toLower()},
-                     {QStringLiteral("u"), ctx.user}});
+            PartnerInsert::insert(db, PartnerInsert::fromDocument(QStringLiteral("客户"), code, h.customerName, h.address,
+                                                                  h.contact, h.phone, priceType, ctx.user));
             out.customerCreated = true;
         }
         if (code.isEmpty()) {
@@ -145,22 +162,7 @@ Outcome save(const Db& db, const Doc& doc, const Context& ctx, bool createCustom
         return out;  // the transaction rolls back a customer created above
     }
 
-    const QDate today = Clock::today();
-    // Prepared once for all lines: a large order is saved in a fraction of the time.
-    const QString afterSql = QStringLiteral(
-        "insert into 售后记录表(服务日期,服务内容,服务结果,单号,业务员,操作员,提前提醒,客户名称,客户编号) values(?,?,'',?,'',?,3,?,?)");
-    QSqlQuery after(db.handle());
-    if (!after.prepare(afterSql)) throw DbError(after.lastError().text(), afterSql);
-    LineWriter writer(db, lineStamp(h, code, ctx, now));
-    for (const Line& l : lines) {
-        if (l.afterSalesDays > 0) {
-            const QVariantList v{Clock::dateText(today.addDays(l.afterSalesDays)), QStringLiteral("售后服务:") + l.name,
-                                 h.number, ctx.user, h.customerName, code};
-            for (int i = 0; i < v.size(); ++i) after.bindValue(i, v.at(i));
-            if (!after.exec()) throw DbError(after.lastError().text(), afterSql);
-        }
-        writer.write(l);
-    }
+    writeLinesAndReminders(db, h, code, ctx, lineStamp(h, code, ctx, now), lines);
 
     if (DbValue::money(h.paid) != 0)
         db.exec(QStringLiteral("insert into 客户余额明细账(单号,付款金额,付款日期,付款方式,操作员,单位编号,单位名称,仓库,备注,时间,"
@@ -177,6 +179,106 @@ Outcome save(const Db& db, const Doc& doc, const Context& ctx, bool createCustom
                  {QStringLiteral("t"), Clock::timeText(now.addDays(1))}});
 
     AddLog(db, ctx.user, QStringLiteral("新建销售单，单号：") + h.number);
+    tr.commit();
+    Notifier::announce(Notifier::Sales | Notifier::Stock | Notifier::Partners);
+    return out;
+}
+
+ResaveOutcome resave(const Db& db, const Header& header, const QList<LineRow>& rows, const Context& context) {
+    return resave(db, Doc{header, linesFromRows(rows)}, context);
+}
+
+ResaveOutcome resave(const Db& db, const Doc& doc, const Context& ctx) {
+    const Header& h = doc.header;
+    ResaveOutcome out;
+    // Empty grid rows are left out; a line that sells something must name its product.
+    QList<Line> lines;
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const Line& l = doc.lines.at(i);
+        if (!l.productCode.trimmed().isEmpty()) {
+            lines << l;
+        } else if (DbValue::money(l.quantity) != 0) {
+            out.result = ResaveResult::BlankProduct;
+            out.row = i;
+            return out;
+        }
+    }
+
+    Db::Transaction tr(db);
+    const QList<Row> stored = db.rows(
+        QStringLiteral("select 客户编号, 客户名称, 有效, 时间 from 销售记录表 where 单号=:n and 运费 is not null"),
+        {{QStringLiteral("n"), h.number}});
+    if (stored.isEmpty()) {
+        out.result = ResaveResult::NoOrder;
+        return out;
+    }
+    const Row& was = stored.first();
+    // The code the window holds stays while it still names the typed customer (or the order keeps
+    // the name it was stored with); a new name takes the code of the customer of that name.
+    QString code = h.customerCode.trimmed();
+    const bool sameAsStored = h.customerName == was.value(QStringLiteral("客户名称")).toString() &&
+                              code == was.value(QStringLiteral("客户编号")).toString();
+    const bool codeNamesIt =
+        !code.isEmpty() && db.exists(QStringLiteral("select 1 from 客户表 where 客户编号=:k and 客户名称=:c"),
+                                     {{QStringLiteral("k"), code}, {QStringLiteral("c"), h.customerName}});
+    if (!sameAsStored && !codeNamesIt) code = customerCodeByName(db, h.customerName);
+    if (code.isEmpty()) {
+        out.result = ResaveResult::UnknownCustomer;
+        return out;
+    }
+    out.customerCode = code;
+
+    db.exec(QStringLiteral("update 客户余额明细账 set 单位编号=:k, 单位名称=:c where 单号=:n"),
+            {{QStringLiteral("k"), code}, {QStringLiteral("c"), h.customerName}, {QStringLiteral("n"), h.number}});
+    db.exec(QStringLiteral("delete from 销售记录明细表 where 单号=:n"), {{QStringLiteral("n"), h.number}});
+    db.exec(QStringLiteral("delete from 售后记录表 where 单号=:n"), {{QStringLiteral("n"), h.number}});
+
+    // With its lines gone the order counts nothing in the balance; its payments still do.
+    const double ownPayments =
+        db.scalar(QStringLiteral("select coalesce(sum(付款金额),0) from 客户余额明细账 where 单号=:n and 单位编号=:k"),
+                  {{QStringLiteral("n"), h.number}, {QStringLiteral("k"), code}})
+            .toDouble();
+    out.balance = PartnerBalance::customer(db, code) - ownPayments;
+
+    const QDateTime now = Clock::now();
+    const bool valid = was.value(QStringLiteral("有效")).toInt() != 0;
+    Header written = h;
+    written.valid = valid;
+    LineStamp stamp = lineStamp(written, code, ctx, now);
+    // The lines keep the time of day the order was entered at, under its (possibly new) date.
+    const QString storedTime = was.value(QStringLiteral("时间")).toString();
+    if (storedTime.size() >= 19) stamp.time = h.date + QLatin1Char(' ') + storedTime.mid(11, 8);
+    stamp.special = LineStamp::Special::SpecialPrice;  // the view's tejia is the stored 特价 (不积分)
+    stamp.returnNote = stamp.saleNote;                 // every line of a re-saved order: "销售单"
+    writeLinesAndReminders(db, written, code, ctx, stamp, lines);
+
+    db.exec(QStringLiteral("update 销售记录表 set 业务员=:ywy, 仓库=:ck, 收款账户=:zh, 附加说明=:fj, 摘要=:zy, 日期=:rq, "
+                           "运费=:yf, 客户编号=:k, 客户名称=:c, 修改人=:u, 修改时间=:t, 价格类型=:jg, 客户地址=:dz, "
+                           "联系方式=:lx, 客户联系人=:lxr, 备注=:bz, 已清款=:qk, 利润=0, 已付金额=:p, 优惠金额=:d, "
+                           "发运方式=:fy where 单号=:n"),
+            {{QStringLiteral("ywy"), h.salesman},
+             {QStringLiteral("ck"), h.warehouse},
+             {QStringLiteral("zh"), h.account},
+             {QStringLiteral("fj"), h.note},
+             {QStringLiteral("zy"), h.summary},
+             {QStringLiteral("rq"), h.date},
+             {QStringLiteral("yf"), DbValue::money(h.freight)},
+             {QStringLiteral("k"), code},
+             {QStringLiteral("c"), h.customerName},
+             {QStringLiteral("u"), ctx.user},
+             {QStringLiteral("t"), Clock::timeText(now)},
+             {QStringLiteral("jg"), h.priceType},
+             {QStringLiteral("dz"), h.address},
+             {QStringLiteral("lx"), h.phone},
+             {QStringLiteral("lxr"), h.contact},
+             {QStringLiteral("bz"), h.total < 0 ? QStringLiteral("销售单退货") : QStringLiteral("销售单")},
+             {QStringLiteral("qk"), DbValue::flag(Documents::settled(h.total, h.paid, out.balance))},
+             {QStringLiteral("p"), DbValue::money(h.paid)},
+             {QStringLiteral("d"), DbValue::money(h.discountAmount)},
+             {QStringLiteral("fy"), h.shipping},
+             {QStringLiteral("n"), h.number}});
+
+    AddLog(db, ctx.user, QStringLiteral("修改销售单，单号：") + h.number);
     tr.commit();
     Notifier::announce(Notifier::Sales | Notifier::Stock | Notifier::Partners);
     return out;

@@ -7,10 +7,9 @@
 // transaction. Nothing is shown here; the window asks its questions first and turns the result
 // into its messages. 已清款 is Documents::settled, the rule both families share.
 //
-// Re-saving a stored order (the view and edit window) comes next and belongs here: the header
-// updated on its stored 单号 (not the reserved placeholder), its payment rows relabelled, its lines
-// and after-sales rows deleted and written again through the same LineWriter with lineStamp, in one
-// transaction. The checks (salescheck.h) serve it unchanged.
+// Re-saving a stored order (the view and edit window, resave): the payment rows carrying its
+// number relabelled with the customer, the header updated on its stored 单号, its lines and
+// after-sales rows deleted and written again through the same LineWriter, in one transaction.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -99,5 +98,26 @@ Outcome save(const Db& db, const Header& header, const QList<LineRow>& rows, con
 // line's own warehouse, "销售单" / "销售退货".
 LineStamp lineStamp(const Header& header, const QString& customerCode, const Context& context,
                     const QDateTime& now);
+
+// Re-saving a stored order from the view window. The header's number is the stored 单号, its
+// customerCode the code the window holds; 有效 and 时间 keep what is stored.
+enum class ResaveResult {
+    Saved,
+    NoOrder,          // no saved order of that number
+    UnknownCustomer,  // the typed customer name is not the stored one and no customer has it
+    BlankProduct,     // a line with a quantity has no 商品编号 (outcome.row)
+};
+struct ResaveOutcome {
+    ResaveResult result = ResaveResult::Saved;
+    QString customerCode;
+    int row = -1;         // the refused line
+    double balance = 0;   // B given to Documents::settled
+};
+// The customer's balance without this order: its lines and the payment rows carrying its number
+// left out, as the balance stood before the order was entered. That is B for 已清款.
+// Lines without a product code and without a quantity are empty grid rows and left out.
+// Throws DbError; on any failure nothing is written.
+ResaveOutcome resave(const Db& db, const Doc& doc, const Context& context);
+ResaveOutcome resave(const Db& db, const Header& header, const QList<LineRow>& rows, const Context& context);
 
 }  // namespace Sales

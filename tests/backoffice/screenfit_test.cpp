@@ -154,6 +154,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"新增往来单位", [] { WindowRegistry::open("TKehu_ADD"); }},
         {"进货选择商品", [] { Jinhuo_SelectProduct().show(); }},
         {"销售选择商品", [] { WindowRegistry::open("TSales_SelectPro"); }},
+        {"查看销售单", [] { WindowRegistry::open("TSales_Dan_Look"); }},
         {"查询结果", [] { ShowSQLTable().ShowQuery(QStringLiteral("商品查询"), QStringLiteral("select * from 商品表")); }},
         {"备注", [] { LookMemoForm().show(); }},
         {"群发短信", [] { WindowRegistry::open("TSMSForm"); }},
@@ -189,7 +190,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         lookAtShownWindows(QString::fromUtf8(how));
     }
     // Every window the program registers was looked at.
-    for (const char* w : {"TSales_Dan", "TSales_SelectPro", "TKeHuForm", "TKehu_ADD", "TKehu_EDIT", "TAdd_product_Form",
+    for (const char* w : {"TSales_Dan", "TSales_SelectPro", "TSales_Dan_Look", "TKeHuForm", "TKehu_ADD", "TKehu_EDIT", "TAdd_product_Form",
                           "TJiaGeForm", "TJiaGe_Edit", "TLeibie_Form", "Tleibie_add", "Tleibie_edit", "TPinMing_Form",
                           "TKuanshiForm", "TKuCunForm", "TCangku", "TCangku_Add", "TAdd_product3", "TChart_Form",
                           "TSysSetForm", "TClearHistory", "TTiXingorm", "TPubDateSearch", "TShowSQLTable", "TJinHuoDan",

@@ -1,0 +1,966 @@
+#include "backoffice/sales/sales_dan_look.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/windows.h"
+#include "backoffice/sales/sales_dan.h"
+#include "backoffice/sales/sales_selectpro.h"
+#include "common/db.h"
+#include "common/documents/sales.h"
+#include "common/documents/salespayments.h"
+#include "common/documents/salespricing.h"
+#include "common/listvalues.h"
+#include "common/search/partnersearch.h"
+#include "common/devices.h"
+#include "common/documents/salesprint.h"
+#include "common/partners.h"
+#include "common/utils.h"
+#include "platform/appdir.h"
+#include "platform/clock.h"
+#include "platform/msg.h"
+#include "platform/ui/report.h"
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
+
+using SalesPricing::shortText;
+
+namespace {
+QPointer<TSales_Dan_Look> g_look;
+MainState& state() { return Form1().state(); }
+const QString kKind = QStringLiteral("查看销售单");
+
+QComboBox* box(QWidget* parent, bool editable = true) {
+    auto* b = new QComboBox(parent);
+    b->setEditable(editable);
+    b->setInsertPolicy(QComboBox::NoInsert);
+    return b;
+}
+void setBox(QComboBox* b, const QString& text) {
+    if (b->isEditable()) b->setEditText(text);
+    else {
+        if (b->findText(text) < 0) b->addItem(text);
+        b->setCurrentText(text);
+    }
+}
+void fillList(QComboBox* b, const QStringList& items) {
+    const QString keep = b->currentText();
+    b->clear();
+    b->addItems(items);
+    setBox(b, keep);
+}
+}  // namespace
+
+TSales_Dan_Look& Sales_Dan_Look() { return onceWindow(g_look); }
+bool hasSales_Dan_Look() { return !g_look.isNull(); }
+
+TSales_Dan_Look::TSales_Dan_Look() {
+    setWindowTitle(QStringLiteral("查看销售单"));
+    WindowFit::fit(this, 1100, 680);
+
+    FlatPanel2 = new QLineEdit(this);
+    FlatPanel2->setReadOnly(true);
+    RzDateTimeEdit1 = new QDateEdit(this);
+    RzDateTimeEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    RzDateTimeEdit1->setCalendarPopup(true);
+    FlatComboBox3 = box(this);
+    FlatComboBox1 = new QLineEdit(this);
+    FlatComboBox1->hide();
+    FlatComboBox2 = box(this, false);
+    FlatComboBox2->setObjectName(QStringLiteral("FlatComboBox2"));  // the chooser reads the warehouse
+    RzEdit1 = new QLineEdit(this);
+    FlatDBEdit2 = new QLineEdit(this);
+    RzEdit2 = new QLineEdit(this);
+    JiaLabel = new QLabel(this);
+    JiaLabel->setObjectName(QStringLiteral("JiaLabel"));
+    JiaLabel->setEnabled(false);
+    RzNumericEdit4 = new QLineEdit(QStringLiteral("0"), this);
+    RzNumericEdit3 = new QLineEdit(QStringLiteral("0"), this);
+    DBNumberEditEh2 = new QLineEdit(QStringLiteral("0"), this);
+    text2 = new QLineEdit(this);
+    text2->hide();
+    FlatEdit1 = new QLineEdit(QStringLiteral("0"), this);
+    RzComboBox1 = box(this);
+    edit1 = box(this);
+    RzComboBox2 = box(this);
+    RzComboBox4 = box(this);
+    FlatEdit7 = box(this, false);
+    RzComboBox3 = new QLabel(this);
+    RzCheckBox2 = new QCheckBox(QStringLiteral("已清款"), this);
+    RzCheckBox2->setEnabled(false);
+    RzCheckBox1 = new QCheckBox(QStringLiteral("有效"), this);
+    RzCheckBox1->setEnabled(false);
+    HintPanel = new QLabel(QStringLiteral(" 提示：还要修改付款记录"), this);
+    HintPanel->hide();
+
+    auto* g = new QGridLayout;
+    auto cell = [&](int r, int c, const char* caption, QWidget* w) {
+        g->addWidget(new QLabel(QString::fromUtf8(caption), this), r, c * 2);
+        g->addWidget(w, r, c * 2 + 1);
+    };
+    cell(0, 0, "单    号：", FlatPanel2);
+    cell(0, 1, "日    期：", RzDateTimeEdit1);
+    cell(0, 2, "购货单位：", FlatComboBox3);
+    cell(0, 3, "发货仓库：", FlatComboBox2);
+    cell(1, 0, "购货地址：", RzEdit1);
+    cell(1, 1, "联系方式：", FlatDBEdit2);
+    cell(1, 2, "联 系 人：", RzEdit2);
+    cell(1, 3, "价格类型：", JiaLabel);
+    cell(2, 0, "优惠金额：", RzNumericEdit4);
+    cell(2, 1, "已付金额：", RzNumericEdit3);
+    cell(2, 2, "本次总额：", DBNumberEditEh2);
+    cell(2, 3, "运    费：", FlatEdit1);
+    cell(3, 0, "附加说明：", RzComboBox1);
+    cell(3, 1, "摘    要：", edit1);
+    cell(3, 2, "业 务 员：", RzComboBox2);
+    cell(3, 3, "发运方式：", RzComboBox4);
+    cell(4, 0, "付款方式：", FlatEdit7);
+    cell(4, 1, "操作员：", RzComboBox3);
+    g->addWidget(RzCheckBox2, 4, 4);
+    g->addWidget(RzCheckBox1, 4, 5);
+    g->addWidget(HintPanel, 4, 6, 1, 2);
+
+    auto tool = [this](const char* caption, const char* hint = nullptr) {
+        auto* b = new QToolButton(this);
+        b->setText(QString::fromUtf8(caption));
+        if (hint) b->setToolTip(QString::fromUtf8(hint));
+        return b;
+    };
+    ToolButton1 = tool("编  辑");
+    ToolButton2 = tool("添  加");
+    ToolButton3 = tool("删  除");
+    ToolButton11 = tool("退  货", "把数据复制到新建销售单来退货。");
+    ToolButton10 = tool("转  入", "复制到新建销售单");
+    ToolButton6 = tool("提 示");
+    ToolButton4 = tool("打  印");
+    auto* printMenu = new QMenu(this);
+    printMenu->addAction(QStringLiteral("打  印"), this, &TSales_Dan_Look::printOrder);
+    printMenu->addAction(QStringLiteral("预  览"), this, &TSales_Dan_Look::previewOrder);
+    ToolButton4->setMenu(printMenu);
+    ToolButton4->setPopupMode(QToolButton::MenuButtonPopup);
+    ComboBox1 = box(this, false);
+    FlatButton1 = new QPushButton(QStringLiteral("打印小票(&N)"), this);
+    RzBitBtn1 = new QPushButton(QStringLiteral("查看付款记录"), this);
+    RzBitBtn1->setToolTip(QStringLiteral("只是做个标记"));
+    FlatButton2 = new QPushButton(QStringLiteral("保存修改(&S)"), this);
+    SpeedButton2 = new QPushButton(QStringLiteral("取  消(&N)"), this);
+    auto* bar = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{ToolButton1, ToolButton2, ToolButton3, ToolButton11, ToolButton10,
+                                                      ToolButton6, RzBitBtn1, ToolButton4, ComboBox1, FlatButton1})
+        bar->addWidget(w);
+    bar->addStretch();
+    bar->addWidget(FlatButton2);
+    bar->addWidget(SpeedButton2);
+
+    // ---- lines ----
+    auto* lines = new SalesLines(this);
+    MemTableEh1 = lines;
+    const auto S = QMetaType::QString;
+    const auto D = QMetaType::Double;
+    auto calc = [](const char* a, const char* b, bool costOnly) {
+        const QString fa = QString::fromUtf8(a), fb = b ? QString::fromUtf8(b) : QString();
+        return [fa, fb, costOnly](const MemTable& m, int r) -> QVariant {
+            const QVariant price = m.value(r, fa), qty = m.value(r, QStringLiteral("shuliang"));
+            const bool cost = state().hasRight(3);
+            if (m.value(r, QStringLiteral("shijia")).isNull() || qty.isNull() || price.isNull()) return {};
+            if (cost && m.value(r, QStringLiteral("jinjia")).isNull()) return {};
+            if (costOnly && !cost) return {};
+            const double p = price.toDouble() - (fb.isEmpty() ? 0 : m.value(r, fb).toDouble());
+            return SalesPricing::subtotal(p, qty.toDouble(), state().opt.OptFourDecimals);
+        };
+    };
+    MemTable* t = MemTableEh1;
+    t->addCalcField(QStringLiteral("Xuhao"), S, [](const MemTable&, int r) { return QString::number(r + 1); });
+    for (const char* f : {"商品编号", "pinming", "guige", "danwei", "tiaoma", "yanse", "chima", "pici"}) t->addField(QString::fromUtf8(f), S, 55);
+    t->addField(QStringLiteral("danjia"), D);
+    t->addField(QStringLiteral("shijia"), D);
+    t->addField(QStringLiteral("shuliang"), D);
+    t->addField(QStringLiteral("beizhu"), S, 200);
+    t->addCalcField(QStringLiteral("xiaoji"), D, calc("shijia", nullptr, false));
+    for (const char* f : {"leibie", "cangku"}) t->addField(QString::fromUtf8(f), S, 55);
+    t->addField(QStringLiteral("zhekou"), D);
+    t->addField(QStringLiteral("pifajia"), D);
+    t->addField(QStringLiteral("tejia"), QMetaType::Bool);
+    t->addField(QStringLiteral("huiyuanjia"), D);
+    t->addField(QStringLiteral("SPbeizhu"), S, 55);
+    t->addField(QStringLiteral("beizhu2"), S, 55);
+    t->addField(QStringLiteral("pinpai"), S, 55);
+    t->addField(QStringLiteral("fzshuliang"), S, 55);
+    t->addField(QStringLiteral("fandian"), D);
+    t->addField(QStringLiteral("jinjia"), D);
+    t->addCalcField(QStringLiteral("lirunxiaoji"), D, calc("shijia", "jinjia", true));
+    t->addField(QStringLiteral("junjiajinjia"), D);
+    t->addCalcField(QStringLiteral("junjialirun"), D, calc("shijia", "junjiajinjia", true));
+    t->addCalcField(QStringLiteral("yuanxiaoji"), D, calc("danjia", nullptr, false));
+    t->addCalcField(QStringLiteral("jinjiaxiaoji"), D, calc("jinjia", nullptr, true));
+    t->addField(QStringLiteral("yuanjia"), D);
+    t->addField(QStringLiteral("ID"), QMetaType::Int);
+    for (const char* f : {"zjma", "fzdanwei", "zhibao", "jinhuodanhao", "gybianhao"}) t->addField(QString::fromUtf8(f), S, 55);
+    t->addField(QStringLiteral("fzxishu"), D);
+    t->addField(QStringLiteral("kcshuliang"), D);
+    t->addField(QStringLiteral("bujifen"), QMetaType::Bool);
+    t->addField(QStringLiteral("SHday"), QMetaType::Int);
+    t->setPostHook([this](MemTable& m, int r) { beforePost(m, r); });
+
+    DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);
+    DBGridEh1->setModel(MemTableEh1);
+    static const char* captions[][2] = {
+        {"Xuhao", "序号"}, {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"}, {"danwei", "单位"},
+        {"tiaoma", "条码"}, {"yanse", "颜色"}, {"chima", "尺码"}, {"pici", "批次"}, {"danjia", "销售原价"},
+        {"shijia", "销售实价"}, {"shuliang", "数量"}, {"beizhu", "备注行"}, {"xiaoji", "小计"}, {"leibie", "商品类别"},
+        {"cangku", "仓库"}, {"zhekou", "折扣"}, {"pifajia", "批发价"}, {"tejia", "不积分"}, {"huiyuanjia", "会员价"},
+        {"SPbeizhu", "商品备注"}, {"beizhu2", "备注行二"}, {"pinpai", "品牌"}, {"fzshuliang", "辅助数量"},
+        {"fandian", "返点"}, {"jinjia", "当时进价"}, {"lirunxiaoji", "当时利润"}, {"junjiajinjia", "均价进价"},
+        {"junjialirun", "均价利润小计"}, {"yuanxiaoji", "原价小计"}};
+    for (const auto& c : captions) DBGridEh1->setCaption(DBGridEh1->columnIndex(QString::fromUtf8(c[0])), QString::fromUtf8(c[1]));
+    static const char* hidden[] = {"leibie", "cangku", "zhekou", "pifajia", "tejia", "huiyuanjia", "SPbeizhu", "beizhu2",
+                                   "pinpai", "fzshuliang", "fandian", "jinjia", "lirunxiaoji", "junjiajinjia",
+                                   "junjialirun", "yuanxiaoji", "jinjiaxiaoji", "yuanjia", "ID", "zjma", "fzdanwei",
+                                   "zhibao", "jinhuodanhao", "gybianhao", "fzxishu", "kcshuliang", "bujifen", "SHday"};
+    for (const char* h : hidden) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QString::fromUtf8(h)), false);
+    static const QStringList editable = {"shuliang", "shijia", "beizhu", "beizhu2", "zhekou", "fzshuliang", "fandian"};
+    for (int c = 0; c < DBGridEh1->columnCount(); ++c)
+        if (!editable.contains(DBGridEh1->fieldName(c))) DBGridEh1->setColumnReadOnly(c, true);
+    DBGridEh1->setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
+    for (const char* f : {"shuliang", "xiaoji", "lirunxiaoji", "junjialirun", "yuanxiaoji"})
+        DBGridEh1->setFooter(DBGridEh1->columnIndex(QString::fromUtf8(f)), DataGrid::Footer::Sum);
+    // A title sorts the lines shown; unsaved edits stay.
+    for (const char* f : {"商品编号", "pinming", "guige", "leibie", "shuliang"})
+        DBGridEh1->setSortable(DBGridEh1->columnIndex(QString::fromUtf8(f)), true);
+
+    // ---- payment panel ----
+    PaymentPanel = new QWidget(this);
+    payments = new MemTable(this);
+    payments->setReadOnly(true);
+    DBGridEh3 = new DataGrid(PaymentPanel);
+    GridFit::follow(*DBGridEh3);
+    DBGridEh3->setModel(payments);
+    auto* addPay = new QPushButton(QStringLiteral("添加付款"), PaymentPanel);
+    auto* changePay = new QPushButton(QStringLiteral("修改金额"), PaymentPanel);
+    auto* deletePay = new QPushButton(QStringLiteral("删除所选"), PaymentPanel);
+    auto* refreshPay = new QPushButton(QStringLiteral("刷  新"), PaymentPanel);
+    auto* closePay = new QPushButton(QStringLiteral("关闭(&C)"), PaymentPanel);
+    auto* pv = new QVBoxLayout(PaymentPanel);
+    auto* pb = new QHBoxLayout;
+    for (QWidget* w : {addPay, changePay, deletePay, refreshPay}) pb->addWidget(w);
+    pb->addStretch();
+    pb->addWidget(closePay);
+    pv->addLayout(pb);
+    pv->addWidget(DBGridEh3);
+    PaymentPanel->hide();
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(bar);
+    v->addLayout(g);
+    v->addWidget(PaymentPanel, 1);
+    v->addWidget(DBGridEh1, 3);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(QStringLiteral("导出列表到EXCEL"), this, [this] { ExportGrid(*DBGridEh1, QStringLiteral("销售单")); });
+    PopupMenu1->addAction(QStringLiteral("列表改为单价"), this, [this] { listPrice(0); });
+    PopupMenu1->addAction(QStringLiteral("列表改为批发价"), this, [this] { listPrice(1); });
+    PopupMenu1->addAction(QStringLiteral("列表改为会员价"), this, [this] { listPrice(2); });
+    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+
+    connect(ToolButton1, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton2Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton3Click);
+    connect(ToolButton11, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton11Click);
+    connect(ToolButton10, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton10Click);
+    connect(ToolButton6, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton6Click);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TSales_Dan_Look::RzBitBtn1Click);
+    RzNumericEdit3->installEventFilter(this);
+    connect(ToolButton4, &QToolButton::clicked, this, &TSales_Dan_Look::printOrder);
+    connect(FlatButton1, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton1Click);
+    connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, &QWidget::close);
+    connect(addPay, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton4Click);
+    connect(changePay, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton6Click);
+    connect(deletePay, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton7Click);
+    connect(refreshPay, &QPushButton::clicked, this, &TSales_Dan_Look::refreshPayments);
+    connect(closePay, &QPushButton::clicked, PaymentPanel, &QWidget::hide);
+    connect(FlatComboBox3->lineEdit(), &QLineEdit::editingFinished, this, &TSales_Dan_Look::customerLeft);
+    connect(RzNumericEdit4, &QLineEdit::textEdited, this, [this](const QString& text) {
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok);
+        if (RzNumericEdit4->isEnabled() && ok && d >= 0) DBNumberEditEh2->setText(shortText(lineSum() - d));
+    });
+    connect(DBNumberEditEh2, &QLineEdit::textEdited, this, [this] {
+        if (num(RzNumericEdit4) >= 0) DBNumberEditEh2->setText(shortText(lineSum() - num(RzNumericEdit4)));
+        DBNumberEditEh2->setToolTip(shortText(lineSum()));
+    });
+    connect(MemTableEh1, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!writing_) recompute();
+    });
+    lock();
+}
+
+// The paid box reminds that payments are rows of their own; a double click takes the total.
+bool TSales_Dan_Look::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == RzNumericEdit3) {
+        if (event->type() == QEvent::FocusIn) HintPanel->show();
+        else if (event->type() == QEvent::FocusOut) HintPanel->hide();
+        else if (event->type() == QEvent::MouseButtonDblClick && RzNumericEdit3->isEnabled())
+            RzNumericEdit3->setText(DBNumberEditEh2->text());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+double TSales_Dan_Look::num(const QLineEdit* e) const { return e->text().trimmed().toDouble(); }
+
+double TSales_Dan_Look::lineSum() const {
+    double sum = 0;
+    for (int r = 0; r < MemTableEh1->count(); ++r) sum += MemTableEh1->value(r, QStringLiteral("xiaoji")).toDouble();
+    return sum;
+}
+
+double TSales_Dan_Look::total() const { return num(DBNumberEditEh2); }
+
+void TSales_Dan_Look::recompute() {
+    const double sum = lineSum();
+    if (state().opt.OptRoundTotal) {
+        const SalesPricing::Totals t = SalesPricing::roundedTotal(sum);
+        RzNumericEdit4->setText(shortText(t.discountAmount));
+        DBNumberEditEh2->setText(shortText(t.total));
+    } else {
+        DBNumberEditEh2->setText(shortText(sum - num(RzNumericEdit4)));
+    }
+    DBGridEh1->refreshFooter();
+}
+
+void TSales_Dan_Look::linesChanged() { recompute(); }
+
+void TSales_Dan_Look::beforePost(MemTable& m, int r) {
+    const double minDiscount = state().MinDiscount.toDouble();
+    const QString edited = static_cast<SalesLines&>(m).editedField;
+    const auto val = [&](const char* f) { return m.value(r, QString::fromUtf8(f)); };
+    if (val("fandian").isNull()) m.setValue(r, QStringLiteral("fandian"), 0);
+    if (edited == QStringLiteral("zhekou") && !val("zhekou").isNull() && !val("yuanjia").isNull()) {
+        const SalesPricing::Price p = SalesPricing::discountEdited(val("zhekou").toDouble(), val("yuanjia").toDouble(),
+                                                                   val("pifajia").toDouble(), val("huiyuanjia").toDouble(),
+                                                                   SalesPricing::Level::Retail, minDiscount);
+        m.setValue(r, QStringLiteral("zhekou"), p.zhekou);
+        m.setValue(r, QStringLiteral("shijia"), p.shijia);
+    } else if (edited == QStringLiteral("shijia") && !val("shijia").isNull() && !val("yuanjia").isNull()) {
+        const SalesPricing::Price p = SalesPricing::priceEdited(val("shijia").toDouble(), val("yuanjia").toDouble(),
+                                                                val("zhekou").toDouble(), minDiscount);
+        m.setValue(r, QStringLiteral("zhekou"), p.zhekou);
+        m.setValue(r, QStringLiteral("shijia"), p.shijia);
+    } else if (edited == QStringLiteral("fzshuliang")) {
+        // A number typed as auxiliary units sets the quantity; other text is ignored.
+        const std::optional<double> q = SalesPricing::typedAuxQuantity(val("fzshuliang").toString(), val("fzxishu").toDouble(),
+                                                                       val("fzdanwei").toString(), val("danwei").toString());
+        if (q) m.setValue(r, QStringLiteral("shuliang"), *q);
+    }
+    m.setValue(r, QStringLiteral("fzshuliang"),
+               SalesPricing::auxQuantity(val("shuliang").toDouble(), val("fzxishu").toDouble(), val("fzdanwei").toString(),
+                                         val("danwei").toString()));
+    if (!writing_) recompute();
+}
+
+bool TSales_Dan_Look::openOrder(const QString& number) {
+    SalesView::Stored s;
+    try {
+        s = SalesView::load(Db::main(), number);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("读取销售单失败，请确认数据库连接。\n") + e.message());
+        return false;
+    }
+    if (s.header.isEmpty()) {
+        Msg::warn(QStringLiteral("找不到这张销售单，单号：") + number);
+        return false;
+    }
+    setWindowTitle(QStringLiteral("读取中..."));
+    MemTableEh1->clear();
+    lock();
+    const QVariantMap& h = s.header;
+    const auto text = [&](const char* c) { return h.value(QString::fromUtf8(c)).toString(); };
+    number_ = text("单号");
+    FlatPanel2->setText(number_);
+    FlatPanel2->setToolTip(number_);
+    FlatComboBox1->setText(text("客户编号"));
+    setBox(FlatComboBox3, text("客户名称"));
+    RzEdit1->setText(text("客户地址"));
+    FlatDBEdit2->setText(text("联系方式"));
+    RzEdit2->setText(text("客户联系人"));
+    setBox(RzComboBox2, text("业务员"));
+    setBox(FlatComboBox2, text("仓库"));
+    RzNumericEdit4->setText(shortText(h.value(QStringLiteral("优惠金额")).toDouble()));
+    RzDateTimeEdit1->setDate(QDate::fromString(text("日期").left(10), QStringLiteral("yyyy-MM-dd")));
+    setBox(RzComboBox1, text("附加说明"));
+    setBox(edit1, text("摘要"));
+    setBox(RzComboBox4, text("发运方式"));
+    setBox(FlatEdit7, text("收款账户"));
+    RzNumericEdit3->setText(shortText(h.value(QStringLiteral("已付金额")).toDouble()));
+    FlatEdit1->setText(shortText(h.value(QStringLiteral("运费")).toDouble()));
+    RzComboBox3->setText(text("操作员"));
+    JiaLabel->setText(text("价格类型"));
+    text2->setText(text("客户支付"));
+    RzCheckBox1->setChecked(h.value(QStringLiteral("有效")).toInt() != 0);
+    RzCheckBox2->setChecked(h.value(QStringLiteral("已清款")).toInt() != 0);
+    if (JiaLabel->text().trimmed().isEmpty())
+        Msg::warn(QStringLiteral("此销售单的价格类型为空，请注意往来客户编号是否正确。"));
+    writing_ = true;
+    for (const QVariantMap& l : s.lines) MemTableEh1->appendByFieldName(l);
+    writing_ = false;
+    DBNumberEditEh2->setText(shortText(lineSum() - num(RzNumericEdit4)));
+    DBGridEh1->refreshFooter();
+    show();
+    raise();
+    setWindowTitle(QStringLiteral("查看销售单"));
+    return true;
+}
+
+void TSales_Dan_Look::setEditable(bool on) {
+    editing_ = on;
+    DBGridEh1->setReadOnly(!on);
+    for (QWidget* w : std::initializer_list<QWidget*>{RzDateTimeEdit1, FlatComboBox3, RzEdit1, FlatDBEdit2, RzEdit2,
+                                                      RzNumericEdit4, RzNumericEdit3, RzComboBox2, FlatComboBox2,
+                                                      DBNumberEditEh2, RzComboBox1, FlatEdit7, edit1, FlatEdit1, RzComboBox4,
+                                                      ToolButton2, ToolButton3, FlatButton2})
+        w->setEnabled(on);
+    if (on && !state().hasRight(38)) FlatComboBox2->setEnabled(false);
+}
+
+void TSales_Dan_Look::lock() {
+    setEditable(false);
+    PaymentPanel->hide();
+}
+
+void TSales_Dan_Look::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (e->spontaneous()) return;
+    const MainState& s = state();
+    PaymentPanel->hide();
+    HintPanel->hide();
+    const bool cost = s.hasRight(3);
+    for (const char* f : {"jinjia", "lirunxiaoji", "junjiajinjia", "junjialirun"})
+        DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QString::fromUtf8(f)), cost);
+    DBGridEh1->restoreLayout(QStringLiteral("Dingdan6"));
+    if (!cost)  // not even from a saved layout
+        for (const char* f : {"jinjia", "lirunxiaoji", "junjiajinjia", "junjialirun", "jinjiaxiaoji"})
+            DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QString::fromUtf8(f)), false);
+    if (s.opt.OptHideColourSize)
+        for (const char* f : {"yanse", "chima"}) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QString::fromUtf8(f)), false);
+    if (s.opt.OptHideBatch) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("pici")), false);
+    auto caption = [this](const char* field, const QString& text) {
+        if (!text.isEmpty()) DBGridEh1->setCaption(DBGridEh1->columnIndex(QString::fromUtf8(field)), text);
+    };
+    caption("danjia", s.RetailPriceCaption);
+    caption("huiyuanjia", s.MemberPriceCaption);
+    caption("pinming", s.NameCaption);
+    caption("guige", s.SpecCaption);
+    caption("SPbeizhu", s.RemarkCaption);
+    caption("yanse", s.ColourCaption);
+    caption("chima", s.SizeCaption);
+    caption("tiaoma", s.BarcodeCaption);
+    caption("beizhu2", s.Remark2Caption);
+    caption("pici", s.BatchCaption);
+    caption("pinpai", s.BrandCaption);
+    fillList(FlatComboBox2, s.warehouses.items);
+    fillList(FlatEdit7, s.accounts.items);
+    fillList(RzComboBox2, s.salesmen.items);
+    try {
+        fillList(RzComboBox1, ListValues::texts(Db::main(), QStringLiteral("销售单附加说明")));
+        fillList(edit1, ListValues::texts(Db::main(), QStringLiteral("销售单摘要")));
+    } catch (const DbError&) {
+        // The lists only help typing; the boxes keep the order's values.
+    }
+    // Printing, preview, receipt and export: permission 26, as the order's printing everywhere.
+    const bool print = s.hasRight(26);
+    PopupMenu1->actions().at(0)->setEnabled(print);
+    ToolButton4->setEnabled(print);
+    FlatButton1->setEnabled(print);
+    ComboBox1->clear();
+    ComboBox1->addItems(templates());
+    ComboBox1->setCurrentText(s.SalesDocTemplate);
+}
+
+void TSales_Dan_Look::closeEvent(QCloseEvent* e) {
+    PaymentPanel->hide();
+    HintPanel->hide();
+    ToolButton1->setEnabled(true);
+    writing_ = true;
+    MemTableEh1->clear();
+    writing_ = false;
+    CopyFlag.clear();
+    lock();
+    DBGridEh1->saveLayout(QStringLiteral("Dingdan6"));
+    QWidget::closeEvent(e);
+}
+
+void TSales_Dan_Look::ToolButton1Click() {
+    if (!state().hasRight(23)) {
+        Msg::warn(QStringLiteral("您没有权限!"));
+        return;
+    }
+    setEditable(true);
+    PartnerSearch::Query q;
+    q.select = QStringLiteral("客户名称");
+    q.orderBy = QStringLiteral("ID");
+    try {
+        QStringList names;
+        for (const QVariantMap& r : PartnerSearch::rows(Db::main(), q)) {
+            names << r.value(QStringLiteral("客户名称")).toString();
+            if (names.size() == 50) break;
+        }
+        fillList(FlatComboBox3, names);
+    } catch (const DbError&) {
+        // Without the list the name is typed.
+    }
+}
+
+void TSales_Dan_Look::ToolButton2Click() {
+    if (!state().hasRight(23)) {
+        Msg::warn(QStringLiteral("您没有23权限!"));
+        return;
+    }
+    TSales_SelectPro& c = Sales_SelectPro();
+    c.DocKind = kKind;
+    c.TargetDataSet = MemTableEh1;
+    c.ReturnForm = this;
+    c.show();
+    c.raise();
+}
+
+void TSales_Dan_Look::ToolButton3Click() {
+    if (!state().hasRight(23)) {
+        Msg::warn(QStringLiteral("您没有23权限!"));
+        return;
+    }
+    const int r = DBGridEh1->currentRow();
+    if (r < 0 || MemTableEh1->isEmpty()) return;
+    MemTableEh1->removeAt(DBGridEh1->sourceRow(r));
+}
+
+void TSales_Dan_Look::listPrice(int level) {
+    static const char* from[] = {"yuanjia", "pifajia", "huiyuanjia"};
+    const QString f = QString::fromUtf8(from[qBound(0, level, 2)]);
+    writing_ = true;
+    for (int r = 0; r < MemTableEh1->count(); ++r) {
+        const QVariant v = MemTableEh1->value(r, f);
+        MemTableEh1->setValue(r, QStringLiteral("danjia"), v);
+        MemTableEh1->setValue(r, QStringLiteral("shijia"), v);
+        MemTableEh1->post(r);
+    }
+    writing_ = false;
+    recompute();
+}
+
+void TSales_Dan_Look::customerLeft() {
+    if (!FlatComboBox3->isEnabled()) return;
+    const QString name = FlatComboBox3->currentText();
+    QList<QVariantMap> rows;
+    try {
+        PartnerSearch::Query q;
+        q.kind = PartnerSearch::Kind::All;
+        q.select = QStringLiteral("客户编号, 客户地址, 联系方式, 联系人, 价格类型");
+        q.equals = {{QStringLiteral("客户名称"), name}};
+        q.orderBy = QStringLiteral("ID");
+        rows = PartnerSearch::rows(Db::main(), q);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("查询客户资料失败，请确认数据库连接。\n") + e.message());
+        return;
+    }
+    if (rows.isEmpty()) {
+        Msg::warn(QStringLiteral("查不到这个客户名称，请更改。"));
+        FlatComboBox3->setFocus();
+        return;
+    }
+    const QVariantMap& r = rows.first();
+    FlatComboBox1->setText(r.value(QStringLiteral("客户编号")).toString());
+    RzEdit1->setText(r.value(QStringLiteral("客户地址")).toString());
+    FlatDBEdit2->setText(r.value(QStringLiteral("联系方式")).toString());
+    RzEdit2->setText(r.value(QStringLiteral("联系人")).toString());
+    JiaLabel->setText(r.value(QStringLiteral("价格类型")).toString());
+}
+
+void TSales_Dan_Look::ToolButton6Click() {
+    if (!state().hasRight(35)) {
+        Msg::warn(QStringLiteral("没有35号权限"));
+        return;
+    }
+    const double d = num(RzNumericEdit4);
+    if (d >= 0) DBNumberEditEh2->setText(shortText(lineSum() - d));
+    double cost = 0;
+    for (int r = 0; r < MemTableEh1->count(); ++r)
+        cost += MemTableEh1->value(r, QStringLiteral("jinjia")).toDouble() * MemTableEh1->value(r, QStringLiteral("shuliang")).toDouble();
+    Msg::info(QStringLiteral("参考最新进价总额为：") + shortText(cost) + QStringLiteral("，参考利润为：") +
+              QString::number(total() - cost, 'f', 2));
+}
+
+bool TSales_Dan_Look::FlatButton2Click() {
+    if (!editing_) return false;
+    recompute();
+    static const char* required[][2] = {{"shuliang", "数量不能为空！"},    {"zhekou", "折扣不能为空！"},
+                                        {"jinjia", "进价不能为空！"},      {"danjia", "单价不能为空！"},
+                                        {"shijia", "实收单价不能为空！"},  {"pifajia", "批发价不能为空！"},
+                                        {"huiyuanjia", "会员价不能为空！"}, {"fzxishu", "单位系数不能为空！"}};
+    QList<Sales::LineRow> rows;
+    for (int r = 0; r < MemTableEh1->count(); ++r) {
+        const QVariantMap row = MemTableEh1->rowMap(r);
+        // A row left entirely empty is not a line.
+        if (row.value(QStringLiteral("商品编号")).toString().trimmed().isEmpty() &&
+            row.value(QStringLiteral("shuliang")).toDouble() == 0)
+            continue;
+        for (const auto& f : required)
+            if (row.value(QString::fromUtf8(f[0])).toString().trimmed().isEmpty()) {
+                Msg::warn(QString::fromUtf8(f[1]));
+                return false;
+            }
+        rows << row;
+    }
+    if (DBNumberEditEh2->text().trimmed().isEmpty()) {
+        Msg::warn(QStringLiteral("本次总额不能为空，请输入为0"));
+        return false;
+    }
+    if (RzNumericEdit3->text().trimmed().isEmpty()) {
+        Msg::warn(QStringLiteral("已付金额不能为空，请输入为0"));
+        return false;
+    }
+    if (!RzDateTimeEdit1->date().isValid()) {
+        Msg::warn(QStringLiteral("日期错误，请重新选择！"));
+        return false;
+    }
+    if (FlatEdit1->text().trimmed().isEmpty()) {
+        Msg::warn(QStringLiteral("运费不能为空，请输入为0"));
+        return false;
+    }
+    if (!Msg::okCancel(QStringLiteral("本次总额为：") + DBNumberEditEh2->text() + QStringLiteral(" ,确认修改吗？"),
+                       QStringLiteral("提示")))
+        return false;
+
+    Sales::Header h;
+    h.number = number_;
+    h.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    h.customerName = FlatComboBox3->currentText();
+    h.customerCode = FlatComboBox1->text();
+    h.address = RzEdit1->text();
+    h.phone = FlatDBEdit2->text();
+    h.contact = RzEdit2->text();
+    h.salesman = RzComboBox2->currentText();
+    h.warehouse = FlatComboBox2->currentText();
+    h.account = FlatEdit7->currentText();
+    h.note = RzComboBox1->currentText();
+    h.summary = edit1->currentText();
+    h.shipping = RzComboBox4->currentText();
+    h.priceType = JiaLabel->text();
+    h.valid = RzCheckBox1->isChecked();
+    h.freight = num(FlatEdit1);
+    h.discountAmount = num(RzNumericEdit4);
+    h.total = total();
+    h.paid = num(RzNumericEdit3);
+    const MainState& s = state();
+    Sales::ResaveOutcome out;
+    try {
+        out = Sales::resave(Db::main(), h, rows, {s.CurrentUser, s.RetailPriceCaption, 4, 0});
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("修改销售单失败，销售单没有改变，请重试。\n") + e.message());
+        return false;
+    }
+    switch (out.result) {
+    case Sales::ResaveResult::UnknownCustomer:
+        Msg::warn(QStringLiteral("查不到这个客户名称，请更改。"));
+        return false;
+    case Sales::ResaveResult::BlankProduct:
+        Msg::warn(QStringLiteral("商品编号不能为空，请选择商品。"));
+        return false;
+    case Sales::ResaveResult::NoOrder:
+        Msg::warn(QStringLiteral("找不到这张销售单，单号：") + number_);
+        return false;
+    case Sales::ResaveResult::Saved: break;
+    }
+    Msg::info(QStringLiteral("修改销售单成功，请稍候3-5秒再刷新查看"));
+    close();
+    return true;
+}
+
+void TSales_Dan_Look::refreshPayments() {
+    try {
+        const QList<QVariantMap> rows = SalesPayments::list(Db::main(), FlatComboBox1->text(), number_);
+        const QStringList cols = {QStringLiteral("单号"), QStringLiteral("付款金额"), QStringLiteral("付款方式"), QStringLiteral("日期"),
+                                  QStringLiteral("操作员"), QStringLiteral("编号"), QStringLiteral("类型"), QStringLiteral("备注"),
+                                  QStringLiteral("客户名称"), QStringLiteral("客户编号")};
+        QList<QVariantList> values;
+        for (const QVariantMap& r : rows) {
+            QVariantList v;
+            for (const QString& c : cols) v << r.value(c);
+            values << v;
+        }
+        payments->loadRows(cols, values);
+        DBGridEh3->setModel(payments);
+        DBGridEh3->setCaption(0, QStringLiteral("付款单号"));
+        DBGridEh3->setCaption(3, QStringLiteral("付款日期"));
+        for (int c = 5; c < cols.size(); ++c) DBGridEh3->setColumnVisible(c, false);
+        DBGridEh3->setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
+        DBGridEh3->setFooter(1, DataGrid::Footer::Sum);
+        if (!values.isEmpty()) DBGridEh3->setCurrentRow(0);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("读取付款记录失败，请确认数据库连接。\n") + e.message());
+    }
+}
+
+void TSales_Dan_Look::RzBitBtn1Click() {
+    PaymentPanel->show();
+    refreshPayments();
+}
+
+void TSales_Dan_Look::FlatButton4Click() {
+    if (!state().hasRight(23)) {
+        Msg::warn(QStringLiteral("您没有权限!"));
+        return;
+    }
+    const std::optional<QString> typed = Msg::input(QStringLiteral("请输入付款金额"), QStringLiteral("请输入付款金额,付款方式为:") +
+                                                                                          FlatEdit7->currentText() + QString(13, ' '));
+    if (!typed || typed->trimmed().isEmpty()) return;
+    const std::optional<double> amount = SalesPayments::amount(*typed);
+    if (!amount) {
+        Msg::warn(QStringLiteral("付款金额必须为数字，请重新输入。"));
+        return;
+    }
+    const MainState& s = state();
+    try {
+        SalesPayments::add(Db::main(), {number_, FlatComboBox1->text(), FlatComboBox3->currentText(), FlatEdit7->currentText(),
+                                        total(), num(RzNumericEdit3)},
+                           *amount, s.CurrentUser, s.UserDepartment);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("添加付款记录失败，没有保存。\n") + e.message());
+        return;
+    }
+    Msg::info(QStringLiteral("操作完毕。"));
+    refreshPayments();
+}
+
+void TSales_Dan_Look::FlatButton6Click() {
+    const int r = DBGridEh3->currentRow();
+    if (payments->isEmpty() || r < 0) return;
+    if (!state().hasRight(23)) {
+        Msg::warn(QStringLiteral("您没有权限!"));
+        return;
+    }
+    const std::optional<QString> typed = Msg::input(QStringLiteral("请输入新的付款金额"), QStringLiteral("请输入新的付款金额         "));
+    if (!typed || typed->trimmed().isEmpty()) return;
+    const std::optional<double> amount = SalesPayments::amount(*typed);
+    if (!amount) {
+        Msg::warn(QStringLiteral("付款金额必须为数字，请重新输入。"));
+        return;
+    }
+    try {
+        SalesPayments::change(Db::main(), payments->value(DBGridEh3->sourceRow(r), QStringLiteral("编号")).toLongLong(), *amount,
+                              number_, state().CurrentUser);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("修改付款记录失败，没有保存。\n") + e.message());
+        return;
+    }
+    Msg::info(QStringLiteral("操作完毕!"));
+    refreshPayments();
+}
+
+void TSales_Dan_Look::FlatButton7Click() {
+    const int r = DBGridEh3->currentRow();
+    if (payments->isEmpty() || r < 0) return;
+    if (!state().hasRight(23)) {
+        Msg::warn(QStringLiteral("您没有权限!"));
+        return;
+    }
+    const int row = DBGridEh3->sourceRow(r);
+    if (!Msg::okCancel(QStringLiteral("确定删除所选付款记录吗？付款单号：") + payments->value(row, QStringLiteral("单号")).toString(),
+                       QStringLiteral("提示")))
+        return;
+    try {
+        SalesPayments::remove(Db::main(), payments->value(row, QStringLiteral("编号")).toLongLong(), number_, state().CurrentUser);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("删除付款记录失败。\n") + e.message());
+        return;
+    }
+    Msg::info(QStringLiteral("操作完毕!"));
+    refreshPayments();
+}
+
+void TSales_Dan_Look::ToolButton11Click() { copyInto(true); }
+void TSales_Dan_Look::ToolButton10Click() { copyInto(false); }
+
+void TSales_Dan_Look::copyInto(bool asReturn) {
+    if (asReturn && !RzCheckBox1->isChecked()) {
+        Msg::warn(QStringLiteral("未过账的销售单不能退货！"));
+        return;
+    }
+    if (MemTableEh1->isEmpty()) return;
+    QList<QVariantMap> rows;
+    for (int r = 0; r < MemTableEh1->count(); ++r) rows << MemTableEh1->rowMap(r);
+    TSales_Dan& d = Sales_Dan();
+    if (asReturn) d.ToolButton2Click();
+    if (d.windowState() & Qt::WindowMinimized) d.setWindowState(d.windowState() & ~Qt::WindowMinimized);
+    d.show();
+    d.raise();
+    setBox(d.FlatComboBox6, FlatEdit7->currentText());
+    setBox(d.FlatComboBox4, RzComboBox1->currentText());
+    setBox(d.edit1, edit1->currentText());
+    d.DBNumberEditEh2->setText(FlatEdit1->text());
+    setBox(d.FlatComboBox5, RzComboBox2->currentText());
+    setBox(d.FlatComboBox2, FlatComboBox2->currentText());
+    for (const QVariantMap& l : SalesView::copiedLines(rows, asReturn)) d.MemTableEh1->appendByFieldName(l);
+    d.RzButtonEdit1->setText(FlatComboBox3->currentText());
+    CopyFlag = QStringLiteral("已点击");
+    d.CopyFlag = CopyFlag;
+    d.RzButtonEdit1ButtonClick();
+    const bool picked = d.customers->count() == 1;
+    if (picked) d.DBGridEh2DblClick();
+    d.CopyFlag.clear();
+    CopyFlag.clear();
+    // A return starts with nothing paid: the returned order's payment is money already taken.
+    if (asReturn) d.text2->setText(QStringLiteral("0"));
+    if (!asReturn && !picked) {
+        d.Label6->setText(QStringLiteral("0"));
+        if (d.Label1->text().isEmpty()) d.Label1->setText(QStringLiteral("0"));
+        Msg::warn(QStringLiteral("找不到此客户资料，请重新选择购货单位"));
+    }
+    d.linesChanged();
+    close();
+}
+
+// ---- printing ----
+
+QStringList TSales_Dan_Look::templates() const {
+    QStringList names;
+    for (const QString& f : GetAllFile(appPath(QStringLiteral("data/销售单格式/")), QStringLiteral(".fr3")))
+        names << QFileInfo(f).fileName();
+    names.sort();
+    return names;
+}
+
+void TSales_Dan_Look::printOrder() {
+    if (!state().hasRight(26)) return;
+    DBGridEh1->refreshFooter();
+    Report::Document doc = Report::Document::open(QStringLiteral("销售单格式"), ComboBox1->currentText());
+    doc.setModel(MemTableEh1);
+    doc.setVariables([this](const QString& n) { return printValue(n); });
+    Report::PrintOptions o;
+    o.askPrinter = state().opt.OptAskPrinter;
+    doc.print(o);
+}
+
+void TSales_Dan_Look::previewOrder() {
+    if (!state().hasRight(26)) return;
+    DBGridEh1->refreshFooter();
+    Report::Document doc = Report::Document::open(QStringLiteral("销售单格式"), ComboBox1->currentText());
+    doc.setModel(MemTableEh1);
+    doc.setVariables([this](const QString& n) { return printValue(n); });
+    doc.preview(this);
+}
+
+void TSales_Dan_Look::FlatButton1Click() {
+    const MainState& s = state();
+    if (!s.hasRight(26)) return;
+    if (s.opt.OptDefaultPrinter) {
+        Report::Document doc = Report::Document::open(QStringLiteral("销售单格式"), s.PosReceiptTemplate);
+        doc.setModel(MemTableEh1);
+        doc.setVariables([this](const QString& n) { return printValue(n); });
+        Report::PrintOptions o;
+        o.askPrinter = s.opt.OptAskPrinter;
+        doc.print(o);
+    } else {
+        SalesView::Receipt r;
+        r.date = RzDateTimeEdit1->text();
+        r.number = number_;
+        r.totalText = QStringLiteral("￥") + shortText(total());
+        r.printedAt = Clock::nowText();
+        for (int i = 0; i < MemTableEh1->count(); ++i) {
+            const auto v = [&](const char* f) { return MemTableEh1->value(i, QString::fromUtf8(f)); };
+            r.lines << SalesView::ReceiptLine{v("pinming").toString(), v("guige").toString(), v("danwei").toString(),
+                                              v("shuliang").toDouble(), v("shijia").toDouble(), v("xiaoji").toDouble()};
+        }
+        const QByteArray bytes = SalesView::receiptBytes(r);
+        QFile port(Devices::devicePath(s.ReceiptPrinterPort));
+        if (Devices::devicePath(s.ReceiptPrinterPort).isEmpty() || !Devices::openPort(port) ||
+            port.write(bytes) != bytes.size())
+            Msg::warn(QStringLiteral("打印出错，无法打印小票!"));
+        port.close();
+    }
+    if (s.opt.OptDrawerAfterReceipt) Devices::openMoneyBox(s.ReceiptPrinterPort, s.DrawerCommand);
+}
+
+QVariant TSales_Dan_Look::printValue(const QString& n) const {
+    const MainState& s = state();
+    const QString code = FlatComboBox1->text();
+    const auto is = [&n](std::initializer_list<const char*> names) {
+        for (const char* x : names)
+            if (n == QString::fromUtf8(x)) return true;
+        return false;
+    };
+    const auto footer = [this](const char* f) {
+        double sum = 0;
+        for (int r = 0; r < MemTableEh1->count(); ++r) sum += MemTableEh1->value(r, QString::fromUtf8(f)).toDouble();
+        return SalesPricing::rounded(sum, 4);
+    };
+    const double T = total(), P = num(RzNumericEdit3);
+    // The customer's figures, as the register and the entry window show them; 0 when unreadable.
+    const auto figure = [](const std::function<double()>& f) {
+        try {
+            return f();
+        } catch (const DbError&) {
+            return 0.0;
+        }
+    };
+    if (is({"单号"})) return number_;
+    if (is({"日期"})) return RzDateTimeEdit1->text();
+    if (is({"卡号", "客户编号", "会员卡"})) return code;
+    if (is({"积分"}))
+        return shortText(figure([&] { return PartnerPoints::shown(Db::main(), code, s.MemberPointsRate); }));
+    if (is({"发运方式"})) return RzComboBox4->currentText();
+    if (is({"顶部文字", "底部文字", "总折", "折扣", "付款日期", "原价总额", "累计积分", "余额", "剩余余额"})) return QString();
+    if (is({"购买单位", "客户名称"})) return FlatComboBox3->currentText();
+    if (is({"发货仓库"})) return FlatComboBox2->currentText();
+    if (is({"客户地址"})) return RzEdit1->text();
+    if (is({"联系方式"})) return FlatDBEdit2->text();
+    if (is({"联系人"})) return RzEdit2->text();
+    if (is({"业务员"})) return RzComboBox2->currentText();
+    if (is({"收款账户", "付款方式"})) return FlatEdit7->currentText();
+    if (is({"已付金额", "本次支付"})) return P;
+    if (is({"应付总额", "应找金额", "客户支付", "找零"})) return QStringLiteral("0");
+    if (is({"未付金额"})) return SalesPricing::rounded(T - num(text2), 4);
+    if (is({"大写金额"})) return MaxtoMin(T);
+    if (is({"公司名称"})) return s.CompanyName;
+    if (is({"公司地址"})) return s.CompanyUrl;
+    if (is({"公司电话"})) return s.CompanyPhone;
+    if (is({"公司备注"})) return QStringLiteral("无");
+    if (is({"优惠"})) return SalesPricing::rounded(footer("xiaoji") - footer("yuanxiaoji"), 4);
+    if (is({"实际优惠", "优惠金额"})) return num(RzNumericEdit4);
+    if (is({"本次总额", "实收总额", "应收金额"})) return DBNumberEditEh2->text();
+    if (is({"欠款余额"})) return SalesPricing::rounded(T - P, 4);
+    if (is({"往来余额", "欠款总额"}))
+        return shortText(figure([&] { return PartnerBalance::customer(Db::main(), code); }));
+    if (is({"附加说明"})) return RzComboBox1->currentText();
+    if (is({"摘要"})) return edit1->currentText();
+    if (is({"运费"})) return FlatEdit1->text();
+    if (is({"操作员"})) return RzComboBox3->text();
+    if (is({"数量", "件数"})) return shortText(footer("shuliang"));
+    if (is({"单价小计"})) return shortText(footer("xiaoji"));
+    if (is({"原价小计"})) return shortText(footer("yuanxiaoji"));
+    if (is({"本次积分"})) return SalesPricing::rounded(T * s.MemberPointsRate, 4);
+    if (is({"客户类型"})) return JiaLabel->text();
+    if (is({"累计消费"})) return std::round(figure([&] { return Sales::customerSpent(Db::main(), code); }));
+    return {};
+}
