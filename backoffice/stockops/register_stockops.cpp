@@ -1,0 +1,21 @@
+#include "backoffice/stockops/register_stockops.h"
+
+#include "backoffice/core/windowregistry.h"
+#include "backoffice/stockops/diaobo_add.h"
+#include "backoffice/stockops/diaobomanger.h"
+#include "backoffice/stockops/stockopsui.h"
+
+// Openers. The callers test the permissions first (commands.cpp, reportlaunchers.cpp).
+// "TDiaobo_ADD" (新建调拨单): the new transfer window.
+// "TDiaoboManger" (调拨明细): restores and shows the list. Args:
+//   "call"  text  "FlatButton3Click" (调拨明细汇总表) or "FlatButton10Click" (调拨明细记录查询): runs that
+//                 command instead, without showing the list
+void registerStockOpsWindows() {
+    WindowRegistry::add(QStringLiteral("TDiaobo_ADD"), [](const QVariantMap&) { StockOpsUi::showRestored(&Diaobo_ADD()); });
+    WindowRegistry::add(QStringLiteral("TDiaoboManger"), [](const QVariantMap& args) {
+        const QString call = args.value(QStringLiteral("call")).toString();
+        if (call == QStringLiteral("FlatButton3Click")) DiaoboManger().FlatButton3Click();
+        else if (call == QStringLiteral("FlatButton10Click")) DiaoboManger().FlatButton10Click();
+        else StockOpsUi::showRestored(&DiaoboManger());
+    });
+}
