@@ -34,6 +34,7 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
 #include "platform/ui/windowfit.h"
@@ -92,6 +93,7 @@ TDiaobo_ADD::TDiaobo_ADD() {
     TransferLines::define(*MemTableEh1);
     MemTableEh1->setPostHook([this](MemTable& t, int row) { fillLine(t, row); });
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     DBGridEh1->setReadOnly(false);
     TransferLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state(), false);
 
@@ -265,14 +267,17 @@ void TDiaobo_ADD::RzButtonEdit2ButtonClick() {
     const bool qtyMode = s.opt.OptBarcodeQtyMode || qtyModeForImport_;
     if (s.opt.OptBarcodeTruncate8) text = text.left(8);
     if (qtyMode && quantityPhase_) {
-        if (!Is_Number(text)) {
+        bool number = false;
+        const double qty = text.toDouble(&number);
+        if (!number) {
             Msg::info(QStringLiteral("第二次输入的数量必须为数字。"));
             return;
         }
-        if (!MemTableEh1->isEmpty()) {
-            const int last = MemTableEh1->count() - 1;
-            MemTableEh1->setValue(last, QStringLiteral("moveshuliang"), text.toDouble());
-            MemTableEh1->post(last);
+        // The quantity is for the line the scan added or raised (its unit replaced), not simply the
+        // last line: a code already listed raises its own line.
+        if (scannedRow_ >= 0 && scannedRow_ < MemTableEh1->count()) {
+            MemTableEh1->setValue(scannedRow_, QStringLiteral("moveshuliang"), scannedBefore_ + qty);
+            MemTableEh1->post(scannedRow_);
         }
         RzButtonEdit2->clear();
         quantityPhase_ = false;
@@ -287,9 +292,23 @@ void TDiaobo_ADD::RzButtonEdit2ButtonClick() {
     c.FlatComboBox4->setEditText(text);
     c.FlatButton7Click();
     lastAdded_ = false;
+    scannedRow_ = -1;
     if (c.resultCount() == 1) {
+        const int before = MemTableEh1->count();
+        QList<double> moved;
+        for (int r = 0; r < before; ++r) moved << MemTableEh1->value(r, QStringLiteral("moveshuliang")).toDouble();
         c.SpeedButton1Click();
-        lastAdded_ = true;
+        if (MemTableEh1->count() > before) {
+            scannedRow_ = MemTableEh1->count() - 1;
+            scannedBefore_ = 0;
+        } else {
+            for (int r = 0; r < before; ++r)
+                if (MemTableEh1->value(r, QStringLiteral("moveshuliang")).toDouble() != moved[r]) {
+                    scannedRow_ = r;
+                    scannedBefore_ = moved[r];
+                }
+        }
+        lastAdded_ = scannedRow_ >= 0;
     } else {
         showRestored(&c);
         c.DBGridEh1->view()->setFocus();

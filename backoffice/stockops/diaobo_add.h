@@ -61,7 +61,9 @@ private:
     bool quantityPhase_ = false;  // the barcode entry waits for a quantity
     bool numberTyped_ = false;
     bool qtyModeForImport_ = false;
-    bool lastAdded_ = false;  // the last barcode search added a line
+    bool lastAdded_ = false;
+    int scannedRow_ = -1;         // the line the last scan added or raised
+    double scannedBefore_ = 0;    // its moved quantity before the scan  // the last barcode search added a line
 };
 
 TDiaobo_ADD& Diaobo_ADD();

@@ -29,6 +29,7 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
 #include "platform/ui/windowfit.h"
@@ -82,6 +83,7 @@ TDiaobo_Look::TDiaobo_Look() {
         TransferLines::rebuildAux(t, row);
     });
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
     TransferLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state(), true);
 
     auto* bar = new QToolBar(this);

@@ -29,6 +29,7 @@
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
@@ -106,6 +107,7 @@ TDiaoboManger::TDiaoboManger() {
     ADOQuery1 = new MemTable(this);
     ADOQuery1->setReadOnly(true);
     DBGrideh1 = new DataGrid(this);
+    GridFit::follow(*DBGrideh1);  // cut texts take the spare width
     DBGrideh1->setModel(ADOQuery1);
 
     FlatButton1 = new QPushButton(QStringLiteral("查看所选调拨单"), this);

@@ -104,13 +104,15 @@ void rebuildAux(MemTable& t, int r) {
 
 void takeTypedAux(MemTable& t, int r) {
     const QString typed = t.value(r, QStringLiteral("fzshuliang")).toString().trimmed();
-    if (typed.isEmpty() || !Is_Number(typed)) return;
+    bool number = false;
+    const double boxes = typed.toDouble(&number);
+    if (!number) return;
     // What the line shows for its own quantity is not a typed figure.
     if (typed == AuxQuantity::text(num(t, r, "moveshuliang"), num(t, r, "fzxishu"),
                                    t.value(r, QStringLiteral("fzdanwei")).toString(),
                                    t.value(r, QStringLiteral("danwei")).toString()))
         return;
-    t.setValue(r, QStringLiteral("moveshuliang"), typed.toDouble() * num(t, r, "fzxishu"));
+    t.setValue(r, QStringLiteral("moveshuliang"), boxes * num(t, r, "fzxishu"));
 }
 
 QList<Transfer::Line> read(const MemTable& t) {
