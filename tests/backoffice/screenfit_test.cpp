@@ -41,6 +41,7 @@
 #include "backoffice/stockops/diaobo_add.h"
 #include "backoffice/stockops/diaobo_look.h"
 #include "backoffice/stockops/diaobomanger.h"
+#include "backoffice/stockops/pandian_look.h"
 #include "backoffice/purchasing/register_purchasing.h"
 #include "backoffice/sales/register_sales.h"
 #include "core/backoffice_fixture.h"
@@ -175,6 +176,9 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"新建调拨单", [] { WindowRegistry::open("TDiaobo_ADD"); }},
         {"查看调拨单", [] { Diaobo_Look().show(); }},
         {"调拨明细", [] { WindowRegistry::open("TDiaoboManger"); }},
+        {"新建盘点单", [] { WindowRegistry::open("TPandianManger.ToolButton3Click"); }},
+        {"查看盘点单", [] { Pandian_Look().show(); }},
+        {"盘点明细", [] { WindowRegistry::open("TPandianManger"); }},
         {"新建固定资产", [] {
              Add_Data_Form().FieldList = Assets::addFields();
              Add_Data_Form().DataTable = QStringLiteral("固定资产表");
@@ -203,7 +207,8 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TTypeForm", "TLookMemoForm", "TSMSForm", "TForm1", "TShouzhi_Add", "Tshouzhi_Look",
                           "TShouZhiManger", "TShouZhiHuizong", "TMoneyATMForm", "TMoneyDiaobo", "TMoney_Change_Form",
                           "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm",
-                          "TLiRun_form", "TJYForm", "TDiaobo_ADD", "TDiaobo_Look", "TDiaoboManger"})
+                          "TLiRun_form", "TJYForm", "TDiaobo_ADD", "TDiaobo_Look", "TDiaoboManger",
+                          "TPandian_add", "TPandian_Look", "TPandianManger"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
