@@ -2,6 +2,8 @@
 
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/stockops/diaobo_add.h"
+#include "backoffice/stockops/caizhuangform.h"
+#include "backoffice/stockops/caizhuangmange.h"
 #include "backoffice/stockops/diaobomanger.h"
 #include "backoffice/stockops/pandianmanger.h"
 #include "backoffice/stockops/stockopsui.h"
@@ -15,7 +17,17 @@
 //   "call"  text  "FlatButton1Click" (盘点明细汇总表) or "FlatButton3Click" (盘点明细记录查询): runs that
 //                 command instead, without showing the list
 // "TPandianManger.ToolButton3Click" (新建盘点单): the list's 新增, which tests permission 56 itself.
+// "TCaiZhuangForm" (新建拆装单): the new assembly document window.
+// "TCaiZhuangMange" (拆装明细): restores and shows the list. Args:
+//   "call"  text  "FlatButton1Click" (拆装明细汇总表) or "FlatButton10Click" (拆装明细记录查询)
 void registerStockOpsWindows() {
+    WindowRegistry::add(QStringLiteral("TCaiZhuangForm"), [](const QVariantMap&) { StockOpsUi::showRestored(&CaiZhuangForm()); });
+    WindowRegistry::add(QStringLiteral("TCaiZhuangMange"), [](const QVariantMap& args) {
+        const QString call = args.value(QStringLiteral("call")).toString();
+        if (call == QStringLiteral("FlatButton1Click")) CaiZhuangMange().FlatButton1Click();
+        else if (call == QStringLiteral("FlatButton10Click")) CaiZhuangMange().FlatButton10Click();
+        else StockOpsUi::showRestored(&CaiZhuangMange());
+    });
     WindowRegistry::add(QStringLiteral("TPandianManger"), [](const QVariantMap& args) {
         const QString call = args.value(QStringLiteral("call")).toString();
         if (call == QStringLiteral("FlatButton1Click")) PandianManger().FlatButton1Click();

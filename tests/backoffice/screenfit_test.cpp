@@ -38,6 +38,7 @@
 #include "backoffice/partners/register_partners.h"
 #include "backoffice/partners/smsform.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
+#include "backoffice/stockops/caizhuang_look.h"
 #include "backoffice/stockops/diaobo_add.h"
 #include "backoffice/stockops/diaobo_look.h"
 #include "backoffice/stockops/diaobomanger.h"
@@ -179,6 +180,9 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"新建盘点单", [] { WindowRegistry::open("TPandianManger.ToolButton3Click"); }},
         {"查看盘点单", [] { Pandian_Look().show(); }},
         {"盘点明细", [] { WindowRegistry::open("TPandianManger"); }},
+        {"新建拆装单", [] { WindowRegistry::open("TCaiZhuangForm"); }},
+        {"查看拆装单", [] { CaiZhuang_LOOK().show(); }},
+        {"拆装明细", [] { WindowRegistry::open("TCaiZhuangMange"); }},
         {"新建固定资产", [] {
              Add_Data_Form().FieldList = Assets::addFields();
              Add_Data_Form().DataTable = QStringLiteral("固定资产表");
@@ -208,7 +212,8 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TShouZhiManger", "TShouZhiHuizong", "TMoneyATMForm", "TMoneyDiaobo", "TMoney_Change_Form",
                           "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm",
                           "TLiRun_form", "TJYForm", "TDiaobo_ADD", "TDiaobo_Look", "TDiaoboManger",
-                          "TPandian_add", "TPandian_Look", "TPandianManger"})
+                          "TPandian_add", "TPandian_Look", "TPandianManger", "TCaiZhuangForm", "TCaiZhuang_LOOK",
+                          "TCaiZhuangMange"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
