@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/db.h"
+#include "common/documents/lineinsert.h"
 #include "common/oplog.h"
 #include "common/settings.h"
 #include "common/utils.h"
@@ -17,15 +18,15 @@ void insertLines(const Db& db, const Header& h, const QList<Line>& lines, bool v
                  bool keepTimes) {
     // The lines are stamped a little before the header (0.005 day), as the sheets always have been.
     const QString stamp = timeText(now.addSecs(-432));
-    for (const Line& l : lines) {
-        const QString time = keepTimes && !l.time.isEmpty() ? l.time : (keepTimes ? timeText(now) : stamp);
-        db.exec(QStringLiteral(
+    LineInsert insert(db, QStringLiteral(
                     "INSERT INTO 盘点明细记录表(日期,单号,商品编号,品名,规格,单位,帐面数,盘点数,数量差,盘点备注,进价,进价差,"
                     "商品ID,商品类别,助记码,仓库,品牌,备注,条码,盘点类别,c1,c2,c3,c4,c5,单价,颜色,尺码,辅助单位,单位系数,"
                     "批次,有效,时间) VALUES(:date,:n,:code,:name,:spec,:unit,:book,:counted,:diff,:note,:cost,:cdiff,0,"
                     ":cat,:zj,:wh,:brand,:rem,:bar,:kind,:c1,:c2,:c3,:c4,:c5,:price,:colour,:size,:aux,:factor,:batch,"
-                    ":valid,:time)"),
-                {{"date", h.date}, {"n", h.number}, {"code", l.code}, {"name", l.name}, {"spec", l.spec},
+                    ":valid,:time)"));
+    for (const Line& l : lines) {
+        const QString time = keepTimes && !l.time.isEmpty() ? l.time : (keepTimes ? timeText(now) : stamp);
+        insert.run({{"date", h.date}, {"n", h.number}, {"code", l.code}, {"name", l.name}, {"spec", l.spec},
                  {"unit", l.unit}, {"book", DbValue::money(l.book)}, {"counted", DbValue::money(l.counted)},
                  {"diff", l.difference()}, {"note", l.note}, {"cost", DbValue::money(l.cost)},
                  {"cdiff", l.costDifference()}, {"cat", l.category}, {"zj", l.mnemonic}, {"wh", h.warehouse},

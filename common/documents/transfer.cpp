@@ -1,6 +1,7 @@
 #include "common/documents/transfer.h"
 
 #include "common/db.h"
+#include "common/documents/lineinsert.h"
 #include "common/oplog.h"
 #include "common/utils.h"
 #include "platform/numberformat.h"
@@ -12,13 +13,13 @@ bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEm
 QVariant money(const QVariant& v) { return blank(v) ? QVariant() : QVariant(DbValue::money(v.toDouble())); }
 
 void insertLines(const Db& db, const Header& h, const QList<Line>& lines, const QString& time) {
-    for (const Line& l : lines)
-        db.exec(QStringLiteral(
+    LineInsert insert(db, QStringLiteral(
                     "INSERT INTO 调拨明细表(来源仓库,目标仓库,商品ID,商品类别,商品编号,助记码,品名,规格,单位,条码,数量,单号,单价,"
                     "调拨数,进货单号,时间,品牌,备注,日期,进价,批发价,会员价,颜色,尺码,辅助单位,单位系数,有效,批次) "
                     "VALUES(:src,:dst,0,:cat,:code,:zj,:name,:spec,:unit,:bar,:book,:n,:price,:moved,:jh,:time,:brand,:rem,"
-                    ":date,:cost,:whole,:member,:colour,:size,:aux,:factor,:valid,:batch)"),
-                {{"src", h.source}, {"dst", h.target}, {"cat", l.category}, {"code", l.code}, {"zj", l.mnemonic},
+                    ":date,:cost,:whole,:member,:colour,:size,:aux,:factor,:valid,:batch)"));
+    for (const Line& l : lines)
+        insert.run({{"src", h.source}, {"dst", h.target}, {"cat", l.category}, {"code", l.code}, {"zj", l.mnemonic},
                  {"name", l.name}, {"spec", l.spec}, {"unit", l.unit}, {"bar", l.barcode.trimmed()},
                  {"book", money(l.book)}, {"n", h.number}, {"price", money(l.price)},
                  {"moved", DbValue::money(l.moved)}, {"jh", l.purchaseNo}, {"time", time}, {"brand", l.brand},
