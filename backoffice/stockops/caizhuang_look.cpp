@@ -184,6 +184,8 @@ void TCaiZhuang_LOOK::SpeedButton1Click() {
     }
     Notifier::announce(Notifier::Stock);
     Msg::info(d.apart ? QStringLiteral("【拆开】操作完毕!") : QStringLiteral("【组装】操作完毕!"));
+    // After a disassembly the list goes on to the next document, as 下  页 does.
+    if (d.apart && moveList) moveList(1);
     Form1().RefreshSummary();
     close();
 }

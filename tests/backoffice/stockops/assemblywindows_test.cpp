@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/pubdatesearch.h"
 #include "backoffice/core/reportlaunchers.h"
+#include "backoffice/core/showsqltable.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/sales/sales_selectpro.h"
 #include "backoffice/stockops/caizhuang_look.h"
@@ -167,9 +169,25 @@ TEST_F(AssemblyWindowTest, ListOpensEditsAndDeletes) {
     EXPECT_DOUBLE_EQ(stock("TEA"), 15);
     EXPECT_EQ(count("select count(*) from 日志表 where 操作 like '修改拆装单，单号：%'"), 1);
 
-    // The summary keeps sets made and parts taken apart.
-    l.FlatButton1Click();
-    EXPECT_TRUE(PubDateSearch().SelectHead.contains("拆开总数"));
+    // The summary keeps sets made and parts taken apart; the main window's menu reaches it too.
+    PubDateSearch().close();
+    ReportLaunchers::N135Click();
+    ASSERT_TRUE(PubDateSearch().isVisible());
+    EXPECT_EQ(PubDateSearch().TitleText->text(), "拆装明细汇总表");
+    PubDateSearch().RzDateTimeEdit1->setDate(QDate(2026, 3, 1));
+    PubDateSearch().RzDateTimeEdit2->setDate(QDate(2026, 3, 31));
+    PubDateSearch().FlatButton89Click();
+    const MemTable& r = *ShowSQLTable().ADOQuery1;
+    bool seen = false;
+    for (int i = 0; i < r.count(); ++i)
+        if (r.value(i, "商品编号").toString() == "SET") {
+            seen = true;
+            EXPECT_DOUBLE_EQ(r.value(i, "生成总数").toDouble(), 5);
+            EXPECT_DOUBLE_EQ(r.value(i, "拆开总数").toDouble(), 0);
+        } else if (r.value(i, "商品编号").toString() == "CUP") {
+            EXPECT_DOUBLE_EQ(r.value(i, "拆开总数").toDouble(), 10);
+        }
+    EXPECT_TRUE(seen);
 
     l.ToolButton14Click();
     msg->answer(Msg::Answer::Ok);
