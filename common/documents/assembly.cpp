@@ -1,6 +1,7 @@
 #include "common/documents/assembly.h"
 
 #include "common/db.h"
+#include "common/documents/lineinsert.h"
 #include "common/oplog.h"
 #include "common/utils.h"
 #include "platform/numberformat.h"
@@ -12,14 +13,15 @@ QVariant number(const QVariant& v) {
     return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : QVariant(DbValue::money(v.toDouble()));
 }
 
-void insertRow(const Db& db, const Doc& d, const Item& it, const QString& kind, bool target, const QVariant& qty,
-               const QVariant& cost) {
-    db.exec(QStringLiteral(
+const QString kInsert = QStringLiteral(
                 "INSERT INTO 拆装记录明细表(拆装类别,单号,商品类别,商品编号,品名,规格,条码,单位,数量,进价,仓库,品牌,备注,库存ID,"
                 "单价,颜色,尺码,辅助单位,单位系数,成品编号,拆装目标,库存数,批次,日期) VALUES(:kind,:n,:cat,:code,:name,:spec,"
                 ":bar,:unit,:qty,:cost,:wh,:brand,:rem,0,:price,:colour,:size,:aux,:factor,:product,:target,:stock,:batch,"
-                ":date)"),
-            {{"kind", kind}, {"n", d.number}, {"cat", it.category}, {"code", it.code}, {"name", it.name},
+                ":date)");
+
+void insertRow(LineInsert& insert, const Doc& d, const Item& it, const QString& kind, bool target, const QVariant& qty,
+               const QVariant& cost) {
+    insert.run({{"kind", kind}, {"n", d.number}, {"cat", it.category}, {"code", it.code}, {"name", it.name},
              {"spec", it.spec}, {"bar", it.barcode}, {"unit", it.unit}, {"qty", qty}, {"cost", cost},
              {"wh", d.warehouse}, {"brand", it.brand}, {"rem", it.remark}, {"price", number(it.price)},
              {"colour", it.colour}, {"size", it.size}, {"aux", it.auxUnit}, {"factor", number(it.auxFactor)},
@@ -33,9 +35,10 @@ void write(const Db& db, const Doc& d, const QString& user, const QString& time)
                            "时间=:time, 拆装数量=:count WHERE 单号=:n"),
             {{"kind", kind}, {"date", d.date}, {"wh", d.warehouse}, {"note", d.note}, {"user", user}, {"time", time},
              {"count", DbValue::money(d.count.toDouble())}, {"n", d.number}});
-    insertRow(db, d, d.product, kind, true, DbValue::money(d.count.toDouble()), 0);
+    LineInsert insert(db, kInsert);
+    insertRow(insert, d, d.product, kind, true, DbValue::money(d.count.toDouble()), 0);
     for (const Item& l : d.lines)
-        insertRow(db, d, l, d.apart ? kMade : kApart, false, DbValue::money(l.quantity), number(l.cost));
+        insertRow(insert, d, l, d.apart ? kMade : kApart, false, DbValue::money(l.quantity), number(l.cost));
 }
 
 Item itemFrom(const Row& r) {
