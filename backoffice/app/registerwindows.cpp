@@ -9,6 +9,7 @@
 #include "backoffice/partners/smsform.h"
 #include "backoffice/sales/register_sales.h"
 #include "backoffice/purchasing/register_purchasing.h"
+#include "backoffice/stockops/register_stockops.h"
 
 // One line per area: each area's register function adds its windows to WindowRegistry.
 void registerAllWindows() {
@@ -20,5 +21,6 @@ void registerAllWindows() {
     registerSalesWindows();
     registerPurchasingWindows();
     registerFinanceWindows();
+    registerStockOpsWindows();
     registerUpdaterCommand();
 }

@@ -38,6 +38,11 @@
 #include "backoffice/partners/register_partners.h"
 #include "backoffice/partners/smsform.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
+#include "backoffice/stockops/caizhuang_look.h"
+#include "backoffice/stockops/diaobo_add.h"
+#include "backoffice/stockops/diaobo_look.h"
+#include "backoffice/stockops/diaobomanger.h"
+#include "backoffice/stockops/pandian_look.h"
 #include "backoffice/purchasing/register_purchasing.h"
 #include "backoffice/sales/register_sales.h"
 #include "core/backoffice_fixture.h"
@@ -170,6 +175,15 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"营业分析", [] { JYForm().show(); }},
         {"销售利润查询", [] { LiRun_form().openReport(QStringLiteral("销售单据利润表")); }},
         {"批量新建固定资产", [] { QCGuDing().show(); }},
+        {"新建调拨单", [] { WindowRegistry::open("TDiaobo_ADD"); }},
+        {"查看调拨单", [] { Diaobo_Look().show(); }},
+        {"调拨明细", [] { WindowRegistry::open("TDiaoboManger"); }},
+        {"新建盘点单", [] { WindowRegistry::open("TPandianManger.ToolButton3Click"); }},
+        {"查看盘点单", [] { Pandian_Look().show(); }},
+        {"盘点明细", [] { WindowRegistry::open("TPandianManger"); }},
+        {"新建拆装单", [] { WindowRegistry::open("TCaiZhuangForm"); }},
+        {"查看拆装单", [] { CaiZhuang_LOOK().show(); }},
+        {"拆装明细", [] { WindowRegistry::open("TCaiZhuangMange"); }},
         {"新建固定资产", [] {
              Add_Data_Form().FieldList = Assets::addFields();
              Add_Data_Form().DataTable = QStringLiteral("固定资产表");
@@ -198,7 +212,9 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TTypeForm", "TLookMemoForm", "TSMSForm", "TForm1", "TShouzhi_Add", "Tshouzhi_Look",
                           "TShouZhiManger", "TShouZhiHuizong", "TMoneyATMForm", "TMoneyDiaobo", "TMoney_Change_Form",
                           "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm",
-                          "TLiRun_form", "TJYForm"})
+                          "TLiRun_form", "TJYForm", "TDiaobo_ADD", "TDiaobo_Look", "TDiaoboManger",
+                          "TPandian_add", "TPandian_Look", "TPandianManger", "TCaiZhuangForm", "TCaiZhuang_LOOK",
+                          "TCaiZhuangMange"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }

@@ -1,0 +1,227 @@
+#include "backoffice/stockops/caizhuang_look.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/windows.h"
+#include "backoffice/sales/sales_selectpro.h"
+#include "backoffice/stockops/stockopsui.h"
+#include "common/db.h"
+#include "common/notifier.h"
+#include "platform/clock.h"
+#include "platform/msg.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/memtable.h"
+#include "platform/ui/report.h"
+#include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
+
+using namespace StockOpsUi;
+
+namespace {
+QPointer<TCaiZhuang_LOOK> g_window;
+}
+
+TCaiZhuang_LOOK& CaiZhuang_LOOK() { return onceWindow(g_window); }
+
+TCaiZhuang_LOOK::TCaiZhuang_LOOK() {
+    setWindowTitle(QStringLiteral("库存商品拆装"));
+    auto* bar = new QToolBar(this);
+    auto tool = [&](const char* caption, void (TCaiZhuang_LOOK::*slot)()) {
+        auto* b = new QToolButton(this);
+        b->setText(QString::fromUtf8(caption));
+        bar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    ToolButton1 = tool("上  页", &TCaiZhuang_LOOK::ToolButton1Click);
+    ToolButton2 = tool("下  页", &TCaiZhuang_LOOK::ToolButton2Click);
+    ToolButton6 = tool("编  辑", &TCaiZhuang_LOOK::ToolButton6Click);
+    ToolButton9 = tool("添 加", &TCaiZhuang_LOOK::ToolButton9Click);
+    ToolButton8 = tool("删 除", &TCaiZhuang_LOOK::ToolButton8Click);
+    ToolButton3 = tool("打印(&P)", &TCaiZhuang_LOOK::ToolButton3Click);
+    ToolButton5 = tool("预览(&V)", &TCaiZhuang_LOOK::ToolButton5Click);
+    QWidget* part = ui.build(this, Form1().state(), true);
+    bar->addWidget(new QLabel(QStringLiteral("  打印格式："), this));
+    bar->addWidget(ui.ComboBox1);
+    SpeedButton1 = new QPushButton(QStringLiteral("保存修改(&S)"), this);
+    FlatButton1 = new QPushButton(QStringLiteral("取  消(&N)"), this);
+    auto* foot = new QHBoxLayout;
+    foot->addStretch();
+    foot->addWidget(SpeedButton1);
+    foot->addWidget(FlatButton1);
+    auto* v = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("查看拆装单"), this);
+    title->setAlignment(Qt::AlignCenter);
+    v->addWidget(title);
+    v->addWidget(bar);
+    v->addWidget(part, 1);
+    v->addLayout(foot);
+    WindowFit::fit(this, 960, 620);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TCaiZhuang_LOOK::SpeedButton1Click);
+    connect(FlatButton1, &QPushButton::clicked, this, &TCaiZhuang_LOOK::FlatButton1Click);
+    ui.apart.code->setEnabled(false);
+    ui.made.code->setEnabled(false);
+    ui.RzEdit1->setEnabled(false);
+    Button1Click();
+}
+
+void TCaiZhuang_LOOK::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TCaiZhuang_LOOK::FormShow() {
+    const MainState& s = Form1().state();
+    if (s.opt.OptNoGridHints) {
+        ui.C_DBGridEh->setToolTip({});
+        ui.Z_DBGridEh->setToolTip({});
+    }
+    ui.C_DBGridEh->restoreLayout(QStringLiteral("Caizhuang1"));
+    ui.Z_DBGridEh->restoreLayout(QStringLiteral("Caizhuang2"));
+    fill(ui.ComboBox1, templates(Assembly::kTemplates),
+         s.AssemblyDocTemplate.isEmpty() ? Assembly::kDefaultTemplate : s.AssemblyDocTemplate);
+}
+
+void TCaiZhuang_LOOK::load(const QString& number) {
+    Assembly::Doc d;
+    try {
+        d = Assembly::load(Db::main(), number);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("拆装单读取失败。\n") + e.message());
+        return;
+    }
+    ui.RzPageControl1->setTabVisible(0, true);
+    ui.RzPageControl1->setTabVisible(1, true);
+    ui.show(d);
+    Button1Click();
+    showRestored(this);
+    linesChanged();
+}
+
+void TCaiZhuang_LOOK::Button1Click() {
+    ui.C_DBGridEh->setReadOnly(true);
+    ui.Z_DBGridEh->setReadOnly(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.RzDateTimeEdit1, ui.apart.count, ui.made.count, ui.FlatComboBox2,
+                                                      ui.FlatComboBox4, ToolButton9, ToolButton8})
+        w->setEnabled(false);
+}
+
+void TCaiZhuang_LOOK::ToolButton6Click() {
+    if (!hasRight(55)) {
+        Msg::info(QStringLiteral("您没有55号权限!"));
+        return;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.RzDateTimeEdit1, ui.apart.count, ui.made.count, ui.FlatComboBox2,
+                                                      ui.FlatComboBox4, ToolButton9, ToolButton8})
+        w->setEnabled(true);
+    for (DataGrid* g : {ui.C_DBGridEh, ui.Z_DBGridEh}) {
+        g->setReadOnly(false);
+        for (const char* f : {"商品编号", "pinming", "guige", "danwei", "pinpai", "tiaoma", "yanse", "chima", "xiaoji"})
+            g->setColumnReadOnly(g->columnIndex(QString::fromUtf8(f)), true);
+        g->setColumnReadOnly(g->columnIndex(QStringLiteral("shuliang")), false);
+        g->setColumnReadOnly(g->columnIndex(QStringLiteral("danjia")), false);
+    }
+}
+
+void TCaiZhuang_LOOK::ToolButton9Click() {
+    if (ui.FlatComboBox2->currentText().trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("请选择仓库！"));
+        ui.FlatComboBox2->setFocus();
+        return;
+    }
+    TSales_SelectPro& c = Sales_SelectPro();
+    c.DocKind = QStringLiteral("查看拆装单");
+    c.TargetDataSet = ui.MemTableEh1;
+    c.ReturnForm = this;
+    showRestored(&c);
+    c.FlatButton7Click();
+}
+
+void TCaiZhuang_LOOK::ToolButton8Click() {
+    DataGrid* g = ui.apartActive() ? ui.C_DBGridEh : ui.Z_DBGridEh;
+    const int r = g->currentRow();
+    if (r >= 0 && !ui.MemTableEh1->isEmpty()) ui.MemTableEh1->removeAt(g->sourceRow(r));
+    linesChanged();
+}
+
+void TCaiZhuang_LOOK::linesChanged() {
+    ui.C_DBGridEh->refreshFooter();
+    ui.Z_DBGridEh->refreshFooter();
+}
+
+void TCaiZhuang_LOOK::SpeedButton1Click() {
+    if (QWidget* f = QApplication::focusWidget(); f && (ui.C_DBGridEh->isAncestorOf(f) || ui.Z_DBGridEh->isAncestorOf(f)))
+        f->clearFocus();
+    if (!hasRight(55)) {
+        Msg::info(QStringLiteral("您没有55号权限!"));
+        return;
+    }
+    const Assembly::Doc d = ui.doc();
+    const Assembly::Check c = Assembly::check(d);
+    if (c != Assembly::Check::Ok) {
+        Msg::info(Assembly::text(c, d.apart));
+        return;
+    }
+    if (!Msg::yes(Assembly::question(d))) return;
+    try {
+        Assembly::resave(Db::main(), d, user(), Clock::nowText());
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("数据库操作失败，拆装单没有改变。\n") + e.message());
+        return;
+    }
+    Notifier::announce(Notifier::Stock);
+    Msg::info(d.apart ? QStringLiteral("【拆开】操作完毕!") : QStringLiteral("【组装】操作完毕!"));
+    // After a disassembly the list goes on to the next document, as 下  页 does.
+    if (d.apart && moveList) moveList(1);
+    Form1().RefreshSummary();
+    close();
+}
+
+void TCaiZhuang_LOOK::FlatButton1Click() { close(); }
+
+void TCaiZhuang_LOOK::ToolButton1Click() {
+    if (moveList && listNumber && moveList(-1)) load(listNumber());
+}
+void TCaiZhuang_LOOK::ToolButton2Click() {
+    if (moveList && listNumber && moveList(1)) load(listNumber());
+}
+
+QVariant TCaiZhuang_LOOK::frxReport1GetValue(const QString& name) const {
+    const MainState& s = Form1().state();
+    return Assembly::printValue(name, ui.doc(), {s.CurrentUser, s.CompanyName, s.CompanyUrl, s.CompanyPhone, false});
+}
+
+void TCaiZhuang_LOOK::ToolButton5Click() {
+    Report::Document doc = Report::Document::open(Assembly::kTemplates, ui.ComboBox1->currentText().trimmed());
+    doc.setModel(ui.MemTableEh1);
+    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
+    doc.preview(this);
+}
+
+void TCaiZhuang_LOOK::ToolButton3Click() {
+    Report::Document doc = Report::Document::open(Assembly::kTemplates, ui.ComboBox1->currentText().trimmed());
+    doc.setModel(ui.MemTableEh1);
+    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
+    Report::PrintOptions o;
+    o.askPrinter = Form1().state().opt.OptAskPrinter;
+    doc.print(o);
+}
+
+void TCaiZhuang_LOOK::closeEvent(QCloseEvent* e) {
+    ui.C_DBGridEh->saveLayout(QStringLiteral("Caizhuang1"));
+    ui.Z_DBGridEh->saveLayout(QStringLiteral("Caizhuang2"));
+    QWidget::closeEvent(e);
+}

@@ -1,0 +1,492 @@
+#include "backoffice/stockops/pandian_add.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/windows.h"
+#include "backoffice/sales/sales_selectpro.h"
+#include "backoffice/stockops/stockopsui.h"
+#include "backoffice/stockops/stocktakelines.h"
+#include "common/db.h"
+#include "common/docnumber.h"
+#include "common/documents/stocktake.h"
+#include "common/notifier.h"
+#include "platform/appdir.h"
+#include "platform/clock.h"
+#include "platform/gbk.h"
+#include "platform/msg.h"
+#include "platform/numberformat.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/memtable.h"
+#include "platform/ui/report.h"
+#include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
+
+using namespace StockOpsUi;
+
+namespace {
+QPointer<TPandian_add> g_window;
+const QString kKind = QStringLiteral("新建盘点单");
+QString qtyText(double v) { return NumberFormat::trimmed(v, 2); }
+}  // namespace
+
+TPandian_add& Pandian_add() { return onceWindow(g_window); }
+
+TPandian_add::TPandian_add() {
+    setWindowTitle(QStringLiteral("新建盘点单"));
+    RzDateTimeEdit1 = new QDateEdit(this);
+    RzDateTimeEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    RzDateTimeEdit1->setCalendarPopup(true);
+    RzEdit1 = new QLineEdit(this);
+    RzEdit1->setReadOnly(true);
+    FlatComboBox1 = listBox(this, QStringLiteral("FlatComboBox1"));
+    FlatComboBox2 = listBox(this, QStringLiteral("FlatComboBox2"));
+    FlatComboBox3 = listBox(this, QStringLiteral("FlatComboBox3"));
+    FlatComboBox4 = listBox(this, QStringLiteral("FlatComboBox4"));
+    ComboBox1 = listBox(this, QStringLiteral("ComboBox1"));
+    ComboBox1->setMinimumWidth(150);
+    SummaryEdit = new QLineEdit(this);
+    RzButtonEdit2 = new QLineEdit(this);
+    GainQty = new QLabel(QStringLiteral("0"), this);
+    LossQty = new QLabel(QStringLiteral("0"), this);
+    GainAmount = new QLabel(QStringLiteral("￥0"), this);
+    LossAmount = new QLabel(QStringLiteral("￥0"), this);
+
+    auto* head = new QGridLayout;
+    auto put = [&](int r, int c, const char* caption, QWidget* w) {
+        head->addWidget(new QLabel(QString::fromUtf8(caption), this), r, c * 2);
+        head->addWidget(w, r, c * 2 + 1);
+    };
+    put(0, 0, "盘点日期：", RzDateTimeEdit1);
+    put(0, 1, "单    号：", RzEdit1);
+    put(0, 2, "盘点类别：", FlatComboBox1);
+    put(0, 3, "盘点仓库：", FlatComboBox2);
+    put(1, 0, "盘点方法：", FlatComboBox3);
+    put(1, 1, "盘点人员：", FlatComboBox4);
+    put(1, 2, "条码录入：", RzButtonEdit2);
+    put(1, 3, "盘点概况：", SummaryEdit);
+
+    MemTableEh1 = new MemTable(this);
+    StockTakeLines::define(*MemTableEh1);
+    MemTableEh1->setPostHook([this](MemTable& t, int row) {
+        if (t.value(row, QStringLiteral("shuliang")).isNull()) {
+            t.setValue(row, QStringLiteral("shuliang"), 0.0);
+            Msg::info(QStringLiteral("盘点数不能为空。盘点数已被改为0。"));
+        }
+        StockTakeLines::work(t, row, partsShown());
+    });
+    DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);
+    DBGridEh1->setReadOnly(false);
+    StockTakeLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state());
+    DBGridEh1->setToolTip(QStringLiteral("请修改盘点数，帐面数不能修改的，确认后库存数量将改为盘点数。"));
+
+    auto* bar = new QToolBar(this);
+    auto tool = [&](const char* caption, void (TPandian_add::*slot)()) {
+        auto* b = new QToolButton(this);
+        b->setText(QString::fromUtf8(caption));
+        bar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    ToolButton2 = tool("清空(&C)", &TPandian_add::ToolButton2Click);
+    ToolButton6 = tool("添加(&A)", &TPandian_add::ToolButton6Click);
+    ToolButton8 = tool("删除(&D)", &TPandian_add::ToolButton8Click);
+    ToolButton3 = tool("打印(&P)", &TPandian_add::ToolButton3Click);
+    ToolButton5 = tool("预览(&V)", &TPandian_add::ToolButton5Click);
+    ToolButton9 = tool("导入文本", &TPandian_add::ToolButton9Click);
+    ToolButton10 = tool("读取草稿", &TPandian_add::ToolButton10Click);
+    bar->addWidget(new QLabel(QStringLiteral("  打印格式："), this));
+    bar->addWidget(ComboBox1);
+
+    PopupMenu1 = new QMenu(this);
+    connect(PopupMenu1->addAction(QStringLiteral("列表盘点数全部改为第一行的值")), &QAction::triggered, this, &TPandian_add::N2Click);
+    connect(PopupMenu1->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TPandian_add::N1Click);
+    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, &TPandian_add::ToolButton6Click);
+
+    auto* sums = new QHBoxLayout;
+    for (auto [caption, label] : {std::pair{"盘盈总量：", GainQty}, {"盘亏总量：", LossQty}, {"盘盈总额：", GainAmount},
+                                  {"盘亏总额：", LossAmount}}) {
+        sums->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        sums->addWidget(label);
+    }
+    sums->addStretch();
+    FlatButton2 = new QPushButton(QStringLiteral("盘点数等于库存数(&F)"), this);
+    SpeedButton1 = new QPushButton(QStringLiteral("确定保存(&S)"), this);
+    SpeedButton2 = new QPushButton(QStringLiteral("保存草稿(&N)"), this);
+    FlatButton1 = new QPushButton(QStringLiteral("取  消(&N)"), this);
+    for (QPushButton* b : {FlatButton2, SpeedButton1, SpeedButton2, FlatButton1}) sums->addWidget(b);
+
+    auto* v = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("新建盘点单"), this);
+    title->setAlignment(Qt::AlignCenter);
+    v->addWidget(title);
+    v->addWidget(bar);
+    v->addLayout(head);
+    v->addWidget(DBGridEh1, 1);
+    v->addLayout(sums);
+    WindowFit::fit(this, 960, 600);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, &TPandian_add::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TPandian_add::SpeedButton2Click);
+    connect(FlatButton1, &QPushButton::clicked, this, &TPandian_add::FlatButton1Click);
+    connect(FlatButton2, &QPushButton::clicked, this, &TPandian_add::FlatButton2Click);
+    connect(RzButtonEdit2, &QLineEdit::returnPressed, this, &TPandian_add::RzButtonEdit2ButtonClick);
+    connect(FlatComboBox2, qOverload<int>(&QComboBox::activated), this, [this](int) { FlatComboBox2Select(); });
+    RzDateTimeEdit1->installEventFilter(this);
+    DBGridEh1->view()->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (isVisible()) ClearEmptyDan(Db::main(), StockTake::kTable, StockTake::kMarker, user());
+    });
+}
+
+bool TPandian_add::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusOut) {
+        if (o == RzDateTimeEdit1) RzDateTimeEdit1Exit();
+        else if (o == DBGridEh1->view()) postLines();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TPandian_add::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+bool TPandian_add::partsShown() const {
+    return DBGridEh1->isColumnVisible(DBGridEh1->columnIndex(QStringLiteral("c1"))) &&
+           DBGridEh1->isColumnVisible(DBGridEh1->columnIndex(QStringLiteral("c2")));
+}
+
+void TPandian_add::FormShow() {
+    const MainState& s = Form1().state();
+    if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
+    DBGridEh1->restoreLayout(QStringLiteral("pandian2"));
+    if (s.opt.OptHideBatch) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("pici")), false);
+    ToolButton9->setEnabled(true);
+    RzDateTimeEdit1->setDate(Clock::today());
+    reserveNumber();
+    fill(FlatComboBox2, s.warehouses.items, s.UserDepartment);
+    fill(FlatComboBox4, s.salesmen.items, s.salesmen.text);
+    fill(ComboBox1, templates(StockTake::kTemplates),
+         s.StockTakeTemplate.isEmpty() ? StockTake::kDefaultTemplate : s.StockTakeTemplate);
+    QStringList kinds = pickList(QStringLiteral("盘点类别"));
+    const QString first = kinds.value(0);
+    if (kinds.isEmpty()) kinds = {QStringLiteral("库存调整"), QStringLiteral("月底盘点")};
+    fill(FlatComboBox1, kinds, first.trimmed().isEmpty() ? QStringLiteral("库存调整") : first);
+    const QStringList methods = pickList(QStringLiteral("盘点方法"));
+    fill(FlatComboBox3, methods, methods.value(0));
+    totals();
+}
+
+void TPandian_add::reserveNumber() {
+    if (auto n = Makenewdanhao(Db::main(), StockTake::kTable, RzDateTimeEdit1->date(), StockTake::kMarker,
+                               QStringLiteral("盘点日期"), numberUser()))
+        RzEdit1->setText(*n);
+}
+
+void TPandian_add::RzDateTimeEdit1Exit() {
+    if (isVisible()) reserveNumber();
+}
+
+void TPandian_add::postLines() {
+    if (QWidget* f = QApplication::focusWidget(); f && DBGridEh1->view()->isAncestorOf(f)) f->clearFocus();
+}
+
+void TPandian_add::linesChanged() { DBGridEh1->refreshFooter(); }
+
+void TPandian_add::ToolButton2Click() {
+    reserveNumber();
+    MemTableEh1->clear();
+    SummaryEdit->clear();
+    quantityPhase_ = false;
+    totals();
+    linesChanged();
+}
+
+void TPandian_add::ToolButton6Click() {
+    if (FlatComboBox2->currentText().trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("请选择盘点仓库！"));
+        FlatComboBox2->setFocus();
+        return;
+    }
+    TSales_SelectPro& c = Sales_SelectPro();
+    c.DocKind = kKind;
+    c.TargetDataSet = MemTableEh1;
+    c.ReturnForm = this;
+    showRestored(&c);
+    c.FlatButton7Click();
+}
+
+void TPandian_add::ToolButton8Click() {
+    const int r = DBGridEh1->currentRow();
+    if (r >= 0 && !MemTableEh1->isEmpty()) MemTableEh1->removeAt(DBGridEh1->sourceRow(r));
+    linesChanged();
+}
+
+void TPandian_add::RzButtonEdit2ButtonClick() {
+    QString text = RzButtonEdit2->text().trimmed();
+    if (text.isEmpty()) return;
+    const MainState& s = Form1().state();
+    const bool qtyMode = s.opt.OptBarcodeQtyMode && !importing_;
+    if (s.opt.OptBarcodeTruncate8) text = text.left(8);
+    if (qtyMode && quantityPhase_) {
+        bool number = false;
+        const double qty = text.toDouble(&number);
+        if (!number) {
+            Msg::info(QStringLiteral("第二次输入的数量必须为数字。"));
+            return;
+        }
+        if (scannedRow_ >= 0 && scannedRow_ < MemTableEh1->count()) {
+            MemTableEh1->setValue(scannedRow_, QStringLiteral("shuliang"), scannedBefore_ + qty);
+            MemTableEh1->post(scannedRow_);
+        }
+        RzButtonEdit2->clear();
+        quantityPhase_ = false;
+        linesChanged();
+        return;
+    }
+    TSales_SelectPro& c = Sales_SelectPro();
+    c.DocKind = kKind;
+    c.TargetDataSet = MemTableEh1;
+    c.ReturnForm = this;
+    c.SearchMode.clear();
+    c.FlatComboBox4->setEditText(text);
+    c.FlatButton7Click();
+    scannedRow_ = -1;
+    const int before = MemTableEh1->count();
+    if (c.resultCount() == 1) {
+        QList<double> counted;
+        for (int r = 0; r < before; ++r) counted << MemTableEh1->value(r, QStringLiteral("shuliang")).toDouble();
+        c.SpeedButton1Click();
+        if (MemTableEh1->count() > before) {
+            scannedRow_ = MemTableEh1->count() - 1;
+            scannedBefore_ = 0;
+        } else {
+            for (int r = 0; r < before; ++r)
+                if (MemTableEh1->value(r, QStringLiteral("shuliang")).toDouble() != counted[r]) {
+                    scannedRow_ = r;
+                    scannedBefore_ = counted[r];
+                }
+        }
+    } else if (importing_) {
+        QApplication::beep();
+        c.FlatButton2Click();  // every listed row, counted 0
+        if (MemTableEh1->count() > before) {
+            scannedRow_ = MemTableEh1->count() - 1;
+            scannedBefore_ = 0;
+        }
+    } else {
+        showRestored(&c);
+        c.DBGridEh1->view()->setFocus();
+    }
+    RzButtonEdit2->clear();
+    if (qtyMode) {
+        RzButtonEdit2->setText(QStringLiteral("1"));
+        RzButtonEdit2->selectAll();
+        quantityPhase_ = true;
+    }
+    linesChanged();
+}
+
+void TPandian_add::ToolButton9Click() {
+    const QString path = Msg::openFile(QStringLiteral("请选择盘点机的数据文件"), appDir() + QStringLiteral("/data/"),
+                                       QStringLiteral("*.txt (*.txt)"));
+    if (!path.isEmpty()) importFile(path);
+}
+
+void TPandian_add::importFile(const QString& path) {
+    bool ok = false;
+    const QStringList lines = Gbk::readLines(path, &ok);
+    if (!ok) {
+        Msg::info(QStringLiteral("文件读取失败，请检查文件是否存在。"));
+        return;
+    }
+    ToolButton2Click();
+    // The import reads each code with its own quantity: never the quantity mode of the barcode box.
+    importing_ = true;
+    setProperty("importingText", true);
+    for (const QString& l : lines) {
+        const int tab = l.indexOf(QLatin1Char('\t'));
+        if (tab <= 0) continue;  // no code: adds nothing
+        RzButtonEdit2->setText(l.left(tab));
+        RzButtonEdit2ButtonClick();
+        bool number = false;
+        const double qty = l.mid(tab + 1).trimmed().toDouble(&number);
+        if (number && scannedRow_ >= 0) {
+            MemTableEh1->setValue(scannedRow_, QStringLiteral("shuliang"), scannedBefore_ + qty);
+            MemTableEh1->post(scannedRow_);
+        }
+    }
+    setProperty("importingText", false);
+    importing_ = false;
+    quantityPhase_ = false;
+    RzButtonEdit2->clear();
+    totals();
+    linesChanged();
+}
+
+void TPandian_add::ToolButton10Click() {
+    StockTake::Drafts d;
+    try {
+        d = StockTake::drafts(Db::main(), user());
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("草稿读取失败。\n") + e.message());
+        return;
+    }
+    for (int i = 0; i < d.lines.size(); ++i) StockTakeLines::append(*MemTableEh1, d.lines[i], d.warehouses.value(i));
+    totals();
+    linesChanged();
+    if (d.numbers.isEmpty()) return;
+    if (!Msg::okCancel(QStringLiteral("上次的草稿已全部导入，是否要清空全部草稿内容?"))) return;
+    try {
+        StockTake::deleteDrafts(Db::main(), d.numbers, user());
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("草稿没有清空。\n") + e.message());
+        return;
+    }
+    Msg::info(QStringLiteral("已清空盘点草稿，现在可以添加或者修改盘点内容，修改后按【确定保存】来生效保存"));
+}
+
+void TPandian_add::FlatButton2Click() {
+    for (int r = 0; r < MemTableEh1->count(); ++r) {
+        MemTableEh1->setValue(r, QStringLiteral("shuliang"), MemTableEh1->value(r, QStringLiteral("kcshuliang")).toDouble());
+        MemTableEh1->post(r);
+    }
+    if (MemTableEh1->count() > 0) DBGridEh1->setCurrentRow(0);
+    totals();
+    linesChanged();
+}
+
+void TPandian_add::N2Click() {
+    if (MemTableEh1->isEmpty()) return;
+    const double first = MemTableEh1->value(0, QStringLiteral("shuliang")).toDouble();
+    for (int r = 0; r < MemTableEh1->count(); ++r) {
+        MemTableEh1->setValue(r, QStringLiteral("shuliang"), first);
+        MemTableEh1->post(r);
+    }
+    totals();
+    linesChanged();
+}
+
+void TPandian_add::totals() {
+    const StockTake::Totals t = StockTake::totals(StockTakeLines::read(*MemTableEh1));
+    GainQty->setText(qtyText(t.gainQty));
+    LossQty->setText(qtyText(t.lossQty));
+    GainAmount->setText(QStringLiteral("￥") + qtyText(t.gainAmount));
+    LossAmount->setText(QStringLiteral("￥") + qtyText(t.lossAmount));
+}
+
+void TPandian_add::FlatComboBox2Select() {
+    if (!MemTableEh1->isEmpty()) {
+        ToolButton2Click();
+        Msg::info(QStringLiteral("仓库被改变，请重新添加商品。"));
+    }
+    if (hasSales_SelectPro() && Sales_SelectPro().isVisible()) Sales_SelectPro().FlatButton7Click();
+}
+
+void TPandian_add::SpeedButton1Click() { save(false); }
+
+void TPandian_add::SpeedButton2Click() {
+    Msg::info(QStringLiteral("提示【保存草稿】的数据是不会生效的，以后用【读取草稿】按钮来读取上次的草稿，再按【确定保存】就会生效。!"));
+    save(true);
+}
+
+void TPandian_add::save(bool draft) {
+    StockTake::Header h;
+    h.number = RzEdit1->text();
+    h.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    h.taker = FlatComboBox4->currentText();
+    h.warehouse = FlatComboBox2->currentText();
+    h.method = FlatComboBox3->currentText();
+    h.category = FlatComboBox1->currentText();
+    h.summary = SummaryEdit->text();
+    postLines();
+    const QList<StockTake::Line> lines = StockTakeLines::read(*MemTableEh1);
+    const StockTake::Check c = StockTake::check(h, lines);
+    if (c != StockTake::Check::Ok) {
+        if (!StockTake::text(c).isEmpty()) Msg::info(StockTake::text(c));
+        return;
+    }
+    totals();
+    if (!Msg::okCancel(QStringLiteral("确认是否无误，保存吗?"))) return;
+    try {
+        if (StockTake::save(Db::main(), h, lines, draft, user(), Clock::now()) == StockTake::SaveResult::NumberTaken) {
+            Msg::info(QStringLiteral("此单号已被使用，点击[确认]将重新获取单号。"));
+            reserveNumber();
+            return;
+        }
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("数据库操作失败，本盘点单没有保存。\n") + e.message());
+        return;
+    }
+    if (!draft) Notifier::announce(Notifier::Stock);
+    Msg::info(draft ? QStringLiteral("保存草稿完成,下次可以用上面的[读取草稿]功能来导入本次的数据。")
+                    : QStringLiteral("盘点单保存完毕!"));
+    ToolButton2Click();
+    Form1().RefreshSummary();
+}
+
+void TPandian_add::FlatButton1Click() {
+    MemTableEh1->clear();
+    close();
+}
+
+QVariant TPandian_add::frxReport1GetValue(const QString& name) const {
+    StockTake::Header h;
+    h.number = RzEdit1->text();
+    h.date = RzDateTimeEdit1->text();
+    h.taker = FlatComboBox4->currentText();
+    h.warehouse = FlatComboBox2->currentText();
+    h.method = FlatComboBox3->currentText();
+    h.category = FlatComboBox1->currentText();
+    h.summary = SummaryEdit->text();
+    return StockTake::printValue(name, h, StockTake::totals(StockTakeLines::read(*MemTableEh1)), user());
+}
+
+void TPandian_add::ToolButton5Click() {
+    if (!hasRight(2)) {
+        Msg::info(QStringLiteral("有2号权限的用户才能执行这个操作。"));
+        return;
+    }
+    Report::Document doc = Report::Document::open(StockTake::kTemplates, ComboBox1->currentText().trimmed());
+    doc.setModel(MemTableEh1);
+    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
+    doc.preview(this);
+}
+
+void TPandian_add::ToolButton3Click() {
+    Report::Document doc = Report::Document::open(StockTake::kTemplates, ComboBox1->currentText().trimmed());
+    doc.setModel(MemTableEh1);
+    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
+    Report::PrintOptions o;
+    o.askPrinter = Form1().state().opt.OptAskPrinter;
+    doc.print(o);
+}
+
+void TPandian_add::N1Click() { ExportGrid(*DBGridEh1, QStringLiteral("盘点单")); }
+
+void TPandian_add::closeEvent(QCloseEvent* e) {
+    ClearEmptyDan(Db::main(), StockTake::kTable, StockTake::kMarker, user());
+    DBGridEh1->saveLayout(QStringLiteral("pandian2"));
+    QWidget::closeEvent(e);
+}
