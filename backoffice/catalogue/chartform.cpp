@@ -110,10 +110,7 @@ void TChart_Form::ShowChart(const QString& statement, const QString& labelField,
     ChartLabelField = labelField;
     ChartValueField = valueField;
     ChartParams = params;
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowFit::showRestored(this);
     FlatButton5Click();
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // What the main window holds for every other window: the login, the loaded settings, the option
 // flags, the data.ini values and the cached pick lists. One object per run, owned by TForm1.
+#include <algorithm>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "common/docnumber.h"
 
 struct PickList {
     QStringList items;
@@ -83,6 +87,11 @@ struct MainState {
     QString ProductCodeDigits, CustomerCodeDigits;
     QString ScaleBarcodePrefix, ScaleBarcodeMode;
     QString DocNumberWidth;
+    // Who reserves a document number: this user with the numbering settings (width 6 unless set, 8 at most).
+    DocNumberUser numberUser() const {
+        const int w = DocNumberWidth.toInt();
+        return DocNumberUser{CurrentUser, UserJobNumber, opt.OptDailyDocNumbers, w > 0 ? std::min(w, 8) : 6};
+    }
 
     // data/data.ini
     QString ReceiptPrinterPort, DrawerCommand, PoleDisplayPort;

@@ -72,10 +72,7 @@ void TPubDateSearch::open() {
         activateWindow();
         return;
     }
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowFit::showRestored(this);
 }
 
 void TPubDateSearch::showEvent(QShowEvent* e) {

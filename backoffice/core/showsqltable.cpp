@@ -138,10 +138,7 @@ void TShowSQLTable::ShowQuery(const QString& title, const QString& sql, const Pa
     SQLParams = params;
     AvgColumn1 = avgColumn1;
     AvgColumn2 = avgColumn2;
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowFit::showRestored(this);
 }
 
 void TShowSQLTable::showEvent(QShowEvent* e) {

@@ -262,10 +262,7 @@ void TSysSetForm::fillFromState() {
 }
 
 void TSysSetForm::open() {
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowFit::showRestored(this);
 }
 
 void TSysSetForm::showEvent(QShowEvent* e) {

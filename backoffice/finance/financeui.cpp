@@ -7,6 +7,7 @@
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
+#include "platform/ui/windowfit.h"
 #include "common/listvalues.h"
 #include "platform/ui/report.h"
 
@@ -26,23 +27,9 @@ void fillFirst(QComboBox* box, const QString& category) {
     fill(box, l, l.isEmpty() ? QString() : l.first());
 }
 
-DocNumberUser numberUser() {
-    const MainState& s = Form1().state();
-    DocNumberUser u;
-    u.currentUser = s.CurrentUser;
-    u.jobNumber = s.UserJobNumber;
-    u.dailyNumbers = s.opt.OptDailyDocNumbers;
-    const int w = s.DocNumberWidth.toInt();
-    u.width = w > 0 ? std::min(w, 8) : 6;
-    return u;
-}
+DocNumberUser numberUser() { return Form1().state().numberUser(); }
 
-void showRestored(QWidget* w) {
-    if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
+void showRestored(QWidget* w) { WindowFit::showRestored(w); }
 
 void previewLines(QWidget* parent, const QString& title, int titleSize, const QStringList& lines) {
     Report::Template t;

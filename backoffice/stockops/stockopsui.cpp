@@ -7,6 +7,8 @@
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
+#include "platform/ui/listbox.h"
+#include "platform/ui/windowfit.h"
 #include "common/listvalues.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
@@ -14,18 +16,9 @@
 namespace StockOpsUi {
 
 QComboBox* listBox(QWidget* parent, const QString& objectName) {
-    auto* b = new QComboBox(parent);
-    b->setEditable(true);
-    b->setInsertPolicy(QComboBox::NoInsert);
+    auto* b = ListBox::create(parent);
     b->setObjectName(objectName);
     return b;
-}
-
-void fill(QComboBox* box, const QStringList& items, const QString& text) {
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
 }
 
 QStringList pickList(const QString& category) {
@@ -36,23 +29,9 @@ QStringList pickList(const QString& category) {
     }
 }
 
-DocNumberUser numberUser() {
-    const MainState& s = Form1().state();
-    DocNumberUser u;
-    u.currentUser = s.CurrentUser;
-    u.jobNumber = s.UserJobNumber;
-    u.dailyNumbers = s.opt.OptDailyDocNumbers;
-    const int w = s.DocNumberWidth.toInt();
-    u.width = w > 0 ? std::min(w, 8) : 6;
-    return u;
-}
+DocNumberUser numberUser() { return Form1().state().numberUser(); }
 
-void showRestored(QWidget* w) {
-    if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
+void showRestored(QWidget* w) { WindowFit::showRestored(w); }
 
 QString user() { return Form1().state().CurrentUser; }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "common/docnumber.h"
+#include "platform/ui/listbox.h"
 
 class QComboBox;
 class QWidget;
@@ -12,8 +13,7 @@ class QWidget;
 namespace StockOpsUi {
 // An editable drop-down that takes no typed entry into its list.
 QComboBox* listBox(QWidget* parent, const QString& objectName);
-// Items replaced, text set.
-void fill(QComboBox* box, const QStringList& items, const QString& text);
+using ListBox::fill;
 // 下拉值 of one 类别 of 属性设置表, in table order; empty when the list cannot be read.
 QStringList pickList(const QString& category);
 DocNumberUser numberUser();

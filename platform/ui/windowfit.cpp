@@ -78,4 +78,11 @@ void fit(QWidget* window, int width, int height) {
     keepInside(window);
 }
 
+void showRestored(QWidget* window) {
+    if (window->windowState() & Qt::WindowMinimized) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace WindowFit

@@ -21,5 +21,7 @@ void resize(QWidget* window, int width, int height);
 void keepInside(QWidget* window);
 // Both: a window's size as wanted, within the room, kept inside at every showing.
 void fit(QWidget* window, int width, int height);
+// Brought back from the task bar if minimised, shown, raised and given the focus.
+void showRestored(QWidget* window);
 
 }  // namespace WindowFit
