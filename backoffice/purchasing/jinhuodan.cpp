@@ -31,6 +31,7 @@
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "common/db.h"
 #include "common/docnumber.h"
+#include "common/listvalues.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -68,9 +69,7 @@ void fill(QComboBox* box, const QStringList& items, const QString& text) {
 QStringList pickList(const QString& category) {
     QStringList out;
     try {
-        for (const QVariant& v : Db::main().column(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :c ORDER BY rowid"),
-                                                   {{"c", category}}))
-            out << v.toString();
+        out = ListValues::texts(Db::main(), category);
     } catch (const DbError&) {
     }
     return out;
