@@ -250,4 +250,14 @@ void addPayment(const Db& db, const NewPayment& p);
 void changePayment(const Db& db, qint64 id, double amount, const QString& number, const QString& user);
 void deletePayment(const Db& db, qint64 id, const QString& number, const QString& user);
 
+// ---- The supplier settlement's payment records ------------------------------------------------
+
+// The supplier's running statement by 时间: the opening row (类型 "期初"), one row per purchase order
+// with its lines' total and the order's 优惠金额 once (类型 "进货", 付款金额 = −Σ 实价 × 数量 + 优惠金额),
+// the payment rows (类型 "付款"). Columns 时间, 编号, 单号, 日期, 付款金额, 类型, 备注, 单位名称, 单位编号,
+// 操作员, 付款方式. Dates from..to, both days. Throws DbError.
+QList<Row> supplierRecords(const Db& db, const QString& code, const QDate& from, const QDate& to);
+// Deletes one payment row by 编号. Throws DbError.
+void deleteSupplierPayment(const Db& db, qint64 id);
+
 }  // namespace Purchase

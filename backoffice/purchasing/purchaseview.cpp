@@ -224,4 +224,34 @@ void deletePayment(const Db& db, qint64 id, const QString& number, const QString
     Notifier::announce(Notifier::Partners);
 }
 
+// ---- The supplier settlement's payment records ------------------------------------------------
+
+QList<Row> supplierRecords(const Db& db, const QString& code, const QDate& from, const QDate& to) {
+    // Each order's discount counts once, whatever its lines carry.
+    return db.rows(
+        QStringLiteral(
+            "SELECT '' AS 时间, '' AS 编号, '' AS 单号, SUBSTR(COALESCE(时间, ''), 1, 10) AS 日期, 期初余额 AS 付款金额, "
+            "'期初' AS 类型, '期初' AS 备注, 客户名称 AS 单位名称, 客户编号 AS 单位编号, '' AS 操作员, '' AS 付款方式 "
+            "FROM 客户表 WHERE 客户编号 = :c "
+            "UNION ALL "
+            "SELECT SUBSTR(l.d, 1, 10), '', l.单号, SUBSTR(l.d, 1, 10), "
+            "l.gross + COALESCE((SELECT MAX(h.优惠金额) FROM 采购明细表 h WHERE h.单号 = l.单号), 0), "
+            "'进货', '', l.商名, l.商号, l.录入员, l.付款方式 "
+            "FROM (SELECT 单号, MIN(短日期) AS d, MIN(商名) AS 商名, MIN(商号) AS 商号, MIN(录入员) AS 录入员, "
+            "MIN(付款方式) AS 付款方式, -SUM(实价 * 数量) AS gross FROM 采购明细记录表 "
+            "WHERE 有效 <> 0 AND 商号 = :c AND SUBSTR(短日期, 1, 10) >= :f AND SUBSTR(短日期, 1, 10) <= :t "
+            "GROUP BY 单号) l "
+            "UNION ALL "
+            "SELECT COALESCE(时间, ''), CAST(编号 AS TEXT), 单号, SUBSTR(付款日期, 1, 10), 付款金额, '付款', 备注, 单位名称, "
+            "单位编号, 操作员, 付款方式 FROM 供应商余额明细账 WHERE 单位编号 = :c AND 付款金额 IS NOT NULL "
+            "AND SUBSTR(付款日期, 1, 10) >= :f AND SUBSTR(付款日期, 1, 10) <= :t "
+            "ORDER BY 1"),
+        {{"c", code}, {"f", from.toString(Qt::ISODate)}, {"t", to.toString(Qt::ISODate)}});
+}
+
+void deleteSupplierPayment(const Db& db, qint64 id) {
+    db.exec(QStringLiteral("DELETE FROM 供应商余额明细账 WHERE 编号 = :id"), {{"id", id}});
+    Notifier::announce(Notifier::Partners);
+}
+
 }  // namespace Purchase

@@ -2,6 +2,7 @@
 
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
+#include "backoffice/purchasing/gongyingjz.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "backoffice/purchasing/jinhuodan.h"
 
@@ -10,7 +11,11 @@
 //   "商品编号"  text  a product whose variants are appended as lines (the new product window)
 //   "lines"     list  purchase lines, each a map by the line table's field names (see
 //                     purchaseservice.h), appended and posted (the stock window's 添加到进货单)
+// "TGongyingJZ" (供应商批量结帐; the callers test permission 2): sets the caption ("caption" or
+//   "windowTitle"), "Panel1", "Label15" (the supplier code) and "Label12" (its name), then shows it and
+//   lists the supplier's open orders when a name is given.
 // "TJinhuo_SelectProduct" is shown by the purchase windows themselves, with their line table.
 void registerPurchasingWindows() {
     WindowRegistry::add(QStringLiteral("TJinHuoDan"), [](const QVariantMap& args) { JinHuoDan().ShowWith(args); });
+    WindowRegistry::add(QStringLiteral("TGongyingJZ"), [](const QVariantMap& args) { GongyingJZ().ShowWith(args); });
 }
