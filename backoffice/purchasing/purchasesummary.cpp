@@ -1,5 +1,8 @@
 #include "backoffice/purchasing/purchasesummary.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace PurchaseSummary {
 
 namespace {
@@ -71,6 +74,34 @@ std::optional<Statement> statement(const QString& kind, const QDate& from, const
         return s;
     }
     return std::nullopt;
+}
+
+QList<QVariantMap> reportRows(const Db& db, const QDate& from, const QDate& to, const QString& warehouse) {
+    auto columns = [&](const QString& table) {
+        QStringList out;
+        const QSqlRecord r = db.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0")).record();
+        for (int i = 0; i < r.count(); ++i) out << r.fieldName(i);
+        return out;
+    };
+    const QString H = QStringLiteral("采购明细表"), L = QStringLiteral("采购明细记录表");
+    const QStringList hc = columns(H), lc = columns(L);
+    // Column names come from the schema, never from input.
+    QStringList select;
+    for (const QString& c : hc)
+        select << QStringLiteral("h.\"%1\" AS \"%2\"").arg(c, lc.contains(c) ? H + QLatin1Char('.') + c : c);
+    for (const QString& c : lc)
+        select << QStringLiteral("l.\"%1\" AS \"%2\"").arg(c, hc.contains(c) ? L + QLatin1Char('.') + c : c);
+    select << QStringLiteral("l.实价 * l.数量 AS 金额");
+    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM 采购明细表 h JOIN 采购明细记录表 l ON l.单号 = h.单号 "
+                                 "WHERE h.有效 <> 0 AND SUBSTR(h.日期, 1, 10) >= :from AND SUBSTR(h.日期, 1, 10) <= :to");
+    Params p{{QStringLiteral("from"), from.toString(Qt::ISODate)}, {QStringLiteral("to"), to.toString(Qt::ISODate)}};
+    if (!warehouse.isEmpty() && warehouse != QStringLiteral("所有仓库")) {
+        sql += QStringLiteral(" AND h.仓库 = :wh");
+        p.insert(QStringLiteral("wh"), warehouse);
+    }
+    sql += QStringLiteral(" ORDER BY h.单号, l.编号");
+    return db.rows(sql, p);
 }
 
 }  // namespace PurchaseSummary

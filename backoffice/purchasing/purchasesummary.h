@@ -23,4 +23,10 @@ struct Statement {
 std::optional<Statement> statement(const QString& kind, const QDate& from, const QDate& to,
                                    const QString& warehouse, const QString& supplierCode = {});
 
+// The period report's rows: every column of the header and of one of its lines for each valid order
+// (header 有效) dated from..to (header 日期, both days) in the warehouse (header 仓库; empty or
+// "所有仓库": all), by 单号. A column both tables have is named "采购明细表.列" / "采购明细记录表.列";
+// 金额 is 实价 × 数量. An order without lines gives no row. Throws DbError.
+QList<QVariantMap> reportRows(const Db& db, const QDate& from, const QDate& to, const QString& warehouse);
+
 }  // namespace PurchaseSummary

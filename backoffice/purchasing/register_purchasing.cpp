@@ -5,6 +5,7 @@
 #include "backoffice/purchasing/gongyingjz.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "backoffice/purchasing/jinhuohuizong.h"
+#include "backoffice/purchasing/jinhuoreport.h"
 #include "backoffice/purchasing/jinhuodan.h"
 
 // "TJinHuoDan" (新建进货单): restores and shows the window (a fresh number is reserved when it
@@ -16,9 +17,11 @@
 //   "windowTitle"), "Panel1", "Label15" (the supplier code) and "Label12" (its name), then shows it and
 //   lists the supplier's open orders when a name is given.
 // "TJinhuohuizong" (进货汇总; the caller tests permission 13): the summaries dialog, this month.
+// "TJinhuoReport" (进货月报; the caller tests permission 12): the period report dialog, this month.
 // "TJinhuo_SelectProduct" is shown by the purchase windows themselves, with their line table.
 void registerPurchasingWindows() {
     WindowRegistry::add(QStringLiteral("TJinHuoDan"), [](const QVariantMap& args) { JinHuoDan().ShowWith(args); });
     WindowRegistry::add(QStringLiteral("TGongyingJZ"), [](const QVariantMap& args) { GongyingJZ().ShowWith(args); });
     WindowRegistry::add(QStringLiteral("TJinhuohuizong"), [](const QVariantMap&) { Jinhuohuizong().ShowWith(); });
+    WindowRegistry::add(QStringLiteral("TJinhuoReport"), [](const QVariantMap&) { JinhuoReport().ShowWith(); });
 }
