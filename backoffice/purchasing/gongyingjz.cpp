@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +19,10 @@
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/purchasing/purchaseservice.h"
+#include "backoffice/purchasing/purchasesummary.h"
+#include "common/utils.h"
+#include "platform/appdir.h"
+#include "platform/ui/report.h"
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/listvalues.h"
@@ -32,6 +37,7 @@ using namespace Settlement;
 
 namespace {
 const QString kLedger = QStringLiteral("供应商余额明细账");
+const QString kStatements = QStringLiteral("进货对账单格式");
 enum Col { CTick, CDate, CWarehouse, CNumber, CName, CCode, CDiscount, CTotal, CPaid, CPay, CPieces, CCount };
 
 QString money(qint64 cents) { return QString::number(amount(cents), 'g', 15); }
@@ -115,6 +121,9 @@ TGongyingJZ::TGongyingJZ() : QWidget(nullptr, Qt::Window) {
     dates->addWidget(new QLabel(QStringLiteral("到"), this));
     dates->addWidget(cxDateEdit2);
     form->addLayout(dates, 2, 5);
+    label("打印格式：", 3, 0);
+    ComboBox1 = new QComboBox(this);
+    form->addWidget(ComboBox1, 3, 1);
     root->addLayout(form);
 
     SearchKehu = new QWidget(this);
@@ -162,9 +171,10 @@ TGongyingJZ::TGongyingJZ() : QWidget(nullptr, Qt::Window) {
     TogglePayments->setToolTip(QStringLiteral("只是做个标记"));
     auto* allPaid = new QPushButton(QStringLiteral("列表全部清款"), this);
     auto* deletePayment = new QPushButton(QStringLiteral("所选付款记录删除"), this);
+    auto* statement = new QPushButton(QStringLiteral("预览对账单"), this);
     auto* ok = new QPushButton(QStringLiteral("确  定(&S)"), this);
     auto* cancel = new QPushButton(QStringLiteral("取  消(&N)"), this);
-    for (QPushButton* b : {query, allocateButton, TogglePayments, allPaid, deletePayment, ok, cancel}) buttons->addWidget(b);
+    for (QPushButton* b : {query, allocateButton, TogglePayments, allPaid, deletePayment, statement, ok, cancel}) buttons->addWidget(b);
     root->addLayout(buttons);
     auto* status = new QLabel(QStringLiteral("输入付款金额后请按回车键。    在列表按右键有菜单"), this);
     root->addWidget(status);
@@ -174,6 +184,7 @@ TGongyingJZ::TGongyingJZ() : QWidget(nullptr, Qt::Window) {
     connect(TogglePayments, &QPushButton::clicked, this, [this] { TogglePaymentsClick(); });
     connect(allPaid, &QPushButton::clicked, this, [this] { AllPaidClick(); });
     connect(deletePayment, &QPushButton::clicked, this, [this] { DeletePaymentClick(); });
+    connect(statement, &QPushButton::clicked, this, [this] { PreviewStatementClick(); });
     connect(ok, &QPushButton::clicked, this, [this] { ConfirmClick(); });
     connect(cancel, &QPushButton::clicked, this, [this] { close(); });
     connect(search, &QPushButton::clicked, this, [this] { SearchClick(); });
@@ -227,6 +238,12 @@ void TGongyingJZ::ShowWith(const QVariantMap& args) {
     }
     FlatDBEdit1->setCurrentIndex(-1);
     FlatDBEdit1->setEditText(remark);
+    ComboBox1->clear();
+    for (const QString& f : GetAllFile(appDir() + QStringLiteral("/data/") + kStatements + QLatin1Char('/'), QStringLiteral(".fr3")))
+        ComboBox1->addItem(QFileInfo(f).fileName());
+    const int at = ComboBox1->findText(s.SupplierStatementTemplate.isEmpty() ? QStringLiteral("供应商交易表.fr3")
+                                                                             : s.SupplierStatementTemplate);
+    if (at >= 0) ComboBox1->setCurrentIndex(at);
     AddLog(Db::main(), s.CurrentUser, windowTitle());
     DBGrideh1->hide();
     DBGridEh5->show();
@@ -514,4 +531,33 @@ void TGongyingJZ::DeletePaymentClick() {
     }
     Msg::info(QStringLiteral("操作完毕"));
     loadPayments();
+}
+
+void TGongyingJZ::PreviewStatementClick() {
+    const int r = DBGridEh5->currentRow() >= 0 ? DBGridEh5->currentRow() : 0;
+    const bool has = r < rows_.size();
+    const QString name = has ? rows_.at(r).partnerName : QString();
+    const QString code = has ? rows_.at(r).partnerCode : QString();
+    QList<QVariantMap> rows;
+    if (has) {
+        try {
+            rows = PurchaseSummary::statementRows(Db::main(), code, cxDateEdit1->date(), cxDateEdit2->date());
+        } catch (const DbError& e) {
+            Msg::error(e.message());
+            return;
+        }
+    }
+    const QString file = ComboBox1->currentText().trimmed().isEmpty() ? QStringLiteral("供应商交易表.fr3")
+                                                                      : ComboBox1->currentText().trimmed();
+    Report::Document doc = Report::Document::open(kStatements, file);
+    doc.setRows(std::move(rows));
+    const MainState& s = state();
+    const QVariantMap vars{{QStringLiteral("汇总信息"), QStringLiteral("单位名称：") + name + QStringLiteral(" 的对账清单")},
+                           {QStringLiteral("公司名称"), s.CompanyName},
+                           {QStringLiteral("公司地址"), s.CompanyUrl},
+                           {QStringLiteral("公司电话"), s.CompanyPhone},
+                           {QStringLiteral("公司备注"), QStringLiteral("无")},
+                           {QStringLiteral("付款金额"), amount(payment())}};
+    doc.setVariables([vars](const QString& n) { return vars.value(n); });
+    doc.preview(this);
 }

@@ -36,6 +36,7 @@ public:
     void SearchPick(int row);   // a result row chosen
     void TogglePaymentsClick(); // 查看付款记录 / 未清款进货单
     void DeletePaymentClick();  // 所选付款记录删除
+    void PreviewStatementClick();  // 预览对账单
 
     QLabel* Panel1;
     QLineEdit* Label12;  // 单位名称
@@ -46,6 +47,7 @@ public:
     QLineEdit* RzNumericEdit2;  // 付款金额
     QComboBox* FlatComboBox6;   // 付款方式
     QComboBox* FlatDBEdit1;     // 备注
+    QComboBox* ComboBox1;       // 打印格式
     QDateEdit* cxDateEdit1;
     QDateEdit* cxDateEdit2;
     QTableWidget* DBGridEh5;    // the open orders

@@ -76,7 +76,9 @@ std::optional<Statement> statement(const QString& kind, const QDate& from, const
     return std::nullopt;
 }
 
-QList<QVariantMap> reportRows(const Db& db, const QDate& from, const QDate& to, const QString& warehouse) {
+namespace {
+// Every header and line column; a name both tables have is told apart by its table's name.
+QString headerAndLineColumns(const Db& db) {
     auto columns = [&](const QString& table) {
         QStringList out;
         const QSqlRecord r = db.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0")).record();
@@ -92,7 +94,12 @@ QList<QVariantMap> reportRows(const Db& db, const QDate& from, const QDate& to, 
     for (const QString& c : lc)
         select << QStringLiteral("l.\"%1\" AS \"%2\"").arg(c, hc.contains(c) ? L + QLatin1Char('.') + c : c);
     select << QStringLiteral("l.实价 * l.数量 AS 金额");
-    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+    return select.join(QStringLiteral(", "));
+}
+}  // namespace
+
+QList<QVariantMap> reportRows(const Db& db, const QDate& from, const QDate& to, const QString& warehouse) {
+    QString sql = QStringLiteral("SELECT ") + headerAndLineColumns(db) +
                   QStringLiteral(" FROM 采购明细表 h JOIN 采购明细记录表 l ON l.单号 = h.单号 "
                                  "WHERE h.有效 <> 0 AND SUBSTR(h.日期, 1, 10) >= :from AND SUBSTR(h.日期, 1, 10) <= :to");
     Params p{{QStringLiteral("from"), from.toString(Qt::ISODate)}, {QStringLiteral("to"), to.toString(Qt::ISODate)}};
@@ -102,6 +109,17 @@ QList<QVariantMap> reportRows(const Db& db, const QDate& from, const QDate& to, 
     }
     sql += QStringLiteral(" ORDER BY h.单号, l.编号");
     return db.rows(sql, p);
+}
+
+QList<QVariantMap> statementRows(const Db& db, const QString& supplierCode, const QDate& from, const QDate& to) {
+    const QString sql = QStringLiteral("SELECT ") + headerAndLineColumns(db) +
+                        QStringLiteral(" FROM 采购明细表 h LEFT JOIN 采购明细记录表 l ON l.单号 = h.单号 "
+                                       "WHERE h.有效 <> 0 AND COALESCE(h.已清款, 0) = 0 AND h.运费 IS NOT NULL "
+                                       "AND h.商号 = :c AND SUBSTR(h.日期, 1, 10) >= :from AND SUBSTR(h.日期, 1, 10) <= :to "
+                                       "ORDER BY h.日期, h.单号, l.编号");
+    return db.rows(sql, {{QStringLiteral("c"), supplierCode},
+                         {QStringLiteral("from"), from.toString(Qt::ISODate)},
+                         {QStringLiteral("to"), to.toString(Qt::ISODate)}});
 }
 
 }  // namespace PurchaseSummary

@@ -28,5 +28,8 @@ std::optional<Statement> statement(const QString& kind, const QDate& from, const
 // "所有仓库": all), by 单号. A column both tables have is named "采购明细表.列" / "采购明细记录表.列";
 // 金额 is 实价 × 数量. An order without lines gives no row. Throws DbError.
 QList<QVariantMap> reportRows(const Db& db, const QDate& from, const QDate& to, const QString& warehouse);
+// The supplier statement's rows: the same columns for the supplier's valid, open orders dated
+// from..to, by date then 单号 (an order without lines gives one row without line values).
+QList<QVariantMap> statementRows(const Db& db, const QString& supplierCode, const QDate& from, const QDate& to);
 
 }  // namespace PurchaseSummary

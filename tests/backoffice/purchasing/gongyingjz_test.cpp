@@ -4,7 +4,10 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include <QFile>
+
 #include "backoffice/purchasing/gongyingjz.h"
+#include "platform/ui/report.h"
 #include "purchasing_fixture.h"
 
 namespace {
@@ -112,6 +115,34 @@ TEST_F(GongyingJZTest, PaymentRecordsAndTheirDelete) {
     msg->answer(Msg::Answer::Ok);
     again.DeletePaymentClick();
     EXPECT_EQ(count("select count(*) from 供应商余额明细账 where 付款金额 is not null"), 0);
+}
+
+TEST_F(GongyingJZTest, StatementPreviewThroughTheShippedTemplate) {
+    QFile src(QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/进货对账单格式/供应商交易表.fr3");
+    ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+    folder->write("data/进货对账单格式/供应商交易表.fr3", src.readAll());
+    TGongyingJZ& w = open();
+    EXPECT_EQ(w.ComboBox1->currentText(), "供应商交易表.fr3");
+    QStringList texts;
+    bool builtin = true;
+    Report::setPreviewHookForTests([&](Report::Document& d, bool) {
+        builtin = d.isBuiltin();
+        texts = d.pageTexts(0);
+    });
+    w.PreviewStatementClick();
+    EXPECT_FALSE(builtin);
+    const QString all = texts.join('|');
+    EXPECT_TRUE(texts.contains("单位名称：宏达批发 的对账清单")) << all.toStdString();
+    EXPECT_TRUE(texts.contains("JH02")) << all.toStdString();
+    EXPECT_FALSE(texts.contains("JH03")) << all.toStdString();  // another supplier's
+    EXPECT_TRUE(texts.contains("300.00")) << all.toStdString();  // Σ 金额
+    // Nothing listed: an empty statement.
+    Shop::partner("G03", "空户", "供应商");
+    TGongyingJZ& empty = open("G03", "空户");
+    texts.clear();
+    empty.PreviewStatementClick();
+    Report::setPreviewHookForTests(nullptr);
+    EXPECT_FALSE(texts.join('|').contains("JH0")) << texts.join('|').toStdString();
 }
 
 }  // namespace
