@@ -5,8 +5,70 @@
 #include "common/db.h"
 #include "common/notifier.h"
 #include "common/oplog.h"
+#include "common/utils.h"
 
 namespace PurchaseList {
+
+QList<QVariantMap> orders(const Db& db, const Filter& f) {
+    const QString paid = f.paidFromPayments
+                             ? QStringLiteral("(SELECT SUM(p.付款金额) FROM 供应商余额明细账 p WHERE p.进货单号 = h.单号)")
+                             : QStringLiteral("h.已付金额");
+    QString sql = QStringLiteral(
+        "SELECT h.优惠金额, %1 AS 已付金额, h.付款单号, h.已清款, h.单号, h.付款账户, h.商号, h.商名, h.采购员, h.仓库, "
+        "h.附加说明, h.摘要, h.操作员, h.日期, h.有效, h.运费, h.供应商地址, h.供应商联系方式, h.供应商联系人, "
+        "l.gross - COALESCE(h.优惠金额, 0) AS 本次总额, l.pieces AS 件数, "
+        "l.gross - COALESCE(h.优惠金额, 0) - COALESCE(%1, 0) AS 欠款余额 "
+        "FROM 采购明细表 h LEFT JOIN (SELECT 单号, SUM(实价 * 数量) AS gross, SUM(数量) AS pieces "
+        "FROM 采购明细记录表 GROUP BY 单号) l ON l.单号 = h.单号 "
+        "WHERE h.运费 IS NOT NULL AND SUBSTR(h.日期, 1, 10) >= :from AND SUBSTR(h.日期, 1, 10) <= :to")
+                      .arg(paid);
+    Params p{{QStringLiteral("from"), f.from.toString(Qt::ISODate)}, {QStringLiteral("to"), f.to.toString(Qt::ISODate)}};
+    sql += f.valid ? QStringLiteral(" AND h.有效 <> 0") : QStringLiteral(" AND COALESCE(h.有效, 0) = 0");
+    if (f.cleared == QStringLiteral("已清款")) sql += QStringLiteral(" AND h.已清款 <> 0");
+    else if (f.cleared == QStringLiteral("未清款")) sql += QStringLiteral(" AND COALESCE(h.已清款, 0) = 0");
+    auto equal = [&](const QString& text, const char* column, const char* name) {
+        if (text.trimmed().isEmpty()) return;
+        sql += QStringLiteral(" AND h.%1 = :%2").arg(QString::fromUtf8(column), QString::fromUtf8(name));
+        p.insert(QString::fromUtf8(name), text);
+    };
+    auto contains = [&](const QString& text, const char* column, const char* name) {
+        if (text.trimmed().isEmpty()) return;
+        sql += QStringLiteral(" AND h.%1 LIKE :%2 ESCAPE '\\'").arg(QString::fromUtf8(column), QString::fromUtf8(name));
+        p.insert(QString::fromUtf8(name), likeContains(text));
+    };
+    equal(f.warehouse, "仓库", "wh");
+    equal(f.handler, "采购员", "hd");
+    contains(f.supplier, "商名", "sp");  // as typed, blanks included
+    contains(f.note.trimmed(), "附加说明", "nt");
+    contains(f.summary.trimmed(), "摘要", "sm");
+    contains(f.number.trimmed(), "单号", "no");
+    return db.rows(sql, p);
+}
+
+Totals totals(const Db& db, const QList<QVariantMap>& listed, const QDate& from, const QDate& to) {
+    Totals t;
+    for (const QVariantMap& r : listed) {
+        t.periodDiscount += r.value(QStringLiteral("优惠金额")).toDouble();
+        t.periodTotal += r.value(QStringLiteral("本次总额")).toDouble();
+    }
+    t.periodDiscount = DbValue::money(t.periodDiscount);
+    t.periodTotal = DbValue::money(t.periodTotal);
+    t.periodCount = int(listed.size());
+    const Params range{{QStringLiteral("from"), from.toString(Qt::ISODate)}, {QStringLiteral("to"), to.toString(Qt::ISODate)}};
+    auto num = [&](const QString& sql, const Params& p = {}) { return DbValue::money(db.scalar(sql, p).toDouble()); };
+    t.periodPaid = num(QStringLiteral("SELECT COALESCE(SUM(付款金额), 0) FROM 供应商余额明细账 "
+                                      "WHERE SUBSTR(付款日期, 1, 10) >= :from AND SUBSTR(付款日期, 1, 10) <= :to"), range);
+    t.periodReturns = num(QStringLiteral("SELECT COALESCE(SUM(实价 * 数量), 0) FROM 采购明细记录表 WHERE 数量 < 0 "
+                                         "AND SUBSTR(短日期, 1, 10) >= :from AND SUBSTR(短日期, 1, 10) <= :to"), range);
+    t.allDiscount = num(QStringLiteral("SELECT COALESCE(SUM(优惠金额), 0) FROM 采购明细表 WHERE 有效 <> 0 AND 运费 IS NOT NULL"));
+    t.allCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 采购明细表 WHERE 有效 <> 0 AND 运费 IS NOT NULL")).toInt();
+    t.allTotal = DbValue::money(num(QStringLiteral("SELECT COALESCE(SUM(实价 * 数量), 0) FROM 采购明细记录表 WHERE 有效 <> 0")) -
+                                t.allDiscount);
+    t.allPaid = num(QStringLiteral("SELECT COALESCE(SUM(付款金额), 0) FROM 供应商余额明细账"));
+    t.allReturns = num(QStringLiteral("SELECT COALESCE(SUM(实价 * 数量), 0) FROM 采购明细记录表 WHERE 有效 <> 0 AND 数量 < 0"));
+    t.allOpening = num(QStringLiteral("SELECT COALESCE(SUM(期初余额), 0) FROM 客户表 WHERE 客户类型 = '供应商'"));
+    return t;
+}
 
 void deleteOrder(const Db& db, const QString& number, bool restoreCosts, const QString& user) {
     Db::Transaction tx(db);

@@ -2,7 +2,10 @@
 // What the purchase order list's commands do to stored orders, without the list: each command is
 // one transaction with its log rows (a failure part-way changes nothing) and announces the change
 // after it commits. Permissions and questions stay with the window.
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -10,6 +13,30 @@
 class Db;
 
 namespace PurchaseList {
+
+// ---- The list and its totals -------------------------------------------------------------------
+
+struct Filter {
+    QDate from, to;            // header 日期, both days
+    bool valid = true;         // YouxiaoCheck: valid orders, else the invalid ones only
+    QString cleared;           // "已清款", "未清款"; anything else: both
+    QString warehouse, handler;     // equal, when not blank
+    QString supplier;               // 商名 contains it as typed, when not blank
+    QString note, summary, number;  // contain the trimmed text, when not blank
+    bool paidFromPayments = false;  // OptPaidFromPayments: 已付金额 from the order's payment rows
+};
+// The listed orders: the header columns of the list plus 本次总额, 件数, 欠款余额 (empty without lines;
+// lines counted valid or not). Throws DbError.
+QList<QVariantMap> orders(const Db& db, const Filter& filter);
+
+struct Totals {
+    double periodDiscount = 0, periodTotal = 0;  // the listed rows
+    int periodCount = 0;
+    double periodPaid = 0, periodReturns = 0;     // the range alone
+    double allDiscount = 0, allTotal = 0, allPaid = 0, allReturns = 0, allOpening = 0;
+    int allCount = 0;
+};
+Totals totals(const Db& db, const QList<QVariantMap>& listed, const QDate& from, const QDate& to);
 
 // Deletes the order: header, lines, the payments numbered with it and every payment naming it in
 // 进货单号. With restoreCosts each line's product first takes back the line's 进价 (a product on

@@ -128,4 +128,72 @@ TEST_F(PurchaseListCommandsTest, RepairsAndUnifies) {
     EXPECT_EQ(count("select count(*) from 供应商余额明细账 where 单位名称='别家' and 单位编号='G01'"), 1);
 }
 
+// JH1 (valid, 总仓): 1.8 + 1.9 + 2.2 = 5.9 over 3 pieces, paid 5 (payments naming it: 5 + 7).
+// JH2 (invalid, 分店): 1.5 + 18 = 19.5. JH3 (valid, 分店, no lines, 2 off), JH9 (valid, April, a return).
+TEST_F(PurchaseListCommandsTest, ListsByTheFiltersWithTotals) {
+    db().exec("insert into 采购明细表(单号,日期,商号,商名,仓库,运费,优惠金额,已付金额,已清款,有效,采购员,附加说明) "
+              "values('JH3','2026-03-09','G02','新华 贸易','分店',0,2,0,-1,-1,'小李','急 用')");
+    db().exec("insert into 采购明细表(单号,日期,商号,商名,仓库,运费,已付金额,已清款,有效) "
+              "values('JH9','2026-04-02','G01','宏达批发','总仓',0,0,0,-1)");
+    line("JH9", "P001", 2, 1, -1, "总仓");
+    db().exec("update 采购明细记录表 set 数量=-4, 短日期='2026-04-02' where 单号='JH9'");
+    db().exec("insert into 采购明细表(单号,日期,商号,运费,有效) values('JH8','2026-03-05','G01',NULL,-1)");  // a placeholder
+    auto numbers = [&](const Filter& f) {
+        QStringList out;
+        for (const auto& r : orders(db(), f)) out << r.value("单号").toString();
+        out.sort();
+        return out;
+    };
+    Filter march;
+    march.from = QDate(2026, 3, 1);
+    march.to = QDate(2026, 3, 31);
+    struct Case {
+        const char* name;
+        std::function<void(Filter&)> change;
+        QStringList want;
+    } cases[] = {
+        {"valid of March", [](Filter&) {}, {"JH1", "JH3"}},
+        {"invalid only", [](Filter& f) { f.valid = false; }, {"JH2"}},
+        {"settled", [](Filter& f) { f.cleared = "已清款"; }, {"JH3"}},
+        {"open", [](Filter& f) { f.cleared = "未清款"; }, {"JH1"}},
+        {"warehouse and handler both hold", [](Filter& f) { f.warehouse = "分店"; f.handler = "小王"; }, {}},
+        {"warehouse", [](Filter& f) { f.warehouse = "分店"; }, {"JH3"}},
+        {"supplier as typed", [](Filter& f) { f.supplier = "华 贸"; }, {"JH3"}},
+        {"supplier with a leading blank", [](Filter& f) { f.supplier = " 宏达"; }, {}},
+        {"a blank supplier adds nothing", [](Filter& f) { f.supplier = "  "; }, {"JH1", "JH3"}},
+        {"note trimmed", [](Filter& f) { f.note = " 急 "; }, {"JH3"}},
+        {"number", [](Filter& f) { f.number = "H1"; }, {"JH1"}},
+        {"a % is a plain character", [](Filter& f) { f.number = "%"; }, {}},
+    };
+    for (const Case& c : cases) {
+        Filter f = march;
+        c.change(f);
+        EXPECT_EQ(numbers(f), c.want) << c.name;
+    }
+    const auto listed = orders(db(), march);
+    const QVariantMap jh1 = listed[0].value("单号") == "JH1" ? listed[0] : listed[1];
+    const QVariantMap jh3 = listed[0].value("单号") == "JH3" ? listed[0] : listed[1];
+    EXPECT_DOUBLE_EQ(jh1.value("本次总额").toDouble(), 5.9);
+    EXPECT_DOUBLE_EQ(jh1.value("件数").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(jh1.value("欠款余额").toDouble(), 0.9);
+    EXPECT_TRUE(jh3.value("本次总额").isNull());
+    EXPECT_TRUE(jh3.value("欠款余额").isNull());
+    Filter fromPayments = march;
+    fromPayments.paidFromPayments = true;
+    for (const auto& r : orders(db(), fromPayments))
+        if (r.value("单号") == "JH1") EXPECT_DOUBLE_EQ(r.value("已付金额").toDouble(), 12);
+
+    const Totals t = totals(db(), listed, march.from, march.to);
+    EXPECT_EQ(t.periodCount, 2);
+    EXPECT_DOUBLE_EQ(t.periodDiscount, 2);
+    EXPECT_DOUBLE_EQ(t.periodTotal, 5.9);
+    EXPECT_DOUBLE_EQ(t.periodPaid, 17);      // every payment dated in March
+    EXPECT_DOUBLE_EQ(t.periodReturns, 0);    // the return is April's
+    EXPECT_EQ(t.allCount, 3);                // JH1, JH3, JH9: a reserved number is no order yet
+    EXPECT_DOUBLE_EQ(t.allDiscount, 2);
+    EXPECT_DOUBLE_EQ(t.allTotal, 5.9 - 8 - 2);
+    EXPECT_DOUBLE_EQ(t.allPaid, 17);
+    EXPECT_DOUBLE_EQ(t.allReturns, -8);
+}
+
 }  // namespace
