@@ -172,9 +172,10 @@ TGongyingJZ::TGongyingJZ() : QWidget(nullptr, Qt::Window) {
     auto* allPaid = new QPushButton(QStringLiteral("列表全部清款"), this);
     auto* deletePayment = new QPushButton(QStringLiteral("所选付款记录删除"), this);
     auto* statement = new QPushButton(QStringLiteral("预览对账单"), this);
+    auto* discount = new QPushButton(QStringLiteral("更改所选进货单的优惠金额"), this);
     auto* ok = new QPushButton(QStringLiteral("确  定(&S)"), this);
     auto* cancel = new QPushButton(QStringLiteral("取  消(&N)"), this);
-    for (QPushButton* b : {query, allocateButton, TogglePayments, allPaid, deletePayment, statement, ok, cancel}) buttons->addWidget(b);
+    for (QPushButton* b : {query, allocateButton, TogglePayments, allPaid, deletePayment, statement, discount, ok, cancel}) buttons->addWidget(b);
     root->addLayout(buttons);
     auto* status = new QLabel(QStringLiteral("输入付款金额后请按回车键。    在列表按右键有菜单"), this);
     root->addWidget(status);
@@ -184,6 +185,7 @@ TGongyingJZ::TGongyingJZ() : QWidget(nullptr, Qt::Window) {
     connect(TogglePayments, &QPushButton::clicked, this, [this] { TogglePaymentsClick(); });
     connect(allPaid, &QPushButton::clicked, this, [this] { AllPaidClick(); });
     connect(deletePayment, &QPushButton::clicked, this, [this] { DeletePaymentClick(); });
+    connect(discount, &QPushButton::clicked, this, [this] { ChangeDiscountClick(); });
     connect(statement, &QPushButton::clicked, this, [this] { PreviewStatementClick(); });
     connect(ok, &QPushButton::clicked, this, [this] { ConfirmClick(); });
     connect(cancel, &QPushButton::clicked, this, [this] { close(); });
@@ -560,4 +562,29 @@ void TGongyingJZ::PreviewStatementClick() {
                            {QStringLiteral("付款金额"), amount(payment())}};
     doc.setVariables([vars](const QString& n) { return vars.value(n); });
     doc.preview(this);
+}
+
+void TGongyingJZ::ChangeDiscountClick() {
+    if (!state().hasRight(3)) {
+        Msg::info(QStringLiteral("您没有权限!"));
+        return;
+    }
+    const int r = DBGridEh5->currentRow();
+    if (r < 0 || r >= rows_.size()) return;
+    const auto typedText = Msg::input(QStringLiteral("请输入新的优惠金额"), QStringLiteral("请输入新的优惠金额          "));
+    if (!typedText || typedText->trimmed().isEmpty()) return;
+    bool ok = false;
+    const double v = typedText->trimmed().toDouble(&ok);
+    if (!ok) {
+        Msg::info(QStringLiteral("优惠金额必须为数字。"));
+        return;
+    }
+    try {
+        Purchase::changeDiscount(Db::main(), rows_.at(r).number, v, state().CurrentUser);
+    } catch (const DbError& e) {
+        Msg::error(e.message());
+        return;
+    }
+    Msg::info(QStringLiteral("修改[优惠金额]保存成功，按确定自动刷新。"));
+    QueryClick();
 }

@@ -37,6 +37,7 @@ public:
     void TogglePaymentsClick(); // 查看付款记录 / 未清款进货单
     void DeletePaymentClick();  // 所选付款记录删除
     void PreviewStatementClick();  // 预览对账单
+    void ChangeDiscountClick();    // 更改所选进货单的优惠金额
 
     QLabel* Panel1;
     QLineEdit* Label12;  // 单位名称

@@ -259,5 +259,7 @@ void deletePayment(const Db& db, qint64 id, const QString& number, const QString
 QList<Row> supplierRecords(const Db& db, const QString& code, const QDate& from, const QDate& to);
 // Deletes one payment row by 编号. Throws DbError.
 void deleteSupplierPayment(const Db& db, qint64 id);
+// A new 优惠金额 for a stored order, with its log row, in one transaction. Throws DbError.
+void changeDiscount(const Db& db, const QString& number, double discount, const QString& user);
 
 }  // namespace Purchase

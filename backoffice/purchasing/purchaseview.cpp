@@ -254,4 +254,13 @@ void deleteSupplierPayment(const Db& db, qint64 id) {
     Notifier::announce(Notifier::Partners);
 }
 
+void changeDiscount(const Db& db, const QString& number, double discount, const QString& user) {
+    Db::Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE 采购明细表 SET 优惠金额 = :x WHERE 单号 = :n"),
+            {{"x", DbValue::money(discount)}, {"n", number}});
+    LogRow(db, user, QStringLiteral("修改优惠金额,进货单号:") + number);
+    tx.commit();
+    Notifier::announce(Notifier::Purchases | Notifier::Partners);
+}
+
 }  // namespace Purchase

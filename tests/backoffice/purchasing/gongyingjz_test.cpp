@@ -145,4 +145,22 @@ TEST_F(GongyingJZTest, StatementPreviewThroughTheShippedTemplate) {
     EXPECT_FALSE(texts.join('|').contains("JH0")) << texts.join('|').toStdString();
 }
 
+TEST_F(GongyingJZTest, ChangesTheSelectedOrdersDiscount) {
+    TGongyingJZ& w = open();
+    w.DBGridEh5->setCurrentCell(1, 3);
+    msg->answerInput("12.5");
+    w.ChangeDiscountClick();
+    EXPECT_DOUBLE_EQ(db().scalar("select 优惠金额 from 采购明细表 where 单号='JH02'").toDouble(), 12.5);
+    EXPECT_EQ(count("select count(*) from 日志表 where 操作='修改优惠金额,进货单号:JH02'"), 1);
+    EXPECT_TRUE(msg->saw("修改[优惠金额]保存成功，按确定自动刷新。"));
+    EXPECT_EQ(w.orders().at(1).total, 18750);  // 200 − 12.5, listed again
+    EXPECT_EQ(w.Label7->text(), "-287.5");
+    // Without permission 3 nothing changes.
+    denyRight(3);
+    w.DBGridEh5->setCurrentCell(0, 3);
+    w.ChangeDiscountClick();
+    EXPECT_EQ(msg->lastText(), "您没有权限!");
+    EXPECT_DOUBLE_EQ(db().scalar("select 优惠金额 from 采购明细表 where 单号='JH01'").toDouble(), 0);
+}
+
 }  // namespace
