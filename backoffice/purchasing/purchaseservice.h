@@ -262,4 +262,17 @@ void deleteSupplierPayment(const Db& db, qint64 id);
 // A new 优惠金额 for a stored order, with its log row, in one transaction. Throws DbError.
 void changeDiscount(const Db& db, const QString& number, double discount, const QString& user);
 
+// ---- Returns and copies of a stored order ------------------------------------------------------
+
+enum class CopyKind { Return, Purchase };
+// What the purchase entry window (TJinHuoDan, registered opener) takes to start a return or a copy of
+// the order: "clear" true, "paid", "account", "handler", "note", "summary", "freight", "warehouse",
+// "supplier" (the name it searches and takes) and "lines" (by line field name). A return's lines are
+// all negative and it starts with nothing paid (paying the order's total back would book a payment
+// to the supplier); a copy keeps the quantities and takes the order's 本次总额 as paid.
+QVariantMap entryCopy(const StoredOrder& order, CopyKind kind);
+// The sales entry's lines for "转销售": the purchase price becomes the cost, the retail price the sale
+// price; each line from the order's warehouse.
+QList<QVariantMap> salesCopyLines(const StoredOrder& order);
+
 }  // namespace Purchase

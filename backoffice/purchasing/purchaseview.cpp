@@ -2,6 +2,7 @@
 // purchaseservice.h).
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 
 #include "backoffice/purchasing/purchaseservice.h"
 #include "common/db.h"
@@ -261,6 +262,53 @@ void changeDiscount(const Db& db, const QString& number, double discount, const 
     LogRow(db, user, QStringLiteral("修改优惠金额,进货单号:") + number);
     tx.commit();
     Notifier::announce(Notifier::Purchases | Notifier::Partners);
+}
+
+QVariantMap entryCopy(const StoredOrder& o, CopyKind kind) {
+    const Header& h = o.header;
+    QVariantList lines;
+    for (const QVariantMap& l : o.lines) {
+        QVariantMap m;
+        for (const char* f : {"商品编号", "pinming", "guige", "tiaoma", "danwei", "jinjia", "shijia", "danjia", "pifajia",
+                              "leibie", "zjma", "pinpai", "SPbeizhu", "beizhu", "Beizhu2", "huiyuanjia", "yanse", "chima",
+                              "fzdanwei", "fzxishu", "pici"})
+            m.insert(QString::fromUtf8(f), l.value(QString::fromUtf8(f)));
+        const double q = l.value(QStringLiteral("shuliang")).toDouble();
+        m.insert(QStringLiteral("shuliang"), kind == CopyKind::Return ? -std::abs(q) : q);
+        m.insert(QStringLiteral("gybianhao"), h.supplierCode);
+        lines << m;
+    }
+    return {{QStringLiteral("clear"), true},
+            {QStringLiteral("paid"), kind == CopyKind::Return ? 0.0 : h.total},
+            {QStringLiteral("account"), h.account},
+            {QStringLiteral("handler"), h.handler},
+            {QStringLiteral("note"), h.note},
+            {QStringLiteral("summary"), h.summary},
+            {QStringLiteral("freight"), h.freightText},
+            {QStringLiteral("warehouse"), h.warehouse},
+            {QStringLiteral("supplier"), h.supplierName},
+            {QStringLiteral("lines"), lines}};
+}
+
+QList<QVariantMap> salesCopyLines(const StoredOrder& o) {
+    QList<QVariantMap> out;
+    for (const QVariantMap& l : o.lines) {
+        QVariantMap m;
+        for (const char* f : {"商品编号", "pinming", "guige", "tiaoma", "danwei", "danjia", "pifajia", "huiyuanjia", "leibie",
+                              "zjma", "pinpai", "SPbeizhu", "beizhu", "Beizhu2", "zhekou", "yanse", "chima", "fzdanwei",
+                              "fzxishu", "pici", "shuliang"})
+            m.insert(QString::fromUtf8(f), l.value(QString::fromUtf8(f)));
+        m.insert(QStringLiteral("jinjia"), l.value(QStringLiteral("shijia")));
+        m.insert(QStringLiteral("shijia"), l.value(QStringLiteral("danjia")));
+        m.insert(QStringLiteral("yuanjia"), l.value(QStringLiteral("danjia")));
+        m.insert(QStringLiteral("gybianhao"), QString());
+        m.insert(QStringLiteral("tejia"), false);
+        m.insert(QStringLiteral("bujifen"), false);
+        m.insert(QStringLiteral("kcshuliang"), 999999);
+        m.insert(QStringLiteral("cangku"), o.header.warehouse);
+        out << m;
+    }
+    return out;
 }
 
 }  // namespace Purchase

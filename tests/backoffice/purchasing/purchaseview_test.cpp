@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "backoffice/purchasing/jinhuodan.h"
 #include "backoffice/purchasing/purchaseservice.h"
 #include "common/docnumber.h"
 #include "common/partners.h"
@@ -263,6 +267,45 @@ TEST_F(PurchaseViewTest, PaymentsOfTheOrder) {
         EXPECT_EQ(count("select count(*) from 日志表 where 操作=:t", {{"t", QString::fromUtf8(t) + number}}), 1) << t;
     // Another supplier name: not this order's payments.
     EXPECT_TRUE(payments(db(), number, "新华贸易").isEmpty());
+}
+
+TEST_F(PurchaseViewTest, ReturnAndCopyFillTheEntryWindow) {
+    StoredOrder o = stored();
+    o.lines[1]["shuliang"] = -2;  // a line already returned stays negative in a return
+    const QVariantMap ret = entryCopy(o, CopyKind::Return);
+    EXPECT_DOUBLE_EQ(ret.value("paid").toDouble(), 0);  // nothing paid back before the return is saved
+    QList<double> quantities;
+    for (const QVariant& l : ret.value("lines").toList()) quantities << l.toMap().value("shuliang").toDouble();
+    EXPECT_EQ(quantities, (QList<double>{-3, -2}));
+    const QVariantMap copy = entryCopy(o, CopyKind::Purchase);
+    EXPECT_DOUBLE_EQ(copy.value("paid").toDouble(), 42.5);
+    quantities.clear();
+    for (const QVariant& l : copy.value("lines").toList()) quantities << l.toMap().value("shuliang").toDouble();
+    EXPECT_EQ(quantities, (QList<double>{3, -2}));
+
+    registerPurchasingWindows();
+    ASSERT_TRUE(WindowRegistry::open("TJinHuoDan", ret));
+    TJinHuoDan& w = JinHuoDan();
+    w.grab();
+    ASSERT_EQ(w.MemTableEh1->count(), 2);
+    EXPECT_DOUBLE_EQ(w.MemTableEh1->value(0, "shuliang").toDouble(), -3);
+    EXPECT_EQ(w.MemTableEh1->value(1, "yanse").toString(), "红");
+    EXPECT_EQ(w.MemTableEh1->value(1, "gybianhao").toString(), "G01");
+    EXPECT_EQ(w.FlatComboBox1->text(), "宏达批发");
+    EXPECT_EQ(w.FlatComboBox3, "G01");  // the supplier taken from the register
+    EXPECT_EQ(w.DBNumberEditEh1->text(), "0");
+    EXPECT_EQ(w.DBNumberEditEh2->text(), "4");
+    EXPECT_EQ(w.FlatComboBox4->currentText(), "急用");
+    EXPECT_EQ(w.edit1->currentText(), "三月");
+
+    // 转销售: cost from the purchase price, sale price from the retail price.
+    const QList<QVariantMap> sales = salesCopyLines(o);
+    ASSERT_EQ(sales.size(), 2);
+    EXPECT_DOUBLE_EQ(sales[0].value("jinjia").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(sales[0].value("shijia").toDouble(), 3.2);
+    EXPECT_DOUBLE_EQ(sales[0].value("yuanjia").toDouble(), 3.2);
+    EXPECT_EQ(sales[0].value("cangku").toString(), "总仓");
+    EXPECT_DOUBLE_EQ(sales[1].value("shuliang").toDouble(), -2);
 }
 
 }  // namespace
