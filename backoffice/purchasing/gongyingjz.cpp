@@ -27,7 +27,6 @@
 #include "common/docnumber.h"
 #include "common/listvalues.h"
 #include "common/oplog.h"
-#include "common/partners.h"
 #include "common/search/partnersearch.h"
 #include "platform/msg.h"
 #include "platform/ui/windowfit.h"
@@ -298,13 +297,13 @@ void TGongyingJZ::QueryClick() {
         showRows();
         if (rows_.size() == 1) AutoAllocateClick();
         if (!Label12->text().isEmpty()) {
-            const QList<Row> b = Db::main().rows(PartnerBalance::supplierSql(true), {{QStringLiteral("code"), Label15->text()}});
-            if (b.isEmpty()) {
+            const std::optional<double> b = Purchase::supplierBalance(Db::main(), Label15->text());
+            if (!b) {
                 balance_.reset();
                 Label7->setText(QStringLiteral("00"));
                 Msg::info(QStringLiteral("注意：供应商资料不存在，可能被删除了，可在[供应商管理]里新增这个供应商。"));
             } else {
-                balance_ = cents(b.first().value(QStringLiteral("余额")).toDouble());
+                balance_ = cents(*b);
                 Label7->setText(money(*balance_));
             }
             setPayment(-balanceNumber());

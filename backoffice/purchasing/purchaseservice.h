@@ -257,6 +257,9 @@ void deletePayment(const Db& db, qint64 id, const QString& number, const QString
 // the payment rows (类型 "付款"). Columns 时间, 编号, 单号, 日期, 付款金额, 类型, 备注, 单位名称, 单位编号,
 // 操作员, 付款方式. Dates from..to, both days. Throws DbError.
 QList<Row> supplierRecords(const Db& db, const QString& code, const QDate& from, const QDate& to);
+// The supplier's balance (the first group of its name and code); nothing when no row carries the
+// code at all. Throws DbError.
+std::optional<double> supplierBalance(const Db& db, const QString& code);
 // Deletes one payment row by 编号. Throws DbError.
 void deleteSupplierPayment(const Db& db, qint64 id);
 // A new 优惠金额 for a stored order, with its log row, in one transaction. Throws DbError.

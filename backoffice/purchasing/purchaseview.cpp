@@ -250,6 +250,12 @@ QList<Row> supplierRecords(const Db& db, const QString& code, const QDate& from,
         {{"c", code}, {"f", from.toString(Qt::ISODate)}, {"t", to.toString(Qt::ISODate)}});
 }
 
+std::optional<double> supplierBalance(const Db& db, const QString& code) {
+    const QList<Row> rows = db.rows(PartnerBalance::supplierSql(true), {{QStringLiteral("code"), code}});
+    if (rows.isEmpty()) return std::nullopt;
+    return DbValue::money(rows.first().value(QStringLiteral("余额")).toDouble());
+}
+
 void deleteSupplierPayment(const Db& db, qint64 id) {
     db.exec(QStringLiteral("DELETE FROM 供应商余额明细账 WHERE 编号 = :id"), {{"id", id}});
     Notifier::announce(Notifier::Partners);

@@ -163,4 +163,11 @@ TEST_F(GongyingJZTest, ChangesTheSelectedOrdersDiscount) {
     EXPECT_DOUBLE_EQ(db().scalar("select 优惠金额 from 采购明细表 where 单号='JH01'").toDouble(), 0);
 }
 
+TEST_F(GongyingJZTest, ASupplierNoLongerRegisteredIsSaidSo) {
+    TGongyingJZ& w = open("G99", "已删除的供应商");
+    EXPECT_EQ(w.Label7->text(), "00");
+    EXPECT_TRUE(msg->saw("注意：供应商资料不存在，可能被删除了，可在[供应商管理]里新增这个供应商。"));
+    EXPECT_EQ(w.RzNumericEdit2->text(), "0");
+}
+
 }  // namespace
