@@ -8,7 +8,10 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include "backoffice/purchasing/purchaselistcommands.h"
 #include "backoffice/purchasing/purchaseservice.h"
+#include "backoffice/purchasing/purchasesummary.h"
+#include "common/settlement.h"
 #include "benchdata.h"
 #include "common/db.h"
 #include "common/docnumber.h"
@@ -124,6 +127,73 @@ void BM_PickerFloor(benchmark::State& state) {
                                                    {{"k", QStringLiteral("商品1234")}}));
 }
 BENCHMARK(BM_PickerFloor)->Unit(benchmark::kMillisecond);
+
+// ---- After the order: the list, the summaries, the settlement's allocation ----
+
+// The purchase list over every one of the shop's 15,000 orders, with its totals panel.
+void BM_PurchaseListWithTotals(benchmark::State& state) {
+    PurchaseList::Filter f;
+    f.from = QDate(2001, 1, 1);
+    f.to = QDate(2079, 1, 1);
+    for (auto _ : state) {
+        const QList<QVariantMap> rows = PurchaseList::orders(Db::main(), f);
+        benchmark::DoNotOptimize(PurchaseList::totals(Db::main(), rows, f.from, f.to));
+    }
+}
+BENCHMARK(BM_PurchaseListWithTotals)->Unit(benchmark::kMillisecond);
+
+// The floor: the headers alone, read into maps.
+void BM_PurchaseListFloor(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Db::main().rows(QStringLiteral("SELECT * FROM 采购明细表 WHERE 运费 IS NOT NULL")));
+}
+BENCHMARK(BM_PurchaseListFloor)->Unit(benchmark::kMillisecond);
+
+// Arg: the summary kind (0..7) over every line, all warehouses.
+void BM_PurchaseSummary(benchmark::State& state) {
+    const QString kind = PurchaseSummary::kinds().at(int(state.range(0)));
+    const auto s = PurchaseSummary::statement(kind, QDate(2001, 1, 1), QDate(2079, 1, 1), {}, BenchData::partnerCode(1));
+    for (auto _ : state) benchmark::DoNotOptimize(Db::main().rows(s->sql, s->params));
+}
+BENCHMARK(BM_PurchaseSummary)->Unit(benchmark::kMillisecond)->DenseRange(0, 7);
+
+// The floor: one pass over the purchase lines, summed.
+void BM_PurchaseSummaryFloor(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Db::main().scalar(QStringLiteral("SELECT SUM(数量 * 实价) FROM 采购明细记录表 WHERE 有效 <> 0")));
+}
+BENCHMARK(BM_PurchaseSummaryFloor)->Unit(benchmark::kMillisecond);
+
+// One payment spread over 1,000 open orders, in memory as the window does it.
+void BM_AllocateOverThousandOrders(benchmark::State& state) {
+    QList<Settlement::Order> orders;
+    for (int i = 0; i < 1000; ++i) {
+        Settlement::Order o;
+        o.number = BenchData::purchaseNumber(i);
+        o.total = 1000 + (i * 7919) % 50000;
+        o.paid = i % 3 == 0 ? 500 : 0;
+        orders << o;
+    }
+    for (auto _ : state) {
+        QList<Settlement::Order> rows = orders;
+        Settlement::allocate(rows, 12345678, -12345678);
+        benchmark::DoNotOptimize(Settlement::plan(rows, 12345678));
+    }
+}
+BENCHMARK(BM_AllocateOverThousandOrders)->Unit(benchmark::kMicrosecond);
+
+// The floor: copying the orders and summing what they owe.
+void BM_AllocateFloor(benchmark::State& state) {
+    QList<Settlement::Order> orders(1000);
+    for (int i = 0; i < 1000; ++i) orders[i].total = 1000 + i;
+    for (auto _ : state) {
+        QList<Settlement::Order> rows = orders;
+        qint64 s = 0;
+        for (const auto& o : rows) s += o.owed();
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_AllocateFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "common/db.h"
 #include "common/docnumber.h"
+#include "common/listvalues.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -68,9 +69,7 @@ void fill(QComboBox* box, const QStringList& items, const QString& text) {
 QStringList pickList(const QString& category) {
     QStringList out;
     try {
-        for (const QVariant& v : Db::main().column(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :c ORDER BY rowid"),
-                                                   {{"c", category}}))
-            out << v.toString();
+        out = ListValues::texts(Db::main(), category);
     } catch (const DbError&) {
     }
     return out;
@@ -121,6 +120,18 @@ void TJinHuoDan::ShowWith(const QVariantMap& args) {
 }
 
 void TJinHuoDan::takeArgs(const QVariantMap& args) {
+    // A return or a copy of a stored order starts from an empty entry with the order's header.
+    if (args.value(QStringLiteral("clear")).toBool()) {
+        ToolButton2Click();
+        auto text = [&](const char* k) { return args.value(QString::fromUtf8(k)).toString(); };
+        DBNumberEditEh1->setText(QString::number(args.value(QStringLiteral("paid")).toDouble(), 'g', 15));
+        FlatComboBox6->setCurrentText(text("account"));
+        FlatComboBox5->setCurrentText(text("handler"));
+        FlatComboBox4->setCurrentText(text("note"));
+        edit1->setCurrentText(text("summary"));
+        DBNumberEditEh2->setText(text("freight"));
+        FlatComboBox2->setCurrentText(text("warehouse"));
+    }
     const QString code = args.value(QStringLiteral("商品编号")).toString().trimmed();
     if (!code.isEmpty()) {
         const Purchase::ProductList products = Purchase::findProducts(Db::main(), code, true);
@@ -142,6 +153,12 @@ void TJinHuoDan::takeArgs(const QVariantMap& args) {
     }
     if (!refused.isEmpty())
         Msg::warn(QStringLiteral("以下内容格式不正确，没有添加：") + refused.join(QStringLiteral("、")));
+    const QString supplier = args.value(QStringLiteral("supplier")).toString();
+    if (!supplier.isEmpty()) {
+        FlatComboBox1->setText(supplier);
+        FlatComboBox1ButtonClick();
+        DBGridEh2DblClick();
+    }
     recalcTotal();
 }
 

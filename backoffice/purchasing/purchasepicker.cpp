@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include "common/db.h"
+#include "common/search/productsearch.h"
 #include "common/utils.h"
 #include "platform/ui/memtable.h"
 
@@ -21,46 +22,8 @@ Row ProductList::row(int i) const {
 }
 
 ProductList findProducts(const Db& db, const QString& text, bool exact, const QString& category) {
-    const QString k = text.trimmed();
-    const QString cols = QStringLiteral("SELECT 商品类别, 商品编号, 品名, 规格, 单位, 进价, 单价, 会员价, 批发价, 品牌, 备注, 助记码, "
-                                        "辅助单位, 单位系数 FROM 商品表 ");
-    QString sql;
-    Params p;
-    if (exact) {
-        sql = cols + QStringLiteral("WHERE 商品编号 = :k ORDER BY 商品编号");
-        p.insert(QStringLiteral("k"), k);
-    } else {
-        QString where = QStringLiteral("WHERE 1 = 1");
-        if (!k.isEmpty()) {
-            // Contains as typed, letter case ignored (as the supplier search).
-            where = QStringLiteral("WHERE (商品编号 LIKE :k ESCAPE '\\' OR 品名 LIKE :k ESCAPE '\\' "
-                                   "OR 规格 LIKE :k ESCAPE '\\' OR 助记码 LIKE :k ESCAPE '\\' "
-                                   "OR 品牌 LIKE :k ESCAPE '\\' OR 备注 LIKE :k ESCAPE '\\')");
-            p.insert(QStringLiteral("k"), likeContains(k));
-        }
-        if (!category.isEmpty()) {
-            where += QStringLiteral(" AND 商品类别 = :cat");
-            p.insert(QStringLiteral("cat"), category);
-        }
-        sql = cols + where + QStringLiteral(" ORDER BY 商品编号");
-    }
-    // Read once, front to back: no cached copy of a whole-catalogue result.
-    QSqlQuery q(db.handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
-    for (auto it = p.cbegin(); it != p.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) throw DbError(q.lastError().text(), sql);
-    ProductList out;
-    const QSqlRecord rec = q.record();
-    for (int c = 0; c < rec.count(); ++c) out.columns << rec.fieldName(c);
-    const int n = int(out.columns.size());
-    while (q.next()) {
-        QVariantList r;
-        r.reserve(n);
-        for (int c = 0; c < n; ++c) r << q.value(c);
-        out.rows << std::move(r);
-    }
-    return out;
+    ProductSearch::Table t = ProductSearch::products(db, {text, exact, category});
+    return {std::move(t.columns), std::move(t.rows)};
 }
 
 QList<Row> variantsOf(const Db& db, const QString& code) {

@@ -5,10 +5,12 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "common/auxquantity.h"
 #include "common/db.h"
 #include "common/documents/purchaseline.h"
 #include "common/documents/settled.h"
 #include "common/partners.h"
+#include "common/search/partnersearch.h"
 #include "common/pinyin.h"
 #include "common/utils.h"
 #include "common/notifier.h"
@@ -108,10 +110,7 @@ std::optional<double> applyFormula(const QString& formula, double cost) {
 }
 
 QString auxQuantityText(double quantity, double factor, const QString& auxUnit, const QString& unit) {
-    if (!(factor > 0)) return unit;
-    const double w = std::trunc(quantity / factor);
-    const double r = DbValue::money(quantity - w * factor);
-    return shortest(w) + auxUnit + shortest(r) + unit;
+    return AuxQuantity::text(quantity, factor, auxUnit, unit);
 }
 
 std::optional<double> auxQuantityTyped(const QString& text, double factor, const QString& auxUnit,
@@ -233,17 +232,7 @@ void checkLine(const Db& db, MemTable& t, int row, const LineCheckContext& ctx) 
 // ---- Suppliers ----------------------------------------------------------------------------------
 
 QList<Row> searchSuppliers(const Db& db, const QString& keyword) {
-    const QString k = keyword.trimmed();
-    const QString cols = QStringLiteral("SELECT 客户编号, 客户名称, 客户地址, 联系人, 联系方式, 客户备注 FROM 客户表 "
-                                        "WHERE 客户类型 = '供应商'");
-    if (k.isEmpty()) return db.rows(cols + QStringLiteral(" ORDER BY 客户编号"));
-    // "Contains" as typed ('%' and '_' are no wildcards), letter case ignored: initials typed in
-    // upper case find the stored lower-case 助记码.
-    return db.rows(cols + QStringLiteral(" AND (客户名称 LIKE :k ESCAPE '\\' OR 客户编号 LIKE :k ESCAPE '\\' "
-                                         "OR 联系人 LIKE :k ESCAPE '\\' OR 助记码 LIKE :k ESCAPE '\\' "
-                                         "OR 联系方式 LIKE :k ESCAPE '\\' OR 客户地址 LIKE :k ESCAPE '\\' "
-                                         "OR 客户备注 LIKE :k ESCAPE '\\') ORDER BY 客户编号"),
-                   {{"k", likeContains(k)}});
+    return PartnerSearch::rows(db, PartnerSearch::supplierPick(keyword));
 }
 
 QString balanceText(const Db& db, const QString& supplierCode) {
@@ -339,10 +328,9 @@ SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const S
 
     if (registerSupplier) {
         h.supplierCode = PartnerCode::next(db, ctx.codeDigits > 0 ? ctx.codeDigits : 3, ctx.codeBase);
-        db.exec(QStringLiteral("INSERT INTO 客户表(客户编号,客户名称,客户类型,客户地址,联系人,联系方式,会员折扣,价格类型,助记码,"
-                               "期初余额,期初积分,录入员) VALUES(:c,:n,'供应商',:a,:p,:t,1,:pt,:z,0,0,:u)"),
-                {{"c", h.supplierCode}, {"n", h.supplierName}, {"a", h.address}, {"p", h.contact}, {"t", h.phone},
-                 {"pt", ctx.retailCaption}, {"z", get_pymX(h.supplierName).toLower()}, {"u", ctx.user}});
+        PartnerInsert::insert(db, PartnerInsert::fromDocument(QStringLiteral("供应商"), h.supplierCode, h.supplierName,
+                                                              h.address, h.contact, h.phone, ctx.retailCaption,
+                                                              ctx.user));
     }
     res.supplierCode = h.supplierCode;
 

@@ -201,4 +201,81 @@ struct PrintCompany {
 // Every variable of the purchase order template, by name.
 QVariantMap printVariables(const Header& h, const PrintCompany& company);
 
+// ---- A stored order: view, re-save, payments (purchaseview.cpp) --------------------------------
+
+// A stored order as the view shows it. Lines carry the line table's field names (above) plus
+// cangku (the line's warehouse), zhibao, zhekou and ID (the stored 编号), in stored order.
+struct StoredOrder {
+    Header header;        // texts filled as the view's boxes show them; balanceText left empty
+    QString operatorName; // 操作员
+    QList<QVariantMap> lines;
+};
+// Nothing when no saved order has the number. With paidFromPayments (OptPaidFromPayments) 已付金额 is
+// the sum of the order's payment rows. Throws DbError.
+std::optional<StoredOrder> load(const Db& db, const QString& number, bool paidFromPayments);
+
+struct ResaveContext {
+    QString user;          // 录入员 of the lines and the log row
+    QString department;    // 期初仓库 of new variants
+    bool keepsPrices = false;   // OptPurchaseKeepsPrices
+    bool pricesEdited = false;  // a line's 实价, 批发价 or 会员价 was changed in this edit
+};
+enum class ResaveStatus { Saved, Refused, Missing };
+struct ResaveResult {
+    ResaveStatus status = ResaveStatus::Saved;
+    QString refusal;       // Refused: the message
+    bool settled = false;
+};
+// The checks before the question: "实收总额不能为空!", "运费不能为空!", then a line with an empty 商品编号
+// that carries a quantity. Empty when the order may be saved.
+QString resaveRefusal(const Header& h, const QList<QVariantMap>& lines);
+// Writes the corrected order back in one transaction: the order's own payment rows follow the
+// supplier, the header, the lines replaced, new variants, the prices (when edited), the log row.
+// A line without a product code and without a quantity is an empty grid row and is left out.
+// 已清款 by Documents::settled with B the supplier's balance without this order (its lines and its own
+// payment rows left out), as the new order's save sees it. On a DbError nothing has changed.
+ResaveResult resave(const Db& db, const Header& h, const QList<QVariantMap>& lines, const ResaveContext& ctx);
+
+// The payment rows booked against the order with this supplier name: 编号, 单号, 日期, 付款金额, 类型,
+// 备注, 单位名称, 单位编号, 操作员, 付款方式. Throws DbError.
+QList<Row> payments(const Db& db, const QString& number, const QString& supplierName);
+double paymentSum(const Db& db, const QString& number, const QString& supplierName);
+struct NewPayment {
+    QString number, supplierCode, supplierName, account, user, department;
+    double amount = 0;
+    QDate date;
+};
+// Each in one transaction with its log row. Throw DbError.
+void addPayment(const Db& db, const NewPayment& p);
+void changePayment(const Db& db, qint64 id, double amount, const QString& number, const QString& user);
+void deletePayment(const Db& db, qint64 id, const QString& number, const QString& user);
+
+// ---- The supplier settlement's payment records ------------------------------------------------
+
+// The supplier's running statement by 时间: the opening row (类型 "期初"), one row per purchase order
+// with its lines' total and the order's 优惠金额 once (类型 "进货", 付款金额 = −Σ 实价 × 数量 + 优惠金额),
+// the payment rows (类型 "付款"). Columns 时间, 编号, 单号, 日期, 付款金额, 类型, 备注, 单位名称, 单位编号,
+// 操作员, 付款方式. Dates from..to, both days. Throws DbError.
+QList<Row> supplierRecords(const Db& db, const QString& code, const QDate& from, const QDate& to);
+// The supplier's balance (the first group of its name and code); nothing when no row carries the
+// code at all. Throws DbError.
+std::optional<double> supplierBalance(const Db& db, const QString& code);
+// Deletes one payment row by 编号. Throws DbError.
+void deleteSupplierPayment(const Db& db, qint64 id);
+// A new 优惠金额 for a stored order, with its log row, in one transaction. Throws DbError.
+void changeDiscount(const Db& db, const QString& number, double discount, const QString& user);
+
+// ---- Returns and copies of a stored order ------------------------------------------------------
+
+enum class CopyKind { Return, Purchase };
+// What the purchase entry window (TJinHuoDan, registered opener) takes to start a return or a copy of
+// the order: "clear" true, "paid", "account", "handler", "note", "summary", "freight", "warehouse",
+// "supplier" (the name it searches and takes) and "lines" (by line field name). A return's lines are
+// all negative and it starts with nothing paid (paying the order's total back would book a payment
+// to the supplier); a copy keeps the quantities and takes the order's 本次总额 as paid.
+QVariantMap entryCopy(const StoredOrder& order, CopyKind kind);
+// The sales entry's lines for "转销售": the purchase price becomes the cost, the retail price the sale
+// price; each line from the order's warehouse.
+QList<QVariantMap> salesCopyLines(const StoredOrder& order);
+
 }  // namespace Purchase

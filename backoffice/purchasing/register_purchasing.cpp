@@ -2,7 +2,10 @@
 
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
+#include "backoffice/purchasing/gongyingjz.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
+#include "backoffice/purchasing/jinhuohuizong.h"
+#include "backoffice/purchasing/jinhuoreport.h"
 #include "backoffice/purchasing/jinhuodan.h"
 
 // "TJinHuoDan" (新建进货单): restores and shows the window (a fresh number is reserved when it
@@ -11,7 +14,15 @@
 //   "lines"     list  purchase lines, each a map by the line table's field names (see
 //                     purchaseservice.h), appended and posted (the stock window's 添加到进货单)
 //   "FlatComboBox2" text  the warehouse box (the sales order's 转进货单)
+// "TGongyingJZ" (供应商批量结帐; the callers test permission 2): sets the caption ("caption" or
+//   "windowTitle"), "Panel1", "Label15" (the supplier code) and "Label12" (its name), then shows it and
+//   lists the supplier's open orders when a name is given.
+// "TJinhuohuizong" (进货汇总; the caller tests permission 13): the summaries dialog, this month.
+// "TJinhuoReport" (进货月报; the caller tests permission 12): the period report dialog, this month.
 // "TJinhuo_SelectProduct" is shown by the purchase windows themselves, with their line table.
 void registerPurchasingWindows() {
     WindowRegistry::add(QStringLiteral("TJinHuoDan"), [](const QVariantMap& args) { JinHuoDan().ShowWith(args); });
+    WindowRegistry::add(QStringLiteral("TGongyingJZ"), [](const QVariantMap& args) { GongyingJZ().ShowWith(args); });
+    WindowRegistry::add(QStringLiteral("TJinhuohuizong"), [](const QVariantMap&) { Jinhuohuizong().ShowWith(); });
+    WindowRegistry::add(QStringLiteral("TJinhuoReport"), [](const QVariantMap&) { JinhuoReport().ShowWith(); });
 }

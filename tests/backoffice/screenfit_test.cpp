@@ -214,7 +214,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm",
                           "TLiRun_form", "TJYForm", "TDiaobo_ADD", "TDiaobo_Look", "TDiaoboManger",
                           "TPandian_add", "TPandian_Look", "TPandianManger", "TCaiZhuangForm", "TCaiZhuang_LOOK",
-                          "TCaiZhuangMange"})
+                          "TCaiZhuangMange", "TGongyingJZ", "TJinhuohuizong", "TJinhuoReport"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
