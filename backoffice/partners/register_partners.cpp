@@ -8,6 +8,7 @@
 #include "backoffice/partners/kehu_add.h"
 #include "backoffice/partners/kehu_edit.h"
 #include "backoffice/partners/kehu_excel.h"
+#include "backoffice/partners/kehujf_form.h"
 #include "backoffice/partners/kehuform.h"
 
 namespace {
@@ -28,6 +29,7 @@ void setBox(QComboBox* box, const QString& text) {
 //   "FlatComboBox8"  text  the kind box, set after showing (so the price type stays)
 // "TKehu_EXCEL_Form" (批量新增往来单位; the callers test permission 29): restores and shows the grid.
 // "TKehuQuyuEXCEL" (批量粘贴客户区域): restores and shows the grid.
+// "TKehuJF_Form" (客户积分明细账). Args: "PartnerCode", "PartnerName" (also the title panel).
 // "TKehu_EDIT" is filled and shown by the register's 查看单位资料 only.
 void registerPartnerWindows() {
     WindowRegistry::add(QStringLiteral("TKeHuForm"), [](const QVariantMap& args) {
@@ -50,4 +52,8 @@ void registerPartnerWindows() {
     });
     WindowRegistry::add(QStringLiteral("TKehu_EXCEL_Form"), [](const QVariantMap&) { Kehu_EXCEL_Form().open(); });
     WindowRegistry::add(QStringLiteral("TKehuQuyuEXCEL"), [](const QVariantMap&) { KehuQuyuEXCEL().open(); });
+    WindowRegistry::add(QStringLiteral("TKehuJF_Form"), [](const QVariantMap& args) {
+        KehuJF_Form().openFor(args.value(QStringLiteral("PartnerCode")).toString(),
+                              args.value(QStringLiteral("PartnerName")).toString());
+    });
 }

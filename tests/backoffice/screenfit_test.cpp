@@ -171,6 +171,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"批量新建固定资产", [] { QCGuDing().show(); }},
         {"批量新增往来单位", [] { WindowRegistry::open("TKehu_EXCEL_Form"); }},
         {"批量粘贴客户区域", [] { WindowRegistry::open("TKehuQuyuEXCEL"); }},
+        {"客户积分明细账", [] { WindowRegistry::open("TKehuJF_Form", {{"PartnerCode", "0001"}, {"PartnerName", "张三"}}); }},
         {"新建固定资产", [] {
              Add_Data_Form().FieldList = Assets::addFields();
              Add_Data_Form().DataTable = QStringLiteral("固定资产表");
@@ -199,7 +200,8 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TTypeForm", "TLookMemoForm", "TSMSForm", "TForm1", "TShouzhi_Add", "Tshouzhi_Look",
                           "TShouZhiManger", "TShouZhiHuizong", "TMoneyATMForm", "TMoneyDiaobo", "TMoney_Change_Form",
                           "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm",
-                          "TLiRun_form", "TJYForm", "TKehu_EXCEL_Form", "TKehuQuyuEXCEL"})
+                          "TLiRun_form", "TJYForm", "TKehu_EXCEL_Form", "TKehuQuyuEXCEL",
+                          "TKehuJF_Form"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
