@@ -9,6 +9,7 @@
 #include "backoffice/partners/kehu_edit.h"
 #include "backoffice/partners/kehu_excel.h"
 #include "backoffice/partners/kehujf_form.h"
+#include "backoffice/partners/memberform.h"
 #include "backoffice/partners/kehuform.h"
 
 namespace {
@@ -30,6 +31,7 @@ void setBox(QComboBox* box, const QString& text) {
 // "TKehu_EXCEL_Form" (批量新增往来单位; the callers test permission 29): restores and shows the grid.
 // "TKehuQuyuEXCEL" (批量粘贴客户区域): restores and shows the grid.
 // "TKehuJF_Form" (客户积分明细账). Args: "PartnerCode", "PartnerName" (also the title panel).
+// "TMemberForm" (会员管理; the caller tests permission 30): restores and shows it.
 // "TKehu_EDIT" is filled and shown by the register's 查看单位资料 only.
 void registerPartnerWindows() {
     WindowRegistry::add(QStringLiteral("TKeHuForm"), [](const QVariantMap& args) {
@@ -56,4 +58,5 @@ void registerPartnerWindows() {
         KehuJF_Form().openFor(args.value(QStringLiteral("PartnerCode")).toString(),
                               args.value(QStringLiteral("PartnerName")).toString());
     });
+    WindowRegistry::add(QStringLiteral("TMemberForm"), [](const QVariantMap&) { MemberForm().open(); });
 }

@@ -171,6 +171,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"批量新建固定资产", [] { QCGuDing().show(); }},
         {"批量新增往来单位", [] { WindowRegistry::open("TKehu_EXCEL_Form"); }},
         {"批量粘贴客户区域", [] { WindowRegistry::open("TKehuQuyuEXCEL"); }},
+        {"会员管理", [] { WindowRegistry::open("TMemberForm"); }},
         {"客户积分明细账", [] { WindowRegistry::open("TKehuJF_Form", {{"PartnerCode", "0001"}, {"PartnerName", "张三"}}); }},
         {"新建固定资产", [] {
              Add_Data_Form().FieldList = Assets::addFields();
@@ -201,7 +202,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TShouZhiManger", "TShouZhiHuizong", "TMoneyATMForm", "TMoneyDiaobo", "TMoney_Change_Form",
                           "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm",
                           "TLiRun_form", "TJYForm", "TKehu_EXCEL_Form", "TKehuQuyuEXCEL",
-                          "TKehuJF_Form"})
+                          "TKehuJF_Form", "TMemberForm"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
