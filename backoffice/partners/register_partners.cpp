@@ -9,6 +9,7 @@
 #include "backoffice/partners/kehu_edit.h"
 #include "backoffice/partners/kehu_excel.h"
 #include "backoffice/partners/kehujf_form.h"
+#include "backoffice/partners/kehujz_form.h"
 #include "backoffice/partners/memberform.h"
 #include "backoffice/partners/kehuform.h"
 
@@ -32,6 +33,8 @@ void setBox(QComboBox* box, const QString& text) {
 // "TKehuQuyuEXCEL" (批量粘贴客户区域): restores and shows the grid.
 // "TKehuJF_Form" (客户积分明细账). Args: "PartnerCode", "PartnerName" (also the title panel).
 // "TMemberForm" (会员管理; the caller tests permission 30): restores and shows it.
+// "TKehuJZ_Form" (客户批量结帐; the callers test their permissions). Args: "caption" or
+// "windowTitle", "Panel1", "Label15" (客户编号), "Label12" (客户名称: listed at once when not empty).
 // "TKehu_EDIT" is filled and shown by the register's 查看单位资料 only.
 void registerPartnerWindows() {
     WindowRegistry::add(QStringLiteral("TKeHuForm"), [](const QVariantMap& args) {
@@ -59,4 +62,5 @@ void registerPartnerWindows() {
                               args.value(QStringLiteral("PartnerName")).toString());
     });
     WindowRegistry::add(QStringLiteral("TMemberForm"), [](const QVariantMap&) { MemberForm().open(); });
+    WindowRegistry::add(QStringLiteral("TKehuJZ_Form"), [](const QVariantMap& args) { KehuJZ_Form().ShowWith(args); });
 }

@@ -172,6 +172,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"批量新增往来单位", [] { WindowRegistry::open("TKehu_EXCEL_Form"); }},
         {"批量粘贴客户区域", [] { WindowRegistry::open("TKehuQuyuEXCEL"); }},
         {"会员管理", [] { WindowRegistry::open("TMemberForm"); }},
+        {"客户批量结帐", [] { WindowRegistry::open("TKehuJZ_Form", {{"Label15", "0"}}); }},
         {"客户积分明细账", [] { WindowRegistry::open("TKehuJF_Form", {{"PartnerCode", "0001"}, {"PartnerName", "张三"}}); }},
         {"新建固定资产", [] {
              Add_Data_Form().FieldList = Assets::addFields();
@@ -202,7 +203,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TShouZhiManger", "TShouZhiHuizong", "TMoneyATMForm", "TMoneyDiaobo", "TMoney_Change_Form",
                           "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm",
                           "TLiRun_form", "TJYForm", "TKehu_EXCEL_Form", "TKehuQuyuEXCEL",
-                          "TKehuJF_Form", "TMemberForm"})
+                          "TKehuJF_Form", "TMemberForm", "TKehuJZ_Form"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
