@@ -15,6 +15,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
+class QAction;
+class DataGrid;
+class MemTable;
 
 class TKehuJZ_Form : public QWidget {
     Q_OBJECT
@@ -39,6 +43,16 @@ public:
     void SearchClick();         // the partner name's search
     void SearchPick(int row);   // a result row chosen
 
+    // The statement pages.
+    void TogglePaymentsClick();    // 查看付款记录 / 未清款销售单
+    void PageChange();             // another page: its rows
+    void ChangePaymentClick();     // 修改所选付款记录 (permission 23)
+    void DeletePaymentClick();     // 所选付款记录删除 (permission 23)
+    void PreviewClick();           // 直接打印预览
+    void OneRowModeClick();        // 对账单切换模式(1单1行)
+    // The statement print's single values.
+    QVariant frxReport1GetValue(const QString& name) const;
+
     QLabel* Panel1;
     QLineEdit* Label12;  // 客户名称
     QLabel* Label15;     // 客户编号
@@ -55,6 +69,12 @@ public:
     QWidget* SearchKehu;
     QTableWidget* SearchGrid;
     QLabel* PayFooter;
+    QPushButton* TogglePayments;
+    QPushButton* PreviewButton;  // 预览对账单 (its menu holds the print)
+    QAction* OneRowMode;
+    QTabWidget* RzPageControl1;
+    MemTable* PageRows[4];
+    DataGrid* PageGrid[4];
 
     const QList<Settlement::Order>& orders() const { return rows_; }
     bool listEntered = false;
@@ -71,6 +91,7 @@ private:
     qint64 payment() const;
     void setPayment(qint64 cents);
     int currentOrder() const;
+    void loadPage();
 
     QList<Settlement::Order> rows_;
     std::optional<qint64> balance_;
