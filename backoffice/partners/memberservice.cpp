@@ -44,8 +44,13 @@ CardResult issue(const Db& db, const Card& c, const QString& user) {
     const auto opening = amount(c.opening);
     if (!discount || !opening) return CardResult::BadNumber;
     Db::Transaction t(db);
-    if (codeExists(db, c.code)) return CardResult::CodeExists;
-    if (nameExists(db, c.name)) return CardResult::NameExists;
+    // A refusal writes nothing; a caller's transaction goes on unspoiled.
+    const bool codeTaken = codeExists(db, c.code);
+    const bool nameTaken = !codeTaken && nameExists(db, c.name);
+    if (codeTaken || nameTaken) {
+        t.commit();
+        return codeTaken ? CardResult::CodeExists : CardResult::NameExists;
+    }
     PartnerInsert::NewPartner p;
     p.code = c.code;
     p.kind = QStringLiteral("会员");

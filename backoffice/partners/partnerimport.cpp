@@ -64,8 +64,10 @@ Outcome saveRow(const Db& db, const QVariantMap& row) {
     if (code.isEmpty()) return Outcome::NoCode;
     if (name.isEmpty()) return Outcome::NoName;
     Db::Transaction t(db);
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 客户表 WHERE 客户编号 = :c"), {{QStringLiteral("c"), code}}).toInt() > 0)
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 客户表 WHERE 客户编号 = :c"), {{QStringLiteral("c"), code}}).toInt() > 0) {
+        t.commit();  // nothing written; a caller's transaction goes on unspoiled
         return Outcome::Duplicate;
+    }
     auto num = [&row](const char* field) {
         const QVariant v = row.value(QString::fromUtf8(field));
         return blank(v) ? QVariant(0.0) : QVariant(v.toDouble());
