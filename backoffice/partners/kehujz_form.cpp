@@ -576,30 +576,35 @@ void TKehuJZ_Form::DiscountClick() {
 }
 
 void TKehuJZ_Form::ExportClick() {
-    // The list is a plain table here; its rows go out as the grid export's text file.
-    QStringList lines;
-    QStringList head;
-    for (int c = 0; c < DBGridEh5->columnCount(); ++c) head << DBGridEh5->horizontalHeaderItem(c)->text();
-    lines << head.join(QLatin1Char('\t'));
-    for (int r = 0; r < DBGridEh5->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < DBGridEh5->columnCount(); ++c) {
-            QTableWidgetItem* it = DBGridEh5->item(r, c);
-            cells << (c == CTick ? (it && it->checkState() == Qt::Checked ? QStringLiteral("是") : QString())
-                                 : (it ? it->text() : QString()));
-        }
-        lines << cells.join(QLatin1Char('\t'));
+    // The list goes out through the grid export, from a grid of the same columns and rows.
+    MemTable table;
+    const QStringList fields = {QStringLiteral("选择"),     QStringLiteral("日期"),     QStringLiteral("仓库"),
+                                QStringLiteral("单号"),     QStringLiteral("购货单位"), QStringLiteral("客户编号"),
+                                QStringLiteral("优惠金额"), QStringLiteral("本次总额"), QStringLiteral("已付金额"),
+                                QStringLiteral("本次支付"), QStringLiteral("件数")};
+    for (const QString& f : fields)
+        table.addField(f, f == QStringLiteral("选择") || f == QStringLiteral("日期") || f == QStringLiteral("仓库") ||
+                                  f == QStringLiteral("单号") || f == QStringLiteral("购货单位") || f == QStringLiteral("客户编号")
+                              ? QMetaType::QString
+                              : QMetaType::Double);
+    for (const Order& o : rows_) {
+        const int r = table.append();
+        table.setValue(r, 0, o.ticked ? QStringLiteral("是") : QString());
+        table.setValue(r, 1, o.date);
+        table.setValue(r, 2, o.warehouse);
+        table.setValue(r, 3, o.number);
+        table.setValue(r, 4, o.partnerName);
+        table.setValue(r, 5, o.partnerCode);
+        table.setValue(r, 6, amount(o.discount));
+        table.setValue(r, 7, amount(o.total));
+        table.setValue(r, 8, amount(o.paid));
+        if (o.pay) table.setValue(r, 9, amount(*o.pay));
+        table.setValue(r, 10, o.pieces);
     }
-    const QString path = Msg::saveFile(QStringLiteral("导出"), windowTitle() + QStringLiteral(".txt"),
-                                       QStringLiteral("文本文件(*.txt)"));
-    if (path.isEmpty()) return;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Msg::error(QStringLiteral("文件无法写入：") + path);
-        return;
-    }
-    f.write(lines.join(QStringLiteral("\r\n")).toUtf8());
-    Msg::info(QStringLiteral("导出操作完毕"));
+    DataGrid grid(this);
+    grid.hide();
+    grid.setModel(&table);
+    ExportGrid(grid, windowTitle());
 }
 
 void TKehuJZ_Form::SearchClick() {

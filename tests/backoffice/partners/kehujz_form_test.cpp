@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFile>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,6 +230,21 @@ TEST_F(KehuJZTest, TheRegisterOpensItForTheSelectedCustomerAndTheSearchPicksAnot
     ASSERT_EQ(w.orders().size(), 1);
     EXPECT_EQ(w.orders().at(0).number, "XS3");
     EXPECT_EQ(w.RzNumericEdit2->text(), "40");
+}
+
+TEST_F(KehuJZTest, TheListIsExportedThroughTheGridExport) {
+    twoOrders();
+    TKehuJZ_Form& w = open();
+    pay(w, "250");
+    const QString path = folder->file("jz.csv");
+    msg->answerFile(path, "CSV文件(*.csv)");
+    w.ExportClick();
+    EXPECT_EQ(msg->lastText(), "导出操作完毕");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("XS2")) << text.toStdString();
+    EXPECT_TRUE(text.contains("150")) << text.toStdString();
 }
 
 }  // namespace
