@@ -184,6 +184,11 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"新建拆装单", [] { WindowRegistry::open("TCaiZhuangForm"); }},
         {"查看拆装单", [] { CaiZhuang_LOOK().show(); }},
         {"拆装明细", [] { WindowRegistry::open("TCaiZhuangMange"); }},
+        {"批量新增往来单位", [] { WindowRegistry::open("TKehu_EXCEL_Form"); }},
+        {"批量粘贴客户区域", [] { WindowRegistry::open("TKehuQuyuEXCEL"); }},
+        {"会员管理", [] { WindowRegistry::open("TMemberForm"); }},
+        {"客户批量结帐", [] { WindowRegistry::open("TKehuJZ_Form", {{"Label15", "0"}}); }},
+        {"客户积分明细账", [] { WindowRegistry::open("TKehuJF_Form", {{"PartnerCode", "0001"}, {"PartnerName", "张三"}}); }},
         {"新建固定资产", [] {
              Add_Data_Form().FieldList = Assets::addFields();
              Add_Data_Form().DataTable = QStringLiteral("固定资产表");
@@ -214,7 +219,8 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TMoneySetForm", "TGudingForm", "TQCGuDing", "TAdd_Data_Form", "TLOOK_DataForm",
                           "TLiRun_form", "TJYForm", "TDiaobo_ADD", "TDiaobo_Look", "TDiaoboManger",
                           "TPandian_add", "TPandian_Look", "TPandianManger", "TCaiZhuangForm", "TCaiZhuang_LOOK",
-                          "TCaiZhuangMange", "TGongyingJZ", "TJinhuohuizong", "TJinhuoReport"})
+                          "TCaiZhuangMange", "TGongyingJZ", "TJinhuohuizong", "TJinhuoReport",
+                          "TKehu_EXCEL_Form", "TKehuQuyuEXCEL", "TKehuJF_Form", "TMemberForm", "TKehuJZ_Form"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }

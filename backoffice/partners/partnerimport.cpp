@@ -1,0 +1,114 @@
+#include "backoffice/partners/partnerimport.h"
+
+#include <QDate>
+
+#include "common/db.h"
+#include "common/partners.h"
+#include "common/search/partnersearch.h"
+
+namespace PartnerImport {
+
+const QList<Column>& columns() {
+    static const QList<Column> c = {
+        {"bianhao", "单位编号", 20, true},        {"name", "单位名称", 50, true},
+        {"kehutype", "单位类型", 20, true},       {"pricetype", "价格类型", 20, true},
+        {"address", "单位地址", 200, true},       {"phone", "联系方式", 50, true},
+        {"phonename", "联系人", 20, true},        {"kehuquyu", "区域", 20, true},
+        {"kehuchuanzhen", "客户传真", 20, false}, {"kehue-mail", "电子邮箱", 20, true},
+        {"kehuqq", "QQ号码", 20, false},          {"kehumsn", "MSN号码", 20, false},
+        {"yewu", "业务员", 20, false},            {"qcmoney", "期初金额", 0, true},
+        {"qcjifen", "期初积分", 0, true},         {"kehuzhekou", "默认折扣", 0, false},
+        {"kehubirthday", "单位生日", 0, false},   {"kehubeizhu", "单位备注", 20, true},
+        {"kehuxingqu", "兴趣爱好", 20, false},    {"kehupinpai", "品牌", 20, false},
+        {"qita", "其他", 20, false},
+    };
+    return c;
+}
+
+namespace {
+QString text(const QVariantMap& row, const char* field) {
+    return row.value(QString::fromUtf8(field)).toString().trimmed();
+}
+bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+}  // namespace
+
+QVariantMap withDefaults(QVariantMap row, const QString& retailName) {
+    auto fill = [&row](const char* field, const QVariant& value) {
+        const QString f = QString::fromUtf8(field);
+        if (blank(row.value(f))) row.insert(f, value);
+    };
+    fill("pricetype", retailName);
+    fill("kehutype", QStringLiteral("客户"));
+    fill("qcmoney", 0.0);
+    fill("qcjifen", 0.0);
+    fill("kehuzhekou", 1.0);
+    if (blank(row.value(QStringLiteral("name")))) row.insert(QStringLiteral("name"), row.value(QStringLiteral("bianhao")));
+    return row;
+}
+
+QList<QVariantMap> generated(qint64 start, int count, const QString& kind, const QString& priceType) {
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= count; ++i) {
+        const QString code = QString::number(start + i);
+        rows << QVariantMap{{QStringLiteral("bianhao"), code},   {QStringLiteral("name"), code},
+                            {QStringLiteral("pricetype"), priceType}, {QStringLiteral("kehutype"), kind},
+                            {QStringLiteral("qcmoney"), 0.0},      {QStringLiteral("qcjifen"), 0.0},
+                            {QStringLiteral("kehuzhekou"), 1.0}};
+    }
+    return rows;
+}
+
+Outcome saveRow(const Db& db, const QVariantMap& row) {
+    const QString code = text(row, "bianhao");
+    const QString name = text(row, "name");
+    if (code.isEmpty()) return Outcome::NoCode;
+    if (name.isEmpty()) return Outcome::NoName;
+    Db::Transaction t(db);
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 客户表 WHERE 客户编号 = :c"), {{QStringLiteral("c"), code}}).toInt() > 0) {
+        t.commit();  // nothing written; a caller's transaction goes on unspoiled
+        return Outcome::Duplicate;
+    }
+    auto num = [&row](const char* field) {
+        const QVariant v = row.value(QString::fromUtf8(field));
+        return blank(v) ? QVariant(0.0) : QVariant(v.toDouble());
+    };
+    PartnerInsert::NewPartner p;
+    p.code = code;
+    p.name = name;
+    p.address = text(row, "address");
+    p.phone = text(row, "phone");
+    p.contact = text(row, "phonename");
+    p.priceType = text(row, "pricetype");
+    p.kind = text(row, "kehutype");
+    p.region = text(row, "kehuquyu");
+    p.fax = text(row, "kehuchuanzhen");
+    p.email = text(row, "kehue-mail");
+    p.qq = text(row, "kehuqq");
+    p.msn = text(row, "kehumsn");
+    p.openingBalance = num("qcmoney");
+    p.openingPoints = num("qcjifen");
+    const QVariant disc = row.value(QStringLiteral("kehuzhekou"));
+    p.discount = blank(disc) ? QVariant(1.0) : QVariant(disc.toDouble());
+    const QVariant birthday = row.value(QStringLiteral("kehubirthday"));
+    if (!blank(birthday)) {
+        const QDate d = birthday.metaType().id() == QMetaType::QDate ? birthday.toDate() : birthday.toDateTime().date();
+        p.birthday = d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : birthday.toString().trimmed();
+    }
+    p.remark = text(row, "kehubeizhu");
+    p.hobbies = text(row, "kehuxingqu");
+    p.brand = text(row, "kehupinpai");
+    p.other = text(row, "qita");
+    p.salesman = text(row, "yewu");
+    PartnerInsert::insert(db, p);
+    t.commit();
+    return Outcome::Saved;
+}
+
+qint64 nextCounter(const Db& db, int digits, qint64 base) { return PartnerCode::next(db, digits, base).toLongLong(); }
+
+void addRegion(const Db& db, const QString& value) {
+    db.exec(QStringLiteral("INSERT INTO 属性设置表(类别, 下拉值) VALUES (:k, :v)"),
+            {{QStringLiteral("k"), QStringLiteral("客户区域")}, {QStringLiteral("v"), value.trimmed()}});
+}
+
+}  // namespace PartnerImport

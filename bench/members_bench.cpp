@@ -1,0 +1,111 @@
+// The member and settlement windows on the benchmark shop: a 5,000-row partner import, the points
+// ledger of the busiest member, and one customer's settlement list and allocation over 1,000 open
+// orders. Writes run inside a transaction that is rolled back, so the shop stays as generated.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+
+#include "backoffice/partners/partnerimport.h"
+#include "backoffice/partners/pointsledger.h"
+#include "benchdata.h"
+#include "common/db.h"
+#include "common/partners.h"
+#include "common/settlement.h"
+#include "partnerdata.h"
+
+namespace {
+
+const QString kSettled = QStringLiteral("BENCHJZ");
+
+// One customer with 1,000 open orders of two lines each (added once; its own marker).
+void addOpenOrders() {
+    const Db& db = Db::main();
+    if (db.exists(QStringLiteral("SELECT 1 FROM 客户表 WHERE 客户编号 = :c"), {{"c", kSettled}})) return;
+    Db::Transaction t(db);
+    db.exec(QStringLiteral("INSERT INTO 客户表(客户编号, 客户名称, 客户类型, 期初余额, 期初积分, 会员折扣) "
+                           "VALUES (:c, '结帐客户', '客户', 0, 0, 1)"),
+            {{"c", kSettled}});
+    for (int i = 0; i < 1000; ++i) {
+        const QString n = QStringLiteral("JZ%1").arg(i, 6, 10, QLatin1Char('0'));
+        db.exec(QStringLiteral("INSERT INTO 销售记录表(单号, 日期, 客户编号, 客户名称, 优惠金额, 运费, 有效, 已清款, 已付金额) "
+                               "VALUES (:n, '2026-03-01', :c, '结帐客户', 1, 0, -1, 0, 0)"),
+                {{"n", n}, {"c", kSettled}});
+        for (int l = 0; l < 2; ++l)
+            db.exec(QStringLiteral("INSERT INTO 销售记录明细表(单号, 商品编号, 客户编号, 客户名, 实价, 数量, 有效, 特价, 短日期) "
+                                   "VALUES (:n, 'P1', :c, '结帐客户', 12.5, 2, -1, 0, '2026-03-01')"),
+                    {{"n", n}, {"c", kSettled}});
+    }
+    t.commit();
+}
+
+void BM_ImportFiveThousandPartners(benchmark::State& state) {
+    int run = 0;
+    for (auto _ : state) {
+        Db::Transaction outer(Db::main());
+        for (int i = 0; i < 5000; ++i) {
+            const QString code = QStringLiteral("IMP%1-%2").arg(run).arg(i);
+            PartnerImport::saveRow(Db::main(), PartnerImport::withDefaults(
+                                                   {{"bianhao", code}, {"name", code}, {"phone", "13800000000"}},
+                                                   QStringLiteral("零售价")));
+        }
+        ++run;
+    }  // rolled back
+}
+BENCHMARK(BM_ImportFiveThousandPartners)->Unit(benchmark::kMillisecond);
+
+void BM_PointsLedgerOfABusyMember(benchmark::State& state) {
+    const QString code = PartnerData::customerCode(0);
+    for (auto _ : state) benchmark::DoNotOptimize(PointsLedger::rows(Db::main(), code));
+}
+BENCHMARK(BM_PointsLedgerOfABusyMember)->Unit(benchmark::kMicrosecond);
+
+// Its floor: the same member's figure, one grouped union.
+void BM_PointsOfTheSameMember(benchmark::State& state) {
+    const QString code = PartnerData::customerCode(0);
+    for (auto _ : state) benchmark::DoNotOptimize(PartnerPoints::raw(Db::main(), code));
+}
+BENCHMARK(BM_PointsOfTheSameMember)->Unit(benchmark::kMicrosecond);
+
+void BM_SettlementOverThousandOrders(benchmark::State& state) {
+    for (auto _ : state) {
+        QList<Settlement::Order> rows = Settlement::openOrders(Db::main(), Settlement::customers(), kSettled,
+                                                               QDate(2010, 1, 1), QDate(2079, 1, 1));
+        const qint64 balance = Settlement::cents(PartnerBalance::customer(Db::main(), kSettled));
+        Settlement::allocate(rows, -balance, balance);
+        benchmark::DoNotOptimize(Settlement::plan(rows, -balance));
+    }
+}
+BENCHMARK(BM_SettlementOverThousandOrders)->Unit(benchmark::kMillisecond);
+
+void BM_SettlementWritesOverThousandOrders(benchmark::State& state) {
+    for (auto _ : state) {
+        Db::Transaction outer(Db::main());
+        QList<Settlement::Order> rows = Settlement::openOrders(Db::main(), Settlement::customers(), kSettled,
+                                                               QDate(2010, 1, 1), QDate(2079, 1, 1));
+        qint64 owed = 0;
+        for (const auto& r : rows) owed += r.owed();
+        Settlement::allocate(rows, owed, -owed);
+        Settlement::Payment p;
+        p.number = QStringLiteral("FKBENCH");
+        p.date = QDate(2026, 4, 1);
+        p.partnerCode = kSettled;
+        p.partnerName = QStringLiteral("结帐客户");
+        Settlement::apply(Db::main(), Settlement::customers(), p, Settlement::plan(rows, owed), false);
+    }  // rolled back
+}
+BENCHMARK(BM_SettlementWritesOverThousandOrders)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BenchData::openShop(BenchData::folder());
+    PartnerData::addPartners();
+    addOpenOrders();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Db::main().close();
+    return 0;
+}

@@ -1,0 +1,176 @@
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "backoffice/partners/customerstatement.h"
+#include "backoffice/partners/kehujz_form.h"
+#include "common/partners.h"
+#include "partners_fixture.h"
+#include "platform/appdir.h"
+#include "platform/clock.h"
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include "platform/ui/grid.h"
+#include "platform/ui/memtable.h"
+#include "platform/ui/report.h"
+
+namespace {
+
+using namespace Shop;
+
+// 0001 张三: opening -50; XS1 a sale of 200 with discount 10 (dated 2026-03-01); a payment of 100.
+// Balance -50 - 190 + 100 = -140.
+class StatementTest : public PartnersWindowTest {
+protected:
+    void SetUp() override {
+        PartnersWindowTest::SetUp();
+        Clock::setNow(QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
+        partner("0001", "张三", "客户", -50);
+        db().exec("update 客户表 set 时间='2026-01-05 08:00:00' where 客户编号='0001'");
+        saleHeader("XS1", "0001", "张三", 10);
+        saleLine("XS1", "0001", "张三", 100, 2);
+        customerPayment("0001", "张三", 100, "FK1");
+        db().exec("update 客户余额明细账 set 付款日期='2026-03-05', 时间='2026-03-05 10:00:00'");
+    }
+    void TearDown() override {
+        Report::setPreviewHookForTests(nullptr);
+        Clock::reset();
+        PartnersWindowTest::TearDown();
+    }
+    CustomerStatement::Range range() { return {"0001", "张三", QDate(2026, 1, 1), QDate(2026, 4, 1)}; }
+    QStringList amounts(CustomerStatement::Page page) {
+        QStringList out;
+        for (const Row& r : CustomerStatement::rows(db(), page, range()))
+            out << r.value("单号").toString() + ":" + QString::number(r.value("付款金额").toDouble());
+        return out;
+    }
+    TKehuJZ_Form& open() {
+        EXPECT_TRUE(WindowRegistry::open("TKehuJZ_Form", {{"Panel1", " 张三"}, {"Label15", "0001"}, {"Label12", "张三"}}));
+        TKehuJZ_Form& w = KehuJZ_Form();
+        w.cxDateEdit1->setDate(QDate(2026, 1, 1));
+        w.grab();
+        return w;
+    }
+};
+
+TEST_F(StatementTest, TheRunningStatementAddsUpToTheBalance) {
+    EXPECT_EQ(amounts(CustomerStatement::Page::Running), QStringList({":-50", "XS1:-190", "FK1:100"}));
+    EXPECT_DOUBLE_EQ(CustomerStatement::total(CustomerStatement::rows(db(), CustomerStatement::Page::Running, range())), -140);
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "0001"), -140);
+    EXPECT_EQ(amounts(CustomerStatement::Page::Payments), QStringList({":-50", "FK1:100"}));
+    EXPECT_EQ(amounts(CustomerStatement::Page::Sales), QStringList({"XS1:190"}));
+    EXPECT_TRUE(amounts(CustomerStatement::Page::Returns).isEmpty());
+
+    TKehuJZ_Form& w = open();
+    msg->clear();
+    w.TogglePaymentsClick();
+    EXPECT_TRUE(msg->texts().isEmpty()) << msg->texts().join("|").toStdString();
+    EXPECT_EQ(w.TogglePayments->text(), "未清款销售单");
+    EXPECT_EQ(w.PageRows[0]->count(), 3);
+    EXPECT_DOUBLE_EQ(w.PageGrid[0]->footerValue(w.PageGrid[0]->columnIndex("付款金额")).toDouble(), -140);
+    w.RzPageControl1->setCurrentIndex(3);
+    EXPECT_EQ(w.PageRows[3]->count(), 0);
+    w.TogglePaymentsClick();
+    EXPECT_EQ(w.TogglePayments->text(), "查看付款记录");
+}
+
+TEST_F(StatementTest, ARangeThatMissesADocumentSaysTheTotalsDiffer) {
+    TKehuJZ_Form& w = open();
+    w.cxDateEdit1->setDate(QDate(2026, 3, 2));
+    w.TogglePaymentsClick();
+    EXPECT_EQ(msg->lastText(), "往来余额的明细和付款记录明细不一样，请尝试在往来单位里面找到这个客户资料，然后按保存修改。");
+}
+
+TEST_F(StatementTest, AnOrderInTwoGroupsTakesItsDiscountOnceAndReturnsArePositive) {
+    saleHeader("XS2", "0001", "张三", 10);
+    saleLine("XS2", "0001", "张三", 100, 1, true, false, "P1");
+    saleLine("XS2", "0001", "张三", 50, 1, true, false, "P2");
+    db().exec("update 销售记录明细表 set 付款方式='现金' where 单号='XS2' and 商品编号='P1'");
+    db().exec("update 销售记录明细表 set 付款方式='银行' where 单号='XS2' and 商品编号='P2'");
+    saleHeader("XS3", "0001", "张三");
+    saleLine("XS3", "0001", "张三", 30, -2);
+    QStringList sales = amounts(CustomerStatement::Page::Sales);
+    sales.sort();
+    // XS2: 150 less 10 once, over its two groups.
+    EXPECT_EQ(sales.size(), 3);
+    double xs2 = 0;
+    for (const Row& r : CustomerStatement::rows(db(), CustomerStatement::Page::Sales, range()))
+        if (r.value("单号").toString() == "XS2") xs2 += r.value("付款金额").toDouble();
+    EXPECT_DOUBLE_EQ(xs2, 140);
+    EXPECT_EQ(amounts(CustomerStatement::Page::Returns), QStringList({"XS3:60"}));
+    // The running statement still adds up to the balance: -50 -190 -140 +60 +100.
+    EXPECT_DOUBLE_EQ(CustomerStatement::total(CustomerStatement::rows(db(), CustomerStatement::Page::Running, range())), -220);
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "0001"), -220);
+}
+
+TEST_F(StatementTest, PaymentRowsAreCorrectedAndDeletedOnlyWithPermission23) {
+    db().exec("update 销售记录表 set 已清款=-1, 已付金额=190 where 单号='XS1'");
+    TKehuJZ_Form& w = open();
+    w.TogglePaymentsClick();
+    auto rowOf = [&](const QString& number) {
+        for (int r = 0; r < w.PageGrid[0]->rowCount(); ++r)
+            if (w.PageRows[0]->value(w.PageGrid[0]->sourceRow(r), "单号").toString() == number) return r;
+        return -1;
+    };
+    w.PageGrid[0]->setCurrentRow(rowOf("XS1"));
+    w.ChangePaymentClick();
+    EXPECT_EQ(msg->lastText(), "这个付款记录不能删除");
+    w.PageGrid[0]->setCurrentRow(rowOf("FK1"));
+    denyRight(23);
+    w.ChangePaymentClick();
+    EXPECT_EQ(msg->lastText(), "您没有权限!");
+    w.DeletePaymentClick();
+    EXPECT_EQ(msg->lastText(), "您没有权限!");
+    Form1().state().UserRights[22] = '1';
+    msg->answerInput("120");
+    w.ChangePaymentClick();
+    EXPECT_EQ(msg->lastText(), "操作完毕!");
+    EXPECT_DOUBLE_EQ(db().scalar("select 付款金额 from 客户余额明细账 where 单号='FK1'").toDouble(), 120);
+    EXPECT_EQ(count("select count(*) from 日志表 where 操作 like '修改付款记录,编号:%'"), 1);
+
+    w.PageGrid[0]->setCurrentRow(rowOf("FK1"));
+    msg->answer(Msg::Answer::Cancel);
+    w.DeletePaymentClick();
+    EXPECT_EQ(msg->lastText(), "确定删除这个付款记录吗？注意：已清款的勾不会改回，单号：FK1");
+    EXPECT_EQ(count("select count(*) from 客户余额明细账 where 付款金额 is not null"), 1);
+    msg->answer(Msg::Answer::Ok);
+    w.DeletePaymentClick();
+    EXPECT_EQ(count("select count(*) from 客户余额明细账"), 0);
+    EXPECT_EQ(count("select count(*) from 日志表 where 操作='删除付款记录,编号:FK1'"), 1);
+    EXPECT_NE(db().scalar("select 已清款 from 销售记录表 where 单号='XS1'").toInt(), 0);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(StatementTest, TheStatementPrintShowsTheOpenOrdersLines) {
+    QStringList texts;
+    Report::setPreviewHookForTests([&](Report::Document& doc, bool) {
+        EXPECT_FALSE(doc.isBuiltin());
+        doc.prepare();
+        texts = doc.pageTexts(0);
+    });
+    // The shipped template, in the program folder the test runs in.
+    const QString dir = appPath("data/销售对账单格式");
+    QDir().mkpath(dir);
+    QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/销售对账单格式/客户对账单.fr3", dir + "/客户对账单.fr3");
+    Form1().state().CustomerStatementTemplate = "客户对账单.fr3";
+    Form1().state().CompanyName = "小店";
+    TKehuJZ_Form& w = open();
+    EXPECT_EQ(w.ComboBox1->currentText(), "客户对账单.fr3");
+    w.PreviewClick();
+    const QString page = texts.join("|");
+    for (const char* s : {"小店客户对账单", "单位名称：张三+的对账清单", "客户编号：0001", "XS1", "品P001", "200.00",
+                          "当前往来余额：-140.00"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(s))) << s << " in " << page.toStdString();
+
+    w.OneRowMode->trigger();
+    EXPECT_EQ(msg->lastText(), "切换成功，请再进行【打印预览】");
+    texts.clear();
+    w.PreviewClick();
+    EXPECT_TRUE(texts.join("|").contains("XS1"));
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+#include <QLabel>
+
+#include "backoffice/core/commands.h"
+#include "backoffice/partners/kehu_excel.h"
+#include "backoffice/partners/partnerimport.h"
+#include "partners_fixture.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/memtable.h"
+
+namespace {
+
+using namespace Shop;
+
+class KehuExcelTest : public PartnersWindowTest {
+protected:
+    TKehu_EXCEL_Form& open() {
+        EXPECT_TRUE(WindowRegistry::open("TKehu_EXCEL_Form"));
+        TKehu_EXCEL_Form& w = Kehu_EXCEL_Form();
+        w.grab();
+        return w;
+    }
+    // Pastes into the first shown column (单位编号) from the first row.
+    void paste(TKehu_EXCEL_Form& w, const QString& text) {
+        w.DBGridEh1->setCurrentRow(-1);
+        ASSERT_TRUE(w.pasteText(text));
+    }
+    Row stored(const QString& code) {
+        const auto rows = db().rows("select * from 客户表 where 客户编号=:c", {{"c", code}});
+        return rows.isEmpty() ? Row{} : rows.first();
+    }
+};
+
+TEST_F(KehuExcelTest, PastedCodesAndNamesGetTheDefaultsAndAreSaved) {
+    TKehu_EXCEL_Form& w = open();
+    paste(w, "A01\t张三\r\nA02\t\r\nA03\t王五\r\n");
+    ASSERT_EQ(w.ADOQuery1->count(), 3);
+    // Posted rows show the defaults before anything is saved.
+    EXPECT_EQ(w.ADOQuery1->value(1, "name").toString(), "A02");
+    EXPECT_EQ(w.ADOQuery1->value(0, "kehutype").toString(), "客户");
+    EXPECT_EQ(w.ADOQuery1->value(0, "pricetype").toString(), "零售价");
+
+    w.FlatButton3Click();
+    EXPECT_EQ(msg->lastText(), "保存操作完毕。");
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
+    EXPECT_EQ(count("select count(*) from 客户表"), 3);
+    const Row r = stored("A02");
+    EXPECT_EQ(r.value("客户名称").toString(), "A02");
+    EXPECT_EQ(r.value("客户类型").toString(), "客户");
+    EXPECT_EQ(r.value("价格类型").toString(), "零售价");
+    EXPECT_DOUBLE_EQ(r.value("期初余额").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(r.value("期初积分").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(r.value("会员折扣").toDouble(), 1);
+    EXPECT_TRUE(r.value("客户生日").isNull());
+    EXPECT_TRUE(r.value("助记码").toString().isEmpty());
+    EXPECT_EQ(stored("A03").value("客户名称").toString(), "王五");
+    EXPECT_EQ(count("select count(*) from 日志表 where 操作='批量新增往来单位3个'"), 1);
+}
+
+TEST_F(KehuExcelTest, EveryPastedAndHiddenCellReachesItsOwnColumnTrimmed) {
+    TKehu_EXCEL_Form& w = open();
+    // The shown columns in paste order: 编号 名称 类型 价格类型 地址 联系方式 联系人 区域 邮箱 期初金额 期初积分 备注.
+    paste(w, " K9 \t 甲店 \t会员\t会员价\t北路1号\t139001\t老甲\t城东\ta@b.cn\t-12.5\t30\t常客\r\n");
+    auto set = [&](const char* f, const QVariant& v) { ASSERT_TRUE(w.ADOQuery1->setValue(0, f, v)); };
+    set("kehuchuanzhen", "传真1");
+    set("kehuqq", "QQ2");
+    set("kehumsn", "MSN3");
+    set("yewu", "小李");
+    set("kehuzhekou", 0.88);
+    set("kehubirthday", QDate(1990, 5, 6));
+    set("kehuxingqu", "钓鱼");
+    set("kehupinpai", "牌子");
+    set("qita", "其它4");
+    w.FlatButton3Click();
+    const Row r = stored("K9");
+    ASSERT_FALSE(r.isEmpty());
+    const QList<QPair<const char*, QVariant>> expected = {
+        {"客户名称", "甲店"},   {"客户类型", "会员"},   {"价格类型", "会员价"}, {"客户地址", "北路1号"},
+        {"联系方式", "139001"}, {"联系人", "老甲"},     {"客户区域", "城东"},   {"客户邮箱", "a@b.cn"},
+        {"期初余额", -12.5},    {"期初积分", 30.0},     {"客户备注", "常客"},   {"客户传真", "传真1"},
+        {"QQ号码", "QQ2"},      {"MSN号码", "MSN3"},    {"业务员", "小李"},     {"会员折扣", 0.88},
+        {"兴趣爱好", "钓鱼"},   {"消费品牌", "牌子"},   {"其它资料", "其它4"},
+    };
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(r.value(QString::fromUtf8(column)).toString(), value.toString()) << column;
+    EXPECT_TRUE(r.value("客户生日").toString().startsWith("1990-05-06"));
+}
+
+TEST_F(KehuExcelTest, RefusedRowsStayWithTheirMessageAndTheOthersLeave) {
+    partner("0007", "老客户");
+    TKehu_EXCEL_Form& w = open();
+    // A blank code, an existing code, two rows of one new code.
+    paste(w, " \t无编号\r\n0007\t重复的\r\nN1\t新一\r\nN1\t新一二\r\nN2\t新二\r\n");
+    msg->clear();
+    w.FlatButton3Click();
+    EXPECT_EQ(msg->texts(), QStringList({"客户编号不能为空", "客户编号有重复", "客户编号有重复", "保存操作完毕。"}));
+    ASSERT_EQ(w.ADOQuery1->count(), 3);
+    EXPECT_EQ(w.ADOQuery1->value(0, "name").toString(), "无编号");
+    EXPECT_EQ(w.ADOQuery1->value(1, "name").toString(), "重复的");
+    EXPECT_EQ(w.ADOQuery1->value(2, "name").toString(), "新一二");
+    EXPECT_EQ(stored("N1").value("客户名称").toString(), "新一");
+    EXPECT_EQ(stored("N2").value("客户名称").toString(), "新二");
+    EXPECT_EQ(stored("0007").value("客户名称").toString(), "老客户");
+
+    // Corrected when told, the rest go in on the next save.
+    w.ADOQuery1->setValue(0, "bianhao", "N3");
+    w.ADOQuery1->setValue(1, "bianhao", "N4");
+    w.ADOQuery1->setValue(2, "bianhao", "N5");
+    w.FlatButton3Click();
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
+    EXPECT_EQ(count("select count(*) from 客户表"), 6);
+}
+
+TEST_F(KehuExcelTest, TheServiceRefusesABlankNameThatTheGridWouldHaveFilled) {
+    EXPECT_EQ(PartnerImport::saveRow(db(), {{"bianhao", "X1"}, {"name", "  "}}), PartnerImport::Outcome::NoName);
+    EXPECT_EQ(PartnerImport::saveRow(db(), {{"bianhao", ""}, {"name", "甲"}}), PartnerImport::Outcome::NoCode);
+    EXPECT_EQ(count("select count(*) from 客户表"), 0);
+}
+
+TEST_F(KehuExcelTest, FiveHundredMembersFromAStartNumberKeepTheExistingCodes) {
+    partner("1001", "早一");
+    partner("1250", "早二");
+    TKehu_EXCEL_Form& w = open();
+    msg->answerInput("1000");
+    w.FlatButton6Click();
+    ASSERT_EQ(w.ADOQuery1->count(), 500);
+    EXPECT_EQ(w.ADOQuery1->value(0, "bianhao").toString(), "1001");
+    EXPECT_EQ(w.ADOQuery1->value(499, "bianhao").toString(), "1500");
+    EXPECT_EQ(w.ADOQuery1->value(499, "name").toString(), "1500");
+    EXPECT_EQ(w.ADOQuery1->value(0, "kehutype").toString(), "会员");
+    EXPECT_EQ(w.ADOQuery1->value(0, "pricetype").toString(), "会员价");
+    msg->clear();
+    w.FlatButton3Click();
+    EXPECT_EQ(msg->texts().count("客户编号有重复"), 2);
+    ASSERT_EQ(w.ADOQuery1->count(), 2);
+    EXPECT_EQ(w.ADOQuery1->value(0, "bianhao").toString(), "1001");
+    EXPECT_EQ(w.ADOQuery1->value(1, "bianhao").toString(), "1250");
+    EXPECT_EQ(count("select count(*) from 客户表 where 客户类型='会员' and 价格类型='会员价'"), 498);
+    EXPECT_EQ(stored("1001").value("客户名称").toString(), "早一");
+}
+
+TEST_F(KehuExcelTest, GeneratedWholesaleRowsAndStartNumbersThatAreNotNumbers) {
+    TKehu_EXCEL_Form& w = open();
+    msg->answerInput("abc");
+    w.FlatButton7Click();
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
+    EXPECT_TRUE(msg->lastText().contains("abc"));
+    msg->answerInput("  ");
+    w.FlatButton7Click();
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
+    msg->answerInput("20");
+    w.FlatButton7Click();
+    ASSERT_EQ(w.ADOQuery1->count(), 500);
+    EXPECT_EQ(w.ADOQuery1->value(0, "bianhao").toString(), "21");
+    EXPECT_EQ(w.ADOQuery1->value(0, "kehutype").toString(), "批发");
+    EXPECT_EQ(w.ADOQuery1->value(0, "pricetype").toString(), "批发价");
+}
+
+TEST_F(KehuExcelTest, NewRowsCountOnFromTheNextFreeCodeWithoutItsZeros) {
+    partner("0001", "甲");
+    partner("0002", "乙");
+    TKehu_EXCEL_Form& w = open();
+    EXPECT_EQ(w.counter(), 3);
+    w.FlatButton1Click();
+    w.FlatButton1Click();
+    ASSERT_EQ(w.ADOQuery1->count(), 2);
+    EXPECT_EQ(w.ADOQuery1->value(0, "bianhao").toString(), "3");
+    EXPECT_EQ(w.ADOQuery1->value(1, "bianhao").toString(), "4");
+    EXPECT_EQ(w.ADOQuery1->value(1, "name").toString(), "4");
+    EXPECT_DOUBLE_EQ(w.ADOQuery1->value(1, "kehuzhekou").toDouble(), 1);
+    w.DBGridEh1->setCurrentRow(0);
+    w.FlatButton2Click();
+    ASSERT_EQ(w.ADOQuery1->count(), 1);
+    EXPECT_EQ(w.ADOQuery1->value(0, "bianhao").toString(), "4");
+    msg->answer(Msg::Answer::No);
+    w.FlatButton5Click();
+    EXPECT_EQ(w.ADOQuery1->count(), 1);
+    msg->answer(Msg::Answer::Yes);
+    w.FlatButton5Click();
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
+}
+
+TEST_F(KehuExcelTest, ALongPastedNameIsCutToFiftyBytesOfCodePage936) {
+    TKehu_EXCEL_Form& w = open();
+    const QString name = QString(30, QChar(0x4E2D));  // 30 Chinese characters, 60 bytes
+    paste(w, "L1\t" + name + "\r\n");
+    w.FlatButton3Click();
+    EXPECT_EQ(stored("L1").value("客户名称").toString(), QString(25, QChar(0x4E2D)));
+}
+
+TEST_F(KehuExcelTest, TheMenuCommandNeedsPermission29) {
+    denyRight(29);
+    Commands::run("N16Click");
+    EXPECT_EQ(msg->lastText(), "您没有29号权限!");
+    EXPECT_FALSE(Kehu_EXCEL_Form().isVisible());
+    Form1().state().UserRights[28] = QLatin1Char('1');
+    ASSERT_TRUE(Commands::run("N16Click"));
+    EXPECT_TRUE(Kehu_EXCEL_Form().isVisible());
+}
+
+// ---- 批量粘贴客户区域 ----
+
+TEST_F(PartnersWindowTest, PastedRegionsAreAllAddedToTheListEvenRepeatsAndBlanks) {
+    db().exec("insert into 属性设置表(类别,下拉值) values('客户区域','城东')");
+    ASSERT_TRUE(WindowRegistry::open("TKehuQuyuEXCEL"));
+    TKehuQuyuEXCEL& w = KehuQuyuEXCEL();
+    w.grab();
+    w.DBGridEh1->setCurrentRow(-1);
+    ASSERT_TRUE(w.pasteText("城东\r\n 城西 \r\n\r\n城南\r\n"));
+    ASSERT_EQ(w.ADOQuery1->count(), 4);
+    w.FlatButton4Click();
+    EXPECT_EQ(msg->lastText(), "保存操作完毕。");
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
+    QStringList values;
+    for (const Row& r : db().rows("select 下拉值 from 属性设置表 where 类别='客户区域' order by 编号"))
+        values << r.value("下拉值").toString();
+    EXPECT_EQ(values, QStringList({"城东", "城东", "城西", "", "城南"}));
+}
+
+TEST_F(PartnersWindowTest, RegionRowsAreRemovedOnlyWhenTheUserSaysYes) {
+    ASSERT_TRUE(WindowRegistry::open("TKehuQuyuEXCEL"));
+    TKehuQuyuEXCEL& w = KehuQuyuEXCEL();
+    w.FlatButton1Click();
+    w.FlatButton1Click();
+    ASSERT_EQ(w.ADOQuery1->count(), 2);
+    w.DBGridEh1->setCurrentRow(0);
+    msg->answer(Msg::Answer::No);
+    w.FlatButton3Click();
+    EXPECT_EQ(w.ADOQuery1->count(), 2);
+    EXPECT_EQ(msg->lastText(), "确定删除所选行的记录吗?");
+    msg->answer(Msg::Answer::Yes);
+    w.FlatButton3Click();
+    EXPECT_EQ(w.ADOQuery1->count(), 1);
+    msg->answer(Msg::Answer::Yes);
+    w.FlatButton2Click();
+    EXPECT_EQ(msg->lastText(), "确定要清空这里的数据吗?");
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
+}
+
+}  // namespace
