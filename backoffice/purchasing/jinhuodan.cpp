@@ -77,16 +77,7 @@ QStringList pickList(const QString& category) {
 QString dbErrorText(const DbError& e) {
     return QStringLiteral("数据库操作失败，本单据没有保存。\n") + e.message();
 }
-DocNumberUser numberUser() {
-    const MainState& s = Form1().state();
-    DocNumberUser u;
-    u.currentUser = s.CurrentUser;
-    u.jobNumber = s.UserJobNumber;  // prefix, 工号, date, counter: as the sales order's
-    u.dailyNumbers = s.opt.OptDailyDocNumbers;
-    const int w = s.DocNumberWidth.toInt();
-    u.width = w > 0 ? std::min(w, 8) : 6;
-    return u;
-}
+DocNumberUser numberUser() { return Form1().state().numberUser(); }
 double boxValue(const QLineEdit* e) {
     QString t = e->text().trimmed();
     t.remove(QChar(0xFFE5));  // ￥
