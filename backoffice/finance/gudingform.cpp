@@ -341,6 +341,7 @@ TQCGuDing::TQCGuDing() {
     DBGrideh1 = new DataGrid(this);
     GridFit::follow(*DBGrideh1);
     DBGrideh1->setReadOnly(false);
+    DBGrideh1->setEnterMovesToNextCell(true);
     DBGrideh1->setModel(ADOQuery1);
     DBGrideh1->setColumnVisible(0, false);
     DBGrideh1->setFooter(1, DataGrid::Footer::Text, QStringLiteral("合计："));

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -146,6 +147,12 @@ TShouzhi_Add::TShouzhi_Add() {
 bool TShouzhi_Add::eventFilter(QObject* o, QEvent* e) {
     if (o == RzDateTimeEdit1 && e->type() == QEvent::FocusOut) RzDateTimeEdit1Exit();
     if (o == DBGridEh1->view() && e->type() == QEvent::FocusOut) postLines();
+    if (o == DBGridEh1->view() && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        // Enter posts the line without taking the focus from the table.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            for (int r = 0; r < MemTableEh1->count(); ++r) MemTableEh1->post(r);
+    }
     return QWidget::eventFilter(o, e);
 }
 

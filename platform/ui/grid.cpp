@@ -414,7 +414,31 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
             pasteFromClipboard();
             return true;
         }
+        if (enterMoves_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            moveToNextCell();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
+void DataGrid::moveToNextCell() {
+    const QModelIndex at = view_->currentIndex();
+    QAbstractItemModel* m = view_->model();
+    if (!m || m->rowCount() == 0) return;
+    auto* header = view_->horizontalHeader();
+    int row = at.isValid() ? at.row() : 0;
+    int visual = at.isValid() ? header->visualIndex(at.column()) : -1;
+    for (int step = 0; step < header->count() * 2; ++step) {
+        if (++visual >= header->count()) {
+            visual = 0;
+            if (row + 1 >= m->rowCount()) return;  // the last cell stays current
+            ++row;
+        }
+        const int column = header->logicalIndex(visual);
+        if (!view_->isColumnHidden(column)) {
+            view_->setCurrentIndex(m->index(row, column));
+            return;
+        }
+    }
+}

@@ -81,6 +81,8 @@ public:
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
+    // Enter on the table moves to the next visible cell (the first of the next row after the last).
+    void setEnterMovesToNextCell(bool on) { enterMoves_ = on; }
     // Columns share the visible width (no horizontal scrolling).
     void setAutoFit(bool fit);
     bool autoFit() const { return autoFit_; }
@@ -149,6 +151,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void moveToNextCell();
     friend class GridProxy;
     friend class GridFooter;
     friend class GridDelegate;
@@ -177,5 +180,6 @@ private:
     QString lastFind_;
     bool readOnly_ = true;
     bool autoFit_ = false;
+    bool enterMoves_ = false;
     bool fitting_ = false;
 };

@@ -348,3 +348,26 @@ TEST_F(GridTest, ARefusedPasteNamesTheColumnByItsCaptionAndAReadOnlyTableTakesNo
     EXPECT_TRUE(msg.saw(QStringLiteral("只读状态无法粘贴。")));
     EXPECT_EQ(table.value(0, 1).toString(), QStringLiteral("牙刷"));
 }
+
+// Entry grids where Enter walks the cells: past hidden columns, on to the next row, and no further
+// than the last cell; off by default.
+TEST_F(GridTest, EnterMovesToTheNextVisibleCellWhenAsked) {
+    grid.setReadOnly(false);
+    grid.setColumnVisible(2, false);
+    grid.show();
+    QTableView* v = grid.view();
+    auto at = [v](int r, int c) { return v->model()->index(r, c); };
+    auto cell = [v] { return std::pair{v->currentIndex().row(), v->currentIndex().column()}; };
+    v->setFocus();
+    v->setCurrentIndex(at(0, 1));
+    QTest::keyClick(v, Qt::Key_Return);
+    EXPECT_EQ(cell(), std::pair(0, 1));  // off: Enter does not move
+    grid.setEnterMovesToNextCell(true);
+    QTest::keyClick(v, Qt::Key_Return);
+    EXPECT_EQ(cell(), std::pair(0, 3));  // 数量 is hidden
+    QTest::keyClick(v, Qt::Key_Enter);
+    EXPECT_EQ(cell(), std::pair(1, 0));
+    v->setCurrentIndex(at(2, 3));
+    QTest::keyClick(v, Qt::Key_Return);
+    EXPECT_EQ(cell(), std::pair(2, 3));
+}

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 #include "backoffice/core/commands.h"
 #include "backoffice/finance/moneyatm.h"
@@ -71,6 +72,22 @@ TEST_F(VoucherWindowTest, RentIsSavedAndTheWindowStartsTheNextVoucher) {
     EXPECT_EQ(w.RzEdit1->text(), "SZ07000002");
     w.close();
     EXPECT_EQ(count("select count(*) from 临时收支表 where 收入总额 is null"), 0);
+}
+
+// Enter in the grid posts the line: blank amounts become 0 and a blank account the first one.
+TEST_F(VoucherWindowTest, EnterInTheGridPostsTheLine) {
+    TShouzhi_Add& w = openEntry();
+    w.MemTableEh1->clear();
+    const int r = w.MemTableEh1->append();
+    w.MemTableEh1->setValue(r, 0, QStringLiteral("房租"));
+    ASSERT_TRUE(w.MemTableEh1->value(r, "zhanghu").toString().isEmpty());
+    w.DBGridEh1->view()->setFocus();
+    QTest::keyClick(w.DBGridEh1->view(), Qt::Key_Return);
+    EXPECT_FALSE(w.MemTableEh1->value(r, "inmoney").isNull());
+    EXPECT_DOUBLE_EQ(w.MemTableEh1->value(r, "inmoney").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(w.MemTableEh1->value(r, "outmoney").toDouble(), 0);
+    EXPECT_EQ(w.MemTableEh1->value(r, "zhanghu").toString(), "现金");
+    w.close();
 }
 
 TEST_F(VoucherWindowTest, RefusalsLeaveTheVoucherUnsaved) {
