@@ -53,16 +53,7 @@ std::optional<qint64> typed(QString t) {
     return cents(v);
 }
 const MainState& state() { return Form1().state(); }
-DocNumberUser numberUser() {
-    const MainState& s = state();
-    DocNumberUser u;
-    u.currentUser = s.CurrentUser;
-    u.jobNumber = s.UserJobNumber;
-    u.dailyNumbers = s.opt.OptDailyDocNumbers;
-    const int w = s.DocNumberWidth.toInt();
-    u.width = w > 0 ? std::min(w, 8) : 6;
-    return u;
-}
+DocNumberUser numberUser() { return state().numberUser(); }
 QPointer<TGongyingJZ> g_window;
 }  // namespace
 
