@@ -164,7 +164,7 @@ struct ProductList {
     Row row(int i) const;
     Row first() const { return row(0); }
 };
-// Products by exact code, or by keyword over code, name, spec, initials, brand and remark within
+// Products by exact code, or by keyword over code, name, 规格, initials, brand and remark within
 // one category (empty: all), ordered by code.
 ProductList findProducts(const Db& db, const QString& text, bool exact, const QString& category = {});
 // The product's distinct variants (商品编号, 颜色, 尺码, 批次, 条码).

@@ -35,8 +35,8 @@ QHash<QString, double> averageCosts(const Db& db, const QString& number);
 QList<QVariantMap> copiedLines(const QList<QVariantMap>& lines, bool asReturn);
 
 // The raw receipt (ESC/POS) of an order, in GBK, each line ended by CR LF: initialise, header,
-// date and number, a rule, the titles, two lines per order line (the name; then the spec in 8
-// bytes, unit in 3, quantity in 2, price in 5 and the subtotal, indented 2 when the spec is over 7
+// date and number, a rule, the titles, two lines per order line (the name; then the 规格 in 8
+// bytes, unit in 3, quantity in 2, price in 5 and the subtotal, indented 2 when the 规格 is over 7
 // bytes, else 5; padded, never cut), a rule, the total, the time printed, footer, four blank
 // lines and the cut.
 struct ReceiptLine {

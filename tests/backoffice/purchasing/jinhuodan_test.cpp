@@ -73,7 +73,7 @@ TEST_F(JinHuoDanTest, ABuyerEntersAndSavesAnOrderWithAPartialPayment) {
     EXPECT_EQ(w.MemTableEh1->count(), 4);
     p.close();
 
-    // A spreadsheet block pasted below the lines: code, name, spec, unit, barcode, colour, size,
+    // A spreadsheet block pasted below the lines: code, name, 规格, unit, barcode, colour, size,
     // last cost, cost, quantity.
     w.DBGridEh1->view()->setCurrentIndex(QModelIndex());
     ASSERT_TRUE(w.pasteText("P003\t雪碧\t330ml\t瓶\t6907777777777\t\t\t\t2.5\t24\r\n"));

@@ -315,7 +315,7 @@ TEST(SalesReceipt, BytesOfARawReceipt) {
     EXPECT_EQ(lines[3], QByteArray(31, '-') + "\r");
     EXPECT_EQ(Gbk::decode(lines[4]), "品名      规格 单位 数量 单价 小计\r");
     EXPECT_EQ(Gbk::decode(lines[5]), "可乐\r");
-    // An 8-byte spec: indent 2, nothing added after it.
+    // An 8-byte 规格: indent 2, nothing added after it.
     EXPECT_EQ(Gbk::decode(lines[6]), "  ABCDEFGH 瓶  3  36    108\r");
     EXPECT_EQ(Gbk::decode(lines[8]), "     AB       个  -1 10    -10\r");
     // Four Chinese characters are 8 bytes.
