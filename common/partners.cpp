@@ -7,16 +7,19 @@ namespace {
 const QString kSupplier = QStringLiteral("供应商");
 
 // Amount per valid document, summed per the name and code its lines carry. The lines are summed
-// per document first (in the order of the covering index), then joined to their header, whose
-// discount is written 优惠 in `amount` (NULL when the header is missing, so the document counts
-// nothing); the lines' sum is 行额.
+// per document first, then joined to their header, whose discount is written 优惠 in `amount`
+// (NULL when the header is missing, so the document counts nothing); the lines' sum is 行额.
+// The first grouping keeps 有效 among its keys so that it follows the covering index (code, 有效,
+// 单号, name) without sorting every line; the second folds a document whose lines hold two true
+// values back into one, so its discount still counts once.
 QString documents(const QString& lines, const QString& headers, const QString& nameCol, const QString& codeCol,
                   const QString& amount, const QString& extraCondition, bool oneCode) {
     const QString discount = QStringLiteral("CASE WHEN h.单号 IS NULL THEN NULL ELSE COALESCE(h.优惠金额, 0) END");
     QString a = amount;
     a.replace(QStringLiteral("行额"), QStringLiteral("g.行额")).replace(QStringLiteral("优惠"), discount);
-    return QStringLiteral("SELECT g.名称, g.编号, SUM(%5) AS 金额 FROM (SELECT d.%4 AS 编号, d.单号, d.%3 AS 名称, "
-                          "SUM(d.实价 * d.数量) AS 行额 FROM %1 d WHERE d.有效 <> 0%6%7 GROUP BY d.%4, d.单号, d.%3) g "
+    return QStringLiteral("SELECT g.名称, g.编号, SUM(%5) AS 金额 FROM (SELECT 编号, 单号, 名称, SUM(行额) AS 行额 FROM "
+                          "(SELECT d.%4 AS 编号, d.单号, d.%3 AS 名称, SUM(d.实价 * d.数量) AS 行额 FROM %1 d "
+                          "WHERE d.有效 <> 0%6%7 GROUP BY d.%4, d.有效, d.单号, d.%3) GROUP BY 编号, 单号, 名称) g "
                           "LEFT JOIN %2 h ON h.单号 = g.单号 GROUP BY g.编号, g.名称")
         .arg(lines, headers, nameCol, codeCol, a, extraCondition,
              oneCode ? QStringLiteral(" AND d.%1 = :code").arg(codeCol) : QString());

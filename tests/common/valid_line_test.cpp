@@ -35,4 +35,29 @@ TEST_F(ValidLineTest, ALineStoredValidAsOneCountsInEveryFigure) {
     EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "P001"), 12);
 }
 
+// One document whose lines hold -1 and 1 is still one document: its discount counts once, in the
+// one-partner and the every-partner forms alike.
+TEST_F(ValidLineTest, ADocumentWithBothTrueValuesTakesItsDiscountOnce) {
+    partner("C1", "张三", "会员");
+    saleHeader("XS1", "C1", "张三", 8);
+    saleLine("XS1", "C1", "张三", 20, 1);
+    saleLine("XS1", "C1", "张三", 15, 2);
+    partner("S1", "供货商甲", "供应商");
+    purchaseHeader("JH1", "S1", "供货商甲", 3);
+    purchaseLine("JH1", "S1", "供货商甲", 4, 10);
+    purchaseLine("JH1", "S1", "供货商甲", 6, 5);
+    db().exec("update 销售记录明细表 set 有效=1 where 实价=15");
+    db().exec("update 采购明细记录表 set 有效=1 where 实价=6");
+
+    // Owed 50 less the discount 8; 70 less 3.
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "C1"), -42);
+    EXPECT_DOUBLE_EQ(PartnerBalance::supplier(db(), "S1"), -67);
+    const QList<Row> customers = PartnerBalance::customers(db());
+    ASSERT_EQ(customers.size(), 1);
+    EXPECT_DOUBLE_EQ(customers.first().value("余额").toDouble(), -42);
+    const QList<Row> suppliers = PartnerBalance::suppliers(db());
+    ASSERT_EQ(suppliers.size(), 1);
+    EXPECT_DOUBLE_EQ(suppliers.first().value("余额").toDouble(), -67);
+}
+
 }  // namespace
