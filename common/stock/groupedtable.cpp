@@ -132,7 +132,7 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
     const bool own = sqlite3_get_autocommit(h) != 0;
     const bool kept = keptServes(g) && keptExists(h);
     std::vector<CodeRange> ranges;
-    if (!kept && own && g.source.productParam.isEmpty() && !db.path().isEmpty() && std::thread::hardware_concurrency() > 1)
+    if (own && g.source.productParam.isEmpty() && !db.path().isEmpty() && std::thread::hardware_concurrency() > 1)
         ranges = splitCodes(h, std::min<int>(kMaxReaders, int(std::thread::hardware_concurrency())));
     if (ranges.size() > 1 && !lockBriefly(h)) ranges.clear();
     const auto beginAlone = [&] {
@@ -169,7 +169,8 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
                     if (readerHook) readerHook(i, true);
                     started.count_down();
                     counted = true;
-                    readPart(r, g, otherKeys, productColumns, params, &ranges[size_t(i)], *parts[size_t(i)]);
+                    if (kept) readKeptPart(r, g, otherKeys, productColumns, params, *parts[size_t(i)], &ranges[size_t(i)]);
+                    else readPart(r, g, otherKeys, productColumns, params, &ranges[size_t(i)], *parts[size_t(i)]);
                 } catch (const DbError& e) {
                     errors[size_t(i)] = e.engineText();
                 }

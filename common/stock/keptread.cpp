@@ -21,7 +21,7 @@ void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, 
                    const QVariantMap& params, Part& part, KeptRead& kr, bool withProducts) {
     const QString productCondition =
         g.source.productParam.isEmpty() ? QString() : QStringLiteral("商品编号 = %1 COLLATE NOCASE").arg(g.source.productParam);
-    if (withProducts) part.products = loadProducts(h, productColumns, nullptr, productCondition, &params);
+    if (withProducts) part.products = loadProducts(h, productColumns, kr.range, productCondition, &params);
     Collector& c = part.collector;
     c.products = &part.products.index;
     c.keyCount = int(otherKeys.size());
@@ -39,7 +39,7 @@ void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, 
     c.lastProduct = -1;
     c.key.clear();
     if (g.keys.isEmpty()) c.group(-1);
-    if (g.source.productParam.isEmpty() && withProducts) {
+    if (g.source.productParam.isEmpty() && withProducts && !kr.range) {
         // A whole-shop read: room for every row at once, as growing a large buffer step by step
         // copies it and touches fresh memory each time.
         // (the pending rows can bring keys of their own, read last: growing the buffers then would
@@ -69,19 +69,25 @@ void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, 
         }
     }
     kr.keptSql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
-    const QStringList where = keptFilters(g.source);
+    QStringList where = keptFilters(g.source);
+    const QString bounds = rangeCondition(kr.range);
+    if (!bounds.isEmpty()) where << bounds;
     if (!where.isEmpty()) kr.keptSql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     if (kr.pending)
-        kr.pendingSql = QStringLiteral("SELECT %1 FROM (%2)").arg(cols.join(QStringLiteral(", ")), keptCurrentSql(g.source, true));
+        kr.pendingSql = QStringLiteral("SELECT %1 FROM (%2)%3")
+                            .arg(cols.join(QStringLiteral(", ")), keptCurrentSql(g.source, true),
+                                 bounds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bounds);
 }
 
-Sqlite::Statement prepareKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c) {
+Sqlite::Statement prepareKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c,
+                                  const CodeRange* range) {
     c.lastCode.clear();
     c.lastProduct = -1;
     c.lastGroup = -1;
     c.lastKey.clear();
     Sqlite::Statement st(h, sql);
     bindAll(st, params);
+    bindRange(st, range);
     return st;
 }
 
@@ -116,19 +122,26 @@ bool stepKeptRows(Sqlite::Statement& st, Collector& c, bool eachRowAGroup, const
     return true;
 }
 
-void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
-                  const std::unordered_set<std::string>* skipCodes) {
-    Sqlite::Statement st = prepareKeptRows(h, sql, params, c);
+namespace {
+void readKeptRange(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
+                   const std::unordered_set<std::string>* skipCodes, const CodeRange* range) {
+    Sqlite::Statement st = prepareKeptRows(h, sql, params, c, range);
     stepKeptRows(st, c, eachRowAGroup, skipCodes, 0, nullptr);
 }
+}  // namespace
 
-// The groups from the kept figures: a read of one row per variant and warehouse.
+void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Collector& c, bool eachRowAGroup,
+                  const std::unordered_set<std::string>* skipCodes) {
+    readKeptRange(h, sql, params, c, eachRowAGroup, skipCodes, nullptr);
+}
+
 void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
-                  const QVariantMap& params, Part& part) {
+                  const QVariantMap& params, Part& part, const CodeRange* range) {
     KeptRead kr;
+    kr.range = range;
     beginKeptPart(h, g, otherKeys, productColumns, params, part, kr);
-    readKeptRows(h, kr.keptSql, params, part.collector, kr.eachRowAGroup, kr.pending ? &kr.pendingCodes : nullptr);
-    if (kr.pending) readKeptRows(h, kr.pendingSql, params, part.collector, kr.eachRowAGroup, nullptr);
+    readKeptRange(h, kr.keptSql, params, part.collector, kr.eachRowAGroup, kr.pending ? &kr.pendingCodes : nullptr, range);
+    if (kr.pending) readKeptRange(h, kr.pendingSql, params, part.collector, kr.eachRowAGroup, nullptr, range);
 }
 
 }  // namespace detail

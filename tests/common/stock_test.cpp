@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 #include <QFile>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -303,8 +304,11 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
         {{QStringLiteral("颜色"), QStringLiteral("备注")}, {}, false, false, false},
         {{}, {}, false, false, false},
     };
-    for (const int readersFrom : {1000000, 1}) {  // on this connection, then split by product code
-        Stock::setParallelFromProducts(readersFrom);
+    // With changes pending, then folded; on this connection, then split by product code.
+    for (const int readersFrom : {1000000, 1, -1000000, -1}) {
+        if (readersFrom == 1000000) ASSERT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM 当前库存变动")));
+        if (readersFrom == -1000000) Stock::foldPending(db());
+        Stock::setParallelFromProducts(std::abs(readersFrom));
         for (const auto& c : cases) {
             Stock::Grouping g;
             g.keys = c.keys;
