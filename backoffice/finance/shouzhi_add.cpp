@@ -146,7 +146,7 @@ TShouzhi_Add::TShouzhi_Add() {
 
 bool TShouzhi_Add::eventFilter(QObject* o, QEvent* e) {
     if (o == RzDateTimeEdit1 && e->type() == QEvent::FocusOut) RzDateTimeEdit1Exit();
-    if (o == DBGridEh1->view() && e->type() == QEvent::FocusOut) postLines();
+    if (o == DBGridEh1->view() && DBGridEh1->leavesTable(e)) postLines();
     if (o == DBGridEh1->view() && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         // Enter posts the line without taking the focus from the table.

@@ -1,5 +1,6 @@
 #include "platform/ui/grid.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QHeaderView>
@@ -420,6 +421,13 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool DataGrid::leavesTable(const QEvent* e) const {
+    if (e->type() != QEvent::FocusOut) return false;
+    // By the time the table hears of it, the focus is already on the widget that took it.
+    const QWidget* to = QApplication::focusWidget();
+    return !(to && view_->isAncestorOf(to));
 }
 
 void DataGrid::moveToNextCell() {

@@ -83,6 +83,9 @@ public:
     bool isReadOnly() const { return readOnly_; }
     // Enter on the table moves to the next visible cell (the first of the next row after the last).
     void setEnterMovesToNextCell(bool on) { enterMoves_ = on; }
+    // True for a focus-out of the table (an event seen by a filter on view()) whose focus goes
+    // outside it: a cell editor taking the focus to edit a cell is not leaving the table.
+    bool leavesTable(const QEvent* e) const;
     // Columns share the visible width (no horizontal scrolling).
     void setAutoFit(bool fit);
     bool autoFit() const { return autoFit_; }
