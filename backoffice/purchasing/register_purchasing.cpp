@@ -7,6 +7,7 @@
 #include "backoffice/purchasing/jinhuohuizong.h"
 #include "backoffice/purchasing/jinhuoreport.h"
 #include "backoffice/purchasing/jinhuodan.h"
+#include "backoffice/purchasing/jinhuodan_look.h"
 
 // "TJinHuoDan" (新建进货单): restores and shows the window (a fresh number is reserved when it
 // becomes visible; lines already entered stay). The caller tests permission 1 first. Args:
@@ -19,10 +20,18 @@
 //   lists the supplier's open orders when a name is given.
 // "TJinhuohuizong" (进货汇总; the caller tests permission 13): the summaries dialog, this month.
 // "TJinhuoReport" (进货月报; the caller tests permission 12): the period report dialog, this month.
+// "TJinHuoDan_Look" (查看进货单; the list tests its permission): opens the stored order locked. Args:
+//   "单号"       text  the order (the list's current row; its other columns may come along, unused)
+//   "numbers"    list  the list's order numbers in shown order, for 上  页/下  页
+//   "row"        int   the index of "单号" in "numbers" (found by number when left out)
+//   "moveList"   std::function<bool(int step)>  instead of "numbers": moves the list's own cursor,
+//   "listNumber" std::function<QString()>        false at either end; then the list's current 单号
+//   No "单号" (an empty list): nothing happens.
 // "TJinhuo_SelectProduct" is shown by the purchase windows themselves, with their line table.
 void registerPurchasingWindows() {
     WindowRegistry::add(QStringLiteral("TJinHuoDan"), [](const QVariantMap& args) { JinHuoDan().ShowWith(args); });
     WindowRegistry::add(QStringLiteral("TGongyingJZ"), [](const QVariantMap& args) { GongyingJZ().ShowWith(args); });
     WindowRegistry::add(QStringLiteral("TJinhuohuizong"), [](const QVariantMap&) { Jinhuohuizong().ShowWith(); });
     WindowRegistry::add(QStringLiteral("TJinhuoReport"), [](const QVariantMap&) { JinhuoReport().ShowWith(); });
+    WindowRegistry::add(QStringLiteral("TJinHuoDan_Look"), [](const QVariantMap& args) { JinHuoDan_Look().ShowWith(args); });
 }
