@@ -190,6 +190,7 @@ void TJinHuoDan_Look::buildForm() {
     static const QStringList shown = {"Xuhao", "商品编号", "pinming", "guige", "danwei", "tiaoma",
                                       "scjinjia", "shijia", "shuliang", "xiaoji", "beizhu"};
     for (int c = 0; c < DBGridEh1->columnCount(); ++c) DBGridEh1->setColumnVisible(c, shown.contains(DBGridEh1->fieldName(c)));
+    DBGridEh1->moveColumn(DBGridEh1->columnIndex(QStringLiteral("Xuhao")), 0);
     DBGridEh1->setFooter(DBGridEh1->columnIndex(QStringLiteral("商品编号")), DataGrid::Footer::Text, QStringLiteral("合计："));
     DBGridEh1->setFooter(DBGridEh1->columnIndex(QStringLiteral("shuliang")), DataGrid::Footer::Sum);
     DBGridEh1->setFooter(DBGridEh1->columnIndex(QStringLiteral("xiaoji")), DataGrid::Footer::Sum);

@@ -14,7 +14,9 @@
 #include "backoffice/purchasing/jinhuodan.h"
 #include "backoffice/purchasing/jinhuodan_look.h"
 #include "backoffice/sales/sales_dan.h"
+#include "common/partners.h"
 #include "common/utils.h"
+#include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "platform/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/report.h"
@@ -198,6 +200,31 @@ TEST_F(PurchaseLookTest, LinesAndDiscountKeepTheTotal) {
     EXPECT_FALSE(w.pricesEdited());
     type(w, 0, "shijia", 2.6);
     EXPECT_TRUE(w.pricesEdited());
+}
+
+TEST_F(PurchaseLookTest, ProductsComeThroughThePicker) {
+    productWithVariants("P004", "芬达", 1.5, 2.5, {{"", "", "6908888888888", ""}});
+    TJinHuoDan_Look& w = open();
+    w.ToolButton4Click();  // locked: no picker
+    EXPECT_FALSE(Jinhuo_SelectProduct().isVisible());
+    w.ToolButton3Click();
+    w.ToolButton4Click();
+    TJinhuo_SelectProduct& p = Jinhuo_SelectProduct();
+    ASSERT_TRUE(p.isVisible());
+    EXPECT_EQ(p.TargetDataSet, w.MemTableEh1);
+    p.FlatComboBox4->setText("芬达");
+    p.FlatButton7Click();
+    ASSERT_EQ(p.products().size(), 1);
+    p.SpeedButton1Click();
+    ASSERT_EQ(w.MemTableEh1->count(), 4);
+    EXPECT_EQ(w.MemTableEh1->value(3, "商品编号").toString(), "P004");
+    EXPECT_EQ(w.MemTableEh1->value(3, "cangku").toString(), "总仓");  // the header's warehouse
+    const double added = w.MemTableEh1->value(3, "xiaoji").toDouble();
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(w.DBNumberEditEh2->text(), "￥" + QString::number(72.5 + added, 'g', 15));
+    // A line bought in brings its prices to the product when saved.
+    EXPECT_TRUE(w.pricesEdited());
+    p.close();
 }
 
 TEST_F(PurchaseLookTest, ColourAndSizeListsComeFromTheProduct) {
@@ -513,6 +540,32 @@ TEST_F(PurchaseLookTest, AReturnStartsANewOrderWithNegatedLinesAndNothingPaid) {
     EXPECT_EQ(e.DBNumberEditEh2->text(), "4");
     // Nothing was written by the copy.
     EXPECT_EQ(count("select count(*) from 采购明细记录表 where 数量 < 0 and 单号 <> 'JH0001'"), 0);
+}
+
+// The buyer's road: a return of two of the order's three lines, saved in the entry window; the
+// supplier's balance and the stock follow.
+TEST_F(PurchaseLookTest, AReturnOfTwoLinesIsSavedFromTheEntryWindow) {
+    EXPECT_DOUBLE_EQ(PartnerBalance::supplier(db(), "G01"), -45.5);
+    open().ToolButton8Click();
+    TJinHuoDan& e = JinHuoDan();
+    const QString returnNumber = e.RzEdit1->text();
+    e.DBGridEh1->setCurrentRow(1);
+    e.ToolButton8Click();  // T恤 is kept
+    ASSERT_EQ(e.MemTableEh1->count(), 2);
+    msg->setDefaultAnswer(Msg::Answer::Ok);
+    e.SpeedButton1Click();
+    EXPECT_EQ(msg->lastText(), "操作完成!");
+    const auto ret = db().rows("select 商品编号, 数量, 实价 from 采购明细记录表 where 单号=:n order by 编号", {{"n", returnNumber}});
+    ASSERT_EQ(ret.size(), 2);
+    EXPECT_EQ(ret[0].value("商品编号").toString(), "P001");
+    EXPECT_DOUBLE_EQ(ret[0].value("数量").toDouble(), -3);
+    EXPECT_EQ(ret[1].value("商品编号").toString(), "P003");
+    EXPECT_DOUBLE_EQ(ret[1].value("数量").toDouble(), -12);
+    EXPECT_EQ(head("商号", returnNumber).toString(), "G01");
+    EXPECT_DOUBLE_EQ(head("已付金额", returnNumber).toDouble(), 0);
+    EXPECT_EQ(count("select count(*) from 供应商余额明细账 where 单号=:n", {{"n", returnNumber}}), 0);
+    // 7.5 + 30 of goods went back: 37.5 less owed.
+    EXPECT_DOUBLE_EQ(PartnerBalance::supplier(db(), "G01"), -8);
 }
 
 TEST_F(PurchaseLookTest, AnOrderNotValidIsNotReturned) {
