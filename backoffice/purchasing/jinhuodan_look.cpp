@@ -261,10 +261,9 @@ void TJinHuoDan_Look::buildForm() {
 // ---- opening --------------------------------------------------------------------------------------
 
 void TJinHuoDan_Look::ShowWith(const QVariantMap& a) {
-    if (a.contains(QStringLiteral("moveList")))
-        moveList = a.value(QStringLiteral("moveList")).value<std::function<bool(int)>>();
-    if (a.contains(QStringLiteral("listNumber")))
-        listNumber = a.value(QStringLiteral("listNumber")).value<std::function<QString()>>();
+    // Each opening brings its own list; a list handed earlier is not paged over again.
+    moveList = a.value(QStringLiteral("moveList")).value<std::function<bool(int)>>();
+    listNumber = a.value(QStringLiteral("listNumber")).value<std::function<QString()>>();
     numbers_ = a.value(QStringLiteral("numbers")).toStringList();
     QString n = a.value(QStringLiteral("单号")).toString().trimmed();
     row_ = a.contains(QStringLiteral("row")) ? a.value(QStringLiteral("row")).toInt() : int(numbers_.indexOf(n));

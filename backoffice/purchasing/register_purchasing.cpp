@@ -3,12 +3,19 @@
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/purchasing/gongyingjz.h"
+#include "backoffice/purchasing/jinhuodan_look.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "backoffice/purchasing/jinhuohuizong.h"
 #include "backoffice/purchasing/jinhuoreport.h"
 #include "backoffice/purchasing/jinhuodan.h"
-#include "backoffice/purchasing/jinhuodan_look.h"
 
+// "TJinHuoDan_Look" (查看进货单; the list tests its permission): opens the stored order locked. Args:
+//   "单号"       text  the order (the list's current row; its other columns may come along, unused)
+//   "moveList"   std::function<bool(int step)>  moves the list's own cursor for 上  页/下  页, false
+//   "listNumber" std::function<QString()>        at either end; then the list's current 单号
+//   "numbers"    list  instead: the list's order numbers in shown order, paged over
+//   "row"        int   the index of "单号" in "numbers" (found by number when left out)
+//   No "单号" (an empty list): nothing happens.
 // "TJinHuoDan" (新建进货单): restores and shows the window (a fresh number is reserved when it
 // becomes visible; lines already entered stay). The caller tests permission 1 first. Args:
 //   "商品编号"  text  a product whose variants are appended as lines (the new product window)
@@ -20,13 +27,6 @@
 //   lists the supplier's open orders when a name is given.
 // "TJinhuohuizong" (进货汇总; the caller tests permission 13): the summaries dialog, this month.
 // "TJinhuoReport" (进货月报; the caller tests permission 12): the period report dialog, this month.
-// "TJinHuoDan_Look" (查看进货单; the list tests its permission): opens the stored order locked. Args:
-//   "单号"       text  the order (the list's current row; its other columns may come along, unused)
-//   "numbers"    list  the list's order numbers in shown order, for 上  页/下  页
-//   "row"        int   the index of "单号" in "numbers" (found by number when left out)
-//   "moveList"   std::function<bool(int step)>  instead of "numbers": moves the list's own cursor,
-//   "listNumber" std::function<QString()>        false at either end; then the list's current 单号
-//   No "单号" (an empty list): nothing happens.
 // "TJinhuo_SelectProduct" is shown by the purchase windows themselves, with their line table.
 void registerPurchasingWindows() {
     WindowRegistry::add(QStringLiteral("TJinHuoDan"), [](const QVariantMap& args) { JinHuoDan().ShowWith(args); });

@@ -504,6 +504,11 @@ TEST_F(PurchaseLookTest, PagesThroughTheList) {
     w.ToolButton1Click();
     EXPECT_EQ(w.FlatPanel2->text(), "JH0003");
     EXPECT_EQ(cursor, 0);
+    // Opened again without a list: that list is not paged any more.
+    open("JH0002");
+    w.ToolButton2Click();
+    EXPECT_EQ(w.FlatPanel2->text(), "JH0002");
+    EXPECT_EQ(cursor, 0);
 }
 
 TEST_F(PurchaseLookTest, NothingToOpen) {
