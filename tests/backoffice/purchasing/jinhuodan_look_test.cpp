@@ -463,6 +463,29 @@ TEST_F(PurchaseLookTest, PaidFromThePaymentRows) {
     EXPECT_EQ(other.RzNumericEdit3->text(), "￥0");
 }
 
+// Paying the rest of the order in two parts from the view; with the paid amount taken from the
+// payment rows, the re-save marks it settled.
+TEST_F(PurchaseLookTest, PaidInTwoPartsThenSettledByTheResave) {
+    Form1().state().opt.OptPaidFromPayments = true;
+    TJinHuoDan_Look& w = open();
+    w.RzBitBtn1Click();
+    msg->answerInput("20");
+    w.FlatButton4Click();
+    msg->answerInput("￥25.5");
+    w.FlatButton4Click();
+    EXPECT_EQ(w.payments->count(), 4);
+    EXPECT_EQ(w.DBGridEh3->footerText(1).toDouble(), 72.5);
+    EXPECT_EQ(head("已清款").toInt(), 0);  // the panel leaves the header alone
+    EXPECT_DOUBLE_EQ(PartnerBalance::supplier(db(), "G01"), 0);
+    TJinHuoDan_Look& again = open();
+    EXPECT_EQ(again.RzNumericEdit3->text(), "￥72.5");
+    again.ToolButton3Click();
+    msg->answer(Msg::Answer::Ok);
+    ASSERT_TRUE(again.FlatButton2Click());
+    EXPECT_DOUBLE_EQ(head("已付金额").toDouble(), 72.5);
+    EXPECT_EQ(head("已清款").toInt(), -1);
+}
+
 TEST_F(PurchaseLookTest, PagesThroughTheList) {
     TJinHuoDan_Look& w = open("JH0001", {{"numbers", QStringList{"JH0001", "JH0002", "JH0003"}}, {"row", 0}});
     w.ToolButton1Click();  // before the first: stays
