@@ -1,93 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QToolButton>
-
-#include "backoffice/core/windowregistry.h"
-#include "backoffice/purchasing/jinhuodan.h"
-#include "backoffice/purchasing/jinhuodan_look.h"
-#include "backoffice/sales/sales_dan.h"
-#include "common/partners.h"
-#include "common/utils.h"
-#include "backoffice/purchasing/jinhuo_selectproduct.h"
-#include "platform/clock.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/report.h"
-#include "purchasing_fixture.h"
+#include "common/stock.h"
+#include "jinhuodan_look_fixture.h"
 
 namespace {
-
-using namespace Shop;
-
-// 宏达批发's order JH0001 as the entry window stores it: 可乐 3 at 2.5, T恤 红/M 2 at 20, 雪碧 12 at 2.5
-// in boxes of 10 (7.5 + 40 + 30 = 77.5, 5 off: 72.5), paid 20 with it; a settlement row of 7 names it.
-// JH0002 (新华贸易, 可乐 1 at 2.8) and JH0003 (新华贸易, no lines, 2 off) follow it in the list.
-class PurchaseLookTest : public PurchasingTest {
-protected:
-    void SetUp() override {
-        PurchasingTest::SetUp();
-        MainState& s = Form1().state();
-        s.CompanyName = "小店";
-        s.CompanyPhone = "12345";
-        s.CompanyUrl = "东街9号";
-        s.accounts.items = {"现金", "银行"};
-        s.salesmen.items = {"小王", "小李"};
-        partner(db(), PartnerRow{.code = "G01", .name = "宏达批发", .kind = "供应商", .contact = "老李",
-                                 .phone = "13900000001", .address = "东街1号"});
-        partner(db(), PartnerRow{.code = "G02", .name = "新华贸易", .kind = "供应商", .contact = "小赵",
-                                 .phone = "13800000002", .address = "西路2号"});
-        partner(db(), PartnerRow{.code = "C01", .name = "张三", .kind = "客户"});
-        purchase(db(),
-                 PurchaseRow{.number = "JH0001", .date = "2026-03-05", .time = "2026-03-05 09:30:00", .clerk = "小李",
-                             .supplierCode = "G01", .supplierName = "宏达批发", .address = "东街1号",
-                             .phone = "13900000001", .contact = "老李", .buyer = "小王", .warehouse = "总仓",
-                             .account = "银行", .freight = 4.0, .discount = 5.0, .paid = 20.0, .summary = "三月",
-                             .note = "急用"},
-                 {PurchaseLineRow{.code = "P001", .barcode = "6901234567890", .qty = 3.0, .cost = 2.0, .price = 2.5,
-                                  .list = 3.2, .wholesale = 3.1, .member = 3.0, .name = "可乐", .spec = "500ml",
-                                  .unit = "瓶", .remark = "冰镇", .handler = "小王"},
-                  PurchaseLineRow{.code = "P002", .colour = "红", .size = "M", .barcode = "2000000000011", .qty = 2.0,
-                                  .cost = 18.0, .price = 20.0, .list = 48.0, .wholesale = 47.9, .member = 47.8,
-                                  .name = "T恤", .unit = "件", .handler = "小王"},
-                  PurchaseLineRow{.code = "P003", .barcode = "6907777777777", .qty = 12.0, .cost = 2.4, .price = 2.5,
-                                  .list = 3.5, .wholesale = 3.4, .member = 3.3, .name = "雪碧", .unit = "瓶",
-                                  .box = "箱", .perBox = 10.0, .handler = "小王"}});
-        supplierPayment(db(), PaymentRow{.number = "JH0001", .warehouse = "总仓", .amount = 20.0, .date = "2026-03-05",
-                                         .account = "银行", .clerk = "小李", .partnerCode = "G01",
-                                         .partnerName = "宏达批发", .remark = "进货单", .document = "JH0001"});
-        supplierPayment(db(), PaymentRow{.number = "FK9", .warehouse = "总仓", .amount = 7.0, .date = "2026-03-06",
-                                         .account = "现金", .partnerCode = "G01", .partnerName = "宏达批发",
-                                         .remark = "批量结帐", .document = "JH0001"});
-        purchase(db(),
-                 PurchaseRow{.number = "JH0002", .date = "2026-03-07", .supplierCode = "G02", .supplierName = "新华贸易",
-                             .warehouse = "分店"},
-                 {PurchaseLineRow{.code = "P001", .qty = 1.0, .cost = 2.0, .price = 2.8, .list = 3.2, .name = "可乐"}});
-        purchase(db(), PurchaseRow{.number = "JH0003", .date = "2026-03-08", .supplierCode = "G02",
-                                   .supplierName = "新华贸易", .discount = 2.0});
-    }
-    TJinHuoDan_Look& open(const QString& n = "JH0001", QVariantMap more = {}) {
-        more.insert("单号", n);
-        EXPECT_TRUE(WindowRegistry::open("TJinHuoDan_Look", more));
-        TJinHuoDan_Look& w = JinHuoDan_Look();
-        EXPECT_TRUE(w.isVisible());
-        w.grab();
-        return w;
-    }
-    void type(TJinHuoDan_Look& w, int row, const char* field, const QVariant& v) {
-        w.MemTableEh1->setData(w.MemTableEh1->index(row, w.MemTableEh1->fieldIndex(QString::fromUtf8(field))), v);
-    }
-    QVariant head(const char* column, const QString& n = "JH0001") {
-        return db().scalar(QString("select %1 from 采购明细表 where 单号=:n").arg(column), {{"n", n}});
-    }
-    int lines(const QString& n = "JH0001") { return count("select count(*) from 采购明细记录表 where 单号=:n", {{"n", n}}); }
-};
 
 TEST_F(PurchaseLookTest, OpensTheStoredOrderLocked) {
     EXPECT_TRUE(WindowRegistry::has("TJinHuoDan_Look"));
@@ -574,6 +488,8 @@ TEST_F(PurchaseLookTest, AReturnStartsANewOrderWithNegatedLinesAndNothingPaid) {
 // supplier's balance and the stock follow.
 TEST_F(PurchaseLookTest, AReturnOfTwoLinesIsSavedFromTheEntryWindow) {
     EXPECT_DOUBLE_EQ(PartnerBalance::supplier(db(), "G01"), -45.5);
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "P001"), 4);  // 3 of this order, 1 of JH0002
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "P003"), 12);
     open().ToolButton8Click();
     TJinHuoDan& e = JinHuoDan();
     const QString returnNumber = e.RzEdit1->text();
@@ -594,6 +510,9 @@ TEST_F(PurchaseLookTest, AReturnOfTwoLinesIsSavedFromTheEntryWindow) {
     EXPECT_EQ(count("select count(*) from 供应商余额明细账 where 单号=:n", {{"n", returnNumber}}), 0);
     // 7.5 + 30 of goods went back: 37.5 less owed.
     EXPECT_DOUBLE_EQ(PartnerBalance::supplier(db(), "G01"), -8);
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "P001"), 1);
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "P003"), 0);
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "P002"), 2);  // T恤 was kept
 }
 
 TEST_F(PurchaseLookTest, AnOrderNotValidIsNotReturned) {
@@ -643,93 +562,6 @@ TEST_F(PurchaseLookTest, CopiesAddToTheSalesOrdersLines) {
     // Twice: the lines are added again to the same order.
     open().ToolButton10Click();
     EXPECT_EQ(s.MemTableEh1->count(), 6);
-}
-
-class PurchaseLookPrintTest : public PurchaseLookTest {};
-
-TEST_F(PurchaseLookPrintTest, PrintValues) {
-    // 宏达批发 owes: −77.5 of goods + 5 off (once) + 20 + 7 paid = −45.5; another of its orders
-    // with two lines and 1 off counts its discount once: −(10 + 6) + 1 = −15.
-    purchase(db(), PurchaseRow{.number = "JH0004", .supplierCode = "G01", .supplierName = "宏达批发", .discount = 1.0},
-             {PurchaseLineRow{.code = "P001", .qty = 4.0, .price = 2.5}, PurchaseLineRow{.code = "P003", .qty = 2.0, .price = 3.0}});
-    TJinHuoDan_Look& w = open();
-    const struct {
-        const char* name;
-        QVariant value;
-    } cases[] = {
-        {"单号", "JH0001"},        {"日期", "2026-03-05"},        {"商号", "G01"},           {"商名", "宏达批发"},
-        {"供应商地址", "东街1号"}, {"供应商联系方式", "13900000001"}, {"供应商联系人", "老李"}, {"采购员", "小王"},
-        {"经手人", "小王"},        {"收货仓库", "总仓"},          {"运费", "4"},             {"付款账户", "银行"},
-        {"付款方式", "银行"},      {"优惠金额", "￥5"},           {"已付金额", 20.0},        {"往来余额", "-60.5"},
-        {"欠款余额", "-60.5"},     {"大写金额", MaxtoMin(72.5)}, {"公司名称", "小店"},      {"公司地址", "东街9号"},
-        {"公司电话", "12345"},     {"公司备注", "无"},            {"本次总额", "￥72.5"},    {"附加说明", "急用"},
-        {"操作员", "小李"},        {"摘要", "三月"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(w.printValue(QString::fromUtf8(c.name)), c.value) << c.name;
-    // A supplier the register no longer knows: the balance still goes by the order's code.
-    db().exec("delete from 客户表 where 客户编号='G01'");
-    EXPECT_EQ(w.printValue("往来余额"), "-60.5");
-    EXPECT_EQ(w.printValue("往来余额").toString(), w.printValue("欠款余额").toString());
-    w.ToolButton3Click();
-    w.FlatComboBox1->setText("G77");
-    EXPECT_EQ(w.printValue("往来余额"), "");
-}
-
-TEST_F(PurchaseLookPrintTest, PreviewShowsTheLinesAndPrintingNeedsItsRight) {
-    folder->write("data/进货单格式/进货单-简单.fr3", "<report/>");
-    QStringList page;
-    bool mayPrint = true;
-    Report::setPreviewHookForTests([&](Report::Document& d, bool allow) {
-        page = d.pageTexts(0);
-        mayPrint = allow;
-    });
-    Form1().state().PurchaseDocTemplate = "进货单-简单.fr3";
-    TJinHuoDan_Look& w = open();
-    EXPECT_GE(w.ComboBox1->findText("进货单-简单.fr3"), 0);
-    EXPECT_EQ(w.ComboBox1->currentText(), "进货单-简单.fr3");
-    EXPECT_TRUE(w.ToolButton6->isEnabled());
-    EXPECT_TRUE(w.N1->isEnabled());
-    w.close();
-    denyRight(15);
-    TJinHuoDan_Look& again = open();
-    EXPECT_FALSE(again.ToolButton6->isEnabled());
-    EXPECT_FALSE(again.N1->isEnabled());
-    again.ComboBox1->addItem("missing.fr3");
-    again.ComboBox1->setCurrentText("missing.fr3");  // the built-in layout
-    again.ToolButton7Click();
-    Report::setPreviewHookForTests(nullptr);
-    EXPECT_FALSE(mayPrint);
-    EXPECT_TRUE(page.join('|').contains("可乐")) << page.join('|').toStdString();
-}
-
-TEST_F(PurchaseLookPrintTest, TheShippedTemplatePrintsTheOrder) {
-    const QString shipped = QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../data/进货单格式/进货单-简单.fr3");
-    QFile f(shipped);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    folder->write("data/进货单格式/进货单-简单.fr3", f.readAll());
-    Form1().state().PurchaseDocTemplate = "进货单-简单.fr3";
-    QStringList page;
-    Report::setPreviewHookForTests([&](Report::Document& d, bool) { page = d.pageTexts(0); });
-    TJinHuoDan_Look& w = open();
-    w.ToolButton7Click();
-    Report::setPreviewHookForTests(nullptr);
-    const QString all = page.join('|');
-    for (const char* t : {"JH0001", "宏达批发", "可乐", "T恤", "雪碧"}) EXPECT_TRUE(all.contains(QString::fromUtf8(t))) << t << all.toStdString();
-}
-
-TEST_F(PurchaseLookTest, HintsAndTheGridLayout) {
-    TJinHuoDan_Look& w = open();
-    EXPECT_FALSE(w.DBGridEh1->toolTip().isEmpty());
-    w.DBGridEh1->setColumnVisible(w.DBGridEh1->columnIndex("pinpai"), true);
-    w.close();
-    QFile ini(DataGrid::layoutFile());
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(ini.readAll()).contains("[jinhuo3]"));
-    Form1().state().opt.OptNoGridHints = true;
-    TJinHuoDan_Look& again = open();
-    EXPECT_TRUE(again.DBGridEh1->toolTip().isEmpty());
-    // The saved layout comes back.
-    EXPECT_TRUE(again.DBGridEh1->isColumnVisible(again.DBGridEh1->columnIndex("pinpai")));
 }
 
 }  // namespace
