@@ -3,11 +3,19 @@
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/purchasing/gongyingjz.h"
+#include "backoffice/purchasing/jinhuodan_look.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "backoffice/purchasing/jinhuohuizong.h"
 #include "backoffice/purchasing/jinhuoreport.h"
 #include "backoffice/purchasing/jinhuodan.h"
 
+// "TJinHuoDan_Look" (查看进货单; the list tests its permission): opens the stored order locked. Args:
+//   "单号"       text  the order (the list's current row; its other columns may come along, unused)
+//   "moveList"   std::function<bool(int step)>  moves the list's own cursor for 上  页/下  页, false
+//   "listNumber" std::function<QString()>        at either end; then the list's current 单号
+//   "numbers"    list  instead: the list's order numbers in shown order, paged over
+//   "row"        int   the index of "单号" in "numbers" (found by number when left out)
+//   No "单号" (an empty list): nothing happens.
 // "TJinHuoDan" (新建进货单): restores and shows the window (a fresh number is reserved when it
 // becomes visible; lines already entered stay). The caller tests permission 1 first. Args:
 //   "商品编号"  text  a product whose variants are appended as lines (the new product window)
@@ -25,4 +33,5 @@ void registerPurchasingWindows() {
     WindowRegistry::add(QStringLiteral("TGongyingJZ"), [](const QVariantMap& args) { GongyingJZ().ShowWith(args); });
     WindowRegistry::add(QStringLiteral("TJinhuohuizong"), [](const QVariantMap&) { Jinhuohuizong().ShowWith(); });
     WindowRegistry::add(QStringLiteral("TJinhuoReport"), [](const QVariantMap&) { JinhuoReport().ShowWith(); });
+    WindowRegistry::add(QStringLiteral("TJinHuoDan_Look"), [](const QVariantMap& args) { JinHuoDan_Look().ShowWith(args); });
 }

@@ -15,6 +15,8 @@
 //   "Label1"        text  积分
 //   "dozhekou"      bool  apply 总折 to every line
 //   "FlatButton2Click" bool hide the customer search panel
+//   "FlatComboBox2" text  the warehouse        "lines"      list  sales lines by field name, added
+//                                                                  (a purchase order's 转销售)
 // "TSales_Dan_Look" (查看销售单): opens the stored order locked. Args:
 //   "单号"  text  the order's number; none: the window is only shown
 // "TSales_SelectPro" (the product chooser) is shown by its callers, which set DocKind,

@@ -208,6 +208,19 @@ void TSales_Dan::takeArgs(const QVariantMap& a) {
     label("Label1", Label1);
     if (a.value(QStringLiteral("dozhekou")).toBool()) dozhekou();
     if (a.value(QStringLiteral("FlatButton2Click")).toBool()) FlatButton2Click();
+    // A purchase order's 转销售: its warehouse, and its lines added to what the order holds.
+    if (a.contains(QStringLiteral("FlatComboBox2"))) {
+        const QString w = a.value(QStringLiteral("FlatComboBox2")).toString();
+        if (FlatComboBox2->isEditable()) FlatComboBox2->setEditText(w);
+        else {
+            if (FlatComboBox2->findText(w) < 0) FlatComboBox2->addItem(w);
+            FlatComboBox2->setCurrentText(w);
+        }
+    }
+    if (a.contains(QStringLiteral("lines"))) {
+        for (const QVariant& l : a.value(QStringLiteral("lines")).toList()) MemTableEh1->appendByFieldName(l.toMap());
+        linesChanged();
+    }
 }
 
 // ---------------------------------------------------------------- new order

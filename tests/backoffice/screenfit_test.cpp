@@ -37,6 +37,7 @@
 #include "backoffice/partners/kehuform.h"
 #include "backoffice/partners/register_partners.h"
 #include "backoffice/partners/smsform.h"
+#include "backoffice/purchasing/jinhuodan_look.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "backoffice/stockops/caizhuang_look.h"
 #include "backoffice/stockops/diaobo_add.h"
@@ -160,6 +161,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"进货选择商品", [] { Jinhuo_SelectProduct().show(); }},
         {"销售选择商品", [] { WindowRegistry::open("TSales_SelectPro"); }},
         {"查看销售单", [] { WindowRegistry::open("TSales_Dan_Look"); }},
+        {"查看进货单", [] { JinHuoDan_Look().show(); }},
         {"查询结果", [] { ShowSQLTable().ShowQuery(QStringLiteral("商品查询"), QStringLiteral("select * from 商品表")); }},
         {"备注", [] { LookMemoForm().show(); }},
         {"群发短信", [] { WindowRegistry::open("TSMSForm"); }},

@@ -1,0 +1,52 @@
+#pragma once
+// What the two files of the purchase order view share, and nothing for other windows.
+#include <QComboBox>
+#include <QStringList>
+#include <cmath>
+
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/windows.h"
+#include "common/db.h"
+
+namespace JinHuoDanLookParts {
+inline MainState& state() { return Form1().state(); }
+inline const QString kLayout = QStringLiteral("jinhuo3");
+inline const QString kTemplates = QStringLiteral("进货单格式");
+inline const QString kGridHint = QStringLiteral("提示：点击[编  辑]后可以修改数量、进货实价和备注，改完点击[保存修改]。");
+
+// An editable box takes the text; a fixed one chooses it, adding it when it is not listed.
+inline void setBox(QComboBox* b, const QString& text) {
+    if (b->isEditable()) b->setEditText(text);
+    else {
+        if (b->findText(text) < 0) b->addItem(text);
+        b->setCurrentText(text);
+    }
+}
+inline void fillList(QComboBox* b, const QStringList& items) {
+    const QString keep = b->currentText();
+    b->clear();
+    b->addItems(items);
+    setBox(b, keep);
+}
+// The shortest form of an amount: "12", "12.5".
+inline QString shortText(double v) { return QString::number(DbValue::money(v), 'g', 15); }
+// An amount as the boxes show it: "￥0.##" or "￥0.####" (the sign before the currency).
+inline QString money(double v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double r = std::round(v * scale) / scale;
+    QString t = QString::number(std::abs(r), 'f', decimals);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    return (r < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + t;
+}
+inline QString money2(double v) { return money(v, 2); }
+inline QString money4(double v) { return money(v, 4); }
+// The amount a box holds, whether or not it shows the currency sign.
+inline double amountValue(QString t) {
+    t.remove(QChar(0xFFE5));
+    t.remove(QLatin1Char(','));
+    return t.trimmed().toDouble();
+}
+}  // namespace JinHuoDanLookParts
