@@ -7,6 +7,7 @@
 #include "backoffice/purchasing/jinhuohuizong.h"
 #include "backoffice/purchasing/jinhuoreport.h"
 #include "backoffice/purchasing/jinhuodan.h"
+#include "backoffice/purchasing/jinhuomanger.h"
 
 // "TJinHuoDan" (新建进货单): restores and shows the window (a fresh number is reserved when it
 // becomes visible; lines already entered stay). The caller tests permission 1 first. Args:
@@ -19,10 +20,21 @@
 //   lists the supplier's open orders when a name is given.
 // "TJinhuohuizong" (进货汇总; the caller tests permission 13): the summaries dialog, this month.
 // "TJinhuoReport" (进货月报; the caller tests permission 12): the period report dialog, this month.
+// "TJinHuoManger" (进货明细; the callers test permission 2): shows the list restored (this month's
+//   orders) unless "hidden" is true (the supplier settlement drives it unseen). Then the presets:
+//   "RzDateTimeEdit1", "RzDateTimeEdit2"  date or "yyyy-MM-dd"  first and last day
+//   "RzComboBox1" 收货仓库, "RzComboBox2" 经手人, "RzComboBox3" 附加说明, "RzComboBox4" 摘要,
+//   "RzComboBox5" 单号, "RzComboBox6" 清款状态, "RzButtonEdit2" 供货单位: texts ("" empties)
+//   "YouxiaoCheck"  bool  valid orders (else the invalid ones)
+//   "run", "then"   the handlers to call next: "SpeedButton1Click" (开始查询), "FlatButton1Click"
+//                   (查看所选进货单: opens the current row in TJinHuoDan_Look)
+//   "move"          int   the view's 上页 (-1) / 下页 (1): moves the list's current row and opens it
+//                   in the view again; nothing at either end
 // "TJinhuo_SelectProduct" is shown by the purchase windows themselves, with their line table.
 void registerPurchasingWindows() {
     WindowRegistry::add(QStringLiteral("TJinHuoDan"), [](const QVariantMap& args) { JinHuoDan().ShowWith(args); });
     WindowRegistry::add(QStringLiteral("TGongyingJZ"), [](const QVariantMap& args) { GongyingJZ().ShowWith(args); });
+    WindowRegistry::add(QStringLiteral("TJinHuoManger"), [](const QVariantMap& args) { JinHuoManger().ShowWith(args); });
     WindowRegistry::add(QStringLiteral("TJinhuohuizong"), [](const QVariantMap&) { Jinhuohuizong().ShowWith(); });
     WindowRegistry::add(QStringLiteral("TJinhuoReport"), [](const QVariantMap&) { JinhuoReport().ShowWith(); });
 }
