@@ -211,6 +211,7 @@ void TJinHuoManger::buildSearch() {
     ADOQuery2 = new MemTable(this);
     ADOQuery2->setReadOnly(true);
     DBGridEh2 = new DataGrid(SearchPanel);
+    GridFit::follow(*DBGridEh2);
     DBGridEh2->setModel(ADOQuery2);
     DBGridEh2->view()->installEventFilter(this);
     connect(DBGridEh2->view(), &QAbstractItemView::doubleClicked, this, [this] { SearchPickClick(); });
