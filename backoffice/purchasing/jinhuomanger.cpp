@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
@@ -457,14 +458,23 @@ QVariantMap TJinHuoManger::currentRow() const {
 
 QString TJinHuoManger::currentNumber() const { return currentRow().value(QStringLiteral("单号")).toString(); }
 
-// The view reads the stored order by its number; it gets the listed row too, and pages back
-// through this window ("move").
+// The view reads the stored order by its number; its 上  页/下  页 move this list's current row
+// ("moveList", false at either end) and read the number it stands on then ("listNumber").
 void TJinHuoManger::FlatButton1Click() {
-    const QVariantMap row = currentRow();
-    if (row.isEmpty()) return;
-    const QVariantMap args = {{QStringLiteral("单号"), row.value(QStringLiteral("单号"))},
-                              {QStringLiteral("row"), row},
-                              {QStringLiteral("list"), QStringLiteral("TJinHuoManger")}};
+    const QString n = currentNumber();
+    if (n.isEmpty()) return;
+    const QPointer<TJinHuoManger> self(this);
+    const std::function<bool(int)> move = [self](int by) {
+        if (!self) return false;
+        const int r = self->DBGridEh1->currentRow() + by;
+        if (by == 0 || r < 0 || r >= self->DBGridEh1->rowCount()) return false;
+        self->DBGridEh1->setCurrentRow(r);
+        return true;
+    };
+    const std::function<QString()> number = [self] { return self ? self->currentNumber() : QString(); };
+    const QVariantMap args = {{QStringLiteral("单号"), n},
+                              {QStringLiteral("moveList"), QVariant::fromValue(move)},
+                              {QStringLiteral("listNumber"), QVariant::fromValue(number)}};
     if (!WindowRegistry::open(QStringLiteral("TJinHuoDan_Look"), args))
         Msg::info(QStringLiteral("此功能在本版本中暂未提供。"));
 }

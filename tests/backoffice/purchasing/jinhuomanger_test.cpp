@@ -281,10 +281,6 @@ TEST_F(JinHuoMangerTest, TheSettlementsArgumentsListJustThatOrderAndOpenItUnseen
     EXPECT_EQ(numbers(w), QStringList{"JH005"});
     ASSERT_EQ(viewed.size(), 1);
     EXPECT_EQ(viewed[0].value("单号").toString(), "JH005");
-    const QVariantMap row = viewed[0].value("row").toMap();
-    EXPECT_EQ(row.value("商名").toString(), "新华贸易");
-    EXPECT_EQ(row.value("商号").toString(), "G02");
-    EXPECT_EQ(row.value("仓库").toString(), "分店");
     EXPECT_EQ(logs("查看进货明细"), 0);  // never shown
 }
 
@@ -306,22 +302,26 @@ TEST_F(JinHuoMangerTest, OpensTheCurrentRowInTheViewAndPagesThroughTheList) {
     QTest::keyClick(w.DBGridEh1->view(), Qt::Key_Return);
     ASSERT_EQ(viewed.size(), 1);
     EXPECT_EQ(viewed[0].value("单号").toString(), "JH001");
-    EXPECT_EQ(viewed[0].value("list").toString(), "TJinHuoManger");
 
-    // The view's 上页/下页 move the list's cursor.
+    // The view's 上页/下页 move the list's cursor and read the number it stands on.
+    const auto move = viewed[0].value("moveList").value<std::function<bool(int)>>();
+    const auto number = viewed[0].value("listNumber").value<std::function<QString()>>();
+    ASSERT_TRUE(move && number);
+    auto at = [&](int r) { return w.DBGridEh1->value(r, w.DBGridEh1->columnIndex("单号")).toString(); };
     w.DBGridEh1->setCurrentRow(0);
-    const QString first = w.currentRow().value("单号").toString();
+    EXPECT_FALSE(move(-1));  // before the first row: stays
+    EXPECT_EQ(number(), at(0));
+    EXPECT_TRUE(move(1));
+    EXPECT_TRUE(move(1));
+    EXPECT_EQ(number(), at(2));
+    EXPECT_FALSE(move(1));  // past the last: stays
+    EXPECT_EQ(w.DBGridEh1->currentRow(), 2);
+
+    // Paging by name does the same and opens the row it stands on.
     viewed.clear();
     WindowRegistry::open("TJinHuoManger", {{"move", -1}});
-    EXPECT_TRUE(viewed.isEmpty());  // before the first row: nothing
-    WindowRegistry::open("TJinHuoManger", {{"move", 1}});
-    WindowRegistry::open("TJinHuoManger", {{"move", 1}});
-    ASSERT_EQ(viewed.size(), 2);
-    EXPECT_NE(viewed[0].value("单号"), first);
-    EXPECT_EQ(viewed[1].value("单号").toString(), w.DBGridEh1->value(2, w.DBGridEh1->columnIndex("单号")).toString());
-    WindowRegistry::open("TJinHuoManger", {{"move", 1}});  // past the last: stays
-    EXPECT_EQ(viewed.size(), 2);
-    EXPECT_EQ(w.DBGridEh1->currentRow(), 2);
+    ASSERT_EQ(viewed.size(), 1);
+    EXPECT_EQ(viewed[0].value("单号").toString(), at(1));
 
     // An empty list opens nothing.
     w.RzComboBox5->setEditText("没有这张单");
