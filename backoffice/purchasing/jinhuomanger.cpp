@@ -403,10 +403,8 @@ void TJinHuoManger::setupColumns() {
     g.setCaption(col("商号"), QStringLiteral("单位编号"));
     g.setCaption(col("采购员"), QStringLiteral("经手人"));
     g.setFooter(col("单号"), DataGrid::Footer::Text, QStringLiteral("合计："));
-    for (const char* sum : {"优惠金额", "本次总额", "欠款余额", "已付金额", "运费", "件数"}) {
+    for (const char* sum : {"优惠金额", "本次总额", "欠款余额", "已付金额", "运费", "件数"})
         g.setFooter(col(sum), DataGrid::Footer::Sum);
-        g.setFormat(col(sum), DataGrid::Format::Number, 4);
-    }
     g.setFormat(col("日期"), DataGrid::Format::Date);
     g.setFormat(col("有效"), DataGrid::Format::Flag);
     g.setFormat(col("已清款"), DataGrid::Format::Flag);

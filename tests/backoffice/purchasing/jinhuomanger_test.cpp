@@ -506,6 +506,16 @@ TEST_F(JinHuoMangerTest, RepairsLineWarehousesAndUnifiesSupplierCodes) {
     EXPECT_EQ(msg->lastText(), "更新调整完毕。");
     EXPECT_EQ(count("select count(*) from 采购明细记录表 where 单号='JH002' and 仓库='分店'"), 2);  // not listed, repaired
 
+    // A refused statement is said, not taken for success.
+    db().exec("update 采购明细记录表 set 仓库='总店' where 单号='JH002'");
+    db().exec("create trigger refuse before update of 仓库 on 采购明细记录表 begin select raise(abort, 'locked'); end");
+    msg->clear();
+    msg->answer(Msg::Answer::Ok);
+    w.N5Click();
+    EXPECT_FALSE(msg->saw("更新调整完毕。"));
+    EXPECT_TRUE(msg->lastText().startsWith("修复失败，进货单没有改变。"));
+    db().exec("drop trigger refuse");
+
     select(w, "JH001");
     msg->clear();
     msg->answer(Msg::Answer::Ok);
@@ -555,6 +565,7 @@ TEST_F(JinHuoMangerTest, PaymentLabelsShowThePaymentsBehindTheirFigures) {
     EXPECT_EQ(r.RzPanel1->text(), "本期付款总额");
     EXPECT_EQ(r.ADOQuery1->count(), 3);
     EXPECT_EQ(r.ADOQuery1->value(0, "单号").toString(), "JH001");  // by date
+    EXPECT_EQ(r.ADOQuery1->value(2, "单号").toString(), "FK001");
     EXPECT_EQ(r.ADOQuery1->value(0, "供货单位").toString(), "宏达批发");
     EXPECT_EQ(logs("本期付款总额"), 1);
     click(w.AllPaidCaption);
