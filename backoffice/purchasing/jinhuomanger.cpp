@@ -301,10 +301,6 @@ void TJinHuoManger::prepare() {
     ListBox::fill(RzComboBox2, s.salesmen.items, RzComboBox2->currentText());
     ListBox::fill(RzComboBox3, s.purchaseNotes.items, RzComboBox3->currentText());
     ListBox::fill(RzComboBox4, s.purchaseSummaries.items, RzComboBox4->currentText());
-    if (!prepared_) {
-        prepared_ = true;
-        DBGridEh1->restoreLayout(kLayout);
-    }
 }
 
 void TJinHuoManger::FormShow() {
@@ -394,6 +390,7 @@ void TJinHuoManger::ToolButton14Click() {
     FlatButton5Click();
 }
 
+// Once the list has its columns: the list's own settings, then the layout the user kept.
 void TJinHuoManger::setupColumns() {
     if (columnsSet_) return;
     columnsSet_ = true;
@@ -411,6 +408,7 @@ void TJinHuoManger::setupColumns() {
     for (const char* hidden : {"商号", "付款单号", "摘要", "采购员", "操作员", "时间", "付款账户", "供应商地址",
                                "供应商联系方式", "供应商联系人"})
         g.setColumnVisible(col(hidden), false);
+    g.restoreLayout(kLayout);
 }
 
 // ---- Ranges --------------------------------------------------------------------------------------

@@ -115,7 +115,6 @@ private:
     PurchaseList::Filter last_;
     bool haveLast_ = false;
     bool columnsSet_ = false;
-    bool prepared_ = false;
 };
 
 TJinHuoManger& JinHuoManger();

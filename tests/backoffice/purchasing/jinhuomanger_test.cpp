@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -592,10 +591,20 @@ TEST_F(JinHuoMangerTest, PreviewsTheGridAndKeepsItsLayout) {
     w.ToolButton8Click();
     DataGrid::setPreviewHook({});
     EXPECT_EQ(title, "进 货 单 明 细 表");
+
+    // Columns hidden by the list stay hidden over later queries; the user's layout comes back.
+    w.SpeedButton1Click();
+    QTableView* v = w.DBGridEh1->view();
+    EXPECT_TRUE(v->isColumnHidden(w.DBGridEh1->columnIndex("商号")));
+    w.DBGridEh1->setColumnVisible(w.DBGridEh1->columnIndex("附加说明"), false);
+    w.DBGridEh1->setColumnVisible(w.DBGridEh1->columnIndex("摘要"), true);
     w.close();
-    QFile ini(DataGrid::layoutFile());
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(ini.readAll()).contains("[Jinhuodan1]", Qt::CaseInsensitive));
+    destroyWindows();
+    TJinHuoManger& again = open();
+    QTableView* v2 = again.DBGridEh1->view();
+    EXPECT_TRUE(v2->isColumnHidden(again.DBGridEh1->columnIndex("附加说明")));
+    EXPECT_FALSE(v2->isColumnHidden(again.DBGridEh1->columnIndex("摘要")));
+    EXPECT_TRUE(v2->isColumnHidden(again.DBGridEh1->columnIndex("商号")));
 }
 
 }  // namespace
