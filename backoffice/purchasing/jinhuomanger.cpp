@@ -403,6 +403,10 @@ void TJinHuoManger::setupColumns() {
     for (const char* sum : {"优惠金额", "本次总额", "欠款余额", "已付金额", "运费", "件数"})
         g.setFooter(col(sum), DataGrid::Footer::Sum);
     g.setFormat(col("日期"), DataGrid::Format::Date);
+    // Whole dates, numbers and names; the figures keep the rest.
+    g.setColumnWidth(col("日期"), 84);
+    g.setColumnWidth(col("单号"), 120);
+    g.setColumnWidth(col("商名"), 120);
     g.setFormat(col("有效"), DataGrid::Format::Flag);
     g.setFormat(col("已清款"), DataGrid::Format::Flag);
     for (const char* hidden : {"商号", "付款单号", "摘要", "采购员", "操作员", "时间", "付款账户", "供应商地址",
