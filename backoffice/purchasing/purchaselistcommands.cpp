@@ -5,6 +5,7 @@
 #include "common/db.h"
 #include "common/notifier.h"
 #include "common/oplog.h"
+#include "common/search/partnersearch.h"
 #include "common/utils.h"
 
 namespace PurchaseList {
@@ -163,6 +164,27 @@ void unifySupplierCode(const Db& db, const QString& name, const QString& code) {
     db.exec(QStringLiteral("UPDATE 采购明细记录表 SET 商号 = :c WHERE 商名 = :m"), p);
     tx.commit();
     Notifier::announce(Notifier::Purchases | Notifier::Partners);
+}
+
+Statement payments(std::optional<std::pair<QDate, QDate>> range) {
+    Statement s;
+    s.sql = QStringLiteral("SELECT 单号, 付款日期, 付款金额, 备注, 单位名称 AS 供货单位, 单位编号, 操作员, 付款方式 "
+                           "FROM 供应商余额明细账");
+    if (range) {
+        s.sql += QStringLiteral(" WHERE SUBSTR(付款日期, 1, 10) >= :from AND SUBSTR(付款日期, 1, 10) <= :to");
+        s.params = {{QStringLiteral("from"), range->first.toString(Qt::ISODate)},
+                    {QStringLiteral("to"), range->second.toString(Qt::ISODate)}};
+    }
+    s.sql += QStringLiteral(" ORDER BY 付款日期, 单号");
+    return s;
+}
+
+QList<QVariantMap> supplierSearch(const Db& db, const QString& typed) {
+    PartnerSearch::Query q;
+    q.select = QStringLiteral("客户编号, 客户名称, 客户地址, 联系人, 联系方式, 客户备注");
+    q.text = typed.trimmed();
+    q.kind = q.text.isEmpty() ? PartnerSearch::Kind::Suppliers : PartnerSearch::Kind::All;
+    return PartnerSearch::rows(db, q);
 }
 
 }  // namespace PurchaseList

@@ -9,8 +9,10 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class Db;
+class DbError;
 
 namespace PurchaseList {
 
@@ -63,5 +65,20 @@ void markAll(const Db& db, const QStringList& numbers, bool settled, const QStri
 void repairWarehouses(const Db& db);
 // Every order, line and payment of the supplier name takes the code.
 void unifySupplierCode(const Db& db, const QString& name, const QString& code);
+
+// ---- What the list window shows besides its rows ------------------------------------------------
+
+// A statement for the result window, with its bound values.
+struct Statement {
+    QString sql;
+    QVariantMap params;
+};
+// The supplier payments behind 本期付款总额 (付款日期 in the range) or, without a range, behind
+// 全部付款总额: 单号, 付款日期, 付款金额, 备注, 供货单位, 单位编号, 操作员, 付款方式, by date and number.
+Statement payments(std::optional<std::pair<QDate, QDate>> range);
+
+// The list's supplier search: a typed keyword is found in the seven text columns of every partner;
+// nothing typed lists the suppliers. 客户编号, 客户名称, 客户地址, 联系人, 联系方式, 客户备注 by code.
+QList<QVariantMap> supplierSearch(const Db& db, const QString& typed);
 
 }  // namespace PurchaseList

@@ -39,6 +39,7 @@
 #include "backoffice/partners/smsform.h"
 #include "backoffice/purchasing/jinhuodan_look.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
+#include "backoffice/purchasing/jinhuomanger.h"
 #include "backoffice/stockops/caizhuang_look.h"
 #include "backoffice/stockops/diaobo_add.h"
 #include "backoffice/stockops/diaobo_look.h"
@@ -186,6 +187,10 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"新建拆装单", [] { WindowRegistry::open("TCaiZhuangForm"); }},
         {"查看拆装单", [] { CaiZhuang_LOOK().show(); }},
         {"拆装明细", [] { WindowRegistry::open("TCaiZhuangMange"); }},
+        {"进货明细的供应商查找", [] {
+             WindowRegistry::open("TJinHuoManger");
+             JinHuoManger().RzButtonEdit2ButtonClick();
+         }},
         {"批量新增往来单位", [] { WindowRegistry::open("TKehu_EXCEL_Form"); }},
         {"批量粘贴客户区域", [] { WindowRegistry::open("TKehuQuyuEXCEL"); }},
         {"会员管理", [] { WindowRegistry::open("TMemberForm"); }},

@@ -180,8 +180,11 @@ TEST_F(PurchaseListCommandsTest, ListsByTheFiltersWithTotals) {
     EXPECT_TRUE(jh3.value("欠款余额").isNull());
     Filter fromPayments = march;
     fromPayments.paidFromPayments = true;
-    for (const auto& r : orders(db(), fromPayments))
-        if (r.value("单号") == "JH1") EXPECT_DOUBLE_EQ(r.value("已付金额").toDouble(), 12);
+    for (const auto& r : orders(db(), fromPayments)) {
+        if (r.value("单号") == "JH1") {
+            EXPECT_DOUBLE_EQ(r.value("已付金额").toDouble(), 12);
+        }
+    }
 
     const Totals t = totals(db(), listed, march.from, march.to);
     EXPECT_EQ(t.periodCount, 2);

@@ -1,0 +1,120 @@
+#pragma once
+// 进货明细: the stored purchase orders and returns of a period with filters, the period and
+// all-time totals, a supplier search, and the commands over the listed orders (open, delete, make
+// valid, settled/open marks, repairs, the supplier's batch settlement). Other windows preset its
+// filter boxes and run its query and open commands by name (ShowWith); the purchase view pages
+// through its current row. The statements and every change live in PurchaseList.
+#include <QVariantMap>
+#include <QWidget>
+
+#include "backoffice/purchasing/purchaselistcommands.h"
+
+class DataGrid;
+class MemTable;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+class TJinHuoManger : public QWidget {
+    Q_OBJECT
+public:
+    TJinHuoManger();
+
+    // Opened by name: "hidden" leaves the window unshown (others drive it), the filter boxes by
+    // their names, then "run" and "then" name the handlers to call; "move" pages the current row
+    // and opens it again in the view (its 上页/下页).
+    void ShowWith(const QVariantMap& args);
+
+    void FormShow();
+    void SpeedButton1Click();   // 开始查询
+    void FlatButton1Click();    // 查看所选进货单
+    void ToolButton12Click();   // 今天
+    void ToolButton13Click();   // 本月
+    void ToolButton17Click();   // 上月
+    void ToolButton18Click();   // 今年
+    void ToolButton19Click();   // 全部
+    void ToolButton1Click();    // 首条
+    void ToolButton2Click();    // 末条
+    void ToolButton14Click();   // 刷新
+    void ToolButton3Click();    // 新增
+    void ToolButton5Click();    // 删除 (also 所选删除 and the Delete key)
+    void ToolButton7Click();    // 打印
+    void ToolButton8Click();    // 预览
+    void ToolButton16Click();   // 导出
+    void ToolButton6Click();    // 查 询: the conditions panel
+    void FlatButton2Click();    // 所选改为有效
+    void FlatButton3Click();    // 所选供应商批量结帐
+    void FlatButton4Click();    // 全部往来供应商余额
+    void FlatButton5Click();    // 刷新这里的数据: the totals panel
+    void N1Click();             // 所选改为已清款
+    void N2Click();             // 所选改为未清款
+    void N3Click();             // 列表单据都改为已清款
+    void N4Click();             // 列表单据都改为未清款
+    void N5Click();             // 所有进货单仓库不对应问题修复
+    void N6Click();             // 所选供应商编号不一致批量处理
+    void PeriodPaidClick();     // 本期付款总额
+    void AllPaidClick();        // 全部付款总额
+    // The supplier search panel.
+    void RzButtonEdit2ButtonClick();  // the button or Enter in 供货单位
+    void SearchPickClick();           // double-click or Enter on a supplier
+    void SearchRefreshClick();        // 刷 新
+    void SearchAllClick();            // 全 部
+    void SearchNewClick();            // 新增供应商
+    // Moves the current row by `by` (the view's 上页/下页) and opens it; false at either end.
+    bool moveAndOpen(int by);
+
+    QVariantMap currentRow() const;
+    PurchaseList::Filter filter() const;
+
+    QDateEdit *RzDateTimeEdit1, *RzDateTimeEdit2;
+    QComboBox *RzComboBox1, *RzComboBox2, *RzComboBox3, *RzComboBox4, *RzComboBox5, *RzComboBox6;
+    QLineEdit* RzButtonEdit2;
+    QCheckBox* YouxiaoCheck;
+    QFrame* Panel3;  // 查询条件
+    QPushButton *SpeedButton1, *FlatButton1, *FlatButton2, *FlatButton3, *FlatButton4, *FlatButton5;
+    QToolButton *ToolButton1, *ToolButton2, *ToolButton14, *ToolButton3, *ToolButton5, *ToolButton7, *ToolButton8,
+        *ToolButton16, *ToolButton6, *ToolButton12, *ToolButton13, *ToolButton17, *ToolButton18, *ToolButton19;
+    MemTable* ADOQuery1;
+    DataGrid* DBGridEh1;
+    QMenu* PopupMenu1;
+    // Totals panel.
+    QLabel *PeriodDiscount, *PeriodTotalCaption, *PeriodTotal, *PeriodCount, *PeriodPaidCaption, *PeriodPaid,
+        *PeriodReturns, *AllDiscount, *AllCount, *AllTotalCaption, *AllTotal, *AllPaidCaption, *AllPaid, *AllReturns,
+        *AllOpeningCaption, *AllOpening;
+    QLabel *StatusPanel0, *StatusPanel1;
+    // Supplier search.
+    QFrame* SearchPanel;
+    MemTable* ADOQuery2;
+    DataGrid* DBGridEh2;
+    QPushButton *SearchClose, *SearchRefresh, *SearchAll, *SearchNew;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildTotals(QWidget* parent);
+    void buildSearch();
+    void buildMenu();
+    void prepare();  // pick lists and layout, once per showing (also when driven unshown)
+    void quickRange(const QDate& from, const QDate& to, bool keepSupplier);
+    void setupColumns();
+    void showPayments(const QString& title, bool period);
+    void runSearch();
+    bool hasRows() const;
+    QString currentNumber() const;
+    void commandFailed(const QString& what, const DbError& e);
+
+    PurchaseList::Filter last_;
+    bool haveLast_ = false;
+    bool columnsSet_ = false;
+};
+
+TJinHuoManger& JinHuoManger();
