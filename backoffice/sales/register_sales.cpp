@@ -35,4 +35,5 @@ void registerSalesWindows() {
         c.show();
         c.raise();
     });
+    registerSalesReportWindows();
 }
