@@ -13,6 +13,7 @@
 #include "common/db.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
@@ -38,6 +39,7 @@ TSelectGongYingShang::TSelectGongYingShang() : QWidget(nullptr, Qt::Window) {
     for (const QString& c : kColumns) rows_->addField(c, QMetaType::QString);
     rows_->setReadOnly(true);
     DBGridEh1 = new DataGrid(this);
+    GridFit::follow(*DBGridEh1);  // names take the spare width
     DBGridEh1->setModel(rows_);
     DBGridEh1->setReadOnly(true);
 

@@ -17,6 +17,7 @@
 #include "common/search/productsearch.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
@@ -39,6 +40,7 @@ TSelectProForm::TSelectProForm() : QWidget(nullptr, Qt::Window) {
     for (const QString& c : kColumns) rows_->addField(c, QMetaType::QString);
     rows_->setReadOnly(true);
     DBGrideh1 = new DataGrid(this);
+    GridFit::follow(*DBGrideh1);  // names take the spare width
     DBGrideh1->setModel(rows_);
     DBGrideh1->setReadOnly(true);
 
