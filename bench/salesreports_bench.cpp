@@ -44,6 +44,16 @@ void BM_SalesSummaryLinesFloor(benchmark::State& state) {
             QStringLiteral("SELECT SUM(数量 * 实价) FROM 销售记录明细表 WHERE 有效 <> 0 AND 短日期 >= :from AND 短日期 < :after"), p));
 }
 BENCHMARK(BM_SalesSummaryLinesFloor)->Unit(benchmark::kMillisecond);
+// The floor of the modes that list line by line: the month's lines, fifteen columns into maps.
+void BM_SalesSummaryRowsFloor(benchmark::State& state) {
+    const Params p{{"from", kFrom.toString(Qt::ISODate)}, {"after", kTo.addDays(1).toString(Qt::ISODate)}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Db::main().rows(
+            QStringLiteral("SELECT 发货仓库, 单号, 商品编号, 品名, 规格, 单位, 品牌, 折扣, 销售员, 特价, 数量, 备注, 单价, 实价, "
+                           "数量 * 实价 AS 小计 FROM 销售记录明细表 WHERE 有效 <> 0 AND 短日期 >= :from AND 短日期 < :after"),
+            p));
+}
+BENCHMARK(BM_SalesSummaryRowsFloor)->Unit(benchmark::kMillisecond);
 void BM_SalesSummaryLedgerFloor(benchmark::State& state) {
     const Params p{{"from", kFrom.toString(Qt::ISODate)}, {"after", kTo.addDays(1).toString(Qt::ISODate)}};
     for (auto _ : state)

@@ -25,13 +25,15 @@ struct Mode {
     bool contains = false;    // the filter column contains the value (else equals it)
 };
 
-// Lines of equal quantity and equal other keys add up in one row where 数量 is a key.
+// Lines of equal quantity and equal other keys add up in one row where 数量 is a key. A grouping
+// does not lead with an indexed column (单号, 发货仓库): the lines are read once in table order
+// rather than row by row through the index.
 const QList<Mode>& table() {
     static const QList<Mode> t = {
         {"按商品编号", " 商品编号-", "l.商品编号", Source::Lines,
          "l.发货仓库, l.单号, l.商品编号, l.品名, l.规格, l.单位, l.品牌, l.折扣, l.销售员 AS 业务员, l.特价, "
          "SUM(l.数量) AS 数量, l.备注, l.单价, l.实价, SUM(l.数量 * l.实价) AS 实价小计",
-         "l.发货仓库, l.单号, l.商品编号, l.品名, l.规格, l.单位, l.品牌, l.数量, l.备注, l.单价, l.实价, l.短日期, "
+         "l.短日期, l.发货仓库, l.单号, l.商品编号, l.品名, l.规格, l.单位, l.品牌, l.数量, l.备注, l.单价, l.实价, "
          "l.折扣, l.销售员, l.特价",
          "l.单号, l.商品编号"},
         {"按仓库", " 仓库-", "l.发货仓库", Source::Lines,
@@ -52,7 +54,7 @@ const QList<Mode>& table() {
         {"按业务员查询", " 业务员-", "l.销售员", Source::Lines,
          "l.发货仓库 AS 仓库, l.销售员 AS 业务员, l.商品编号, l.品名, l.规格, l.单位, SUM(l.数量) AS 销量, "
          "SUM(l.数量 * l.实价) AS 实价小计",
-         "l.发货仓库, l.销售员, l.商品编号, l.品名, l.规格, l.单位", "l.发货仓库, l.销售员, l.商品编号"},
+         "l.商品编号, l.发货仓库, l.销售员, l.品名, l.规格, l.单位", "l.发货仓库, l.销售员, l.商品编号"},
         {"按品名汇总", " 品名-", "l.品名", Source::Lines,
          "l.品名, l.单位, SUM(l.数量) AS 销量, SUM(l.数量 * l.实价) AS 实价小计", "l.品名, l.单位", "l.品名, l.单位"},
         {"按品牌汇总", " 品牌-", "l.品牌", Source::Lines,
@@ -60,15 +62,15 @@ const QList<Mode>& table() {
         {"按备注行", " 商品行-", "l.备注", Source::Lines,
          "l.单号, l.商品编号, l.品名, l.规格, l.单位, SUM(l.数量) AS 数量, l.备注 AS 备注行, l.实价, "
          "SUM(l.数量 * l.实价) AS 实价小计",
-         "l.单号, l.商品编号, l.品名, l.规格, l.单位, l.数量, l.备注, l.实价, l.短日期", "l.单号, l.商品编号"},
+         "l.短日期, l.单号, l.商品编号, l.品名, l.规格, l.单位, l.数量, l.备注, l.实价", "l.单号, l.商品编号"},
         {"按负数销售统计", " 按负数销售统计", "l.发货仓库", Source::Lines,
          "l.发货仓库, l.商品编号, l.品名, l.规格, l.单位, SUM(l.数量) AS 销量, SUM(l.数量 * l.实价) AS 实价小计",
-         "l.发货仓库, l.商品编号, l.品名, l.规格, l.单位, l.短日期", "l.发货仓库, l.商品编号, l.短日期", false,
+         "l.短日期, l.发货仓库, l.商品编号, l.品名, l.规格, l.单位", "l.发货仓库, l.商品编号, l.短日期", false,
          "l.数量 < 0"},
         {"按优惠金额统计", " 仓库-", "", Source::Lines,
          "l.单号, l.发货仓库, l.商品编号, l.品名, l.规格, l.单位, l.品牌, l.折扣, l.销售员 AS 业务员, "
          "SUM(l.数量) AS 数量, l.单价, SUM(l.数量 * l.单价) AS 单价小计, l.实价, SUM(l.数量 * l.实价) AS 实价小计",
-         "l.发货仓库, l.单号, l.商品编号, l.品名, l.规格, l.单位, l.品牌, l.数量, l.备注, l.单价, l.实价, l.短日期, "
+         "l.短日期, l.发货仓库, l.单号, l.商品编号, l.品名, l.规格, l.单位, l.品牌, l.数量, l.备注, l.单价, l.实价, "
          "l.折扣, l.销售员, l.特价",
          "l.单号, l.商品编号"},
         {"按付款方式汇总", " 付款方式-", "p.付款方式", Source::Ledger, "p.付款方式, SUM(p.付款金额) AS 付款金额",
@@ -82,16 +84,16 @@ const QList<Mode>& table() {
         {"按客户名称", " 按客户名称", "l.客户名", Source::Lines,
          "l.单号, l.客户编号, l.客户名 AS 客户名称, l.商品编号, l.品名, l.规格, l.单位, SUM(l.数量) AS 数量, l.单价, "
          "l.实价, SUM(l.数量 * l.实价) AS 小计",
-         "l.单号, l.客户编号, l.客户名, l.商品编号, l.品名, l.规格, l.单位, l.单价, l.实价", "l.单号, l.商品编号",
+         "l.商品编号, l.单号, l.客户编号, l.客户名, l.品名, l.规格, l.单位, l.单价, l.实价", "l.单号, l.商品编号",
          true, "", true},
         {"按发货数量累计", " 仓库-", "l.发货仓库", Source::Lines,
          "l.发货仓库, l.商品编号, l.品名, l.规格, l.单位, l.商品备注, SUM(l.数量) AS 销量",
-         "l.发货仓库, l.商品编号, l.品名, l.规格, l.单位, l.商品备注", "l.发货仓库, l.商品编号"},
+         "l.商品编号, l.发货仓库, l.品名, l.规格, l.单位, l.商品备注", "l.发货仓库, l.商品编号"},
         // Not in the list: runs when typed by hand.
         {"按商品备注", " 商品备注-", "l.商品备注", Source::Lines,
          "l.单号, l.商品编号, l.品名, l.规格, l.单位, SUM(l.数量) AS 数量, l.商品备注, l.实价, "
          "SUM(l.数量 * l.实价) AS 实价小计",
-         "l.单号, l.商品编号, l.品名, l.规格, l.单位, l.数量, l.商品备注, l.实价, l.短日期", "l.单号, l.商品编号"},
+         "l.短日期, l.单号, l.商品编号, l.品名, l.规格, l.单位, l.数量, l.商品备注, l.实价", "l.单号, l.商品编号"},
     };
     return t;
 }
@@ -191,11 +193,11 @@ std::optional<Statement> statement(const QString& modeText, const QString& value
                      "CASE WHEN ROW_NUMBER() OVER (PARTITION BY l.单号 ORDER BY l.发货仓库, l.销售员) = 1 "
                      "THEN COALESCE((SELECT MAX(h.优惠金额) FROM 销售记录表 h WHERE h.单号 = l.单号), 0) ELSE 0 END AS 优惠 "
                      "FROM 销售记录明细表 l WHERE ") +
-                 kLineDates + QStringLiteral(" GROUP BY l.单号, l.发货仓库, l.销售员) g");
+                 kLineDates + QStringLiteral(" GROUP BY l.销售员, l.发货仓库, l.单号) g");
         break;
     }
     if (*m->extra) where << QString::fromUtf8(m->extra);
-    if (*m->filter && !value.isEmpty() && value != kAll) {
+    if (*m->filter && value != kAll) {
         if (m->contains) {
             where << QString::fromUtf8(m->filter) + QStringLiteral(" LIKE :value ESCAPE '\\'");
             s.params.insert(QStringLiteral("value"), likeContains(value));

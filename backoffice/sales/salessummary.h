@@ -44,7 +44,8 @@ struct Statement {
     QString sql;
     Params params;
 };
-// The mode's statement; nothing for a text that is no mode. An empty value or "全部": no filter.
+// The mode's statement; nothing for a text that is no mode. "全部": no filter (an empty value is
+// a value: the lines whose column is blank).
 std::optional<Statement> statement(const QString& mode, const QString& value, const QDate& from, const QDate& to);
 
 }  // namespace SalesSummary
