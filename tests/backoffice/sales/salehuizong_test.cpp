@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -79,6 +84,11 @@ TEST_F(SaleHuizongTest, OpensOnTheRememberedModeAndShowsTheSummary) {
     w.FlatComboBox10Exit();
     EXPECT_EQ(w.RzButtonEdit1->count(), 0);
     EXPECT_EQ(w.RzButtonEdit1->currentText(), "全部");
+    // Typed into the box and left: the list of the typed mode.
+    w.FlatComboBox10->setCurrentText("按付款方式查询");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w.FlatComboBox10->lineEdit(), &out);
+    EXPECT_EQ(listed(w.RzButtonEdit1), (QStringList{"现金", "银行", "全部"}));
 
     // A text that is no mode opens nothing.
     ShowSQLTable().close();
@@ -127,14 +137,16 @@ TEST_F(SaleHuizongTest, TheProductPickerFillsTheCodeOrTheName) {
     EXPECT_EQ(resultValue(0, "单号"), "XS1");
     EXPECT_EQ(resultValue(1, "单号"), "XS2");
 
-    // Name mode: the name, with the code as the hint.
+    // Name mode: the name, with the code as the hint; Enter in the grid chooses.
     w.FlatComboBox10->setCurrentText("按品名汇总");
     w.FlatComboBox10Exit();
     w.RzButtonEdit1ButtonClick();
     EXPECT_EQ(p.PickMode, kPickByName);
     p.FlatComboBox4->setCurrentText("可乐");
     p.FlatButton7Click();
-    p.SelectClick();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(p.DBGrideh1->view(), &enter);
+    EXPECT_FALSE(p.isVisible());
     EXPECT_EQ(w.RzButtonEdit1->currentText(), "可乐");
     EXPECT_EQ(w.RzButtonEdit1->toolTip(), "P001");
 
