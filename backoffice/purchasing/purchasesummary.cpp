@@ -1,5 +1,7 @@
 #include "backoffice/purchasing/purchasesummary.h"
 
+#include "backoffice/core/joinedcolumns.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -77,24 +79,10 @@ std::optional<Statement> statement(const QString& kind, const QDate& from, const
 }
 
 namespace {
-// Every header and line column; a name both tables have is told apart by its table's name.
+// Every header and line column, and the line's amount.
 QString headerAndLineColumns(const Db& db) {
-    auto columns = [&](const QString& table) {
-        QStringList out;
-        const QSqlRecord r = db.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0")).record();
-        for (int i = 0; i < r.count(); ++i) out << r.fieldName(i);
-        return out;
-    };
-    const QString H = QStringLiteral("采购明细表"), L = QStringLiteral("采购明细记录表");
-    const QStringList hc = columns(H), lc = columns(L);
-    // Column names come from the schema, never from input.
-    QStringList select;
-    for (const QString& c : hc)
-        select << QStringLiteral("h.\"%1\" AS \"%2\"").arg(c, lc.contains(c) ? H + QLatin1Char('.') + c : c);
-    for (const QString& c : lc)
-        select << QStringLiteral("l.\"%1\" AS \"%2\"").arg(c, hc.contains(c) ? L + QLatin1Char('.') + c : c);
-    select << QStringLiteral("l.实价 * l.数量 AS 金额");
-    return select.join(QStringLiteral(", "));
+    return JoinedColumns::select(db, QStringLiteral("采购明细表"), QStringLiteral("采购明细记录表")) +
+           QStringLiteral(", l.实价 * l.数量 AS 金额");
 }
 }  // namespace
 

@@ -37,4 +37,5 @@ void registerSalesWindows() {
         c.show();
         c.raise();
     });
+    registerSalesReportWindows();
 }

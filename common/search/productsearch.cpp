@@ -254,7 +254,8 @@ Table products(const Db& db, const ProductQuery& pq) {
         if (!k.isEmpty()) {
             where = QStringLiteral("WHERE (商品编号 LIKE :k ESCAPE '\\' OR 品名 LIKE :k ESCAPE '\\' "
                                    "OR 规格 LIKE :k ESCAPE '\\' OR 助记码 LIKE :k ESCAPE '\\' "
-                                   "OR 品牌 LIKE :k ESCAPE '\\' OR 备注 LIKE :k ESCAPE '\\')");
+                                   "OR 品牌 LIKE :k ESCAPE '\\' OR 备注 LIKE :k ESCAPE '\\'") +
+                    (pq.inCategory ? QStringLiteral(" OR 商品类别 LIKE :k ESCAPE '\\')") : QStringLiteral(")"));
             p.insert(QStringLiteral("k"), likeContains(k));
         }
         if (!pq.category.isEmpty()) {

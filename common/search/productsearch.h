@@ -67,6 +67,7 @@ struct ProductQuery {
     QString text;
     bool exact = false;  // 商品编号 equal to the trimmed text, as typed; the category is then not asked
     QString category;    // empty: every category
+    bool inCategory = false;  // the text is also found in 商品类别 (the summary's product picker)
 };
 // Rows of 商品表 (商品类别, 商品编号, 品名, 规格, 单位, 进价, 单价, 会员价, 批发价, 品牌, 备注, 助记码,
 // 辅助单位, 单位系数) by exact code, or whose 商品编号, 品名, 规格, 助记码, 品牌 or 备注 contain the

@@ -208,6 +208,8 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
              LOOK_DataForm().setWindowTitle(QStringLiteral("固定资产信息"));
              LOOK_DataForm().show();
          }},
+        {"销量查询选择商品", [] { WindowRegistry::open("TSelectProForm"); }},
+        {"销量查询选择单位", [] { WindowRegistry::open("TSelectGongYingShang"); }},
     };
     for (const auto& [how, open] : others) {
         hideAllButTheMainWindow();
@@ -227,7 +229,8 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TLiRun_form", "TJYForm", "TDiaobo_ADD", "TDiaobo_Look", "TDiaoboManger",
                           "TPandian_add", "TPandian_Look", "TPandianManger", "TCaiZhuangForm", "TCaiZhuang_LOOK",
                           "TCaiZhuangMange", "TGongyingJZ", "TJinhuohuizong", "TJinhuoReport",
-                          "TKehu_EXCEL_Form", "TKehuQuyuEXCEL", "TKehuJF_Form", "TMemberForm", "TKehuJZ_Form"})
+                          "TKehu_EXCEL_Form", "TKehuQuyuEXCEL", "TKehuJF_Form", "TMemberForm", "TKehuJZ_Form",
+                          "TSaleHuizong", "TSalesDayReport", "TSelectProForm", "TSelectGongYingShang"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }

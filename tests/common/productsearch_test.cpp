@@ -201,6 +201,15 @@ TEST_F(ProductSearchTest, ProductsWithoutStock) {
     EXPECT_EQ(a["助记码"].toString(), "KL");
 }
 
+// The sales summary's picker also finds a product by its category; the others do not.
+TEST_F(ProductSearchTest, ProductsByCategoryTextOnlyWhenAsked) {
+    auto count = [&](bool inCategory) {
+        return ProductSearch::products(db(), {QStringLiteral(" 饮 "), false, {}, inCategory}).size();
+    };
+    EXPECT_EQ(count(false), 0);
+    EXPECT_EQ(count(true), 3);
+}
+
 TEST(AuxQuantity, BoxesThenUnits) {
     const struct {
         double quantity, factor;
