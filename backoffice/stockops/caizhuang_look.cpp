@@ -96,6 +96,7 @@ void TCaiZhuang_LOOK::FormShow() {
 }
 
 void TCaiZhuang_LOOK::load(const QString& number) {
+    pastEnd_ = false;
     Assembly::Doc d;
     try {
         d = Assembly::load(Db::main(), number);
@@ -195,8 +196,15 @@ void TCaiZhuang_LOOK::FlatButton1Click() { close(); }
 void TCaiZhuang_LOOK::ToolButton1Click() {
     if (moveList && listNumber && moveList(-1)) load(listNumber());
 }
+// On the last document of the list 下  页 loads it once more; past the end it does nothing until
+// the list moves again.
 void TCaiZhuang_LOOK::ToolButton2Click() {
-    if (moveList && listNumber && moveList(1)) load(listNumber());
+    if (!moveList || !listNumber || pastEnd_) return;
+    const bool moved = moveList(1);
+    const QString number = listNumber();
+    if (!moved && number.isEmpty()) return;  // an empty list
+    load(number);
+    pastEnd_ = !moved;
 }
 
 QVariant TCaiZhuang_LOOK::frxReport1GetValue(const QString& name) const {

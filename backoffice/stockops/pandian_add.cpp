@@ -35,6 +35,7 @@
 #include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
+#include "platform/ui/tone.h"
 #include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
 
@@ -172,10 +173,7 @@ void TPandian_add::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) FormShow();
 }
 
-bool TPandian_add::partsShown() const {
-    return DBGridEh1->isColumnVisible(DBGridEh1->columnIndex(QStringLiteral("c1"))) &&
-           DBGridEh1->isColumnVisible(DBGridEh1->columnIndex(QStringLiteral("c2")));
-}
+bool TPandian_add::partsShown() const { return StockTakeLines::partsShown(*DBGridEh1); }
 
 void TPandian_add::FormShow() {
     const MainState& s = Form1().state();
@@ -289,7 +287,7 @@ void TPandian_add::RzButtonEdit2ButtonClick() {
                 }
         }
     } else if (importing_) {
-        QApplication::beep();
+        Tone::play(300, 55);  // the terminal import's mark for a code it could not place
         c.FlatButton2Click();  // every listed row, counted 0
         if (MemTableEh1->count() > before) {
             scannedRow_ = MemTableEh1->count() - 1;

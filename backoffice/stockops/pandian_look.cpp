@@ -80,7 +80,11 @@ TPandian_Look::TPandian_Look() {
 
     MemTableEh1 = new MemTable(this);
     StockTakeLines::define(*MemTableEh1);
-    MemTableEh1->setPostHook([](MemTable& t, int row) { StockTakeLines::work(t, row, false); });
+    // Lines edited here add up their partial counts as the entry window's do; a loaded line keeps
+    // its stored count (a sheet counted without the parts would otherwise load as counted 0).
+    MemTableEh1->setPostHook([this](MemTable& t, int row) {
+        StockTakeLines::work(t, row, !loading_ && StockTakeLines::partsShown(*DBGridEh1));
+    });
     DBGridEh1 = new DataGrid(this);
     GridFit::follow(*DBGridEh1);
     StockTakeLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state());
@@ -174,7 +178,9 @@ void TPandian_Look::load(const QString& number) {
     FlatComboBox1->setEditText(h.category);
     SummaryEdit->setText(h.summary);
     OperatorEdit->setText(h.user);
+    loading_ = true;
     for (const StockTake::Line& l : lines) StockTakeLines::append(*MemTableEh1, l);
+    loading_ = false;
     // After loading, the totals are the stored ones.
     if (!header.isEmpty()) {
         const Row& t = header.first();
