@@ -39,13 +39,7 @@ TCaiZhuang_LOOK& CaiZhuang_LOOK() { return onceWindow(g_window); }
 TCaiZhuang_LOOK::TCaiZhuang_LOOK() {
     setWindowTitle(QStringLiteral("库存商品拆装"));
     auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TCaiZhuang_LOOK::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    auto tool = [&](const char* caption, void (TCaiZhuang_LOOK::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
     ToolButton1 = tool("上  页", &TCaiZhuang_LOOK::ToolButton1Click);
     ToolButton2 = tool("下  页", &TCaiZhuang_LOOK::ToolButton2Click);
     ToolButton6 = tool("编  辑", &TCaiZhuang_LOOK::ToolButton6Click);
@@ -91,8 +85,7 @@ void TCaiZhuang_LOOK::FormShow() {
     }
     ui.C_DBGridEh->restoreLayout(QStringLiteral("Caizhuang1"));
     ui.Z_DBGridEh->restoreLayout(QStringLiteral("Caizhuang2"));
-    fill(ui.ComboBox1, templates(Assembly::kTemplates),
-         s.AssemblyDocTemplate.isEmpty() ? Assembly::kDefaultTemplate : s.AssemblyDocTemplate);
+    fillTemplates(ui.ComboBox1, Assembly::kTemplates, s.AssemblyDocTemplate, Assembly::kDefaultTemplate);
 }
 
 void TCaiZhuang_LOOK::load(const QString& number) {
@@ -164,8 +157,8 @@ void TCaiZhuang_LOOK::linesChanged() {
 }
 
 void TCaiZhuang_LOOK::SpeedButton1Click() {
-    if (QWidget* f = QApplication::focusWidget(); f && (ui.C_DBGridEh->isAncestorOf(f) || ui.Z_DBGridEh->isAncestorOf(f)))
-        f->clearFocus();
+    postEditing(*ui.C_DBGridEh);
+    postEditing(*ui.Z_DBGridEh);
     if (!hasRight(55)) {
         Msg::info(QStringLiteral("您没有55号权限!"));
         return;
@@ -213,19 +206,11 @@ QVariant TCaiZhuang_LOOK::frxReport1GetValue(const QString& name) const {
 }
 
 void TCaiZhuang_LOOK::ToolButton5Click() {
-    Report::Document doc = Report::Document::open(Assembly::kTemplates, ui.ComboBox1->currentText().trimmed());
-    doc.setModel(ui.MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    doc.preview(this);
+    printDocument(this, Assembly::kTemplates, ui.ComboBox1, ui.MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
 }
 
 void TCaiZhuang_LOOK::ToolButton3Click() {
-    Report::Document doc = Report::Document::open(Assembly::kTemplates, ui.ComboBox1->currentText().trimmed());
-    doc.setModel(ui.MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    Report::PrintOptions o;
-    o.askPrinter = Form1().state().opt.OptAskPrinter;
-    doc.print(o);
+    printDocument(this, Assembly::kTemplates, ui.ComboBox1, ui.MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
 }
 
 void TCaiZhuang_LOOK::closeEvent(QCloseEvent* e) {

@@ -98,13 +98,7 @@ TDiaobo_ADD::TDiaobo_ADD() {
     TransferLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state(), false);
 
     auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TDiaobo_ADD::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    auto tool = [&](const char* caption, void (TDiaobo_ADD::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
     ToolButton6 = tool("添加(&A)", &TDiaobo_ADD::ToolButton6Click);
     ToolButton8 = tool("删除(&D)", &TDiaobo_ADD::ToolButton8Click);
     ToolButton1 = tool("全部调拨", &TDiaobo_ADD::ToolButton1Click);
@@ -151,9 +145,7 @@ TDiaobo_ADD::TDiaobo_ADD() {
     RzDateTimeEdit1->installEventFilter(this);
     RzEdit1->installEventFilter(this);
     DBGridEh1->view()->installEventFilter(this);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (isVisible()) ClearEmptyDan(Db::main(), Transfer::kTable, Transfer::kMarker, user());
-    });
+    releaseOnQuit(this, Transfer::kTable, Transfer::kMarker);
 }
 
 bool TDiaobo_ADD::eventFilter(QObject* o, QEvent* e) {
@@ -177,8 +169,7 @@ void TDiaobo_ADD::FormShow() {
     FlatDBEdit3->setText(s.CurrentUser);
     RzDateTimeEdit1->setDate(Clock::today());
     reserveNumber();
-    QStringList t = templates(Transfer::kTemplates);
-    fill(ComboBox1, t, s.TransferDocTemplate.isEmpty() ? Transfer::kDefaultTemplate : s.TransferDocTemplate);
+    fillTemplates(ComboBox1, Transfer::kTemplates, s.TransferDocTemplate, Transfer::kDefaultTemplate);
     fill(FlatComboBox1, s.warehouses.items, s.UserDepartment);
     const QString first = s.warehouses.items.isEmpty() ? QString() : s.warehouses.items.first();
     fill(FlatComboBox3, s.warehouses.items, first);
@@ -241,7 +232,7 @@ void TDiaobo_ADD::fillLine(MemTable& t, int row) {
 void TDiaobo_ADD::linesChanged() { DBGridEh1->refreshFooter(); }
 
 void TDiaobo_ADD::postLines() {
-    if (QWidget* f = QApplication::focusWidget(); f && DBGridEh1->view()->isAncestorOf(f)) f->clearFocus();
+    postEditing(*DBGridEh1);
 }
 
 void TDiaobo_ADD::ToolButton6Click() {
@@ -451,20 +442,12 @@ QVariant TDiaobo_ADD::frxReport1GetValue(const QString& name) const {
 
 void TDiaobo_ADD::ToolButton5Click() {
     postLines();
-    Report::Document doc = Report::Document::open(Transfer::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    doc.preview(this);
+    printDocument(this, Transfer::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
 }
 
 void TDiaobo_ADD::ToolButton3Click() {
     postLines();
-    Report::Document doc = Report::Document::open(Transfer::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    Report::PrintOptions o;
-    o.askPrinter = Form1().state().opt.OptAskPrinter;
-    doc.print(o);
+    printDocument(this, Transfer::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
 }
 
 void TDiaobo_ADD::N1Click() { ExportGrid(*DBGridEh1, RzEdit1->text()); }

@@ -99,13 +99,7 @@ TPandian_add::TPandian_add() {
     DBGridEh1->setToolTip(QStringLiteral("请修改盘点数，帐面数不能修改的，确认后库存数量将改为盘点数。"));
 
     auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TPandian_add::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    auto tool = [&](const char* caption, void (TPandian_add::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
     ToolButton2 = tool("清空(&C)", &TPandian_add::ToolButton2Click);
     ToolButton6 = tool("添加(&A)", &TPandian_add::ToolButton6Click);
     ToolButton8 = tool("删除(&D)", &TPandian_add::ToolButton8Click);
@@ -155,9 +149,7 @@ TPandian_add::TPandian_add() {
     connect(FlatComboBox2, qOverload<int>(&QComboBox::activated), this, [this](int) { FlatComboBox2Select(); });
     RzDateTimeEdit1->installEventFilter(this);
     DBGridEh1->view()->installEventFilter(this);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (isVisible()) ClearEmptyDan(Db::main(), StockTake::kTable, StockTake::kMarker, user());
-    });
+    releaseOnQuit(this, StockTake::kTable, StockTake::kMarker);
 }
 
 bool TPandian_add::eventFilter(QObject* o, QEvent* e) {
@@ -185,8 +177,7 @@ void TPandian_add::FormShow() {
     reserveNumber();
     fill(FlatComboBox2, s.warehouses.items, s.UserDepartment);
     fill(FlatComboBox4, s.salesmen.items, s.salesmen.text);
-    fill(ComboBox1, templates(StockTake::kTemplates),
-         s.StockTakeTemplate.isEmpty() ? StockTake::kDefaultTemplate : s.StockTakeTemplate);
+    fillTemplates(ComboBox1, StockTake::kTemplates, s.StockTakeTemplate, StockTake::kDefaultTemplate);
     QStringList kinds = pickList(QStringLiteral("盘点类别"));
     const QString first = kinds.value(0);
     if (kinds.isEmpty()) kinds = {QStringLiteral("库存调整"), QStringLiteral("月底盘点")};
@@ -207,7 +198,7 @@ void TPandian_add::RzDateTimeEdit1Exit() {
 }
 
 void TPandian_add::postLines() {
-    if (QWidget* f = QApplication::focusWidget(); f && DBGridEh1->view()->isAncestorOf(f)) f->clearFocus();
+    postEditing(*DBGridEh1);
 }
 
 void TPandian_add::linesChanged() { DBGridEh1->refreshFooter(); }
@@ -466,19 +457,11 @@ void TPandian_add::ToolButton5Click() {
         Msg::info(QStringLiteral("有2号权限的用户才能执行这个操作。"));
         return;
     }
-    Report::Document doc = Report::Document::open(StockTake::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    doc.preview(this);
+    printDocument(this, StockTake::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
 }
 
 void TPandian_add::ToolButton3Click() {
-    Report::Document doc = Report::Document::open(StockTake::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    Report::PrintOptions o;
-    o.askPrinter = Form1().state().opt.OptAskPrinter;
-    doc.print(o);
+    printDocument(this, StockTake::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
 }
 
 void TPandian_add::N1Click() { ExportGrid(*DBGridEh1, QStringLiteral("盘点单")); }

@@ -90,13 +90,7 @@ TPandian_Look::TPandian_Look() {
     StockTakeLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state());
 
     auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TPandian_Look::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    auto tool = [&](const char* caption, void (TPandian_Look::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
     ToolButton1 = tool("上  页", &TPandian_Look::ToolButton1Click);
     ToolButton9 = tool("下  页", &TPandian_Look::ToolButton9Click);
     ToolButton11 = tool("编 辑", &TPandian_Look::ToolButton11Click);
@@ -145,8 +139,7 @@ void TPandian_Look::FormShow() {
     if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
     DBGridEh1->restoreLayout(QStringLiteral("pandian3"));
     if (s.opt.OptHideBatch) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("pici")), false);
-    fill(ComboBox1, templates(StockTake::kTemplates),
-         s.StockTakeTemplate.isEmpty() ? StockTake::kDefaultTemplate : s.StockTakeTemplate);
+    fillTemplates(ComboBox1, StockTake::kTemplates, s.StockTakeTemplate, StockTake::kDefaultTemplate);
 }
 
 void TPandian_Look::lock() {
@@ -227,7 +220,7 @@ void TPandian_Look::ToolButton12Click() {
 }
 
 void TPandian_Look::ToolButton2Click() {
-    if (QWidget* f = QApplication::focusWidget(); f && DBGridEh1->view()->isAncestorOf(f)) f->clearFocus();
+    postEditing(*DBGridEh1);
     const int r = DBGridEh1->currentRow();
     if (r >= 0 && !MemTableEh1->isEmpty()) MemTableEh1->removeAt(DBGridEh1->sourceRow(r));
     linesChanged();
@@ -236,7 +229,7 @@ void TPandian_Look::ToolButton2Click() {
 void TPandian_Look::linesChanged() { DBGridEh1->refreshFooter(); }
 
 void TPandian_Look::FlatButton2Click() {
-    if (QWidget* f = QApplication::focusWidget(); f && DBGridEh1->view()->isAncestorOf(f)) f->clearFocus();
+    postEditing(*DBGridEh1);
     StockTake::Header h;
     h.number = RzEdit1->text();
     h.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -289,19 +282,11 @@ void TPandian_Look::ToolButton5Click() {
         Msg::info(QStringLiteral("有2号权限的用户才能执行这个操作。"));
         return;
     }
-    Report::Document doc = Report::Document::open(StockTake::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    doc.preview(this);
+    printDocument(this, StockTake::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
 }
 
 void TPandian_Look::ToolButton3Click() {
-    Report::Document doc = Report::Document::open(StockTake::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    Report::PrintOptions o;
-    o.askPrinter = Form1().state().opt.OptAskPrinter;
-    doc.print(o);
+    printDocument(this, StockTake::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
 }
 
 void TPandian_Look::N1Click() { ExportGrid(*DBGridEh1, QStringLiteral("盘点单")); }
