@@ -113,9 +113,7 @@ TDiaobo_ADD::TDiaobo_ADD() {
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction(QStringLiteral("删除所选行(&D)")), &QAction::triggered, this, &TDiaobo_ADD::ToolButton8Click);
     connect(PopupMenu1->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TDiaobo_ADD::N1Click);
-    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    popupOnGrid(*DBGridEh1, PopupMenu1);
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, &TDiaobo_ADD::ToolButton6Click);
 
     auto* foot = new QHBoxLayout;

@@ -100,9 +100,7 @@ TDiaobo_Look::TDiaobo_Look() {
 
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TDiaobo_Look::N1Click);
-    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    popupOnGrid(*DBGridEh1, PopupMenu1);
 
     auto* foot = new QHBoxLayout;
     foot->addWidget(RzCheckBox1);

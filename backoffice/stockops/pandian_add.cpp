@@ -113,9 +113,7 @@ TPandian_add::TPandian_add() {
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction(QStringLiteral("列表盘点数全部改为第一行的值")), &QAction::triggered, this, &TPandian_add::N2Click);
     connect(PopupMenu1->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TPandian_add::N1Click);
-    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    popupOnGrid(*DBGridEh1, PopupMenu1);
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, &TPandian_add::ToolButton6Click);
 
     auto* sums = new QHBoxLayout;

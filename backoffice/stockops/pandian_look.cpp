@@ -102,9 +102,7 @@ TPandian_Look::TPandian_Look() {
     bar->addWidget(ComboBox1);
     auto* menu = new QMenu(this);
     connect(menu->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TPandian_Look::N1Click);
-    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& p) { menu->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    popupOnGrid(*DBGridEh1, menu);
 
     auto* foot = new QHBoxLayout;
     for (auto [caption, label] : {std::pair{"盘盈总量：", GainQty}, {"盘亏总量：", LossQty}, {"盘盈总额：", GainAmount},

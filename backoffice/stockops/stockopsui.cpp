@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTableView>
 #include <QFileInfo>
 #include <QWidget>
@@ -71,6 +72,13 @@ void printDocument(QWidget* owner, const QString& folder, const QComboBox* templ
 
 void postEditing(const DataGrid& grid) {
     if (QWidget* f = QApplication::focusWidget(); f && grid.view()->isAncestorOf(f)) f->clearFocus();
+}
+
+void popupOnGrid(DataGrid& grid, QMenu* menu) {
+    QAbstractItemView* view = grid.view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                     [view, menu](const QPoint& p) { menu->popup(view->viewport()->mapToGlobal(p)); });
 }
 
 void releaseOnQuit(QWidget* window, const QString& table, const QString& marker) {

@@ -14,6 +14,7 @@
 class DataGrid;
 class MemTable;
 class QComboBox;
+class QMenu;
 class QWidget;
 
 namespace StockOpsUi {
@@ -36,6 +37,8 @@ void printDocument(QWidget* owner, const QString& folder, const QComboBox* templ
                    std::function<QVariant(const QString&)> values, bool preview);
 // Ends the grid's edit so that the line being edited is posted.
 void postEditing(const DataGrid& grid);
+// The grid's right-click menu.
+void popupOnGrid(DataGrid& grid, QMenu* menu);
 // Drops the window's reservation when the program ends with the window open.
 void releaseOnQuit(QWidget* window, const QString& table, const QString& marker);
 
