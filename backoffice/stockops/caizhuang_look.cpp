@@ -79,12 +79,8 @@ void TCaiZhuang_LOOK::showEvent(QShowEvent* e) {
 
 void TCaiZhuang_LOOK::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) {
-        ui.C_DBGridEh->setToolTip({});
-        ui.Z_DBGridEh->setToolTip({});
-    }
-    ui.C_DBGridEh->restoreLayout(QStringLiteral("Caizhuang1"));
-    ui.Z_DBGridEh->restoreLayout(QStringLiteral("Caizhuang2"));
+    restoreGrid(*ui.C_DBGridEh, QStringLiteral("Caizhuang1"), s);
+    restoreGrid(*ui.Z_DBGridEh, QStringLiteral("Caizhuang2"), s);
     fillTemplates(ui.ComboBox1, Assembly::kTemplates, s.AssemblyDocTemplate, Assembly::kDefaultTemplate);
 }
 

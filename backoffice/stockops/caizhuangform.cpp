@@ -97,12 +97,8 @@ void TCaiZhuangForm::showEvent(QShowEvent* e) {
 
 void TCaiZhuangForm::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) {
-        ui.C_DBGridEh->setToolTip({});
-        ui.Z_DBGridEh->setToolTip({});
-    }
-    ui.C_DBGridEh->restoreLayout(QStringLiteral("Caizhuang1"));
-    ui.Z_DBGridEh->restoreLayout(QStringLiteral("Caizhuang2"));
+    restoreGrid(*ui.C_DBGridEh, QStringLiteral("Caizhuang1"), s);
+    restoreGrid(*ui.Z_DBGridEh, QStringLiteral("Caizhuang2"), s);
     ui.RzDateTimeEdit1->setDate(Clock::today());
     ui.RzPageControl1->setCurrentIndex(0);
     reserveNumber();

@@ -162,8 +162,7 @@ void TDiaobo_ADD::showEvent(QShowEvent* e) {
 
 void TDiaobo_ADD::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
-    DBGridEh1->restoreLayout(QStringLiteral("diaobo2"));
+    restoreGrid(*DBGridEh1, QStringLiteral("diaobo2"), s);
     FlatDBEdit3->setText(s.CurrentUser);
     RzDateTimeEdit1->setDate(Clock::today());
     reserveNumber();

@@ -132,8 +132,7 @@ void TDiaobo_Look::showEvent(QShowEvent* e) {
 
 void TDiaobo_Look::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
-    DBGridEh1->restoreLayout(QStringLiteral("diaobo3"));
+    restoreGrid(*DBGridEh1, QStringLiteral("diaobo3"), s);
     auto keep = [](QComboBox* b, const QStringList& items) { fill(b, items, b->currentText()); };
     keep(FlatComboBox2, s.salesmen.items);
     keep(FlatComboBox1, s.warehouses.items);

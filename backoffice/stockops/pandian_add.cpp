@@ -167,9 +167,7 @@ bool TPandian_add::partsShown() const { return StockTakeLines::partsShown(*DBGri
 
 void TPandian_add::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
-    DBGridEh1->restoreLayout(QStringLiteral("pandian2"));
-    if (s.opt.OptHideBatch) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("pici")), false);
+    restoreGrid(*DBGridEh1, QStringLiteral("pandian2"), s);
     ToolButton9->setEnabled(true);
     RzDateTimeEdit1->setDate(Clock::today());
     reserveNumber();

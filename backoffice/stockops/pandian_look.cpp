@@ -88,6 +88,7 @@ TPandian_Look::TPandian_Look() {
     DBGridEh1 = new DataGrid(this);
     GridFit::follow(*DBGridEh1);
     StockTakeLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state());
+    DBGridEh1->setEnterMovesToNextCell(true);
 
     auto* bar = new QToolBar(this);
     auto tool = [&](const char* caption, void (TPandian_Look::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
@@ -134,9 +135,7 @@ void TPandian_Look::showEvent(QShowEvent* e) {
 
 void TPandian_Look::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
-    DBGridEh1->restoreLayout(QStringLiteral("pandian3"));
-    if (s.opt.OptHideBatch) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("pici")), false);
+    restoreGrid(*DBGridEh1, QStringLiteral("pandian3"), s);
     fillTemplates(ComboBox1, StockTake::kTemplates, s.StockTakeTemplate, StockTake::kDefaultTemplate);
 }
 

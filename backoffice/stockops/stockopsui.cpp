@@ -74,6 +74,19 @@ void postEditing(const DataGrid& grid) {
     if (QWidget* f = QApplication::focusWidget(); f && grid.view()->isAncestorOf(f)) f->clearFocus();
 }
 
+void restoreGrid(DataGrid& grid, const QString& section, const MainState& s) {
+    if (s.opt.OptNoGridHints) grid.setToolTip({});
+    grid.restoreLayout(section);
+    auto hide = [&grid](const char* field) {
+        if (const int c = grid.columnIndex(QString::fromLatin1(field)); c >= 0) grid.setColumnVisible(c, false);
+    };
+    if (s.opt.OptHideColourSize) {
+        hide("yanse");
+        hide("chima");
+    }
+    if (s.opt.OptHideBatch) hide("pici");
+}
+
 void popupOnGrid(DataGrid& grid, QMenu* menu) {
     QAbstractItemView* view = grid.view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -13,6 +13,7 @@
 
 class DataGrid;
 class MemTable;
+struct MainState;
 class QComboBox;
 class QMenu;
 class QWidget;
@@ -37,6 +38,9 @@ void printDocument(QWidget* owner, const QString& folder, const QComboBox* templ
                    std::function<QVariant(const QString&)> values, bool preview);
 // Ends the grid's edit so that the line being edited is posted.
 void postEditing(const DataGrid& grid);
+// Each showing: the saved layout of the grid's section, then what the options hide (the hint, the
+// colour and size columns, the batch column) whatever the layout shows.
+void restoreGrid(DataGrid& grid, const QString& section, const MainState& s);
 // The grid's right-click menu.
 void popupOnGrid(DataGrid& grid, QMenu* menu);
 // Drops the window's reservation when the program ends with the window open.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "../core/backoffice_fixture.h"
@@ -128,6 +129,37 @@ TEST_F(StockOpsDetailTest, ViewAddsUpThePartialCountsOfLinesEditedWhileTheyAreSh
     v.MemTableEh1->setValue(0, "shuliang", 9);
     v.MemTableEh1->post(0);
     EXPECT_DOUBLE_EQ(v.MemTableEh1->value(0, "shuliang").toDouble(), 9);
+}
+
+TEST_F(StockOpsDetailTest, OptionsHideColumnsWhateverTheSavedLayoutShows) {
+    ASSERT_TRUE(Commands::run("FlatButton12Click"));
+    DataGrid* g = Pandian_add().DBGridEh1;
+    for (const char* f : {"yanse", "chima", "pici"}) g->setColumnVisible(g->columnIndex(f), true);
+    Pandian_add().close();  // the layout is saved with them shown
+    MainState& s = Form1().state();
+    s.opt.OptHideColourSize = true;
+    s.opt.OptHideBatch = true;
+    s.opt.OptNoGridHints = true;
+    ASSERT_TRUE(Commands::run("FlatButton12Click"));
+    for (const char* f : {"yanse", "chima", "pici"}) EXPECT_FALSE(g->isColumnVisible(g->columnIndex(f))) << f;
+    EXPECT_TRUE(g->isColumnVisible(g->columnIndex("shuliang")));
+    EXPECT_TRUE(g->toolTip().isEmpty());
+}
+
+TEST_F(StockOpsDetailTest, EnterMovesToTheNextCellInTheViewedSheet) {
+    stockTake(db(), {.number = "PD-1", .date = "2026-03-05", .gainQty = 0, .gainAmount = 0},
+              {{.code = "P1", .book = 10, .counted = 8, .difference = -2}, {.code = "P3", .book = 25, .counted = 25}});
+    ASSERT_TRUE(Commands::run("KucunList1:盘点明细"));
+    PandianManger().FlatButton2Click();
+    TPandian_Look& v = Pandian_Look();
+    v.ToolButton11Click();
+    QTableView* view = v.DBGridEh1->view();
+    const int counted = v.DBGridEh1->columnIndex("shuliang");
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, counted));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(v.DBGridEh1->visualIndex(view->currentIndex().column()), v.DBGridEh1->visualIndex(counted) + 1);
 }
 
 TEST_F(StockOpsDetailTest, DeletingEveryListedSheetTakesEachWithItsLinesAndNothingElse) {
