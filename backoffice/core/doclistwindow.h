@@ -97,10 +97,12 @@ protected:
     void addMenuItem(const QString& caption, std::function<void()> action);
     // What every showing does after the boxes are filled: the log row, 本月, the saved layout.
     void startList(const QString& logText);
+    // The saved column layout; after a query, when the grid has its columns.
     void restoreLayout();
     // A report of the family through the date-range dialog.
     void dateReport(const QString& title, const QString& dateField, const QString& head, const QString& tail,
                     const QString& filterField);
+    // "记录总数：" of the status bar.
     void updateCount();
 
     void showEvent(QShowEvent* e) override;

@@ -61,7 +61,7 @@ bool soundCard(int hz, int ms) {
     void* pcm = nullptr;
     if (alsa.open(&pcm, "default", kPlayback, 0) < 0 || !pcm) return false;
     bool done = false;
-    if (alsa.setParams(pcm, kS16LE, kInterleaved, 1, kRate, 1, 100000) >= 0) {
+    if (alsa.setParams(pcm, kS16LE, kInterleaved, 1, kRate, 1, 50000) >= 0) {
         const int frames = int(kRate) * ms / 1000;
         QVector<qint16> wave(frames);
         for (int i = 0; i < frames; ++i)
