@@ -53,112 +53,44 @@ TShouZhiHuizong& ShouZhiHuizong() { return onceWindow(g_summary); }
 void destroyShouZhiManger() { delete g_list.data(); }
 void destroyShouZhiHuizong() { delete g_summary.data(); }
 
-TShouZhiManger::TShouZhiManger() {
-    setWindowTitle(QStringLiteral("其他收支明细"));
-    auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TShouZhiManger::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
-    ToolButton3 = tool("新增", &TShouZhiManger::ToolButton3Click);
-    ToolButton5 = tool("删除", &TShouZhiManger::ToolButton5Click);
-    ToolButton6 = tool("查 询", &TShouZhiManger::ToolButton6Click);
-    ToolButton14 = tool("刷新", &TShouZhiManger::ToolButton14Click);
-    ToolButton1 = tool("首条", &TShouZhiManger::ToolButton1Click);
-    ToolButton2 = tool("末条", &TShouZhiManger::ToolButton2Click);
-    ToolButton12 = tool("今天", &TShouZhiManger::ToolButton12Click);
-    ToolButton13 = tool("本月", &TShouZhiManger::ToolButton13Click);
-    ToolButton17 = tool("上月", &TShouZhiManger::ToolButton17Click);
-    ToolButton18 = tool("今年", &TShouZhiManger::ToolButton18Click);
-    ToolButton19 = tool("全部", &TShouZhiManger::ToolButton19Click);
-    ToolButton7 = tool("打印", &TShouZhiManger::ToolButton7Click);
-    ToolButton8 = tool("预览", &TShouZhiManger::ToolButton8Click);
-    ToolButton16 = tool("导出", &TShouZhiManger::ToolButton16Click);
+namespace {
+DocListSpec listSpec() {
+    DocListSpec s;
+    s.caption = QStringLiteral("其他收支明细");
+    s.filters = {"收支类别：", "经 手 人：", "收支单位：", "使 用 人：", "附加说明：", "摘    要："};
+    s.filterNames = {"RzComboBox1", "RzComboBox2", "RzComboBox3", "RzComboBox4", "RzComboBox5", "RzComboBox6"};
+    s.filtersShown = true;
+    s.statusHint = QStringLiteral("默认仅显示本月数据，如果要看全部数据请点击[全部]");
+    s.printTitle = QStringLiteral("其 他 收 支 明 细");
+    s.layoutSection = QStringLiteral("Shouzhi1");
+    s.exportName = QStringLiteral("其他收支明细");
+    s.hidden = {"编号", "操作账户", "摘要", "操作员", "上传", "仓库"};
+    s.totalColumn = QStringLiteral("单号");
+    s.sums = {"收入总额", "支出总额"};
+    s.flagColumn = QStringLiteral("有效");
+    s.gridKeys = false;
+    return s;
+}
+}  // namespace
 
-    FilterPanel = new QFrame(this);
-    auto* f = new QGridLayout(FilterPanel);
-    f->addWidget(new QLabel(QStringLiteral("查 询 条 件"), FilterPanel), 0, 0, 1, 2);
-    RzDateTimeEdit1 = dateEdit(FilterPanel);
-    RzDateTimeEdit2 = dateEdit(FilterPanel);
-    for (QComboBox** b : {&RzComboBox1, &RzComboBox2, &RzComboBox3, &RzComboBox4, &RzComboBox5, &RzComboBox6}) {
-        *b = listBox(FilterPanel);
-        connect((*b)->lineEdit(), &QLineEdit::returnPressed, this, &TShouZhiManger::SpeedButton1Click);
-        connect(*b, qOverload<int>(&QComboBox::activated), this, [this](int) { SpeedButton1Click(); });
-    }
-    int r = 1;
-    auto put = [&](const char* caption, QWidget* w) {
-        f->addWidget(new QLabel(QString::fromUtf8(caption), FilterPanel), r, 0);
-        f->addWidget(w, r++, 1);
-    };
-    put("开始时间：", RzDateTimeEdit1);
-    put("结束时间：", RzDateTimeEdit2);
-    put("收支类别：", RzComboBox1);
-    put("经 手 人：", RzComboBox2);
-    put("收支单位：", RzComboBox3);
-    put("使 用 人：", RzComboBox4);
-    put("附加说明：", RzComboBox5);
-    put("摘    要：", RzComboBox6);
-    SpeedButton1 = new QPushButton(QStringLiteral("开始查询"), FilterPanel);
-    f->addWidget(SpeedButton1, r++, 0, 1, 2);
-    f->setRowStretch(r, 1);
-    FilterPanel->setFixedWidth(230);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TShouZhiManger::SpeedButton1Click);
-
-    ADOQuery1 = new MemTable(this);
-    ADOQuery1->setReadOnly(true);
-    DBGridEh1 = new DataGrid(this);
-    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
-    DBGridEh1->setModel(ADOQuery1);
-
-    FlatButton8 = new QPushButton(QStringLiteral("查看所选收支单"), this);
-    FlatButton6 = new QPushButton(QStringLiteral("确认有效进账"), this);
-    FlatButton11 = new QPushButton(QStringLiteral("其他收支汇总表"), this);
-    FlatButton1 = new QPushButton(QStringLiteral("收支明细记录查询"), this);
-    auto* b = new QHBoxLayout;
-    for (QPushButton* p : {FlatButton8, FlatButton6, FlatButton11, FlatButton1}) b->addWidget(p);
-    b->addStretch();
-    connect(FlatButton8, &QPushButton::clicked, this, &TShouZhiManger::FlatButton8Click);
-    connect(FlatButton6, &QPushButton::clicked, this, &TShouZhiManger::FlatButton6Click);
-    connect(FlatButton11, &QPushButton::clicked, this, &TShouZhiManger::FlatButton11Click);
-    connect(FlatButton1, &QPushButton::clicked, this, &TShouZhiManger::FlatButton1Click);
-    connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this] { FlatButton8Click(); });
-    DBGridEh1->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* look = new QAction(QStringLiteral("查看收支单详细"), DBGridEh1->view());
-    auto* del = new QAction(QStringLiteral("删除所选收支单"), DBGridEh1->view());
-    DBGridEh1->view()->addAction(look);
-    DBGridEh1->view()->addAction(del);
-    connect(look, &QAction::triggered, this, &TShouZhiManger::FlatButton8Click);
-    connect(del, &QAction::triggered, this, &TShouZhiManger::ToolButton5Click);
-
-    auto* status = new QStatusBar(this);
-    StatusCount = new QLabel(QStringLiteral("记录总数：0"), this);
-    StatusHint = new QLabel(QStringLiteral("默认仅显示本月数据，如果要看全部数据请点击[全部]"), this);
-    status->addWidget(StatusCount);
-    status->addWidget(StatusHint, 1);
-    connect(DBGridEh1, &DataGrid::rowsChanged, this, &TShouZhiManger::DataSource1DataChange);
-    connect(DBGridEh1, &DataGrid::currentRowChanged, this, &TShouZhiManger::DataSource1DataChange);
-
-    auto* mid = new QHBoxLayout;
-    mid->addWidget(FilterPanel);
-    auto* right = new QVBoxLayout;
-    right->addWidget(DBGridEh1, 1);
-    right->addLayout(b);
-    mid->addLayout(right, 1);
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(bar);
-    v->addLayout(mid, 1);
-    v->addWidget(status);
-    WindowFit::fit(this, 1000, 600);
+TShouZhiManger::TShouZhiManger() : DocListWindow(listSpec()) {
+    RzComboBox1 = filterBoxes[0];
+    RzComboBox2 = filterBoxes[1];
+    RzComboBox3 = filterBoxes[2];
+    RzComboBox4 = filterBoxes[3];
+    RzComboBox5 = filterBoxes[4];
+    RzComboBox6 = filterBoxes[5];
+    FilterPanel = Panel3;
+    DBGridEh1 = DBGrideh1;
+    FlatButton8 = addButton(QStringLiteral("查看所选收支单"), [this] { FlatButton8Click(); });
+    FlatButton6 = addButton(QStringLiteral("确认有效进账"), [this] { FlatButton6Click(); });
+    FlatButton11 = addButton(QStringLiteral("其他收支汇总表"), [this] { FlatButton11Click(); });
+    FlatButton1 = addButton(QStringLiteral("收支明细记录查询"), [this] { FlatButton1Click(); });
+    addMenuItem(QStringLiteral("查看收支单详细"), [this] { FlatButton8Click(); });
+    addMenuItem(QStringLiteral("删除所选收支单"), [this] { ToolButton5Click(); });
 }
 
-void TShouZhiManger::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-}
-
+// 本月 runs before the boxes are filled: the first values the boxes then show are offered, not applied.
 void TShouZhiManger::FormShow() {
     ToolButton13Click();
     const MainState& s = Form1().state();
@@ -169,47 +101,10 @@ void TShouZhiManger::FormShow() {
     fillFirst(RzComboBox6, QStringLiteral("收支单摘要"));
     fillFirst(RzComboBox5, QStringLiteral("收支单附加说明"));
     Form1().AddLog(QStringLiteral("查看其他收支明细"));
-    DBGridEh1->restoreLayout(QStringLiteral("Shouzhi1"));
+    restoreLayout();
 }
 
-void TShouZhiManger::run(const Voucher::Statement& s) {
-    last_ = s;
-    haveLast_ = true;
-    try {
-        QSqlQuery q = Db::main().exec(s.sql, s.params);
-        ADOQuery1->loadQuery(q);
-    } catch (const DbError& e) {
-        ADOQuery1->reset();
-        columnsSet_ = false;
-        Msg::error(QStringLiteral("查询出错。\n") + e.message());
-        return;
-    }
-    // The columns are set once: later queries keep them as the user left them (the same columns).
-    if (!columnsSet_) {
-        columnsSet_ = true;
-        const int no = DBGridEh1->columnIndex(QStringLiteral("单号"));
-        if (no >= 0) DBGridEh1->setFooter(no, DataGrid::Footer::Text, QStringLiteral("合计："));
-        for (const char* c : {"收入总额", "支出总额"}) {
-            const int i = DBGridEh1->columnIndex(QString::fromUtf8(c));
-            if (i >= 0) DBGridEh1->setFooter(i, DataGrid::Footer::Sum);
-        }
-        for (const char* c : {"编号", "操作账户", "摘要", "操作员", "上传", "仓库"}) {
-            const int i = DBGridEh1->columnIndex(QString::fromUtf8(c));
-            if (i >= 0) DBGridEh1->setColumnVisible(i, false);
-        }
-        const int valid = DBGridEh1->columnIndex(QStringLiteral("有效"));
-        if (valid >= 0) DBGridEh1->setFormat(valid, DataGrid::Format::Flag);
-    }
-    if (ADOQuery1->count() > 0) {
-        DBGridEh1->setCurrentRow(0);
-        DBGridEh1->setFocus();
-    }
-    DataSource1DataChange();
-}
-
-void TShouZhiManger::DataSource1DataChange() { StatusCount->setText(QStringLiteral("记录总数：%1").arg(DBGridEh1->rowCount())); }
-
-void TShouZhiManger::SpeedButton1Click() {
+DocListWindow::Query TShouZhiManger::listQuery() const {
     Voucher::Filters f;
     f.from = RzDateTimeEdit1->date();
     f.to = RzDateTimeEdit2->date();
@@ -219,63 +114,17 @@ void TShouZhiManger::SpeedButton1Click() {
     f.user = RzComboBox4->currentText();
     f.note = RzComboBox5->currentText();
     f.summary = RzComboBox6->currentText();
-    run(Voucher::listQuery(f));
+    const Voucher::Statement s = Voucher::listQuery(f);
+    return {s.sql, s.params};
 }
 
-void TShouZhiManger::quickRange(const QDate& from, const QDate& to) {
-    RzDateTimeEdit1->setDate(from);
-    RzDateTimeEdit2->setDate(to);
-    for (QComboBox* b : {RzComboBox1, RzComboBox2, RzComboBox3, RzComboBox4, RzComboBox5, RzComboBox6}) {
-        b->setCurrentIndex(-1);
-        b->setEditText({});
-    }
-    SpeedButton1Click();
-}
-
-void TShouZhiManger::ToolButton12Click() { quickRange(Clock::today(), Clock::today()); }
-void TShouZhiManger::ToolButton13Click() {
-    const QDate t = Clock::today();
-    quickRange(QDate(t.year(), t.month(), 1), t);
-}
-void TShouZhiManger::ToolButton17Click() {
-    const QDate t = Clock::today();
-    const QDate first(t.year(), t.month(), 1);
-    quickRange(first.addMonths(-1), first.addDays(-1));
-}
-void TShouZhiManger::ToolButton18Click() {
-    const QDate t = Clock::today();
-    quickRange(QDate(t.year(), 1, 1), t);
-}
-void TShouZhiManger::ToolButton19Click() { quickRange(QDate(2001, 1, 1), QDate(2079, 1, 1)); }
-
-void TShouZhiManger::ToolButton1Click() {
-    if (DBGridEh1->rowCount() > 0) DBGridEh1->setCurrentRow(0);
-}
-void TShouZhiManger::ToolButton2Click() {
-    if (DBGridEh1->rowCount() > 0) DBGridEh1->setCurrentRow(DBGridEh1->rowCount() - 1);
-}
-void TShouZhiManger::ToolButton14Click() {
-    if (haveLast_) run(last_);
-}
-void TShouZhiManger::ToolButton6Click() { FilterPanel->setVisible(!FilterPanel->isVisible()); }
 void TShouZhiManger::ToolButton3Click() { showRestored(&Shouzhi_Add()); }
-
-QVariantMap TShouZhiManger::currentRow() const {
-    const int r = DBGridEh1->currentRow();
-    if (r < 0) return {};
-    return ADOQuery1->rowMap(DBGridEh1->sourceRow(r));
-}
 
 void TShouZhiManger::FlatButton8Click() {
     const QVariantMap row = currentRow();
     if (row.isEmpty()) return;
     Tshouzhi_Look& w = shouzhi_Look();
-    w.moveList = [this](int by) {
-        const int r = DBGridEh1->currentRow() + by;
-        if (r < 0 || r >= DBGridEh1->rowCount()) return false;
-        DBGridEh1->setCurrentRow(r);
-        return true;
-    };
+    w.moveList = [this](int by) { return moveCurrent(by); };
     w.listRow = [this] { return currentRow(); };
     w.load(row);
 }
@@ -321,21 +170,6 @@ void TShouZhiManger::FlatButton6Click() {
     Form1().RefreshSummary();
 }
 
-void TShouZhiManger::ToolButton7Click() {
-    DataGrid::PrintOptions o;
-    o.title = QStringLiteral("其 他 收 支 明 细");
-    DBGridEh1->print(o, Form1().state().opt.OptAskPrinter);
-}
-
-void TShouZhiManger::ToolButton8Click() {
-    DataGrid::PrintOptions o;
-    o.title = QStringLiteral("其 他 收 支 明 细");
-    o.titleFont = QFont(QStringLiteral("黑体"), 14);
-    DBGridEh1->printPreview(o);
-}
-
-void TShouZhiManger::ToolButton16Click() { ExportGrid(*DBGridEh1, QStringLiteral("其他收支明细")); }
-
 void TShouZhiManger::FlatButton11Click() {
     if (!hasRight(86)) {
         Msg::info(QStringLiteral("您没有权限!"));
@@ -345,22 +179,8 @@ void TShouZhiManger::FlatButton11Click() {
 }
 
 void TShouZhiManger::FlatButton1Click() {
-    TPubDateSearch& d = PubDateSearch();
-    d.TitleText->setText(QStringLiteral("收支明细记录查询"));
-    d.DateField = QStringLiteral("短日期");
-    d.SelectHead = Voucher::lineQueryHead();
-    d.SelectTail.clear();
-    d.FilterField = QStringLiteral("费用名称");
-    d.FilterColumn.clear();
-    d.HeadParams.clear();
-    d.AvgColumn1 = 0;
-    d.AvgColumn2 = 0;
-    d.open();
-}
-
-void TShouZhiManger::closeEvent(QCloseEvent* e) {
-    DBGridEh1->saveLayout(QStringLiteral("Shouzhi1"));
-    QWidget::closeEvent(e);
+    dateReport(QStringLiteral("收支明细记录查询"), QStringLiteral("短日期"), Voucher::lineQueryHead(), {},
+               QStringLiteral("费用名称"));
 }
 
 // ---- 其他收支汇总查询 ----------------------------------------------------------------------------

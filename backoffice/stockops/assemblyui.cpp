@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "backoffice/core/mainstate.h"
@@ -17,6 +18,28 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
+
+BlinkLabel::BlinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent), timer_(new QTimer(this)) {
+    timer_->setInterval(400);
+    QObject::connect(timer_, &QTimer::timeout, this, [this] { toggle(); });
+    setStyleSheet(QStringLiteral("color: red"));
+}
+
+void BlinkLabel::setVisible(bool visible) {
+    QLabel::setVisible(visible);
+    lit_ = true;
+    setStyleSheet(QStringLiteral("color: red"));
+    if (visible) timer_->start();
+    else timer_->stop();
+}
+
+bool BlinkLabel::blinking() const { return timer_->isActive(); }
+
+void BlinkLabel::toggle() {
+    lit_ = !lit_;
+    // The text keeps its place; only its colour comes and goes.
+    setStyleSheet(lit_ ? QStringLiteral("color: red") : QStringLiteral("color: transparent"));
+}
 
 namespace {
 double num(const MemTable& t, int r, const char* f) { return t.value(r, QString::fromUtf8(f)).toDouble(); }
@@ -46,8 +69,7 @@ AssemblyProductBoxes productBoxes(QWidget* tab, bool apart, bool view) {
     b.code->setReadOnly(view);
     b.count->setReadOnly(false);
     b.count->setText(QStringLiteral("1"));
-    b.hint = new QLabel(QStringLiteral("提示：该商品没有历史拆装记录，请点击顶部的[添加]按钮"), tab);
-    b.hint->setStyleSheet(QStringLiteral("color: red"));
+    b.hint = new BlinkLabel(QStringLiteral("提示：该商品没有历史拆装记录，请点击顶部的[添加]按钮"), tab);
     b.hint->hide();
     auto* g = new QGridLayout;
     auto put = [&](int r, int c, const QString& caption, QWidget* w) {

@@ -2,6 +2,7 @@
 // What the assembly entry and view windows share: the two tabs with their product boxes (named as
 // the chooser fills them), the one line table shown by both tabs' grids, the header boxes, and the
 // conversion between the boxes and the assembly service's document.
+#include <QLabel>
 #include <QList>
 #include <QString>
 
@@ -11,16 +12,31 @@ class DataGrid;
 class MemTable;
 class QComboBox;
 class QDateEdit;
-class QLabel;
+class QTimer;
 class QLineEdit;
 class QTabWidget;
 class QWidget;
 struct MainState;
 
+// The tab's hint "该商品没有历史拆装记录": it blinks while it is shown, so that it catches the eye
+// beside the boxes; hiding it (a click on it, a line added, 清空) stops the blinking.
+class BlinkLabel : public QLabel {
+public:
+    BlinkLabel(const QString& text, QWidget* parent);
+    void setVisible(bool visible) override;
+    bool blinking() const;
+    bool lit() const { return lit_; }
+
+private:
+    void toggle();
+    QTimer* timer_;
+    bool lit_ = true;
+};
+
 struct AssemblyProductBoxes {
     QLineEdit *code, *count, *stock, *category, *remark, *name, *unit, *spec, *brand, *mnemonic;
     QLineEdit *barcode, *colour, *size, *price, *auxUnit, *auxFactor, *batch;  // invisible
-    QLabel* hint;
+    BlinkLabel* hint;
 };
 
 struct AssemblyUi {

@@ -39,13 +39,7 @@ TCaiZhuang_LOOK& CaiZhuang_LOOK() { return onceWindow(g_window); }
 TCaiZhuang_LOOK::TCaiZhuang_LOOK() {
     setWindowTitle(QStringLiteral("库存商品拆装"));
     auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TCaiZhuang_LOOK::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    auto tool = [&](const char* caption, void (TCaiZhuang_LOOK::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
     ToolButton1 = tool("上  页", &TCaiZhuang_LOOK::ToolButton1Click);
     ToolButton2 = tool("下  页", &TCaiZhuang_LOOK::ToolButton2Click);
     ToolButton6 = tool("编  辑", &TCaiZhuang_LOOK::ToolButton6Click);
@@ -85,17 +79,13 @@ void TCaiZhuang_LOOK::showEvent(QShowEvent* e) {
 
 void TCaiZhuang_LOOK::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) {
-        ui.C_DBGridEh->setToolTip({});
-        ui.Z_DBGridEh->setToolTip({});
-    }
-    ui.C_DBGridEh->restoreLayout(QStringLiteral("Caizhuang1"));
-    ui.Z_DBGridEh->restoreLayout(QStringLiteral("Caizhuang2"));
-    fill(ui.ComboBox1, templates(Assembly::kTemplates),
-         s.AssemblyDocTemplate.isEmpty() ? Assembly::kDefaultTemplate : s.AssemblyDocTemplate);
+    restoreGrid(*ui.C_DBGridEh, QStringLiteral("Caizhuang1"), s);
+    restoreGrid(*ui.Z_DBGridEh, QStringLiteral("Caizhuang2"), s);
+    fillTemplates(ui.ComboBox1, Assembly::kTemplates, s.AssemblyDocTemplate, Assembly::kDefaultTemplate);
 }
 
 void TCaiZhuang_LOOK::load(const QString& number) {
+    pastEnd_ = false;
     Assembly::Doc d;
     try {
         d = Assembly::load(Db::main(), number);
@@ -163,8 +153,8 @@ void TCaiZhuang_LOOK::linesChanged() {
 }
 
 void TCaiZhuang_LOOK::SpeedButton1Click() {
-    if (QWidget* f = QApplication::focusWidget(); f && (ui.C_DBGridEh->isAncestorOf(f) || ui.Z_DBGridEh->isAncestorOf(f)))
-        f->clearFocus();
+    postEditing(*ui.C_DBGridEh);
+    postEditing(*ui.Z_DBGridEh);
     if (!hasRight(55)) {
         Msg::info(QStringLiteral("您没有55号权限!"));
         return;
@@ -195,8 +185,15 @@ void TCaiZhuang_LOOK::FlatButton1Click() { close(); }
 void TCaiZhuang_LOOK::ToolButton1Click() {
     if (moveList && listNumber && moveList(-1)) load(listNumber());
 }
+// On the last document of the list 下  页 loads it once more; past the end it does nothing until
+// the list moves again.
 void TCaiZhuang_LOOK::ToolButton2Click() {
-    if (moveList && listNumber && moveList(1)) load(listNumber());
+    if (!moveList || !listNumber || pastEnd_) return;
+    const bool moved = moveList(1);
+    const QString number = listNumber();
+    if (!moved && number.isEmpty()) return;  // an empty list
+    load(number);
+    pastEnd_ = !moved;
 }
 
 QVariant TCaiZhuang_LOOK::frxReport1GetValue(const QString& name) const {
@@ -205,19 +202,11 @@ QVariant TCaiZhuang_LOOK::frxReport1GetValue(const QString& name) const {
 }
 
 void TCaiZhuang_LOOK::ToolButton5Click() {
-    Report::Document doc = Report::Document::open(Assembly::kTemplates, ui.ComboBox1->currentText().trimmed());
-    doc.setModel(ui.MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    doc.preview(this);
+    printDocument(this, Assembly::kTemplates, ui.ComboBox1, ui.MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
 }
 
 void TCaiZhuang_LOOK::ToolButton3Click() {
-    Report::Document doc = Report::Document::open(Assembly::kTemplates, ui.ComboBox1->currentText().trimmed());
-    doc.setModel(ui.MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    Report::PrintOptions o;
-    o.askPrinter = Form1().state().opt.OptAskPrinter;
-    doc.print(o);
+    printDocument(this, Assembly::kTemplates, ui.ComboBox1, ui.MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
 }
 
 void TCaiZhuang_LOOK::closeEvent(QCloseEvent* e) {

@@ -39,6 +39,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool pastEnd_ = false;  // 下  页 ran on the last document
 };
 
 TCaiZhuang_LOOK& CaiZhuang_LOOK();

@@ -42,13 +42,7 @@ TCaiZhuangForm& CaiZhuangForm() { return onceWindow(g_window); }
 TCaiZhuangForm::TCaiZhuangForm() {
     setWindowTitle(QStringLiteral("库存商品拆装"));
     auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TCaiZhuangForm::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    auto tool = [&](const char* caption, void (TCaiZhuangForm::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
     ToolButton2 = tool("清空(&C)", &TCaiZhuangForm::ToolButton2Click);
     ToolButton9 = tool("添加(&A)", &TCaiZhuangForm::ToolButton9Click);
     ToolButton8 = tool("删除(&D)", &TCaiZhuangForm::ToolButton8Click);
@@ -87,9 +81,7 @@ TCaiZhuangForm::TCaiZhuangForm() {
     connect(SpeedButton1, &QPushButton::clicked, this, &TCaiZhuangForm::SpeedButton1Click);
     connect(FlatButton1, &QPushButton::clicked, this, &TCaiZhuangForm::FlatButton1Click);
     ui.RzDateTimeEdit1->installEventFilter(this);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (isVisible()) ClearEmptyDan(Db::main(), Assembly::kTable, Assembly::kMarker, user());
-    });
+    releaseOnQuit(this, Assembly::kTable, Assembly::kMarker);
 }
 
 bool TCaiZhuangForm::eventFilter(QObject* o, QEvent* e) {
@@ -105,17 +97,12 @@ void TCaiZhuangForm::showEvent(QShowEvent* e) {
 
 void TCaiZhuangForm::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) {
-        ui.C_DBGridEh->setToolTip({});
-        ui.Z_DBGridEh->setToolTip({});
-    }
-    ui.C_DBGridEh->restoreLayout(QStringLiteral("Caizhuang1"));
-    ui.Z_DBGridEh->restoreLayout(QStringLiteral("Caizhuang2"));
+    restoreGrid(*ui.C_DBGridEh, QStringLiteral("Caizhuang1"), s);
+    restoreGrid(*ui.Z_DBGridEh, QStringLiteral("Caizhuang2"), s);
     ui.RzDateTimeEdit1->setDate(Clock::today());
     ui.RzPageControl1->setCurrentIndex(0);
     reserveNumber();
-    fill(ui.ComboBox1, templates(Assembly::kTemplates),
-         s.AssemblyDocTemplate.isEmpty() ? Assembly::kDefaultTemplate : s.AssemblyDocTemplate);
+    fillTemplates(ui.ComboBox1, Assembly::kTemplates, s.AssemblyDocTemplate, Assembly::kDefaultTemplate);
     fill(ui.FlatComboBox2, s.warehouses.items, s.UserDepartment);
     const QStringList notes = pickList(QStringLiteral("拆装说明"));
     fill(ui.FlatComboBox4, notes, notes.value(0));
@@ -229,8 +216,8 @@ void TCaiZhuangForm::ToolButton8Click() {
 }
 
 void TCaiZhuangForm::SpeedButton1Click() {
-    if (QWidget* f = QApplication::focusWidget(); f && (ui.C_DBGridEh->isAncestorOf(f) || ui.Z_DBGridEh->isAncestorOf(f)))
-        f->clearFocus();
+    postEditing(*ui.C_DBGridEh);
+    postEditing(*ui.Z_DBGridEh);
     const Assembly::Doc d = ui.doc();
     const Assembly::Check c = Assembly::check(d);
     if (c != Assembly::Check::Ok) {
@@ -276,19 +263,11 @@ QVariant TCaiZhuangForm::frxReport1GetValue(const QString& name) const {
 }
 
 void TCaiZhuangForm::ToolButton5Click() {
-    Report::Document doc = Report::Document::open(Assembly::kTemplates, ui.ComboBox1->currentText().trimmed());
-    doc.setModel(ui.MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    doc.preview(this);
+    printDocument(this, Assembly::kTemplates, ui.ComboBox1, ui.MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
 }
 
 void TCaiZhuangForm::ToolButton3Click() {
-    Report::Document doc = Report::Document::open(Assembly::kTemplates, ui.ComboBox1->currentText().trimmed());
-    doc.setModel(ui.MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    Report::PrintOptions o;
-    o.askPrinter = Form1().state().opt.OptAskPrinter;
-    doc.print(o);
+    printDocument(this, Assembly::kTemplates, ui.ComboBox1, ui.MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
 }
 
 void TCaiZhuangForm::closeEvent(QCloseEvent* e) {

@@ -98,13 +98,7 @@ TDiaobo_ADD::TDiaobo_ADD() {
     TransferLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state(), false);
 
     auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TDiaobo_ADD::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    auto tool = [&](const char* caption, void (TDiaobo_ADD::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
     ToolButton6 = tool("添加(&A)", &TDiaobo_ADD::ToolButton6Click);
     ToolButton8 = tool("删除(&D)", &TDiaobo_ADD::ToolButton8Click);
     ToolButton1 = tool("全部调拨", &TDiaobo_ADD::ToolButton1Click);
@@ -119,9 +113,7 @@ TDiaobo_ADD::TDiaobo_ADD() {
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction(QStringLiteral("删除所选行(&D)")), &QAction::triggered, this, &TDiaobo_ADD::ToolButton8Click);
     connect(PopupMenu1->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TDiaobo_ADD::N1Click);
-    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    popupOnGrid(*DBGridEh1, PopupMenu1);
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, &TDiaobo_ADD::ToolButton6Click);
 
     auto* foot = new QHBoxLayout;
@@ -151,9 +143,7 @@ TDiaobo_ADD::TDiaobo_ADD() {
     RzDateTimeEdit1->installEventFilter(this);
     RzEdit1->installEventFilter(this);
     DBGridEh1->view()->installEventFilter(this);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (isVisible()) ClearEmptyDan(Db::main(), Transfer::kTable, Transfer::kMarker, user());
-    });
+    releaseOnQuit(this, Transfer::kTable, Transfer::kMarker);
 }
 
 bool TDiaobo_ADD::eventFilter(QObject* o, QEvent* e) {
@@ -172,13 +162,11 @@ void TDiaobo_ADD::showEvent(QShowEvent* e) {
 
 void TDiaobo_ADD::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
-    DBGridEh1->restoreLayout(QStringLiteral("diaobo2"));
+    restoreGrid(*DBGridEh1, QStringLiteral("diaobo2"), s);
     FlatDBEdit3->setText(s.CurrentUser);
     RzDateTimeEdit1->setDate(Clock::today());
     reserveNumber();
-    QStringList t = templates(Transfer::kTemplates);
-    fill(ComboBox1, t, s.TransferDocTemplate.isEmpty() ? Transfer::kDefaultTemplate : s.TransferDocTemplate);
+    fillTemplates(ComboBox1, Transfer::kTemplates, s.TransferDocTemplate, Transfer::kDefaultTemplate);
     fill(FlatComboBox1, s.warehouses.items, s.UserDepartment);
     const QString first = s.warehouses.items.isEmpty() ? QString() : s.warehouses.items.first();
     fill(FlatComboBox3, s.warehouses.items, first);
@@ -241,7 +229,7 @@ void TDiaobo_ADD::fillLine(MemTable& t, int row) {
 void TDiaobo_ADD::linesChanged() { DBGridEh1->refreshFooter(); }
 
 void TDiaobo_ADD::postLines() {
-    if (QWidget* f = QApplication::focusWidget(); f && DBGridEh1->view()->isAncestorOf(f)) f->clearFocus();
+    postEditing(*DBGridEh1);
 }
 
 void TDiaobo_ADD::ToolButton6Click() {
@@ -451,20 +439,12 @@ QVariant TDiaobo_ADD::frxReport1GetValue(const QString& name) const {
 
 void TDiaobo_ADD::ToolButton5Click() {
     postLines();
-    Report::Document doc = Report::Document::open(Transfer::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    doc.preview(this);
+    printDocument(this, Transfer::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
 }
 
 void TDiaobo_ADD::ToolButton3Click() {
     postLines();
-    Report::Document doc = Report::Document::open(Transfer::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    Report::PrintOptions o;
-    o.askPrinter = Form1().state().opt.OptAskPrinter;
-    doc.print(o);
+    printDocument(this, Transfer::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
 }
 
 void TDiaobo_ADD::N1Click() { ExportGrid(*DBGridEh1, RzEdit1->text()); }

@@ -87,13 +87,7 @@ TDiaobo_Look::TDiaobo_Look() {
     TransferLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state(), true);
 
     auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TDiaobo_Look::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    auto tool = [&](const char* caption, void (TDiaobo_Look::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
     ToolButton11 = tool("编 辑", &TDiaobo_Look::ToolButton11Click);
     ToolButton12 = tool("添 加", &TDiaobo_Look::ToolButton12Click);
     ToolButton2 = tool("删 除", &TDiaobo_Look::ToolButton2Click);
@@ -106,9 +100,7 @@ TDiaobo_Look::TDiaobo_Look() {
 
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TDiaobo_Look::N1Click);
-    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    popupOnGrid(*DBGridEh1, PopupMenu1);
 
     auto* foot = new QHBoxLayout;
     foot->addWidget(RzCheckBox1);
@@ -140,8 +132,7 @@ void TDiaobo_Look::showEvent(QShowEvent* e) {
 
 void TDiaobo_Look::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
-    DBGridEh1->restoreLayout(QStringLiteral("diaobo3"));
+    restoreGrid(*DBGridEh1, QStringLiteral("diaobo3"), s);
     auto keep = [](QComboBox* b, const QStringList& items) { fill(b, items, b->currentText()); };
     keep(FlatComboBox2, s.salesmen.items);
     keep(FlatComboBox1, s.warehouses.items);
@@ -156,8 +147,7 @@ void TDiaobo_Look::FormShow() {
         DBGridEh1->setColumnVisible(costSum, false);
         costsDetached_ = true;
     }
-    fill(ComboBox1, templates(Transfer::kTemplates),
-         s.TransferDocTemplate.isEmpty() ? Transfer::kDefaultTemplate : s.TransferDocTemplate);
+    fillTemplates(ComboBox1, Transfer::kTemplates, s.TransferDocTemplate, Transfer::kDefaultTemplate);
 }
 
 void TDiaobo_Look::load(const QString& number) {
@@ -230,7 +220,7 @@ void TDiaobo_Look::ToolButton2Click() {
 void TDiaobo_Look::linesChanged() { DBGridEh1->refreshFooter(); }
 
 void TDiaobo_Look::postLines() {
-    if (QWidget* f = QApplication::focusWidget(); f && DBGridEh1->view()->isAncestorOf(f)) f->clearFocus();
+    postEditing(*DBGridEh1);
 }
 
 void TDiaobo_Look::FlatButton2Click() {
@@ -294,19 +284,11 @@ QVariant TDiaobo_Look::frxReport1GetValue(const QString& name) const {
 }
 
 void TDiaobo_Look::ToolButton5Click() {
-    Report::Document doc = Report::Document::open(Transfer::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    doc.preview(this);
+    printDocument(this, Transfer::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
 }
 
 void TDiaobo_Look::ToolButton3Click() {
-    Report::Document doc = Report::Document::open(Transfer::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    Report::PrintOptions o;
-    o.askPrinter = Form1().state().opt.OptAskPrinter;
-    doc.print(o);
+    printDocument(this, Transfer::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
 }
 
 void TDiaobo_Look::N1Click() { ExportGrid(*DBGridEh1, RzEdit1->text()); }

@@ -1,70 +1,28 @@
 #pragma once
 // 调拨明细: the transfers of a period with filters; open (查看所选调拨单), delete, confirm, new,
 // print and export; the launchers of 调拨明细记录查询 and 调拨明细汇总表.
-#include <QVariantMap>
-#include <QWidget>
+#include "backoffice/core/doclistwindow.h"
 
-#include "common/documents/transfer.h"
-
-class DataGrid;
-class MemTable;
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QLabel;
-class QPushButton;
-class QToolButton;
-
-class TDiaoboManger : public QWidget {
+class TDiaoboManger : public DocListWindow {
     Q_OBJECT
 public:
     TDiaoboManger();
 
-    void FormShow();
-    void SpeedButton1Click();  // 开始查询
-    void ToolButton12Click();  // 今天
-    void ToolButton13Click();  // 本月
-    void ToolButton17Click();  // 上月
-    void ToolButton18Click();  // 今年
-    void ToolButton19Click();  // 全部
+    void FormShow() override;
     void FlatButton1Click();   // 查看所选调拨单
-    void ToolButton5Click();   // 删除
+    void ToolButton5Click() override;  // 删除
     void FlatButton2Click();   // 确认有效进账
     void FlatButton10Click();  // 调拨明细记录查询
     void FlatButton3Click();   // 调拨明细汇总表
-    void ToolButton3Click();   // 新增
-    void ToolButton1Click();   // 首条
-    void ToolButton2Click();   // 末条
-    void ToolButton14Click();  // 刷新
-    void ToolButton6Click();   // 查 询
-    void ToolButton7Click();   // 打印
-    void ToolButton8Click();   // 预览
-    void ToolButton16Click();  // 导出
+    void ToolButton3Click() override;  // 新增
 
-    QVariantMap currentRow() const;
-
-    QDateEdit *RzDateTimeEdit1, *RzDateTimeEdit2;
+    // 目标仓库, 来源仓库, 调拨原因, 附加说明, 经 手 人
     QComboBox *RzComboBox1, *RzComboBox2, *RzComboBox3, *RzComboBox4, *RzComboBox5;
-    QFrame* Panel3;
-    QPushButton *SpeedButton1, *FlatButton1, *FlatButton2, *FlatButton10, *FlatButton3;
-    QToolButton *ToolButton12, *ToolButton13, *ToolButton17, *ToolButton18, *ToolButton19, *ToolButton1, *ToolButton2,
-        *ToolButton14, *ToolButton6, *ToolButton3, *ToolButton5, *ToolButton7, *ToolButton8, *ToolButton16;
-    MemTable* ADOQuery1;
-    DataGrid* DBGrideh1;
-    QLabel* StatusCount;
+    QPushButton *FlatButton1, *FlatButton2, *FlatButton10, *FlatButton3;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    void run(const Transfer::Statement& s);
-    void quickRange(const QDate& from, const QDate& to);
-    void report(const QString& title, const QString& head, const QString& tail);
-    Transfer::Statement last_;
-    bool haveLast_ = false;
-    bool columnsSet_ = false;
+    Query listQuery() const override;
+    void openSelected() override { FlatButton1Click(); }
 };
 
 TDiaoboManger& DiaoboManger();

@@ -35,6 +35,7 @@
 #include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
+#include "platform/ui/tone.h"
 #include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
 
@@ -98,13 +99,7 @@ TPandian_add::TPandian_add() {
     DBGridEh1->setToolTip(QStringLiteral("请修改盘点数，帐面数不能修改的，确认后库存数量将改为盘点数。"));
 
     auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TPandian_add::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    auto tool = [&](const char* caption, void (TPandian_add::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
     ToolButton2 = tool("清空(&C)", &TPandian_add::ToolButton2Click);
     ToolButton6 = tool("添加(&A)", &TPandian_add::ToolButton6Click);
     ToolButton8 = tool("删除(&D)", &TPandian_add::ToolButton8Click);
@@ -118,9 +113,7 @@ TPandian_add::TPandian_add() {
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction(QStringLiteral("列表盘点数全部改为第一行的值")), &QAction::triggered, this, &TPandian_add::N2Click);
     connect(PopupMenu1->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TPandian_add::N1Click);
-    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    popupOnGrid(*DBGridEh1, PopupMenu1);
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, &TPandian_add::ToolButton6Click);
 
     auto* sums = new QHBoxLayout;
@@ -154,9 +147,7 @@ TPandian_add::TPandian_add() {
     connect(FlatComboBox2, qOverload<int>(&QComboBox::activated), this, [this](int) { FlatComboBox2Select(); });
     RzDateTimeEdit1->installEventFilter(this);
     DBGridEh1->view()->installEventFilter(this);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (isVisible()) ClearEmptyDan(Db::main(), StockTake::kTable, StockTake::kMarker, user());
-    });
+    releaseOnQuit(this, StockTake::kTable, StockTake::kMarker);
 }
 
 bool TPandian_add::eventFilter(QObject* o, QEvent* e) {
@@ -172,23 +163,17 @@ void TPandian_add::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) FormShow();
 }
 
-bool TPandian_add::partsShown() const {
-    return DBGridEh1->isColumnVisible(DBGridEh1->columnIndex(QStringLiteral("c1"))) &&
-           DBGridEh1->isColumnVisible(DBGridEh1->columnIndex(QStringLiteral("c2")));
-}
+bool TPandian_add::partsShown() const { return StockTakeLines::partsShown(*DBGridEh1); }
 
 void TPandian_add::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
-    DBGridEh1->restoreLayout(QStringLiteral("pandian2"));
-    if (s.opt.OptHideBatch) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("pici")), false);
+    restoreGrid(*DBGridEh1, QStringLiteral("pandian2"), s);
     ToolButton9->setEnabled(true);
     RzDateTimeEdit1->setDate(Clock::today());
     reserveNumber();
     fill(FlatComboBox2, s.warehouses.items, s.UserDepartment);
     fill(FlatComboBox4, s.salesmen.items, s.salesmen.text);
-    fill(ComboBox1, templates(StockTake::kTemplates),
-         s.StockTakeTemplate.isEmpty() ? StockTake::kDefaultTemplate : s.StockTakeTemplate);
+    fillTemplates(ComboBox1, StockTake::kTemplates, s.StockTakeTemplate, StockTake::kDefaultTemplate);
     QStringList kinds = pickList(QStringLiteral("盘点类别"));
     const QString first = kinds.value(0);
     if (kinds.isEmpty()) kinds = {QStringLiteral("库存调整"), QStringLiteral("月底盘点")};
@@ -209,7 +194,7 @@ void TPandian_add::RzDateTimeEdit1Exit() {
 }
 
 void TPandian_add::postLines() {
-    if (QWidget* f = QApplication::focusWidget(); f && DBGridEh1->view()->isAncestorOf(f)) f->clearFocus();
+    postEditing(*DBGridEh1);
 }
 
 void TPandian_add::linesChanged() { DBGridEh1->refreshFooter(); }
@@ -289,7 +274,7 @@ void TPandian_add::RzButtonEdit2ButtonClick() {
                 }
         }
     } else if (importing_) {
-        QApplication::beep();
+        Tone::play(300, 55);  // the terminal import's mark for a code it could not place
         c.FlatButton2Click();  // every listed row, counted 0
         if (MemTableEh1->count() > before) {
             scannedRow_ = MemTableEh1->count() - 1;
@@ -468,19 +453,11 @@ void TPandian_add::ToolButton5Click() {
         Msg::info(QStringLiteral("有2号权限的用户才能执行这个操作。"));
         return;
     }
-    Report::Document doc = Report::Document::open(StockTake::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    doc.preview(this);
+    printDocument(this, StockTake::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
 }
 
 void TPandian_add::ToolButton3Click() {
-    Report::Document doc = Report::Document::open(StockTake::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    Report::PrintOptions o;
-    o.askPrinter = Form1().state().opt.OptAskPrinter;
-    doc.print(o);
+    printDocument(this, StockTake::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
 }
 
 void TPandian_add::N1Click() { ExportGrid(*DBGridEh1, QStringLiteral("盘点单")); }

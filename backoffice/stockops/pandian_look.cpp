@@ -80,19 +80,18 @@ TPandian_Look::TPandian_Look() {
 
     MemTableEh1 = new MemTable(this);
     StockTakeLines::define(*MemTableEh1);
-    MemTableEh1->setPostHook([](MemTable& t, int row) { StockTakeLines::work(t, row, false); });
+    // Lines edited here add up their partial counts as the entry window's do; a loaded line keeps
+    // its stored count (a sheet counted without the parts would otherwise load as counted 0).
+    MemTableEh1->setPostHook([this](MemTable& t, int row) {
+        StockTakeLines::work(t, row, !loading_ && StockTakeLines::partsShown(*DBGridEh1));
+    });
     DBGridEh1 = new DataGrid(this);
     GridFit::follow(*DBGridEh1);
     StockTakeLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state());
+    DBGridEh1->setEnterMovesToNextCell(true);
 
     auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TPandian_Look::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    auto tool = [&](const char* caption, void (TPandian_Look::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
     ToolButton1 = tool("上  页", &TPandian_Look::ToolButton1Click);
     ToolButton9 = tool("下  页", &TPandian_Look::ToolButton9Click);
     ToolButton11 = tool("编 辑", &TPandian_Look::ToolButton11Click);
@@ -104,9 +103,7 @@ TPandian_Look::TPandian_Look() {
     bar->addWidget(ComboBox1);
     auto* menu = new QMenu(this);
     connect(menu->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TPandian_Look::N1Click);
-    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& p) { menu->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    popupOnGrid(*DBGridEh1, menu);
 
     auto* foot = new QHBoxLayout;
     for (auto [caption, label] : {std::pair{"盘盈总量：", GainQty}, {"盘亏总量：", LossQty}, {"盘盈总额：", GainAmount},
@@ -138,11 +135,8 @@ void TPandian_Look::showEvent(QShowEvent* e) {
 
 void TPandian_Look::FormShow() {
     const MainState& s = Form1().state();
-    if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
-    DBGridEh1->restoreLayout(QStringLiteral("pandian3"));
-    if (s.opt.OptHideBatch) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("pici")), false);
-    fill(ComboBox1, templates(StockTake::kTemplates),
-         s.StockTakeTemplate.isEmpty() ? StockTake::kDefaultTemplate : s.StockTakeTemplate);
+    restoreGrid(*DBGridEh1, QStringLiteral("pandian3"), s);
+    fillTemplates(ComboBox1, StockTake::kTemplates, s.StockTakeTemplate, StockTake::kDefaultTemplate);
 }
 
 void TPandian_Look::lock() {
@@ -174,7 +168,9 @@ void TPandian_Look::load(const QString& number) {
     FlatComboBox1->setEditText(h.category);
     SummaryEdit->setText(h.summary);
     OperatorEdit->setText(h.user);
+    loading_ = true;
     for (const StockTake::Line& l : lines) StockTakeLines::append(*MemTableEh1, l);
+    loading_ = false;
     // After loading, the totals are the stored ones.
     if (!header.isEmpty()) {
         const Row& t = header.first();
@@ -221,7 +217,7 @@ void TPandian_Look::ToolButton12Click() {
 }
 
 void TPandian_Look::ToolButton2Click() {
-    if (QWidget* f = QApplication::focusWidget(); f && DBGridEh1->view()->isAncestorOf(f)) f->clearFocus();
+    postEditing(*DBGridEh1);
     const int r = DBGridEh1->currentRow();
     if (r >= 0 && !MemTableEh1->isEmpty()) MemTableEh1->removeAt(DBGridEh1->sourceRow(r));
     linesChanged();
@@ -230,7 +226,7 @@ void TPandian_Look::ToolButton2Click() {
 void TPandian_Look::linesChanged() { DBGridEh1->refreshFooter(); }
 
 void TPandian_Look::FlatButton2Click() {
-    if (QWidget* f = QApplication::focusWidget(); f && DBGridEh1->view()->isAncestorOf(f)) f->clearFocus();
+    postEditing(*DBGridEh1);
     StockTake::Header h;
     h.number = RzEdit1->text();
     h.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -283,19 +279,11 @@ void TPandian_Look::ToolButton5Click() {
         Msg::info(QStringLiteral("有2号权限的用户才能执行这个操作。"));
         return;
     }
-    Report::Document doc = Report::Document::open(StockTake::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    doc.preview(this);
+    printDocument(this, StockTake::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
 }
 
 void TPandian_Look::ToolButton3Click() {
-    Report::Document doc = Report::Document::open(StockTake::kTemplates, ComboBox1->currentText().trimmed());
-    doc.setModel(MemTableEh1);
-    doc.setVariables([this](const QString& n) { return frxReport1GetValue(n); });
-    Report::PrintOptions o;
-    o.askPrinter = Form1().state().opt.OptAskPrinter;
-    doc.print(o);
+    printDocument(this, StockTake::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
 }
 
 void TPandian_Look::N1Click() { ExportGrid(*DBGridEh1, QStringLiteral("盘点单")); }

@@ -53,6 +53,7 @@ protected:
 private:
     void lock();
     void showTotals();
+    bool loading_ = false;
 };
 
 TPandian_Look& Pandian_Look();

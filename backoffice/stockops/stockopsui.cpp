@@ -1,6 +1,10 @@
 #include "backoffice/stockops/stockopsui.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTableView>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -12,6 +16,9 @@
 #include "common/listvalues.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/memtable.h"
+#include "platform/ui/report.h"
 
 namespace StockOpsUi {
 
@@ -43,6 +50,54 @@ QStringList templates(const QString& folder) {
         out << QFileInfo(f).fileName();
     out.sort();
     return out;
+}
+
+void fillTemplates(QComboBox* box, const QString& folder, const QString& configured, const QString& shipped) {
+    fill(box, templates(folder), configured.isEmpty() ? shipped : configured);
+}
+
+void printDocument(QWidget* owner, const QString& folder, const QComboBox* templateBox, MemTable* lines,
+                   std::function<QVariant(const QString&)> values, bool preview) {
+    Report::Document doc = Report::Document::open(folder, templateBox->currentText().trimmed());
+    doc.setModel(lines);
+    doc.setVariables(std::move(values));
+    if (preview) {
+        doc.preview(owner);
+        return;
+    }
+    Report::PrintOptions o;
+    o.askPrinter = Form1().state().opt.OptAskPrinter;
+    doc.print(o);
+}
+
+void postEditing(const DataGrid& grid) {
+    if (QWidget* f = QApplication::focusWidget(); f && grid.view()->isAncestorOf(f)) f->clearFocus();
+}
+
+void restoreGrid(DataGrid& grid, const QString& section, const MainState& s) {
+    if (s.opt.OptNoGridHints) grid.setToolTip({});
+    grid.restoreLayout(section);
+    auto hide = [&grid](const char* field) {
+        if (const int c = grid.columnIndex(QString::fromLatin1(field)); c >= 0) grid.setColumnVisible(c, false);
+    };
+    if (s.opt.OptHideColourSize) {
+        hide("yanse");
+        hide("chima");
+    }
+    if (s.opt.OptHideBatch) hide("pici");
+}
+
+void popupOnGrid(DataGrid& grid, QMenu* menu) {
+    QAbstractItemView* view = grid.view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                     [view, menu](const QPoint& p) { menu->popup(view->viewport()->mapToGlobal(p)); });
+}
+
+void releaseOnQuit(QWidget* window, const QString& table, const QString& marker) {
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [window, table, marker] {
+        if (window->isVisible()) ClearEmptyDan(Db::main(), table, marker, user());
+    });
 }
 
 }  // namespace StockOpsUi

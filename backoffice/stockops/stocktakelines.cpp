@@ -112,6 +112,10 @@ void work(MemTable& t, int r, bool partsShown) {
     t.setValue(r, QStringLiteral("fzshuliang"), AuxQuantity::text(counted, factor, aux, unit));
 }
 
+bool partsShown(const DataGrid& g) {
+    return g.isColumnVisible(g.columnIndex(QStringLiteral("c1"))) && g.isColumnVisible(g.columnIndex(QStringLiteral("c2")));
+}
+
 QList<StockTake::Line> read(const MemTable& t) {
     QList<StockTake::Line> out;
     for (int r = 0; r < t.count(); ++r) {

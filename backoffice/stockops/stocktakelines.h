@@ -17,6 +17,8 @@ void setupGrid(DataGrid& g, MemTable& t, const MainState& s);
 // 数量差, 进价差 and 辅助数量 from the counted quantity; a number typed into 辅助数量 counts whole
 // auxiliary units; with partsShown the five partial counts make the counted quantity.
 void work(MemTable& t, int row, bool partsShown);
+// The five partial counts make the counted quantity while 仓库1 and 仓库2 are both shown.
+bool partsShown(const DataGrid& g);
 QList<StockTake::Line> read(const MemTable& t);
 void append(MemTable& t, const StockTake::Line& l, const QString& warehouse = {});
 

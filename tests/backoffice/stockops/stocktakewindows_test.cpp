@@ -24,6 +24,7 @@
 #include "platform/gbk.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/tone.h"
 #include "shop.h"
 
 namespace {
@@ -47,6 +48,11 @@ protected:
         openingStock("P1", "总店", 10, "6901");
         catalogueProduct("P3", "面包", 5, 3, 4.5, 4.8, {{"辅助单位", "箱"}, {"单位系数", 12}, {"单位", "个"}});
         openingStock("P3", "总店", 25, "6903");
+        Tone::setHook([](int, int) {});  // no sound from the tests
+    }
+    void TearDown() override {
+        Tone::setHook({});
+        BackofficeTest::TearDown();
     }
     double stock(const QString& code, const QString& wh) {
         return db().scalar("SELECT " + Stock::currentStockOf(":c", ":w"), {{"c", code}, {"w", wh}}).toDouble();
