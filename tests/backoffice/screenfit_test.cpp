@@ -222,6 +222,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TCaiZhuangMange", "TGongyingJZ", "TJinhuohuizong", "TJinhuoReport",
                           "TKehu_EXCEL_Form", "TKehuQuyuEXCEL", "TKehuJF_Form", "TMemberForm", "TKehuJZ_Form"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
+    EXPECT_TRUE(seen_.contains(QStringLiteral("TTaobao_Form"))) << "TTaobao_Form was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
 
