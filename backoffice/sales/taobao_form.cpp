@@ -114,6 +114,10 @@ TTaobao_Form::TTaobao_Form() : client_(new Http::Client(this)) {
                     {"product_code", "商品编号"}};
     for (const auto& c : captions)
         DBGridEh1->setCaption(DBGridEh1->columnIndex(QString::fromLatin1(c.field)), QString::fromUtf8(c.caption));
+    // Room for a buyer's nick, a trade number, a title and a time as the platform writes them.
+    for (const auto& [f, width] : {std::pair{"buyer_nick", 110}, {"tid", 130}, {"title", 220}, {"pay_time", 140},
+                                   {"receiver_address", 160}, {"product_code", 90}})
+        DBGridEh1->setColumnWidth(DBGridEh1->columnIndex(QString::fromLatin1(f)), width);
     DBGridEh1->setFooter(DBGridEh1->columnIndex(QStringLiteral("buyer_nick")), DataGrid::Footer::Text,
                          QStringLiteral("合计："));
     for (const char* f : {"yunfei", "num", "payment"})
