@@ -219,6 +219,28 @@ TEST(ShopApiReply, RepliesWithoutTradesErrorsAndBrokenXml) {
     }
 }
 
+TEST(ShopApiReply, EachErrorCodeOfThePlatformInStaffsWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"7", "调用次数超过限制，请稍后再试。"},
+        {"25", "请求的签名无效，请联系软件客服检查网店接口设置。"},
+        {"26", "淘宝授权已失效，请重新点击[1.登录淘宝]登录授权。"},
+        {"27", "淘宝授权已失效，请重新点击[1.登录淘宝]登录授权。"},
+        {"28", "网店接口的应用密钥无效，请联系软件客服。"},
+        {"29", "网店接口的应用密钥无效，请联系软件客服。"},
+        {"31", "电脑的时间不正确，请校对时间后再试。"},
+        {"32", "电脑的时间不正确，请校对时间后再试。"},
+        {"40", ""},
+    };
+    for (const auto& [code, hint] : cases) {
+        const QString reply = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8"?><error_response><code>%1</code><msg>m</msg></error_response>)")
+                                  .arg(code);
+        const QString want = QStringLiteral("淘宝网店返回错误（代码：%1） m").arg(code) +
+                             (*hint ? QStringLiteral("\n") + QString::fromUtf8(hint) : QString());
+        EXPECT_EQ(ShopApi::errorMessage(reply).value_or("<none>").toStdString(), want.toStdString()) << code;
+        EXPECT_EQ(ShopApi::readSoldTrades(reply).message.toStdString(), want.toStdString()) << code;
+    }
+}
+
 TEST(ShopApiReply, ErrorMessagesOfTheOtherRequests) {
     EXPECT_TRUE(ShopApi::errorMessage(ShopReplies::kInvalidSession).has_value());
     EXPECT_FALSE(ShopApi::errorMessage(ShopReplies::kShipped).has_value());
