@@ -379,6 +379,26 @@ TEST_F(TaobaoFormTest, TransportFailuresKeepTheListAndTheTextAndFreeTheWindow) {
     EXPECT_TRUE(commandsEnabled(w));
 }
 
+TEST_F(TaobaoFormTest, ASlowReplyLeavesTheWindowResponsiveUntilItArrives) {
+    TTaobao_Form& w = signedIn();
+    TestHttpServer::Reply slow = answer(ShopReplies::threeTrades());
+    slow.mode = TestHttpServer::Reply::Mode::Drip;
+    slow.dripMs = 400;
+    shop->route("/router/rest", slow);
+    w.RzButton2Click();
+    QTest::qWait(150);
+    // Still waiting: the window paints and takes no second request.
+    EXPECT_TRUE(w.isBusy());
+    EXPECT_FALSE(w.grab().isNull());
+    EXPECT_TRUE(commandsDisabled(w));
+    w.RzButton2Click();
+    w.waitForReply();
+    EXPECT_EQ(shop->requests().size(), 1);
+    EXPECT_EQ(w.MemTableEh1->count(), 6);
+    EXPECT_TRUE(commandsEnabled(w));
+    EXPECT_TRUE(msg->texts().isEmpty());
+}
+
 TEST_F(TaobaoFormTest, TheOrderIsPreparedFromTheSelectedTradeOnly) {
     TTaobao_Form& w = withTrades();
     w.DBGridEh1->setCurrentRow(0);
