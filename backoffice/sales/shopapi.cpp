@@ -306,7 +306,8 @@ QString textOf(const NodeP& n) {
     }
 }
 
-// The node written out as XML text.
+// The node written out as XML text; only what "<title>" could match matters, so attributes stand as
+// one mark.
 QString xmlOf(const NodeP& n) {
     switch (n->kind) {
     case Node::Text: return n->text;

@@ -324,7 +324,7 @@ void TTaobao_Form::fullTradeOfSelected() {
 
 // ---------------------------------------------------------------- requests
 
-bool TTaobao_Form::send(Pending kind, const Http::Fields& fields, const QString& apiUrl) {
+void TTaobao_Form::send(Pending kind, const Http::Fields& fields, const QString& apiUrl) {
     pendingKind_ = kind;
     pending_ = client_->postForm(QUrl(apiUrl), fields, Http::Encoding::Utf8, g_readTimeoutMs);
     Http::Transfer* t = pending_;
@@ -333,7 +333,6 @@ bool TTaobao_Form::send(Pending kind, const Http::Fields& fields, const QString&
         t->deleteLater();
     });
     applyEnabled();
-    return true;
 }
 
 void TTaobao_Form::finished() {

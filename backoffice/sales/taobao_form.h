@@ -76,7 +76,7 @@ protected:
 
 private:
     enum class Pending { None, SoldTrades, FullTrade, Shipping };
-    bool send(Pending kind, const Http::Fields& fields, const QString& apiUrl);
+    void send(Pending kind, const Http::Fields& fields, const QString& apiUrl);
     void finished();
     void fetched(const QString& reply);
     void setSignedIn(bool on);
