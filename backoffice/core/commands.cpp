@@ -409,6 +409,8 @@ QList<Command> build() {
       << win("N72Click", "手动备份数据库(&B)", C, 0, kNoRight, "TSysSetForm.FlatButton4Click")
       << act("N70Click", "Rewinna库(&K)", C, 91, "您没有权限!", startRestoreTool)
       << act("N54Click", "计算器", C, 0, kNoRight, startCalculator);
+    // The online shop's order import.
+    t << win("TaobaoClick", "淘宝网店数据管理", C, 21, "您没有权限!", "TTaobao_Form");
 
     // Menu 常用报表(&D): each report is registered under its handler name.
     const QString profit = D + QStringLiteral("/销售利润相关报表");

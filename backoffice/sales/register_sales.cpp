@@ -5,6 +5,7 @@
 #include "backoffice/sales/sales_dan.h"
 #include "backoffice/sales/sales_dan_look.h"
 #include "backoffice/sales/sales_selectpro.h"
+#include "backoffice/sales/taobao_form.h"
 
 // "TSales_Dan" (新建销售单): restores and shows the order; with no args that is all (the main
 // window's 新建销售单 and the order list's 新增). The new-partner dialog hands its customer over:
@@ -38,4 +39,5 @@ void registerSalesWindows() {
         c.raise();
     });
     registerSalesReportWindows();
+    registerTaobaoWindow();
 }

@@ -232,6 +232,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TKehu_EXCEL_Form", "TKehuQuyuEXCEL", "TKehuJF_Form", "TMemberForm", "TKehuJZ_Form",
                           "TSaleHuizong", "TSalesDayReport", "TSelectProForm", "TSelectGongYingShang"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
+    EXPECT_TRUE(seen_.contains(QStringLiteral("TTaobao_Form"))) << "TTaobao_Form was never shown";
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
 
