@@ -544,7 +544,7 @@ bool TJinHuoDan_Look::eventFilter(QObject* watched, QEvent* event) {
         if (FlatComboBox3->isEnabled()) FlatComboBox3->showPopup();
     } else if (watched == DBGridEh1->view()) {
         // Leaving the grid, or Enter in it while lines may be deleted, brings the total up to date.
-        if (event->type() == QEvent::FocusOut && ToolButton6->isEnabled()) recompute();
+        if (DBGridEh1->leavesTable(event) && ToolButton6->isEnabled()) recompute();
         if (event->type() == QEvent::KeyPress && ToolButton5->isEnabled()) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) recompute();

@@ -150,7 +150,7 @@ bool TDiaobo_ADD::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
         if (o == RzDateTimeEdit1) RzDateTimeEdit1Exit();
         else if (o == RzEdit1) RzEdit1Exit();
-        else if (o == DBGridEh1->view()) postLines();
+        else if (o == DBGridEh1->view() && DBGridEh1->leavesTable(e)) postLines();
     }
     return QWidget::eventFilter(o, e);
 }

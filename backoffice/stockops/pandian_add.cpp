@@ -153,7 +153,7 @@ TPandian_add::TPandian_add() {
 bool TPandian_add::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
         if (o == RzDateTimeEdit1) RzDateTimeEdit1Exit();
-        else if (o == DBGridEh1->view()) postLines();
+        else if (o == DBGridEh1->view() && DBGridEh1->leavesTable(e)) postLines();
     }
     return QWidget::eventFilter(o, e);
 }

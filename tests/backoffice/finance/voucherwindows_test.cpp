@@ -22,6 +22,7 @@
 #include "platform/ui/report.h"
 #include "platform/ui/memtable.h"
 #include "finance_fixture.h"
+#include "typing.h"
 
 namespace {
 
@@ -95,14 +96,7 @@ TEST_F(VoucherWindowTest, TypedKeysEditTheLines) {
     TShouzhi_Add& w = openEntry();
     w.MemTableEh1->clear();
     w.ToolButton6Click();
-    QAbstractItemView* v = w.DBGridEh1->view();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    v->setFocus();
-    v->setCurrentIndex(v->model()->index(0, 2));
-    // Keys go where the focus is, as the user's keyboard sends them: the first one opens the editor.
-    for (const char c : std::string("1500")) QTest::keyClick(QApplication::focusWidget(), c);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Typing::intoCell(w, *w.DBGridEh1, 0, 2, "1500");
     EXPECT_DOUBLE_EQ(w.MemTableEh1->value(0, "outmoney").toDouble(), 1500);
     w.close();
 }

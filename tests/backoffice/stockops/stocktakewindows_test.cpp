@@ -26,6 +26,7 @@
 #include "platform/ui/memtable.h"
 #include "platform/ui/tone.h"
 #include "shop.h"
+#include "typing.h"
 
 namespace {
 
@@ -126,6 +127,17 @@ TEST_F(StockTakeWindowTest, RefusalsLeaveNothingWritten) {
     w.ToolButton6Click();
     EXPECT_EQ(msg->lastText(), "请选择盘点仓库！");
     EXPECT_EQ(count("select count(*) from 盘点明细记录表"), 0);
+}
+
+// The counted quantity is typed into the line as a user does: the cell editor keeps the keys.
+TEST_F(StockTakeWindowTest, TypedCountEditsTheLine) {
+    TPandian_add& w = openEntry();
+    w.RzButtonEdit2->setText("6901");
+    w.RzButtonEdit2ButtonClick();
+    ASSERT_EQ(w.MemTableEh1->count(), 1);
+    Typing::intoCell(w, *w.DBGridEh1, 0, w.MemTableEh1->fieldIndex("shuliang"), "4");
+    EXPECT_DOUBLE_EQ(w.MemTableEh1->value(0, "shuliang").toDouble(), 4);
+    w.close();
 }
 
 TEST_F(StockTakeWindowTest, DraftMovesNothingAndComesBack) {

@@ -27,6 +27,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "shop.h"
+#include "typing.h"
 
 namespace {
 
@@ -145,6 +146,17 @@ TEST_F(TransferWindowTest, PickScanAndSaveMovesTheStock) {
     EXPECT_DOUBLE_EQ(w.MemTableEh1->value(0, "scdanjia").toDouble(), 3);
     w.close();
     EXPECT_EQ(count("select count(*) from 调拨表 where 件数 is null"), 0);
+}
+
+// The quantity is typed into the line as a user does: the cell editor keeps the keys.
+TEST_F(TransferWindowTest, TypedQuantityEditsTheLine) {
+    TDiaobo_ADD& w = openEntry();
+    scan(w, "6903");
+    const int bread = lineOf(*w.MemTableEh1, "P3");
+    ASSERT_GE(bread, 0);
+    Typing::intoCell(w, *w.DBGridEh1, bread, w.MemTableEh1->fieldIndex("moveshuliang"), "30");
+    EXPECT_DOUBLE_EQ(w.MemTableEh1->value(bread, "moveshuliang").toDouble(), 30);
+    w.close();
 }
 
 TEST_F(TransferWindowTest, RefusalsAndTheLostReservation) {
