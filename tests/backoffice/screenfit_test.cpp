@@ -45,6 +45,7 @@
 #include "backoffice/stockops/pandian_look.h"
 #include "backoffice/purchasing/register_purchasing.h"
 #include "backoffice/sales/register_sales.h"
+#include "backoffice/sales/sales_manger.h"
 #include "core/backoffice_fixture.h"
 #include "platform/ui/grid.h"
 #include <QHeaderView>
@@ -201,6 +202,10 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
              LOOK_DataForm().setWindowTitle(QStringLiteral("固定资产信息"));
              LOOK_DataForm().show();
          }},
+        {"销售明细 客户查询", [] {
+             WindowRegistry::open("TSales_Manger");
+             Sales_Manger().CustomerSearch();
+         }},
     };
     for (const auto& [how, open] : others) {
         hideAllButTheMainWindow();
@@ -222,6 +227,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TCaiZhuangMange", "TGongyingJZ", "TJinhuohuizong", "TJinhuoReport",
                           "TKehu_EXCEL_Form", "TKehuQuyuEXCEL", "TKehuJF_Form", "TMemberForm", "TKehuJZ_Form"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
+    EXPECT_TRUE(seen_.contains(QStringLiteral("TSales_Manger")));
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
 
