@@ -303,6 +303,67 @@ TEST_F(SalesMangerTest, TheBatchSettlementOpensForTheRowsCustomer) {
     EXPECT_TRUE(ShowSQLTable().isVisible());
 }
 
+TEST_F(SalesMangerTest, RefreshKeepsTheStatisticsWhichTheirOwnButtonRecomputes) {
+    TSales_Manger& w = open();
+    sale(db(), {.number = "XS005", .date = "2026-03-18", .customerCode = "C1", .customerName = "张三"},
+         {SaleLineRow{.code = "P5", .qty = 1.0, .list = 5.0, .price = 5.0}});
+    w.ToolButton14Click();  // 刷新
+    EXPECT_EQ(listed(w), (QStringList{"XS001", "XS003", "XS005"}));
+    EXPECT_EQ(stat(w, 0), "2");
+    EXPECT_EQ(stat(w, 5), "4");
+    w.RefreshStats->click();
+    EXPECT_EQ(stat(w, 0), "3");
+    EXPECT_EQ(stat(w, 1), "43");
+    EXPECT_EQ(stat(w, 5), "5");
+    // Double-clicking the warehouse or number box empties it.
+    QTest::mouseDClick(w.RzComboBox1->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(w.RzComboBox1->currentText(), "");
+    w.RzComboBox5->setEditText("XS00");
+    QTest::mouseDClick(w.RzComboBox5->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(w.RzComboBox5->currentText(), "");
+}
+
+TEST_F(SalesMangerTest, ManyValidOrdersAdviseAYearEndClose) {
+    db().exec("with recursive n(i) as (select 1 union all select i+1 from n where i < 5000) "
+              "insert into 销售记录表(单号,日期,运费,有效) select 'XT'||i, '2025-01-01', 0, -1 from n");
+    TSales_Manger& w = open();  // 5,004 valid orders
+    EXPECT_TRUE(w.StatusPanel2->text().contains("5000")) << w.StatusPanel2->text().toStdString();
+}
+
+TEST_F(SalesMangerTest, TheAverageCostIsLeftOutWhenTheMenuSaysSo) {
+    purchase(db(), {.number = "JH1", .date = "2026-02-01", .supplierCode = "G1", .supplierName = "供货商"},
+             {PurchaseLineRow{.time = "2026-02-01 09:00:00", .code = "P1", .qty = 10.0, .price = 6.0}});
+    TSales_Manger& w = open();
+    EXPECT_FALSE(w.NoAverageCost->isChecked());
+    w.FlatButton1Click();
+    TSales_Dan_Look& v = Sales_Dan_Look();
+    EXPECT_DOUBLE_EQ(v.MemTableEh1->value(0, "junjiajinjia").toDouble(), 6);
+    w.NoAverageCost->setChecked(true);
+    w.FlatButton1Click();
+    EXPECT_DOUBLE_EQ(v.MemTableEh1->value(0, "junjiajinjia").toDouble(), 0);
+    // Shown again, the item is unticked.
+    w.close();
+    open();
+    EXPECT_FALSE(w.NoAverageCost->isChecked());
+}
+
+TEST_F(SalesMangerTest, CheckingTheLinesTellsEachOrderItGaveAHeader) {
+    TSales_Manger& w = open();
+    msg->answer(Msg::Answer::Ok);
+    w.CheckLinesClick();
+    EXPECT_EQ(msg->texts().size(), 1);  // the question only
+    saleLine(db(), SaleLineRow{.number = "XS9", .code = "P1", .qty = 1.0, .price = 3.0, .customerCode = "C1",
+                               .customerName = "张三"});
+    msg->clear();
+    msg->answer(Msg::Answer::Ok);
+    w.CheckLinesClick();
+    EXPECT_EQ(msg->lastText(), "找到错误单据，已初步修复，单号：XS9");
+    EXPECT_EQ(head("XS9", "价格类型").toString(), "零售价");
+    msg->answer(Msg::Answer::Cancel);
+    w.RepairWarehousesClick();
+    EXPECT_EQ(msg->lastText(), "确认进行-所有销售单仓库问题修复?");
+}
+
 // The view opened from the list: paid from the payment rows, no grid hints, Enter to the next cell.
 TEST_F(SalesMangerTest, TheViewFollowsTheOptions) {
     db().exec("insert into 客户余额明细账(单号,付款金额,付款日期,单位编号,单位名称,销售单号) values"
