@@ -133,7 +133,16 @@ TSales_Manger::TSales_Manger() {
     put("结束时间：", RzDateTimeEdit2);
     put("发货仓库：", RzComboBox1);
     put("业 务 员：", RzComboBox2);
-    put("购货单位：", RzButtonEdit2);
+    auto* customerBox = new QWidget(Panel3);
+    auto* cb = new QHBoxLayout(customerBox);
+    cb->setContentsMargins(0, 0, 0, 0);
+    cb->setSpacing(0);
+    cb->addWidget(RzButtonEdit2, 1);
+    auto* customerButton = new QToolButton(customerBox);
+    customerButton->setText(QStringLiteral("…"));
+    cb->addWidget(customerButton);
+    connect(customerButton, &QToolButton::clicked, this, &TSales_Manger::CustomerSearch);
+    put("购货单位：", customerBox);
     put("附加说明：", RzComboBox3);
     put("摘    要：", RzComboBox4);
     put("单    号：", RzComboBox5);
@@ -460,9 +469,9 @@ void TSales_Manger::FlatButton1Click() {
     const QVariantMap row = currentRow();
     if (row.isEmpty()) return;
     TSales_Dan_Look& w = Sales_Dan_Look();
-    w.moveList = [this](int step) {
-        if (!moveBy(step)) return false;
-        FlatButton1Click();
+    w.moveList = [self = QPointer<TSales_Manger>(this)](int step) {
+        if (!self || !self->moveBy(step)) return false;
+        self->FlatButton1Click();
         return true;
     };
     w.openOrder(row.value(QStringLiteral("单号")).toString(), LineSortColumn, !NoAverageCost->isChecked());

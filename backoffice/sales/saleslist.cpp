@@ -7,11 +7,14 @@
 namespace SalesList {
 
 QList<QVariantMap> orders(const Db& db, const Filter& f) {
-    // Grouped by header, the lines of each order found through their 单号 index: a month's list
-    // reads only that month's lines.
-    const QString paid = f.paidFromPayments
-                             ? QStringLiteral("COALESCE((SELECT SUM(p.付款金额) FROM 客户余额明细账 p WHERE p.销售单号 = h.单号), 0)")
-                             : QStringLiteral("h.已付金额");
+    // Grouped by header, each order's lines summed from their number index; the payments of
+    // OptPaidFromPayments summed once per order number beforehand, whatever the statistics of
+    // that column say.
+    const QString paid = f.paidFromPayments ? QStringLiteral("COALESCE(MAX(p.s), 0)") : QStringLiteral("h.已付金额");
+    const QString payments = f.paidFromPayments
+                                 ? QStringLiteral("LEFT JOIN (SELECT 销售单号, SUM(付款金额) AS s FROM 客户余额明细账 "
+                                                  "WHERE 销售单号 IS NOT NULL GROUP BY 销售单号) p ON p.销售单号 = h.单号 ")
+                                 : QString();
     QString sql = QStringLiteral(
         "SELECT h.日期, h.仓库, h.单号, h.客户名称, h.客户编号, h.优惠金额, "
         "SUM(l.实价 * l.数量) - COALESCE(h.优惠金额, 0) AS 本次总额, %1 AS 已付金额, "
@@ -20,9 +23,9 @@ QList<QVariantMap> orders(const Db& db, const Filter& f) {
         "SUM((l.实价 - l.进价) * l.数量) - COALESCE(h.优惠金额, 0) AS 参考利润, h.已对账, "
         "h.客户支付, h.收款账户, h.价格类型, h.部门, h.付款日期, h.客户地址, h.折扣, h.客户联系人, h.已结算, "
         "h.快递名称, h.快递单号, h.备注 "
-        "FROM 销售记录表 h LEFT JOIN 销售记录明细表 l ON l.单号 = h.单号 "
+        "FROM 销售记录表 h LEFT JOIN 销售记录明细表 l ON l.单号 = h.单号 %2"
         "WHERE h.运费 IS NOT NULL AND SUBSTR(h.日期, 1, 10) >= :from AND SUBSTR(h.日期, 1, 10) <= :to")
-                      .arg(paid);
+                      .arg(paid, payments);
     Params p{{QStringLiteral("from"), f.from.toString(Qt::ISODate)}, {QStringLiteral("to"), f.to.toString(Qt::ISODate)}};
     sql += f.valid ? QStringLiteral(" AND h.有效 <> 0") : QStringLiteral(" AND COALESCE(h.有效, 0) = 0");
     if (f.cleared == QStringLiteral("已清款")) sql += QStringLiteral(" AND h.已清款 <> 0");
@@ -60,14 +63,18 @@ Totals totals(const Db& db, const QList<QVariantMap>& listed, const QDate& from,
     auto num = [&](const QString& sql, const Params& p = {}) { return DbValue::money(db.scalar(sql, p).toDouble()); };
     t.periodPaid = num(QStringLiteral("SELECT COALESCE(SUM(付款金额), 0) FROM 客户余额明细账 "
                                       "WHERE SUBSTR(付款日期, 1, 10) >= :from AND SUBSTR(付款日期, 1, 10) <= :to"), range);
-    t.periodReturns = num(QStringLiteral("SELECT COALESCE(SUM(数量 * 实价), 0) FROM 销售记录明细表 WHERE 数量 < 0 "
-                                         "AND SUBSTR(短日期, 1, 10) >= :from AND SUBSTR(短日期, 1, 10) <= :to"), range);
     t.allCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 销售记录表 WHERE 有效 <> 0 AND 运费 IS NOT NULL")).toInt();
     t.allDiscount = num(QStringLiteral("SELECT COALESCE(SUM(优惠金额), 0) FROM 销售记录表 WHERE 有效 <> 0 AND 运费 IS NOT NULL"));
-    t.allTotal = DbValue::money(num(QStringLiteral("SELECT COALESCE(SUM(实价 * 数量), 0) FROM 销售记录明细表 WHERE 有效 <> 0")) -
-                                t.allDiscount);
+    // The three sums over the lines in one pass.
+    const Row lines = db.rows(QStringLiteral(
+        "SELECT COALESCE(SUM(CASE WHEN 有效 <> 0 THEN 实价 * 数量 END), 0) AS 全部, "
+        "COALESCE(SUM(CASE WHEN 有效 <> 0 AND 数量 < 0 THEN 实价 * 数量 END), 0) AS 全部退货, "
+        "COALESCE(SUM(CASE WHEN 数量 < 0 AND SUBSTR(短日期, 1, 10) >= :from AND SUBSTR(短日期, 1, 10) <= :to "
+        "THEN 数量 * 实价 END), 0) AS 本期退货 FROM 销售记录明细表"), range).value(0);
+    t.allTotal = DbValue::money(lines.value(QStringLiteral("全部")).toDouble() - t.allDiscount);
+    t.allReturns = DbValue::money(lines.value(QStringLiteral("全部退货")).toDouble());
+    t.periodReturns = DbValue::money(lines.value(QStringLiteral("本期退货")).toDouble());
     t.allPaid = num(QStringLiteral("SELECT COALESCE(SUM(付款金额), 0) FROM 客户余额明细账"));
-    t.allReturns = num(QStringLiteral("SELECT COALESCE(SUM(实价 * 数量), 0) FROM 销售记录明细表 WHERE 有效 <> 0 AND 数量 < 0"));
     t.allOpening = num(QStringLiteral("SELECT COALESCE(SUM(期初余额), 0) FROM 客户表 WHERE COALESCE(客户类型, '') <> '供应商'"));
     return t;
 }

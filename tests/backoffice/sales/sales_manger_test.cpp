@@ -174,6 +174,8 @@ TEST_F(SalesMangerTest, TheCustomerSettlementOpensTheChosenOrderThroughTheHidden
     k.ViewOrderClick();
     EXPECT_TRUE(msg->texts().isEmpty()) << msg->texts().join("|").toStdString();
     EXPECT_FALSE(Sales_Manger().isVisible());
+    EXPECT_EQ(Sales_Manger().RzComboBox5->currentText(), "XS101");
+    EXPECT_EQ(listed(Sales_Manger()), (QStringList{"XS101"}));
     TSales_Dan_Look& v = Sales_Dan_Look();
     EXPECT_TRUE(v.isVisible());
     EXPECT_EQ(v.FlatPanel2->text(), "XS101");
