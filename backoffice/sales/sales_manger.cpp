@@ -184,10 +184,8 @@ TSales_Manger::TSales_Manger() {
         const int c = DBGrideh1->columnIndex(QString::fromUtf8(k.field));
         if (*k.title) DBGrideh1->setCaption(c, QString::fromUtf8(k.title));
         DBGrideh1->setColumnVisible(c, k.shown);
-        if (k.sum) {
-            DBGrideh1->setFooter(c, DataGrid::Footer::Sum);
-            DBGrideh1->setFormat(c, DataGrid::Format::Number);
-        }
+        if (k.sum) DBGrideh1->setFooter(c, DataGrid::Footer::Sum);
+        if (k.sum && qstrcmp(k.field, "件数") != 0) DBGrideh1->setFormat(c, DataGrid::Format::Money);
     }
     DBGrideh1->setFooter(DBGrideh1->columnIndex(QStringLiteral("单号")), DataGrid::Footer::Text, QStringLiteral("合计："));
     for (const char* flag : {"有效", "已清款", "已对账", "已结算"})
