@@ -13,7 +13,9 @@
 
 #include "backoffice/core/commands.h"
 #include "backoffice/core/showsqltable.h"
+#include "backoffice/partners/kehu_add.h"
 #include "backoffice/partners/kehujz_form.h"
+#include "backoffice/sales/sales_dan.h"
 #include "backoffice/sales/sales_dan_look.h"
 #include "backoffice/sales/sales_manger.h"
 #include "platform/clock.h"
@@ -122,6 +124,29 @@ TEST_F(SalesMangerTest, TheMainWindowListsTheOpenOrdersOfEveryDateAndWarehouse) 
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.RzComboBox6->currentText(), "未清款");
     EXPECT_EQ(listed(w), (QStringList{"XS001", "XS003", "XS004"}));
+    // 销售明细 only shows it, filters as they are.
+    w.close();
+    Commands::runEntry("SalesList1", "销售明细");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(listed(w), (QStringList{"XS001", "XS003"}));
+}
+
+TEST_F(SalesMangerTest, NewOrderAndNewCustomerNeedTheirPermissions) {
+    TSales_Manger& w = open();
+    denyRight(21);
+    w.ToolButton3Click();
+    EXPECT_EQ(msg->lastText(), "您没有权限!");
+    EXPECT_FALSE(hasSales_Dan() && Sales_Dan().isVisible());
+    Form1().state().UserRights[20] = '1';
+    w.ToolButton3Click();
+    EXPECT_TRUE(Sales_Dan().isVisible());
+    denyRight(29);
+    w.NewCustomerClick();
+    EXPECT_EQ(msg->lastText(), "您没有权限!");
+    EXPECT_FALSE(Kehu_ADD().isVisible());
+    Form1().state().UserRights[28] = '1';
+    w.NewCustomerClick();
+    EXPECT_TRUE(Kehu_ADD().isVisible());
 }
 
 TEST_F(SalesMangerTest, OpeningARowShowsTheOrderAndThePageButtonsWalkTheList) {
