@@ -181,7 +181,8 @@ const QList<Index>& indexes() {
         {"ix_采购明细表_单号", "采购明细表", "单号"},
         {"ix_采购明细记录表_单号", "采购明细记录表", "单号"},
         {"ix_销售记录表_单号", "销售记录表", "单号"},
-        {"ix_销售记录明细表_单号", "销售记录明细表", "单号"},
+        // The sales list sums each order's lines from this index alone.
+        {"ix_销售记录明细表_单号_金额", "销售记录明细表", "单号,实价,数量,进价"},
         {"ix_盘点记录表_单号", "盘点记录表", "单号"},
         {"ix_盘点明细记录表_单号", "盘点明细记录表", "单号"},
         {"ix_调拨表_单号", "调拨表", "单号"},
@@ -263,6 +264,8 @@ const char* const kRetiredIndexes[] = {
     // The account indexes the covering account balance indexes begin with.
     "ix_客户余额明细账_付款方式", "ix_供应商余额明细账_付款方式", "ix_临时收支明细记录_操作账户",
     "ix_采购明细表_付款账户", "ix_销售记录表_收款账户",
+    // The sales lines by number: the index that also covers their amounts begins with it.
+    "ix_销售记录明细表_单号",
 };
 
 namespace {

@@ -18,6 +18,7 @@
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/sales/sales_dan.h"
+#include "backoffice/sales/saleslist.h"
 #include "backoffice/sales/sales_selectpro.h"
 #include "common/db.h"
 #include "common/documents/sales.h"
@@ -129,6 +130,8 @@ TSales_Dan_Look::TSales_Dan_Look() {
         if (hint) b->setToolTip(QString::fromUtf8(hint));
         return b;
     };
+    ToolButton8 = tool("上  页");
+    ToolButton9 = tool("下  页");
     ToolButton1 = tool("编  辑");
     ToolButton2 = tool("添  加");
     ToolButton3 = tool("删  除");
@@ -148,7 +151,7 @@ TSales_Dan_Look::TSales_Dan_Look() {
     FlatButton2 = new QPushButton(QStringLiteral("保存修改(&S)"), this);
     SpeedButton2 = new QPushButton(QStringLiteral("取  消(&N)"), this);
     auto* bar = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{ToolButton1, ToolButton2, ToolButton3, ToolButton11, ToolButton10,
+    for (QWidget* w : std::initializer_list<QWidget*>{ToolButton8, ToolButton9, ToolButton1, ToolButton2, ToolButton3, ToolButton11, ToolButton10,
                                                       ToolButton6, RzBitBtn1, ToolButton4, ComboBox1, FlatButton1})
         bar->addWidget(w);
     bar->addStretch();
@@ -208,6 +211,8 @@ TSales_Dan_Look::TSales_Dan_Look() {
     DBGridEh1 = new DataGrid(this);
     GridFit::follow(*DBGridEh1);
     DBGridEh1->setModel(MemTableEh1);
+    DBGridEh1->setEnterMovesToNextCell(true);
+    DBGridEh1->setToolTip(QStringLiteral("蓝色列 表示 可以更改"));
     static const char* captions[][2] = {
         {"Xuhao", "序号"}, {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"}, {"danwei", "单位"},
         {"tiaoma", "条码"}, {"yanse", "颜色"}, {"chima", "尺码"}, {"pici", "批次"}, {"danjia", "销售原价"},
@@ -268,6 +273,8 @@ TSales_Dan_Look::TSales_Dan_Look() {
     connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
 
+    connect(ToolButton8, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton8Click);
+    connect(ToolButton9, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton9Click);
     connect(ToolButton1, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton2Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TSales_Dan_Look::ToolButton3Click);
@@ -364,10 +371,10 @@ void TSales_Dan_Look::beforePost(MemTable& m, int r) {
     if (!writing_) recompute();
 }
 
-bool TSales_Dan_Look::openOrder(const QString& number) {
+bool TSales_Dan_Look::openOrder(const QString& number, SalesView::LineOrder order, bool averageCost) {
     SalesView::Stored s;
     try {
-        s = SalesView::load(Db::main(), number);
+        s = SalesView::load(Db::main(), number, order, averageCost);
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("读取销售单失败，请确认数据库连接。\n") + e.message());
         return false;
@@ -404,6 +411,14 @@ bool TSales_Dan_Look::openOrder(const QString& number) {
     text2->setText(text("客户支付"));
     RzCheckBox1->setChecked(h.value(QStringLiteral("有效")).toInt() != 0);
     RzCheckBox2->setChecked(h.value(QStringLiteral("已清款")).toInt() != 0);
+    if (state().opt.OptPaidFromPayments) {
+        // The paid amount is what the order's payment rows under its customer's name add up to.
+        try {
+            RzNumericEdit3->setText(shortText(SalesList::paidFromPayments(Db::main(), number_, text("客户名称"))));
+        } catch (const DbError& e) {
+            Msg::error(QStringLiteral("读取付款记录失败，请确认数据库连接。\n") + e.message());
+        }
+    }
     if (JiaLabel->text().trimmed().isEmpty())
         Msg::warn(QStringLiteral("此销售单的价格类型为空，请注意往来客户编号是否正确。"));
     writing_ = true;
@@ -426,6 +441,7 @@ void TSales_Dan_Look::setEditable(bool on) {
                                                       ToolButton2, ToolButton3, FlatButton2})
         w->setEnabled(on);
     if (on && !state().hasRight(38)) FlatComboBox2->setEnabled(false);
+    if (state().opt.OptPaidFromPayments) RzNumericEdit3->setEnabled(false);
 }
 
 void TSales_Dan_Look::lock() {
@@ -437,6 +453,7 @@ void TSales_Dan_Look::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (e->spontaneous()) return;
     const MainState& s = state();
+    if (s.opt.OptNoGridHints) DBGridEh1->setToolTip({});
     PaymentPanel->hide();
     HintPanel->hide();
     const bool cost = s.hasRight(3);
@@ -579,18 +596,4 @@ void TSales_Dan_Look::customerLeft() {
     FlatDBEdit2->setText(r.value(QStringLiteral("联系方式")).toString());
     RzEdit2->setText(r.value(QStringLiteral("联系人")).toString());
     JiaLabel->setText(r.value(QStringLiteral("价格类型")).toString());
-}
-
-void TSales_Dan_Look::ToolButton6Click() {
-    if (!state().hasRight(35)) {
-        Msg::warn(QStringLiteral("没有35号权限"));
-        return;
-    }
-    const double d = num(RzNumericEdit4);
-    if (d >= 0) DBNumberEditEh2->setText(shortText(lineSum() - d));
-    double cost = 0;
-    for (int r = 0; r < MemTableEh1->count(); ++r)
-        cost += MemTableEh1->value(r, QStringLiteral("jinjia")).toDouble() * MemTableEh1->value(r, QStringLiteral("shuliang")).toDouble();
-    Msg::info(QStringLiteral("参考最新进价总额为：") + shortText(cost) + QStringLiteral("，参考利润为：") +
-              QString::number(total() - cost, 'f', 2));
 }

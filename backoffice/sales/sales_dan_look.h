@@ -4,6 +4,7 @@
 // (SalesPayments), and it is copied into the new order window as a return or a copy.
 #include <QVariantMap>
 #include <QWidget>
+#include <functional>
 
 #include "backoffice/sales/salesview.h"
 
@@ -24,8 +25,14 @@ public:
     TSales_Dan_Look();
 
     // Fills the window from the stored order and shows it locked; false (a message said why)
-    // when there is no such order.
-    bool openOrder(const QString& number);
+    // when there is no such order. Without averageCost every line's 均价进价 is 0.
+    bool openOrder(const QString& number, SalesView::LineOrder order = SalesView::LineOrder::ById,
+                   bool averageCost = true);
+    // The list the order was opened from: moves its current row by one and opens that order;
+    // false at the list's end. Unset when the order was not opened from a list.
+    std::function<bool(int step)> moveList;
+    void ToolButton8Click();   // 上  页
+    void ToolButton9Click();   // 下  页
 
     void lock();
     void ToolButton1Click();   // 编  辑
@@ -63,7 +70,7 @@ public:
     QWidget* PaymentPanel;
     QComboBox* ComboBox1;  // the order template
     QPushButton* FlatButton1;  // 打印小票(&N)
-    QToolButton *ToolButton4, *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton6, *ToolButton10, *ToolButton11;
+    QToolButton *ToolButton8, *ToolButton9, *ToolButton4, *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton6, *ToolButton10, *ToolButton11;
     QPushButton *RzBitBtn1, *FlatButton2, *SpeedButton2;
     QMenu* PopupMenu1;
     QString CopyFlag;  // "已点击" while the new order window picks the copied customer

@@ -400,3 +400,26 @@ QVariant TSales_Dan_Look::printValue(const QString& n) const {
     if (is({"累计消费"})) return std::round(figure([&] { return Sales::customerSpent(Db::main(), code); }));
     return {};
 }
+
+void TSales_Dan_Look::ToolButton6Click() {
+    if (!state().hasRight(35)) {
+        Msg::warn(QStringLiteral("没有35号权限"));
+        return;
+    }
+    const double d = num(RzNumericEdit4);
+    if (d >= 0) DBNumberEditEh2->setText(shortText(lineSum() - d));
+    double cost = 0;
+    for (int r = 0; r < MemTableEh1->count(); ++r)
+        cost += MemTableEh1->value(r, QStringLiteral("jinjia")).toDouble() * MemTableEh1->value(r, QStringLiteral("shuliang")).toDouble();
+    Msg::info(QStringLiteral("参考最新进价总额为：") + shortText(cost) + QStringLiteral("，参考利润为：") +
+              QString::number(total() - cost, 'f', 2));
+}
+
+// 上页/下页: the list moves and opens the order; at its end the lines and the mode stay.
+void TSales_Dan_Look::ToolButton8Click() {
+    if (moveList) moveList(-1);
+}
+
+void TSales_Dan_Look::ToolButton9Click() {
+    if (moveList) moveList(1);
+}

@@ -38,7 +38,10 @@ QString orderBy(LineOrder o) {
 }  // namespace
 
 QHash<QString, double> averageCosts(const Db& db, const QString& number) {
-    static const QString keys = QStringLiteral("x.商品编号=f.商品编号 and x.颜色=f.颜色 and x.尺码=f.尺码 and x.条码=f.条码 and x.批次=f.批次");
+    // Codes without regard to case, as the stock counts them: the variant is then found through the
+    // stock index, never by reading every purchase line.
+    static const QString keys = QStringLiteral("x.商品编号=f.商品编号 collate nocase and x.颜色=f.颜色 and x.尺码=f.尺码 "
+                                               "and x.条码=f.条码 and x.批次=f.批次");
     const QString sql = QStringLiteral(
         "with g as (select 商品编号, 颜色, 尺码, 条码, 批次, 时间, row_number() over (partition by 商品编号 "
         "order by 颜色, 尺码, 条码, 批次, 实价, 数量, 时间) as k from 销售记录明细表 where 单号=:n and 有效<>0), "

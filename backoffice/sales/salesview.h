@@ -25,7 +25,8 @@ Stored load(const Db& db, const QString& number, LineOrder order = LineOrder::By
 
 // Per product code of the order's valid lines: the first group of its lines (by variant, price,
 // quantity and time) gives the variant and the time T; the cost is Σ(实价×数量)/Σ数量 over the
-// valid purchases of that variant up to T and its opening stock (期初数量 > 0 at 期初进价),
+// valid purchases of that variant (its code in any letter case) up to T and its opening stock
+// (期初数量 > 0 at 期初进价),
 // rounded to 2 decimals half away from zero; 0 when there is nothing or the quantities sum to 0.
 // One statement for the whole order. Throws DbError.
 QHash<QString, double> averageCosts(const Db& db, const QString& number);

@@ -47,6 +47,7 @@
 #include "backoffice/stockops/pandian_look.h"
 #include "backoffice/purchasing/register_purchasing.h"
 #include "backoffice/sales/register_sales.h"
+#include "backoffice/sales/sales_manger.h"
 #include "core/backoffice_fixture.h"
 #include "platform/ui/grid.h"
 #include <QHeaderView>
@@ -210,6 +211,10 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
          }},
         {"销量查询选择商品", [] { WindowRegistry::open("TSelectProForm"); }},
         {"销量查询选择单位", [] { WindowRegistry::open("TSelectGongYingShang"); }},
+        {"销售明细 客户查询", [] {
+             WindowRegistry::open("TSales_Manger");
+             Sales_Manger().CustomerSearch();
+         }},
     };
     for (const auto& [how, open] : others) {
         hideAllButTheMainWindow();
@@ -233,6 +238,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
                           "TSaleHuizong", "TSalesDayReport", "TSelectProForm", "TSelectGongYingShang"})
         EXPECT_TRUE(seen_.contains(QString::fromLatin1(w))) << w << " was never shown";
     EXPECT_TRUE(seen_.contains(QStringLiteral("TTaobao_Form"))) << "TTaobao_Form was never shown";
+    EXPECT_TRUE(seen_.contains(QStringLiteral("TSales_Manger")));
     EXPECT_TRUE(problems_.isEmpty()) << problemText().toStdString();
 }
 

@@ -88,7 +88,7 @@ TEST_F(SalesViewTest, LinesInTheOrderTheTitleAsks) {
 TEST_F(SalesViewTest, MovingAverageCostOfEachLine) {
     // The sale is timed 2026-03-10 09:30:00.
     purchase("P1", "红", 5, 10, "2026-03-01 10:00:00");
-    purchase("P1", "红", 8, 10, "2026-03-05 10:00:00");
+    purchase("p1", "红", 8, 10, "2026-03-05 10:00:00");  // the code in another case is the product
     purchase("P1", "红", 8, -2, "2026-03-06 10:00:00");   // a return counts
     purchase("P1", "红", 20, 10, "2026-03-20 10:00:00");  // after the sale
     purchase("P1", "红", 50, 10, "2026-03-02 10:00:00", false);

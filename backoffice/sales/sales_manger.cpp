@@ -1,0 +1,522 @@
+#include "backoffice/sales/sales_manger.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "backoffice/core/mainform.h"
+#include "backoffice/core/windows.h"
+#include "backoffice/core/windowregistry.h"
+#include "backoffice/sales/sales_dan_look.h"
+#include "backoffice/sales/sales_manger_p.h"
+#include "common/db.h"
+#include "common/listvalues.h"
+#include "platform/clock.h"
+#include "platform/msg.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/gridfit.h"
+#include "platform/ui/listbox.h"
+#include "platform/ui/memtable.h"
+#include "platform/ui/windowfit.h"
+#include "platform/windowlife.h"
+
+using namespace SalesMangerParts;
+
+namespace {
+QPointer<TSales_Manger> g_list;
+
+QDateEdit* dateEdit(QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+// The list's columns in their order: field, title ("" = the field's name), footer sum, shown.
+struct Column {
+    const char* field;
+    const char* title;
+    bool sum;
+    bool shown;
+};
+const Column kColumns[] = {
+    {"日期", "", false, true},       {"仓库", "", false, true},         {"单号", "", false, true},
+    {"客户名称", "购货单位", false, true}, {"客户编号", "单位编号", false, false}, {"优惠金额", "", true, true},
+    {"本次总额", "", true, true},    {"已付金额", "", true, true},       {"欠款余额", "", true, true},
+    {"付款单号", "", false, false},  {"运费", "", true, false},          {"件数", "", true, true},
+    {"附加说明", "", false, true},   {"摘要", "", false, false},         {"业务员", "", false, true},
+    {"有效", "", false, true},       {"操作员", "", false, false},       {"时间", "", false, false},
+    {"已清款", "", false, true},     {"发运方式", "", false, false},     {"联系方式", "", false, false},
+    {"参考利润", "", true, false},   {"已对账", "", false, false},
+    // Handed on, never shown by default.
+    {"客户支付", "", false, false},  {"收款账户", "", false, false},     {"价格类型", "", false, false},
+    {"部门", "", false, false},      {"付款日期", "", false, false},     {"客户地址", "", false, false},
+    {"折扣", "", false, false},      {"客户联系人", "", false, false},   {"已结算", "", false, false},
+    {"快递名称", "", false, false},  {"快递单号", "", false, false},     {"备注", "", false, false}};
+
+QStringList columnNames() {
+    QStringList c;
+    for (const Column& k : kColumns) c << QString::fromUtf8(k.field);
+    return c;
+}
+
+const char* const kStatCaptions[11] = {"本期销售单数：", "本期销售总额：", "本期收款总额：", "本期优惠总额：",
+                                       "本期退货总额：", "全部销售单数：", "全部销售总额：", "全部收款总额：",
+                                       "全部优惠总额：", "全部退货总额：", "全部期初余额："};
+}  // namespace
+
+TSales_Manger& Sales_Manger() { return onceWindow(g_list); }
+bool hasSales_Manger() { return !g_list.isNull(); }
+
+TSales_Manger::TSales_Manger() {
+    setWindowTitle(QStringLiteral("销售明细"));
+    auto* bar = new QToolBar(this);
+    auto tool = [&](const char* caption, void (TSales_Manger::*slot)()) {
+        auto* b = new QToolButton(this);
+        b->setText(QString::fromUtf8(caption));
+        bar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    ToolButton1 = tool("首条", &TSales_Manger::ToolButton1Click);
+    ToolButton2 = tool("末条", &TSales_Manger::ToolButton2Click);
+    ToolButton14 = tool("刷新", &TSales_Manger::ToolButton14Click);
+    ToolButton3 = tool("新增", &TSales_Manger::ToolButton3Click);
+    ToolButton5 = tool("删除", &TSales_Manger::DeleteClick);
+    ToolButton7 = tool("打印", &TSales_Manger::ToolButton7Click);
+    ToolButton6 = tool("查 询", &TSales_Manger::ToolButton6Click);
+    ToolButton12 = tool("今天", &TSales_Manger::ToolButton12Click);
+    ToolButton13 = tool("本月", &TSales_Manger::ToolButton13Click);
+    ToolButton17 = tool("上月", &TSales_Manger::ToolButton17Click);
+    ToolButton18 = tool("今年", &TSales_Manger::ToolButton18Click);
+    ToolButton19 = tool("全部", &TSales_Manger::ToolButton19Click);
+
+    // ---- filters ----
+    Panel3 = new QFrame(this);
+    auto* f = new QGridLayout(Panel3);
+    f->addWidget(new QLabel(QStringLiteral("查 询 条 件"), Panel3), 0, 0, 1, 2);
+    RzDateTimeEdit1 = dateEdit(Panel3);
+    RzDateTimeEdit2 = dateEdit(Panel3);
+    RzComboBox1 = ListBox::create(Panel3);
+    RzComboBox2 = ListBox::create(Panel3);
+    RzButtonEdit2 = new QLineEdit(Panel3);
+    RzButtonEdit2->setToolTip(QStringLiteral("提示:输入关键字后请按回车键。"));
+    RzComboBox3 = ListBox::create(Panel3);
+    RzComboBox4 = ListBox::create(Panel3);
+    RzComboBox5 = ListBox::create(Panel3);
+    RzComboBox6 = ListBox::create(Panel3, false);
+    RzComboBox6->addItems({QStringLiteral("已清款"), QStringLiteral("未清款"), QStringLiteral("全部")});
+    RzComboBox6->setCurrentText(QStringLiteral("全部"));
+    YouxiaoCheck = new QCheckBox(QStringLiteral("有效"), Panel3);
+    YouxiaoCheck->setChecked(true);
+    int r = 1;
+    auto put = [&](const char* caption, QWidget* w) {
+        f->addWidget(new QLabel(QString::fromUtf8(caption), Panel3), r, 0);
+        f->addWidget(w, r++, 1);
+    };
+    put("开始时间：", RzDateTimeEdit1);
+    put("结束时间：", RzDateTimeEdit2);
+    put("发货仓库：", RzComboBox1);
+    put("业 务 员：", RzComboBox2);
+    auto* customerBox = new QWidget(Panel3);
+    auto* cb = new QHBoxLayout(customerBox);
+    cb->setContentsMargins(0, 0, 0, 0);
+    cb->setSpacing(0);
+    cb->addWidget(RzButtonEdit2, 1);
+    auto* customerButton = new QToolButton(customerBox);
+    customerButton->setText(QStringLiteral("…"));
+    cb->addWidget(customerButton);
+    connect(customerButton, &QToolButton::clicked, this, &TSales_Manger::CustomerSearch);
+    put("购货单位：", customerBox);
+    put("附加说明：", RzComboBox3);
+    put("摘    要：", RzComboBox4);
+    put("单    号：", RzComboBox5);
+    put("清款状态：", RzComboBox6);
+    f->addWidget(YouxiaoCheck, r++, 1);
+    SpeedButton1 = new QPushButton(QStringLiteral("开始查询"), Panel3);
+    f->addWidget(SpeedButton1, r++, 0, 1, 2);
+    f->setRowStretch(r, 1);
+    Panel3->setFixedWidth(230);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TSales_Manger::SpeedButton1Click);
+    for (QComboBox* b : {RzComboBox1, RzComboBox2, RzComboBox3, RzComboBox4, RzComboBox5, RzComboBox6}) {
+        if (b->lineEdit()) connect(b->lineEdit(), &QLineEdit::returnPressed, this, &TSales_Manger::SpeedButton1Click);
+        else b->installEventFilter(this);  // Enter in 清款状态
+        if (b != RzComboBox5) connect(b, qOverload<int>(&QComboBox::activated), this, [this](int) { SpeedButton1Click(); });
+        if (b == RzComboBox1 || b == RzComboBox5) b->lineEdit()->installEventFilter(this);  // double-click empties
+    }
+    connect(RzButtonEdit2, &QLineEdit::returnPressed, this, &TSales_Manger::CustomerSearch);
+
+    // ---- statistics ----
+    RzPanel3 = new QFrame(this);
+    auto* sg = new QGridLayout(RzPanel3);
+    for (int i = 0; i < 11; ++i) {
+        Stats[i] = new QLabel(QStringLiteral("0"), RzPanel3);
+        sg->addWidget(new QLabel(QString::fromUtf8(kStatCaptions[i]), RzPanel3), i / 6, (i % 6) * 2);
+        sg->addWidget(Stats[i], i / 6, (i % 6) * 2 + 1);
+    }
+    RefreshStats = new QPushButton(QStringLiteral("刷新这里的数据"), RzPanel3);
+    sg->addWidget(RefreshStats, 1, 10, 1, 2);
+    connect(RefreshStats, &QPushButton::clicked, this, &TSales_Manger::RefreshStatsClick);
+
+    // ---- the list ----
+    ADOQuery1 = new MemTable(this);
+    ADOQuery1->setReadOnly(true);
+    ADOQuery1->loadRows(columnNames(), {});
+    DBGrideh1 = new DataGrid(this);
+    GridFit::follow(*DBGrideh1);
+    DBGrideh1->setModel(ADOQuery1);
+    for (const Column& k : kColumns) {
+        const int c = DBGrideh1->columnIndex(QString::fromUtf8(k.field));
+        if (*k.title) DBGrideh1->setCaption(c, QString::fromUtf8(k.title));
+        DBGrideh1->setColumnVisible(c, k.shown);
+        if (k.sum) DBGrideh1->setFooter(c, DataGrid::Footer::Sum);
+        if (k.sum && qstrcmp(k.field, "件数") != 0) DBGrideh1->setFormat(c, DataGrid::Format::Money);
+    }
+    DBGrideh1->setFooter(DBGrideh1->columnIndex(QStringLiteral("单号")), DataGrid::Footer::Text, QStringLiteral("合计："));
+    for (const char* flag : {"有效", "已清款", "已对账", "已结算"})
+        DBGrideh1->setFormat(DBGrideh1->columnIndex(QString::fromUtf8(flag)), DataGrid::Format::Flag);
+    DBGrideh1->setFormat(DBGrideh1->columnIndex(QStringLiteral("日期")), DataGrid::Format::Date);
+    connect(DBGrideh1->view(), &QAbstractItemView::doubleClicked, this, [this] { FlatButton1Click(); });
+    DBGrideh1->view()->installEventFilter(this);
+
+    // ---- customer search ----
+    SearchKehu = new QFrame(this);
+    SearchKehu->setFrameShape(QFrame::Box);
+    Customers = new MemTable(this);
+    Customers->setReadOnly(true);
+    DBGridEh2 = new DataGrid(SearchKehu);
+    GridFit::follow(*DBGridEh2);
+    DBGridEh2->setModel(Customers);
+    auto* sb = new QHBoxLayout;
+    auto* closeSearch = new QPushButton(QStringLiteral("关 闭"), SearchKehu);
+    auto* newCustomer = new QPushButton(QStringLiteral("新增客户"), SearchKehu);
+    auto* refreshSearch = new QPushButton(QStringLiteral("刷 新"), SearchKehu);
+    auto* allSearch = new QPushButton(QStringLiteral("全 部"), SearchKehu);
+    for (QPushButton* b : {closeSearch, newCustomer, refreshSearch, allSearch}) sb->addWidget(b);
+    sb->addStretch();
+    auto* sv = new QVBoxLayout(SearchKehu);
+    sv->addLayout(sb);
+    sv->addWidget(DBGridEh2);
+    SearchKehu->hide();
+    connect(closeSearch, &QPushButton::clicked, this, [this] {
+        Customers->clear();
+        SearchKehu->hide();
+    });
+    connect(newCustomer, &QPushButton::clicked, this, &TSales_Manger::NewCustomerClick);
+    connect(refreshSearch, &QPushButton::clicked, this, &TSales_Manger::CustomerSearch);
+    connect(allSearch, &QPushButton::clicked, this, &TSales_Manger::AllCustomersClick);
+    connect(DBGridEh2->view(), &QAbstractItemView::doubleClicked, this, [this] { CustomerChosen(); });
+    DBGridEh2->view()->installEventFilter(this);
+
+    // ---- buttons ----
+    FlatButton1 = new QPushButton(QStringLiteral("查看所选销售单"), this);
+    FlatButton2 = new QPushButton(QStringLiteral("所选改为有效"), this);
+    FlatButton3 = new QPushButton(QStringLiteral("所选客户批量结帐"), this);
+    FlatButton4 = new QPushButton(QStringLiteral("全部客户往来余额"), this);
+    auto* b = new QHBoxLayout;
+    for (QPushButton* p : {FlatButton1, FlatButton2, FlatButton3, FlatButton4}) b->addWidget(p);
+    b->addStretch();
+    connect(FlatButton1, &QPushButton::clicked, this, &TSales_Manger::FlatButton1Click);
+    connect(FlatButton2, &QPushButton::clicked, this, &TSales_Manger::MakeValidClick);
+    connect(FlatButton3, &QPushButton::clicked, this, &TSales_Manger::SettleCustomerClick);
+    connect(FlatButton4, &QPushButton::clicked, this, &TSales_Manger::AllBalancesClick);
+    buildMenu();
+
+    StatusPanel1 = new QLabel(QStringLiteral("注意：默认显示本月的销售单，点击【全部】按钮显示所有数据。"), this);
+    StatusPanel2 = new QLabel(QStringLiteral("提示：在记录行按右键有更多功能。"), this);
+    auto* status = new QHBoxLayout;
+    status->addWidget(StatusPanel1, 1);
+    status->addWidget(StatusPanel2, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(RzPanel3);
+    right->addWidget(SearchKehu, 1);
+    right->addWidget(DBGrideh1, 3);
+    right->addLayout(b);
+    auto* mid = new QHBoxLayout;
+    mid->addWidget(Panel3);
+    mid->addLayout(right, 1);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(bar);
+    v->addLayout(mid, 1);
+    v->addLayout(status);
+    WindowFit::fit(this, 1180, 680);
+}
+
+bool TSales_Manger::eventFilter(QObject* o, QEvent* e) {
+    const bool enter = e->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return ||
+                                                         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter);
+    if (o == DBGrideh1->view()) {
+        if (enter) {
+            FlatButton1Click();
+            return true;
+        }
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+            DeleteClick();
+            return true;
+        }
+        if (e->type() == QEvent::FocusIn && SearchKehu->isVisible()) {  // entering the list closes the search
+            Customers->clear();
+            SearchKehu->hide();
+        }
+    } else if (o == DBGridEh2->view() && enter) {
+        CustomerChosen();
+        return true;
+    } else if (o == RzComboBox6 && enter) {
+        SpeedButton1Click();
+        return true;
+    } else if (e->type() == QEvent::MouseButtonDblClick) {
+        for (QComboBox* box : {RzComboBox1, RzComboBox5})
+            if (o == box->lineEdit()) box->setEditText({});
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TSales_Manger::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TSales_Manger::FormShow() {
+    const MainState& s = state();
+    RzPanel3->setVisible(s.hasRight(23));
+    NoAverageCost->setChecked(false);
+    DBGrideh1->restoreLayout(QStringLiteral("Salesdan1"));
+    // Without 35 the reference profit is not even read (a saved layout shows an empty column).
+    if (!s.hasRight(35)) DBGrideh1->setColumnVisible(DBGrideh1->columnIndex(QStringLiteral("参考利润")), false);
+    Form1().AddLog(QStringLiteral("查看销售明细"));
+    ListBox::fill(RzComboBox1, s.warehouses.items, s.UserDepartment);
+    ListBox::fill(RzComboBox2, s.salesmen.items, RzComboBox2->currentText());
+    QStringList notes, summaries;
+    try {
+        notes = ListValues::texts(Db::main(), QStringLiteral("销售单附加说明"));
+        summaries = ListValues::texts(Db::main(), QStringLiteral("销售单摘要"));
+    } catch (const DbError&) {
+        // The lists only help typing.
+    }
+    ListBox::fill(RzComboBox3, notes, RzComboBox3->currentText());
+    ListBox::fill(RzComboBox4, summaries, RzComboBox4->currentText());
+    ToolButton13Click();
+}
+
+void TSales_Manger::closeEvent(QCloseEvent* e) {
+    DBGrideh1->saveLayout(QStringLiteral("Salesdan1"));
+    QWidget::closeEvent(e);
+}
+
+void TSales_Manger::takeArgs(const QVariantMap& args) {
+    if (!args.value(QStringLiteral("hidden")).toBool()) WindowFit::showRestored(this);
+    const auto has = [&](const char* n) { return args.contains(QString::fromUtf8(n)); };
+    const auto text = [&](const char* n) { return args.value(QString::fromUtf8(n)).toString(); };
+    for (auto [name, d] : {std::pair{"RzDateTimeEdit1", RzDateTimeEdit1}, {"RzDateTimeEdit2", RzDateTimeEdit2}})
+        if (has(name)) d->setDate(QDate::fromString(text(name), QStringLiteral("yyyy-MM-dd")));
+    for (auto [name, box] : {std::pair{"RzComboBox1", RzComboBox1}, {"RzComboBox2", RzComboBox2},
+                             {"RzComboBox3", RzComboBox3}, {"RzComboBox4", RzComboBox4}, {"RzComboBox5", RzComboBox5}})
+        if (has(name)) {
+            box->setCurrentIndex(-1);
+            box->setEditText(text(name));
+        }
+    if (has("RzComboBox6")) RzComboBox6->setCurrentText(text("RzComboBox6"));
+    if (has("RzButtonEdit2")) RzButtonEdit2->setText(text("RzButtonEdit2"));
+    if (has("YouxiaoCheck")) YouxiaoCheck->setChecked(args.value(QStringLiteral("YouxiaoCheck")).toBool());
+    for (const char* step : {"run", "then"}) {
+        const QString h = text(step);
+        if (h == QStringLiteral("SpeedButton1Click")) SpeedButton1Click();
+        else if (h == QStringLiteral("FlatButton1Click")) FlatButton1Click();
+    }
+}
+
+void TSales_Manger::SpeedButton1Click() {
+    SalesList::Filter f;
+    f.from = RzDateTimeEdit1->date();
+    f.to = RzDateTimeEdit2->date();
+    f.valid = YouxiaoCheck->isChecked();
+    f.cleared = RzComboBox6->currentText();
+    f.warehouse = RzComboBox1->currentText();
+    f.salesman = RzComboBox2->currentText();
+    f.customer = RzButtonEdit2->text();
+    f.note = RzComboBox3->currentText();
+    f.summary = RzComboBox4->currentText();
+    f.number = RzComboBox5->currentText();
+    f.paidFromPayments = state().opt.OptPaidFromPayments;
+    last_ = f;
+    haveLast_ = true;
+    runQuery(true);
+}
+
+void TSales_Manger::runQuery(bool withStats) {
+    if (!haveLast_) return;
+    QList<QVariantMap> rows;
+    try {
+        rows = SalesList::orders(Db::main(), last_);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("查询销售单出错。\n") + e.message());
+        return;
+    }
+    const QStringList names = columnNames();
+    const bool profit = state().hasRight(35);
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const QVariantMap& m : rows) {
+        QVariantList v;
+        v.reserve(names.size());
+        for (const QString& n : names) v << (profit || n != QStringLiteral("参考利润") ? m.value(n) : QVariant());
+        values << v;
+    }
+    ADOQuery1->loadRows(names, values);
+    if (!profit) DBGrideh1->setColumnVisible(DBGrideh1->columnIndex(QStringLiteral("参考利润")), false);
+    DBGrideh1->refreshFooter();
+    if (ADOQuery1->count() > 0) DBGrideh1->setCurrentRow(0);
+    if (withStats) RefreshStatsClick();
+}
+
+void TSales_Manger::reopen() { runQuery(false); }
+
+void TSales_Manger::RefreshStatsClick() {
+    if (RzPanel3->isHidden()) return;
+    QList<QVariantMap> listed;
+    for (int r = 0; r < ADOQuery1->count(); ++r) listed << ADOQuery1->rowMap(r);
+    SalesList::Totals t;
+    try {
+        t = SalesList::totals(Db::main(), listed, RzDateTimeEdit1->date(), RzDateTimeEdit2->date());
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("统计数据读取失败。\n") + e.message());
+        return;
+    }
+    const double v[11] = {double(t.periodCount), t.periodTotal, t.periodPaid, t.periodDiscount, t.periodReturns,
+                          double(t.allCount), t.allTotal, t.allPaid, t.allDiscount, t.allReturns, t.allOpening};
+    for (int i = 0; i < 11; ++i) Stats[i]->setText(SalesList::figure(v[i]));
+    if (t.allCount > SalesList::kLargeCount)
+        StatusPanel2->setText(QStringLiteral("提示：有效销售单已超过5000张，数据量较大，建议做年终结转或改用更大的数据库。"));
+}
+
+void TSales_Manger::quickRange(const QDate& from, const QDate& to) {
+    RzDateTimeEdit1->setDate(from);
+    RzDateTimeEdit2->setDate(to);
+    for (QComboBox* b : {RzComboBox2, RzComboBox3, RzComboBox4, RzComboBox5}) {
+        b->setCurrentIndex(-1);
+        b->setEditText({});
+    }
+    RzButtonEdit2->clear();
+    SpeedButton1Click();
+}
+
+void TSales_Manger::ToolButton12Click() { quickRange(Clock::today(), Clock::today()); }
+void TSales_Manger::ToolButton13Click() {
+    const QDate t = Clock::today();
+    quickRange(QDate(t.year(), t.month(), 1), t);
+}
+void TSales_Manger::ToolButton17Click() {
+    const QDate first(Clock::today().year(), Clock::today().month(), 1);
+    quickRange(first.addMonths(-1), first.addDays(-1));
+}
+void TSales_Manger::ToolButton18Click() { quickRange(QDate(Clock::today().year(), 1, 1), Clock::today()); }
+void TSales_Manger::ToolButton19Click() {
+    RzComboBox6->setCurrentText(QStringLiteral("全部"));
+    quickRange(QDate(2001, 1, 1), QDate(2079, 1, 1));
+}
+
+void TSales_Manger::ToolButton1Click() {
+    if (DBGrideh1->rowCount() > 0) DBGrideh1->setCurrentRow(0);
+}
+void TSales_Manger::ToolButton2Click() {
+    if (DBGrideh1->rowCount() > 0) DBGrideh1->setCurrentRow(DBGrideh1->rowCount() - 1);
+}
+void TSales_Manger::ToolButton14Click() { reopen(); }
+void TSales_Manger::ToolButton6Click() { Panel3->setVisible(!Panel3->isVisible()); }
+
+void TSales_Manger::ToolButton3Click() {
+    if (!state().hasRight(21)) {
+        Msg::info(QStringLiteral("您没有权限!"));
+        return;
+    }
+    WindowRegistry::open(QStringLiteral("TSales_Dan"));
+}
+
+QVariantMap TSales_Manger::currentRow() const {
+    const int r = DBGrideh1->currentRow();
+    if (r < 0 || ADOQuery1->isEmpty()) return {};
+    return ADOQuery1->rowMap(DBGrideh1->sourceRow(r));
+}
+
+int TSales_Manger::rowCount() const { return DBGrideh1->rowCount(); }
+
+bool TSales_Manger::moveBy(int step) {
+    const int r = DBGrideh1->currentRow() + step;
+    if (DBGrideh1->currentRow() < 0 || r < 0 || r >= DBGrideh1->rowCount()) return false;
+    DBGrideh1->setCurrentRow(r);
+    return true;
+}
+
+void TSales_Manger::FlatButton1Click() {
+    const QVariantMap row = currentRow();
+    if (row.isEmpty()) return;
+    TSales_Dan_Look& w = Sales_Dan_Look();
+    w.moveList = [self = QPointer<TSales_Manger>(this)](int step) {
+        if (!self || !self->moveBy(step)) return false;
+        self->FlatButton1Click();
+        return true;
+    };
+    w.openOrder(row.value(QStringLiteral("单号")).toString(), LineSortColumn, !NoAverageCost->isChecked());
+}
+
+void TSales_Manger::CustomerSearch() {
+    try {
+        const QList<QVariantMap> rows = SalesList::customers(Db::main(), RzButtonEdit2->text());
+        const QStringList cols = {"客户编号", "客户名称", "客户地址", "联系人", "联系方式", "客户备注"};
+        QList<QVariantList> values;
+        for (const QVariantMap& m : rows) {
+            QVariantList v;
+            for (const QString& c : cols) v << m.value(c);
+            values << v;
+        }
+        Customers->loadRows(cols, values);
+    } catch (const DbError& e) {
+        Msg::error(QStringLiteral("查询客户出错。\n") + e.message());
+        return;
+    }
+    static const char* titles[][2] = {{"客户编号", "单位编号"}, {"客户名称", "单位名称"}, {"客户地址", "单位地址"}};
+    for (const auto& t : titles) DBGridEh2->setCaption(DBGridEh2->columnIndex(QString::fromUtf8(t[0])), QString::fromUtf8(t[1]));
+    SearchKehu->show();
+    if (Customers->count() > 0) {
+        DBGridEh2->setCurrentRow(0);
+        DBGridEh2->setFocus();
+    }
+}
+
+void TSales_Manger::AllCustomersClick() {
+    RzButtonEdit2->clear();
+    CustomerSearch();
+}
+
+void TSales_Manger::CustomerChosen() {
+    const int r = DBGridEh2->currentRow();
+    if (r < 0 || Customers->isEmpty()) return;
+    RzButtonEdit2->setText(Customers->value(DBGridEh2->sourceRow(r), QStringLiteral("客户名称")).toString());
+    Customers->clear();
+    SearchKehu->hide();
+    SpeedButton1Click();
+}
+
+void TSales_Manger::NewCustomerClick() {
+    if (!state().hasRight(29)) {
+        Msg::info(QStringLiteral("您没有权限!"));
+        return;
+    }
+    WindowRegistry::open(QStringLiteral("TKehu_ADD"));
+}
