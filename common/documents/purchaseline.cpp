@@ -9,6 +9,12 @@ namespace Purchase {
 
 namespace {
 QString text(const QVariantMap& r, const char* key) { return r.value(QString::fromUtf8(key)).toString(); }
+// A blank variant part is the empty text, never NULL: a line appended without its variant columns
+// (another window's, the new product window's) is the variant the entry windows store with "".
+QString part(const QVariantMap& r, const char* key) {
+    const QString s = text(r, key);
+    return s.isNull() ? QStringLiteral("") : s;
+}
 double number(const QVariantMap& r, const char* key) {
     return r.value(QString::fromUtf8(key)).toString().trimmed().toDouble();
 }
@@ -26,16 +32,16 @@ Line lineFromRow(const QVariantMap& r) {
     l.name = text(r, "pinming");
     l.spec = text(r, "guige");
     l.unit = text(r, "danwei");
-    l.barcode = text(r, "tiaoma");
+    l.barcode = part(r, "tiaoma");
     l.category = text(r, "leibie");
     l.initials = text(r, "zjma");
     l.brand = text(r, "pinpai");
     l.remark = text(r, "beizhu");
     l.remark2 = text(r, "Beizhu2");
     l.productRemark = text(r, "SPbeizhu");
-    l.colour = text(r, "yanse");
-    l.size = text(r, "chima");
-    l.batch = text(r, "pici");
+    l.colour = part(r, "yanse");
+    l.size = part(r, "chima");
+    l.batch = part(r, "pici");
     l.auxUnit = text(r, "fzdanwei");
     l.c1 = text(r, "c1");
     l.c2 = text(r, "c2");
@@ -49,6 +55,13 @@ Line lineFromRow(const QVariantMap& r) {
     l.auxFactor = number(r, "fzxishu");
     l.rebate = number(r, "fandian");
     return l;
+}
+
+QList<Line> linesFromRows(const QList<QVariantMap>& rows) {
+    QList<Line> lines;
+    lines.reserve(rows.size());
+    for (const QVariantMap& r : rows) lines << lineFromRow(r);
+    return lines;
 }
 
 struct LineWriter::Impl {
