@@ -1,5 +1,8 @@
 #include "common/documents/purchase.h"
 
+#include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -74,52 +77,110 @@ LineStamp lineStamp(const Header& h, const SaveContext& ctx) {
     return stamp;
 }
 
-// The products and variants the lines name, the prices of a valid order, then the lines.
+// A product code as SQLite's NOCASE compares it: ASCII letters folded, nothing else.
+QString foldCode(const QString& code) {
+    QString out = code;
+    for (QChar& c : out)
+        if (c.unicode() < 128) c = c.toLower();
+    return out;
+}
+
+// A variant as the save compares it: the exact code and the trimmed parts.
+QString variantKey(const QString& code, const QString& colour, const QString& size, const QString& barcode,
+                   const QString& batch) {
+    QString k;
+    for (const QString* s : {&code, &colour, &size, &barcode, &batch}) k += QString::number(s->size()) + QLatin1Char(':') + *s;
+    return k;
+}
+
+// What this save knows of one code (letter case aside): the stored form of the code (empty: no
+// product yet) and the variants it has found or made. Lines of one product (its colours and
+// sizes) ask the catalogue for the code once.
+struct Known {
+    QString stored;
+    QSet<QString> variants;  // found or made
+};
+
+// The prices a valid order writes back: the last line of each product sets them, as one line
+// after another would.
+struct PriceWrite {
+    QString code;  // the stored form
+    QVariant retail, cost, wholesale, member;
+};
+
+// The products and variants the lines name, then the lines, then the prices of a valid order.
 void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const SaveContext& ctx, const QString& now) {
-    // Product codes are one code whatever the letter case; lines and variants take the stored form.
-    Prepared storedCode(db, QStringLiteral("SELECT 商品编号 FROM 商品表 WHERE 商品编号 = ? COLLATE NOCASE ORDER BY ID LIMIT 1"));
+    // Product codes are one code whatever the letter case; lines and variants take the stored form
+    // (the product row with the lowest ID). One statement answers both questions of a line: the
+    // stored code, and whether the variant is there. Variants are compared on their trimmed parts,
+    // so an older one stored with a blank " " or a NULL is the same; the code is found through the
+    // stock index without regard to case (it holds every variant column, so no table row is read)
+    // and then compared exactly.
+    Prepared probe(db, QStringLiteral(
+        "SELECT s.code, EXISTS(SELECT 1 FROM 颜色尺码表 v WHERE v.商品编号 = COALESCE(s.code, ?) COLLATE NOCASE "
+        "AND +v.商品编号 = COALESCE(s.code, ?) AND TRIM(COALESCE(v.颜色,'')) = ? AND TRIM(COALESCE(v.尺码,'')) = ? "
+        "AND TRIM(COALESCE(v.条码,'')) = ? AND TRIM(COALESCE(v.批次,'')) = ?) "
+        "FROM (SELECT (SELECT 商品编号 FROM 商品表 WHERE 商品编号 = ? COLLATE NOCASE ORDER BY ID LIMIT 1) AS code) s"));
+    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? COLLATE NOCASE AND +商品编号=? "
+                                              "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
+                                              "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
     Prepared insertProduct(
         db, QStringLiteral("INSERT INTO 商品表(商品类别,商品编号,品名,助记码,规格,单位,备注,进价,单价,批发价,品牌,特价,创建时间,"
                            "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
                            "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
-    // Lines keep the variant texts trimmed; an older variant stored with a blank " " is the same one.
-    // The code is found through the stock index without regard to case (it holds every variant
-    // column, so no table row is read) and then compared exactly.
-    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? COLLATE NOCASE AND +商品编号=? "
-                                              "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
-                                              "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
     Prepared insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
                                               "VALUES(?,?,?,?,?,0,?,?)"));
-    Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
-    Prepared allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
-                                          "WHERE 商品编号=? COLLATE NOCASE"));
-    LineWriter writer(db, lineStamp(h, ctx));
+    QHash<QString, Known> known;
+    QMap<QString, PriceWrite> prices;  // by folded code: written in code order
+    QList<Line> stored;  // the lines as they are written, after their products and variants
+    stored.reserve(lines.size());
 
     for (Line l : lines) {
         l.productCode = l.productCode.trimmed();
         if (l.productCode.isEmpty()) continue;
-        const QVariant retail = m4(l.retail), wholesale = m4(l.wholesale), member = m4(l.member), cost = m4(l.price);
-        QSqlQuery& found = storedCode.run({l.productCode});
-        if (found.next())
-            l.productCode = found.value(0).toString();
-        else
-            insertProduct.run({l.category, l.productCode, l.name, get_pymX(l.name).toLower(), l.spec, l.unit,
-                               l.productRemark, cost, retail, wholesale, l.brand, now, ctx.stockUpper,
-                               ctx.stockLower, member});
-        const QString& code = l.productCode;
         l.colour = variantPart(l.colour);
         l.size = variantPart(l.size);
         l.barcode = variantPart(l.barcode);
         l.batch = variantPart(l.batch);
-        if (!variantExists.run({code, code, l.colour, l.size, l.barcode, l.batch}).next())
-            insertVariant.run({code, l.colour, l.size, l.barcode, l.batch, ctx.department, cost});
-        if (h.valid) {
-            if (ctx.keepsPrices)
-                costOnly.run({cost, h.supplierCode, code});
-            else
-                allPrices.run({retail, cost, wholesale, member, h.supplierCode, code});
+        const QString folded = foldCode(l.productCode);
+        auto it = known.find(folded);
+        bool variantThere = false;
+        if (it == known.end()) {
+            QSqlQuery& q = probe.run({l.productCode, l.productCode, l.colour, l.size, l.barcode, l.batch, l.productCode});
+            q.next();
+            it = known.insert(folded, Known{q.value(0).toString(), {}});
+            variantThere = q.value(1).toInt() != 0;
         }
-        writer.write(l);
+        Known& k = *it;
+        const QVariant retail = m4(l.retail), wholesale = m4(l.wholesale), member = m4(l.member), cost = m4(l.price);
+        if (k.stored.isEmpty()) {
+            insertProduct.run({l.category, l.productCode, l.name, get_pymX(l.name).toLower(), l.spec, l.unit,
+                               l.productRemark, cost, retail, wholesale, l.brand, now, ctx.stockUpper,
+                               ctx.stockLower, member});
+            k.stored = l.productCode;
+        }
+        l.productCode = k.stored;
+        const QString variant = variantKey(l.productCode, l.colour, l.size, l.barcode, l.batch);
+        if (!variantThere && !k.variants.contains(variant)) {
+            variantThere = variantExists.run({l.productCode, l.productCode, l.colour, l.size, l.barcode, l.batch}).next();
+            if (!variantThere)
+                insertVariant.run({l.productCode, l.colour, l.size, l.barcode, l.batch, ctx.department, cost});
+        }
+        k.variants.insert(variant);
+        if (h.valid) prices.insert(folded, PriceWrite{l.productCode, retail, cost, wholesale, member});
+        stored << l;
+    }
+    LineWriter(db, lineStamp(h, ctx)).writeAll(stored);
+
+    if (prices.isEmpty()) return;
+    Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
+    Prepared allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
+                                          "WHERE 商品编号=? COLLATE NOCASE"));
+    for (const PriceWrite& w : prices) {
+        if (ctx.keepsPrices)
+            costOnly.run({w.cost, h.supplierCode, w.code});
+        else
+            allPrices.run({w.retail, w.cost, w.wholesale, w.member, h.supplierCode, w.code});
     }
 }
 

@@ -65,6 +65,8 @@ public:
     LineWriter(const Db& db, const LineStamp& stamp);
     ~LineWriter();
     void write(const Line& line);
+    // The lines in their order, several to a statement.
+    void writeAll(const QList<Line>& lines);
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 

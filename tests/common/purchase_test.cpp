@@ -258,6 +258,99 @@ TEST_F(PurchaseSaveTest, ANewProductAndVariantAreMadeFromTheFirstLineThatNamesTh
     EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "N9"), 4);
 }
 
+// Lines of one product in several letter cases and variants: the stored code on every line, each
+// variant made once, and the product's prices those of its last line, as one line after another
+// would leave them.
+TEST_F(PurchaseSaveTest, LinesOfOneProductShareItsCodeVariantsAndLastPrices) {
+    Line red = line("p001", 1, 2.5, 4);
+    red.colour = "红";
+    Line redAgain = line("P001 ", 2, 2.6, 4.5);
+    redAgain.colour = " 红";
+    Line plain = line("P001", 3, 2.7, 5);
+    plain.barcode = "6901234567890";
+    Line other = line("P003", 1, 8, 9);
+    ASSERT_EQ(save(db(), Doc{header(), {red, other, redAgain, plain}}, context(), false).status, SaveStatus::Saved);
+    EXPECT_EQ(db().scalar("select group_concat(商品编号 || '/' || 颜色 || '/' || CAST(数量 AS INTEGER), ' ') from "
+                          "(select * from 采购明细记录表 where 单号=:n order by 编号)", {{"n", number}}).toString(),
+              "P001/红/1 P003//1 P001/红/2 P001//3");
+    EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号 like 'p001'"), 2);  // the shop's and 红
+    EXPECT_EQ(count("select count(*) from 商品表 where 商品编号 like 'p001'"), 1);
+    const Row p = db().rows("select * from 商品表 where 商品编号='P001'").first();
+    EXPECT_DOUBLE_EQ(p["进价"].toDouble(), 2.7);
+    EXPECT_DOUBLE_EQ(p["单价"].toDouble(), 5);
+    EXPECT_DOUBLE_EQ(p["批发价"].toDouble(), 4.5);
+    EXPECT_DOUBLE_EQ(p["会员价"].toDouble(), 4.75);
+    EXPECT_DOUBLE_EQ(db().scalar("select 进价 from 商品表 where 商品编号='P003'").toDouble(), 8);
+
+    // Keeping the sale prices: only the cost of the last line and the supplier.
+    SaveContext keep = context();
+    keep.keepsPrices = true;
+    DocNumberUser u;
+    u.currentUser = "小王";
+    Header second = header();
+    second.number = DocNumber::reserve(db(), "采购明细表", QDate(2026, 3, 6), "运费", "日期", u);
+    ASSERT_EQ(save(db(), Doc{second, {line("P001", 1, 3.1, 99), line("p001", 1, 3.2, 98)}}, keep, false).status,
+              SaveStatus::Saved);
+    EXPECT_DOUBLE_EQ(db().scalar("select 进价 from 商品表 where 商品编号='P001'").toDouble(), 3.2);
+    EXPECT_DOUBLE_EQ(db().scalar("select 单价 from 商品表 where 商品编号='P001'").toDouble(), 5);
+}
+
+// A long order is written several lines to a statement: each stored line is, column by column,
+// the line the single writer stores, and the lines keep their order.
+TEST_F(PurchaseSaveTest, ALongOrderStoresEveryLineAsTheSingleWriterDoes) {
+    QList<Line> lines;
+    for (int i = 0; i < 27; ++i) {
+        Line l = line(i % 2 ? "P001" : "N" + QString::number(i), i + 1, 1 + i / 4.0, 3 + i);
+        l.remark = QString("行%1").arg(i);
+        l.remark2 = QString("二%1").arg(i);
+        l.spec = QString("规%1").arg(i);
+        l.colour = QString("色%1").arg(i % 3);
+        l.barcode = QString("B%1").arg(i);
+        l.size = i % 5 ? "M" : "";
+        l.batch = "";
+        l.c1 = QString("甲%1").arg(i);
+        l.c3 = QString("丙%1").arg(i);
+        l.auxUnit = "箱";
+        l.auxFactor = 12;
+        l.rebate = i / 8.0;
+        lines << l;
+    }
+    ASSERT_EQ(save(db(), Doc{header(), lines}, context(), false).status, SaveStatus::Saved);
+    const QList<Row> stored = db().rows("select * from 采购明细记录表 where 单号=:n order by 编号", {{"n", number}});
+    ASSERT_EQ(stored.size(), 27);
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "P001"), 2 + 4 + 6 + 8 + 10 + 12 + 14 + 16 + 18 + 20 + 22 + 24 + 26);
+    // The same lines through the single writer, under another number.
+    LineStamp stamp;
+    stamp.number = "ONE";
+    stamp.supplierCode = "G01";
+    stamp.supplierName = "宏达批发";
+    stamp.warehouse = "分店";
+    stamp.date = "2026-03-05";
+    stamp.user = "小王";
+    stamp.handler = "老李";
+    stamp.account = "银行";
+    {
+        Db::Transaction tx(db());
+        LineWriter writer(db(), stamp);
+        for (int i = 0; i < 27; ++i) {
+            Line l = lines.at(i);
+            l.productCode = stored.at(i)["商品编号"].toString();
+            writer.write(l);
+        }
+        tx.commit();
+    }
+    const QList<Row> single = db().rows("select * from 采购明细记录表 where 单号='ONE' order by 编号");
+    ASSERT_EQ(single.size(), 27);
+    for (int i = 0; i < 27; ++i) {
+        EXPECT_DOUBLE_EQ(stored.at(i)["数量"].toDouble(), i + 1) << i;
+        for (auto it = stored.at(i).cbegin(); it != stored.at(i).cend(); ++it) {
+            if (it.key() == "编号" || it.key() == "单号" || it.key() == "时间") continue;
+            EXPECT_EQ(it.value().toString(), single.at(i).value(it.key()).toString()) << i << " " << it.key().toStdString();
+            EXPECT_EQ(it.value().isNull(), single.at(i).value(it.key()).isNull()) << i << " " << it.key().toStdString();
+        }
+    }
+}
+
 // Lines from another window without the variant columns (null, not ""): the variant the catalogue
 // stores with blank parts, found again by the next order instead of made once more.
 TEST_F(PurchaseSaveTest, ALineWithoutVariantColumnsIsTheBlankVariant) {
