@@ -57,10 +57,32 @@ void removeOrder(const Db& db, const QString& number) {
     db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
+// 1,000 lines of 250 products, four lines each, as an order of a product's colours and sizes
+// comes: its three variants as the shop has them, then one it does not have yet.
+QList<QVariantMap> linesOf250Products(int run) {
+    static const char* const colours[] = {"红", "蓝", "黑"};
+    static const char* const sizes[] = {"S", "M", "L"};
+    QList<QVariantMap> lines;
+    for (int i = 0; i < 1000; ++i) {
+        const int p = ((i / 4) * 7919 + run * 31) % BenchData::products(), v = i % 4;
+        const double cost = 1 + p % 97;
+        const bool fresh = v == 3;
+        const QString barcode = fresh ? QStringLiteral("NEW%1-%2").arg(run).arg(i)
+                                      : QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(v);
+        lines << QVariantMap{{"商品编号", BenchData::productCode(p)}, {"pinming", QStringLiteral("商品%1").arg(p)},
+                             {"shuliang", 1 + i % 5}, {"shijia", cost}, {"jinjia", cost}, {"danjia", cost * 1.5},
+                             {"pifajia", cost * 1.3}, {"huiyuanjia", cost * 1.4}, {"fzxishu", 0},
+                             {"tiaoma", barcode}, {"yanse", QString::fromUtf8(colours[fresh ? 0 : v])},
+                             {"chima", fresh ? QStringLiteral("XL") : QString::fromUtf8(sizes[(p + v) % 3])},
+                             {"pici", QString()}};
+    }
+    return lines;
+}
+
 // The save as the shop waits for it: begun, written and committed (the commit writes the log).
 // Start state: nothing pending, the log copied into the file; the order is removed after each
 // timed save, untimed.
-void BM_SaveThousandLineOrder(benchmark::State& state) {
+void saveOrders(benchmark::State& state, QList<QVariantMap> (*makeLines)(int)) {
     const Db& db = Db::main();
     Purchase::SaveContext ctx;
     ctx.user = QStringLiteral("管理员");
@@ -69,7 +91,7 @@ void BM_SaveThousandLineOrder(benchmark::State& state) {
     Stock::foldPending(db);
     db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     for (auto _ : state) {
-        const QList<QVariantMap> lines = thousandLines(run++);
+        const QList<QVariantMap> lines = makeLines(run++);
         DocNumberUser u;
         u.currentUser = ctx.user;
         Purchase::Header h;
@@ -90,7 +112,14 @@ void BM_SaveThousandLineOrder(benchmark::State& state) {
         removeOrder(db, h.number);
     }
 }
+
+// 1,000 lines of 1,000 products.
+void BM_SaveThousandLineOrder(benchmark::State& state) { saveOrders(state, thousandLines); }
 BENCHMARK(BM_SaveThousandLineOrder)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime()->Apply(BenchData::minMax);
+
+// 1,000 lines of 250 products.
+void BM_SaveThousandLinesOf250Products(benchmark::State& state) { saveOrders(state, linesOf250Products); }
+BENCHMARK(BM_SaveThousandLinesOf250Products)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime()->Apply(BenchData::minMax);
 
 // The floor: 1,000 plain line inserts in one transaction, committed, from the same start state.
 void BM_ThousandInsertsFloor(benchmark::State& state) {
