@@ -19,40 +19,70 @@
 
 namespace {
 
+// 1,000 lines of 1,000 products at their catalogue prices. Nine lines in ten name the product's
+// first variant as the shop has it (红, its size, its barcode, no batch); every tenth line is a
+// variant the catalogue does not have yet.
 QList<QVariantMap> thousandLines(int run) {
+    static const char* const sizes[] = {"S", "M", "L"};
     QList<QVariantMap> lines;
     for (int i = 0; i < 1000; ++i) {
         const int p = (i * 7919 + run * 31) % BenchData::products();
         const double cost = 1 + p % 97;
-        // Every tenth line is a variant the catalogue does not have yet.
-        const QString barcode = i % 10 == 0 ? QStringLiteral("NEW%1-%2").arg(run).arg(i)
-                                            : QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(0);
+        const bool fresh = i % 10 == 0;
+        const QString barcode = fresh ? QStringLiteral("NEW%1-%2").arg(run).arg(i)
+                                      : QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(0);
         lines << QVariantMap{{"商品编号", BenchData::productCode(p)}, {"pinming", QStringLiteral("商品%1").arg(p)},
                              {"shuliang", 1 + i % 5}, {"shijia", cost}, {"jinjia", cost}, {"danjia", cost * 1.5},
                              {"pifajia", cost * 1.3}, {"huiyuanjia", cost * 1.4}, {"fzxishu", 0},
-                             {"tiaoma", barcode}, {"yanse", QStringLiteral("黑")}, {"chima", QString()}, {"pici", QString()}};
+                             {"tiaoma", barcode}, {"yanse", fresh ? QStringLiteral("黑") : QStringLiteral("红")},
+                             {"chima", QString::fromUtf8(sizes[p % 3])}, {"pici", QString()}};
     }
     return lines;
 }
 
-// The order removed again after a timed save, with the variants it made, and the pending changes
-// folded: the next save starts from the state the first did.
+// The order removed again after a timed save, with the variants it made and the supplier it wrote
+// into its products, and the pending changes folded: the next save starts from the state the first
+// did, in this run and the next.
 void removeOrder(const Db& db, const QString& number) {
     Db::Transaction tx(db);
     for (const char* t : {"采购明细记录表", "采购明细表", "供应商余额明细账"})
         db.exec(QStringLiteral("DELETE FROM %1 WHERE 单号 = :n").arg(QString::fromUtf8(t)), {{"n", number}});
     db.exec(QStringLiteral("DELETE FROM 供应商余额明细账 WHERE 进货单号 = :n"), {{"n", number}});
     db.exec(QStringLiteral("DELETE FROM 颜色尺码表 WHERE 条码 LIKE 'NEW%'"));
+    // The products go back to no supplier, so every save writes its 1,000 products' rows anew.
+    db.exec(QStringLiteral("UPDATE 商品表 SET 供应商编号 = NULL WHERE 供应商编号 = 'G001'"));
     db.exec(QStringLiteral("DELETE FROM 日志表 WHERE 操作 LIKE '%' || :n || '%'"), {{"n", number}});
     tx.commit();
     Stock::foldPending(db);
     db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
+// 1,000 lines of 250 products, four lines each, as an order of a product's colours and sizes
+// comes: its three variants as the shop has them, then one it does not have yet.
+QList<QVariantMap> linesOf250Products(int run) {
+    static const char* const colours[] = {"红", "蓝", "黑"};
+    static const char* const sizes[] = {"S", "M", "L"};
+    QList<QVariantMap> lines;
+    for (int i = 0; i < 1000; ++i) {
+        const int p = ((i / 4) * 7919 + run * 31) % BenchData::products(), v = i % 4;
+        const double cost = 1 + p % 97;
+        const bool fresh = v == 3;
+        const QString barcode = fresh ? QStringLiteral("NEW%1-%2").arg(run).arg(i)
+                                      : QStringLiteral("69%1%2").arg(p, 8, 10, QLatin1Char('0')).arg(v);
+        lines << QVariantMap{{"商品编号", BenchData::productCode(p)}, {"pinming", QStringLiteral("商品%1").arg(p)},
+                             {"shuliang", 1 + i % 5}, {"shijia", cost}, {"jinjia", cost}, {"danjia", cost * 1.5},
+                             {"pifajia", cost * 1.3}, {"huiyuanjia", cost * 1.4}, {"fzxishu", 0},
+                             {"tiaoma", barcode}, {"yanse", QString::fromUtf8(colours[fresh ? 0 : v])},
+                             {"chima", fresh ? QStringLiteral("XL") : QString::fromUtf8(sizes[(p + v) % 3])},
+                             {"pici", QString()}};
+    }
+    return lines;
+}
+
 // The save as the shop waits for it: begun, written and committed (the commit writes the log).
 // Start state: nothing pending, the log copied into the file; the order is removed after each
 // timed save, untimed.
-void BM_SaveThousandLineOrder(benchmark::State& state) {
+void saveOrders(benchmark::State& state, QList<QVariantMap> (*makeLines)(int)) {
     const Db& db = Db::main();
     Purchase::SaveContext ctx;
     ctx.user = QStringLiteral("管理员");
@@ -61,7 +91,7 @@ void BM_SaveThousandLineOrder(benchmark::State& state) {
     Stock::foldPending(db);
     db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     for (auto _ : state) {
-        const QList<QVariantMap> lines = thousandLines(run++);
+        const QList<QVariantMap> lines = makeLines(run++);
         DocNumberUser u;
         u.currentUser = ctx.user;
         Purchase::Header h;
@@ -82,7 +112,14 @@ void BM_SaveThousandLineOrder(benchmark::State& state) {
         removeOrder(db, h.number);
     }
 }
+
+// 1,000 lines of 1,000 products.
+void BM_SaveThousandLineOrder(benchmark::State& state) { saveOrders(state, thousandLines); }
 BENCHMARK(BM_SaveThousandLineOrder)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime()->Apply(BenchData::minMax);
+
+// 1,000 lines of 250 products.
+void BM_SaveThousandLinesOf250Products(benchmark::State& state) { saveOrders(state, linesOf250Products); }
+BENCHMARK(BM_SaveThousandLinesOf250Products)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime()->Apply(BenchData::minMax);
 
 // The floor: 1,000 plain line inserts in one transaction, committed, from the same start state.
 void BM_ThousandInsertsFloor(benchmark::State& state) {

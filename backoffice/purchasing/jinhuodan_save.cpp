@@ -83,11 +83,10 @@ void TJinHuoDan::SpeedButton1Click() {
     const MainState& s = Form1().state();
     const Db& db = Db::main();
     Purchase::Header h = header();
-    bool focusName = false;
-    const QString refusal = Purchase::headerRefusal(h, &focusName);
-    if (!refusal.isEmpty()) {
-        Msg::info(refusal);
-        if (focusName) FlatComboBox1->setFocus();
+    const Purchase::HeaderRefusal refusal = Purchase::checkHeader(h);
+    if (refusal != Purchase::HeaderRefusal::None) {
+        Msg::info(Purchase::refusalText(refusal));
+        if (Purchase::refusalFocusesName(refusal)) FlatComboBox1->setFocus();
         return;
     }
     QList<QVariantMap> lines;
@@ -110,8 +109,7 @@ void TJinHuoDan::SpeedButton1Click() {
             reserveNumber();
             return;
         }
-        const double B = h.balanceText.trimmed().toDouble();
-        if (B < 0 && h.total < 0 &&
+        if (Purchase::notices(h).owingReturn &&
             Msg::ask(QStringLiteral("注意：该供应商有欠款，请注意【已付金额】的填写。\r\r"
                                     "如果不退款，请把【已付金额】填为0，如果是部分退款，有以下两种情况\r\r"
                                     "一：【本次总额】大于【欠款余额】时，【已付金额】应等于【本次总额】减去【欠款余额】。\r\r"
@@ -156,7 +154,7 @@ void TJinHuoDan::SpeedButton1Click() {
 
 QVariantMap TJinHuoDan::printValues() const {
     const MainState& s = Form1().state();
-    return Purchase::printVariables(header(), {s.CompanyName, s.CompanyUrl, s.CompanyPhone, s.CurrentUser});
+    return Purchase::printValues(header(), {s.CompanyName, s.CompanyUrl, s.CompanyPhone, s.CurrentUser});
 }
 
 void TJinHuoDan::ToolButton3Click() {

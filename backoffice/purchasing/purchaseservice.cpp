@@ -1,37 +1,20 @@
 #include "backoffice/purchasing/purchaseservice.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QHash>
 #include <cmath>
 
 #include "common/auxquantity.h"
 #include "common/db.h"
-#include "common/documents/purchaseline.h"
-#include "common/documents/settled.h"
 #include "common/partners.h"
 #include "common/search/partnersearch.h"
-#include "common/pinyin.h"
 #include "common/utils.h"
-#include "common/notifier.h"
-#include "platform/clock.h"
-#include "platform/gbk.h"
 #include "platform/ui/memtable.h"
 
 namespace Purchase {
 
 namespace {
-const QString kHeader = QStringLiteral("采购明细表");
-const QString kLines = QStringLiteral("采购明细记录表");
-const QString kLedger = QStringLiteral("供应商余额明细账");
-
 double num(const QVariant& v) { return v.toString().trimmed().toDouble(); }
 QString text(const QVariantMap& m, const char* key) { return m.value(QString::fromUtf8(key)).toString(); }
-double number(const QVariantMap& m, const char* key) { return num(m.value(QString::fromUtf8(key))); }
-bool blank(const QVariantMap& m, const char* key) {
-    const QVariant v = m.value(QString::fromUtf8(key));
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
 // The shortest decimal form: 2, 1.5.
 QString shortest(double v) { return QString::number(v, 'g', 15); }
 }  // namespace
@@ -241,208 +224,50 @@ QString balanceText(const Db& db, const QString& supplierCode) {
     return shortest(DbValue::money(rows.first().value(QStringLiteral("余额")).toDouble()));
 }
 
-bool needsRegistration(const Db& db, const QString& name) {
-    if (Gbk::byteLength(name) <= 2) return false;
-    return !db.exists(QStringLiteral("SELECT 1 FROM 客户表 WHERE 客户名称 = :n"), {{"n", name}});
-}
-
 // ---- Saving --------------------------------------------------------------------------------------
 
-QString headerRefusal(const Header& h, bool* focusName) {
-    if (focusName) *focusName = false;
-    if (h.warehouse.trimmed().isEmpty()) return QStringLiteral("收货仓库不能为空!");
-    if (h.account.trimmed().isEmpty()) return QStringLiteral("付款方式不能为空!");
-    if (h.supplierName.trimmed().isEmpty()) {
-        if (focusName) *focusName = true;
-        return QStringLiteral("供货单位不能为空，请先选择一个供货单位。");
+QString refusalText(HeaderRefusal r) {
+    switch (r) {
+    case HeaderRefusal::None: return {};
+    case HeaderRefusal::NoWarehouse: return QStringLiteral("收货仓库不能为空!");
+    case HeaderRefusal::NoAccount: return QStringLiteral("付款方式不能为空!");
+    case HeaderRefusal::NoSupplierName: return QStringLiteral("供货单位不能为空，请先选择一个供货单位。");
+    case HeaderRefusal::NoSupplierCode: return QStringLiteral("注意：没有此供应商，请先新建供应商，再选择这个供应商。");
+    case HeaderRefusal::NoBalance: return QStringLiteral("供货单位的往来余额为空，请重新选择供货单位。");
+    case HeaderRefusal::NoteTooLong: return QStringLiteral("附加说明的长度过长!");
+    case HeaderRefusal::SummaryTooLong: return QStringLiteral("摘要的长度过长!");
+    case HeaderRefusal::NoTotal: return QStringLiteral("总额不能为空，请改为0");
+    case HeaderRefusal::NoFreight: return QStringLiteral("运费不能为空，可以填写为0");
+    case HeaderRefusal::BadDate: return QStringLiteral("下单日期时间格式不正确!");
     }
-    if (h.supplierCode.isEmpty()) return QStringLiteral("注意：没有此供应商，请先新建供应商，再选择这个供应商。");
-    if (h.balanceText.trimmed().isEmpty()) {
-        if (focusName) *focusName = true;
-        return QStringLiteral("供货单位的往来余额为空，请重新选择供货单位。");
-    }
-    if (Gbk::byteLength(h.note) > 200) return QStringLiteral("附加说明的长度过长!");
-    if (Gbk::byteLength(h.summary) > 200) return QStringLiteral("摘要的长度过长!");
-    if (h.totalText.trimmed().isEmpty()) return QStringLiteral("总额不能为空，请改为0");
-    if (h.freightText.trimmed().isEmpty()) return QStringLiteral("运费不能为空，可以填写为0");
-    if (!IsDateText(h.date)) return QStringLiteral("下单日期时间格式不正确!");
     return {};
 }
 
+bool refusalFocusesName(HeaderRefusal r) { return r == HeaderRefusal::NoSupplierName || r == HeaderRefusal::NoBalance; }
+
+QString headerRefusal(const Header& h, bool* focusName) {
+    const HeaderRefusal r = checkHeader(h);
+    if (focusName) *focusName = refusalFocusesName(r);
+    return refusalText(r);
+}
+
 LineReview reviewLines(const QList<QVariantMap>& lines, bool noLossWarning) {
+    const LineCheck c = checkLines(lines, noLossWarning);
     LineReview r;
-    for (const QVariantMap& l : lines) {
-        if (blank(l, "商品编号")) {
-            r.refusal = QStringLiteral("提醒：商品编号不能为空，请填上商品编号。");
-            return r;
-        }
-        if (!noLossWarning && number(l, "danjia") < number(l, "shijia"))
-            r.warnings << QStringLiteral("提醒：") + text(l, "商品编号") + QStringLiteral(" 的销售单价低于进货实价，建议修改销售单价。");
-        const std::pair<const char*, const char*> needed[] = {
-            {"shuliang", "数量不能为空！"},   {"shijia", "进货实价不能为空！"}, {"danjia", "销售单价不能为空！"},
-            {"pifajia", "批发价不能为空！"},  {"huiyuanjia", "会员价不能为空！"}, {"jinjia", "进价不能为空！"},
-            {"fzxishu", "单位系数不能为空！"}};
-        for (const auto& [field, message] : needed)
-            if (blank(l, field)) {
-                r.refusal = QString::fromUtf8(message);
-                return r;
-            }
-    }
+    for (int row : c.lossRows)
+        r.warnings << QStringLiteral("提醒：") + text(lines.at(row), "商品编号") +
+                          QStringLiteral(" 的销售单价低于进货实价，建议修改销售单价。");
+    static const QHash<QString, QString> messages{
+        {QStringLiteral("商品编号"), QStringLiteral("提醒：商品编号不能为空，请填上商品编号。")},
+        {QStringLiteral("shuliang"), QStringLiteral("数量不能为空！")},
+        {QStringLiteral("shijia"), QStringLiteral("进货实价不能为空！")},
+        {QStringLiteral("danjia"), QStringLiteral("销售单价不能为空！")},
+        {QStringLiteral("pifajia"), QStringLiteral("批发价不能为空！")},
+        {QStringLiteral("huiyuanjia"), QStringLiteral("会员价不能为空！")},
+        {QStringLiteral("jinjia"), QStringLiteral("进价不能为空！")},
+        {QStringLiteral("fzxishu"), QStringLiteral("单位系数不能为空！")}};
+    if (!c.blankField.isEmpty()) r.refusal = messages.value(c.blankField);
     return r;
-}
-
-bool numberReserved(const Db& db, const QString& number) {
-    return db.exists(QStringLiteral("SELECT 1 FROM 采购明细表 WHERE 单号 = :n AND 运费 IS NULL"), {{"n", number}});
-}
-
-namespace {
-// One statement prepared once and run per line.
-class Prepared {
-public:
-    Prepared(const Db& db, const QString& sql) : q_(db.handle()), sql_(sql) {
-        if (!q_.prepare(sql)) throw DbError(q_.lastError().text(), sql);
-    }
-    QSqlQuery& run(const QVariantList& values) {
-        for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values.at(i));
-        if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
-        return q_;
-    }
-
-private:
-    QSqlQuery q_;
-    QString sql_;
-};
-QVariant m4(double v) { return DbValue::money(v); }
-
-}  // namespace
-
-SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const SaveContext& ctx,
-                bool registerSupplier) {
-    SaveResult res;
-    Db::Transaction tx(db);
-    if (!numberReserved(db, h.number)) {
-        res.status = SaveStatus::NumberLost;
-        return res;
-    }
-    const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-
-    if (registerSupplier) {
-        h.supplierCode = PartnerCode::next(db, ctx.codeDigits > 0 ? ctx.codeDigits : 3, ctx.codeBase);
-        PartnerInsert::insert(db, PartnerInsert::fromDocument(QStringLiteral("供应商"), h.supplierCode, h.supplierName,
-                                                              h.address, h.contact, h.phone, ctx.retailCaption,
-                                                              ctx.user));
-    }
-    res.supplierCode = h.supplierCode;
-
-    const double B = h.balanceText.trimmed().toDouble();
-    res.settled = Documents::settled(h.total, h.paid, B);
-
-    db.exec(QStringLiteral("UPDATE 采购明细表 SET 商号=:s1, 商名=:s2, 采购员=:s3, 仓库=:s4, 摘要=:s5, 附加说明=:s6, 有效=:s7, "
-                           "付款账户=:s8, 运费=:s9, 日期=:s10, 时间=:s11, 供应商地址=:s12, 供应商联系方式=:s13, "
-                           "供应商联系人=:s14, 原价总额=0, 备注=:s15, 已清款=:s16, 已付金额=:s17, 扣除余额=0, 优惠金额=:s18 "
-                           "WHERE 单号=:n"),
-            {{"s1", h.supplierCode}, {"s2", h.supplierName}, {"s3", h.handler}, {"s4", h.warehouse}, {"s5", h.summary},
-             {"s6", h.note}, {"s7", DbValue::flag(h.valid)}, {"s8", h.account}, {"s9", m4(h.freight)},
-             {"s10", h.date.trimmed()}, {"s11", now}, {"s12", h.address}, {"s13", h.phone}, {"s14", h.contact},
-             {"s15", h.total < 0 ? QStringLiteral("进货退货") : QStringLiteral("进货单")},
-             {"s16", DbValue::flag(res.settled)}, {"s17", m4(h.paid)}, {"s18", m4(h.discount)}, {"n", h.number}});
-
-    // Product codes are one code whatever the letter case; lines and variants take the stored form.
-    Prepared storedCode(db, QStringLiteral("SELECT 商品编号 FROM 商品表 WHERE 商品编号 = ? COLLATE NOCASE ORDER BY ID LIMIT 1"));
-    Prepared insertProduct(
-        db, QStringLiteral("INSERT INTO 商品表(商品类别,商品编号,品名,助记码,规格,单位,备注,进价,单价,批发价,品牌,特价,创建时间,"
-                           "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
-                           "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
-    // Lines keep the variant texts trimmed; an older variant stored with a blank " " is the same one.
-    // The code is found through the stock index without regard to case (it holds every variant
-    // column, so no table row is read) and then compared exactly.
-    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? COLLATE NOCASE AND +商品编号=? "
-                                              "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
-                                              "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
-    Prepared insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
-                                              "VALUES(?,?,?,?,?,0,?,?)"));
-    Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
-    Prepared allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
-                                          "WHERE 商品编号=? COLLATE NOCASE"));
-    LineStamp stamp;
-    stamp.number = h.number;
-    stamp.supplierCode = h.supplierCode;
-    stamp.supplierName = h.supplierName;
-    stamp.warehouse = h.warehouse;
-    stamp.date = h.date.trimmed();
-    stamp.user = ctx.user;
-    stamp.handler = h.handler;
-    stamp.account = h.account;
-    stamp.valid = h.valid;
-    LineWriter writer(db, stamp);
-
-    for (const QVariantMap& row : lines) {
-        Line l = lineFromRow(row);
-        l.productCode = l.productCode.trimmed();
-        if (l.productCode.isEmpty()) continue;
-        const QVariant retail = m4(l.retail), wholesale = m4(l.wholesale), member = m4(l.member), cost = m4(l.price);
-        QSqlQuery& found = storedCode.run({l.productCode});
-        if (found.next())
-            l.productCode = found.value(0).toString();
-        else
-            insertProduct.run({l.category, l.productCode, l.name, get_pymX(l.name).toLower(), l.spec, l.unit,
-                               l.productRemark, cost, retail, wholesale, l.brand, now, ctx.stockUpper,
-                               ctx.stockLower, member});
-        const QString& code = l.productCode;
-        l.colour = l.colour.trimmed();
-        l.size = l.size.trimmed();
-        l.barcode = l.barcode.trimmed();
-        l.batch = l.batch.trimmed();
-        if (!variantExists.run({code, code, l.colour, l.size, l.barcode, l.batch}).next())
-            insertVariant.run({code, l.colour, l.size, l.barcode, l.batch, ctx.department, cost});
-        if (h.valid) {
-            if (ctx.keepsPrices)
-                costOnly.run({cost, h.supplierCode, code});
-            else
-                allPrices.run({retail, cost, wholesale, member, h.supplierCode, code});
-        }
-        writer.write(l);
-    }
-
-    if (DbValue::money(h.paid) != 0)
-        db.exec(QStringLiteral("INSERT INTO 供应商余额明细账(单号,付款金额,付款日期,付款方式,操作员,单位编号,单位名称,仓库,备注,进货单号) "
-                               "VALUES(:n,:p,:d,:a,:u,:c,:m,:w,:b,:n)"),
-                {{"n", h.number}, {"p", m4(h.paid)}, {"d", h.date.trimmed()}, {"a", h.account}, {"u", ctx.user},
-                 {"c", h.supplierCode}, {"m", h.supplierName}, {"w", h.warehouse},
-                 {"b", h.paid > 0 ? QStringLiteral("进货单付款") : QStringLiteral("进货退货扣款")}});
-    tx.commit();
-    Notifier::announce(Notifier::Purchases | Notifier::Stock | Notifier::Partners);
-    return res;
-}
-
-// ---- Printing --------------------------------------------------------------------------------------
-
-QVariantMap printVariables(const Header& h, const PrintCompany& c) {
-    return {{QStringLiteral("单号"), h.number},
-            {QStringLiteral("日期"), h.date},
-            {QStringLiteral("商号"), h.supplierCode},
-            {QStringLiteral("商名"), h.supplierName},
-            {QStringLiteral("供应商地址"), h.address},
-            {QStringLiteral("供应商联系方式"), h.phone},
-            {QStringLiteral("供应商联系人"), h.contact},
-            {QStringLiteral("收货仓库"), h.warehouse},
-            {QStringLiteral("付款账户"), h.account},
-            {QStringLiteral("大写金额"), MaxtoMin(h.total)},
-            {QStringLiteral("公司名称"), c.name},
-            {QStringLiteral("公司地址"), c.url},
-            {QStringLiteral("公司电话"), c.phone},
-            {QStringLiteral("公司备注"), QStringLiteral("无")},
-            {QStringLiteral("运费"), h.freightText},
-            {QStringLiteral("已付金额"), h.paidText},
-            {QStringLiteral("优惠金额"), h.discountText},
-            {QStringLiteral("往来余额"), h.balanceText},
-            {QStringLiteral("欠款余额"), h.balanceText},
-            {QStringLiteral("本次总额"), h.totalText},
-            {QStringLiteral("采购员"), h.handler},
-            {QStringLiteral("经手人"), h.handler},
-            {QStringLiteral("操作员"), c.user},
-            {QStringLiteral("附加说明"), h.note},
-            {QStringLiteral("摘要"), h.summary}};
 }
 
 }  // namespace Purchase

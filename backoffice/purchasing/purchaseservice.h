@@ -1,7 +1,9 @@
 #pragma once
 // What the purchase order window does to its lines and to the database, without the window:
-// the line table and its line check, totals, the save's checks, the save itself (one transaction),
-// the supplier search, the product picker's queries and adds (purchasepicker.cpp), and the print values.
+// the line table and its line check, totals, the save's checks in the window's words, the supplier
+// search, the product picker's queries and adds (purchasepicker.cpp); and for a stored order its
+// load, re-save, payments, returns and copies (purchaseview.cpp). The document itself, its save in
+// one transaction, its checks as data and its print values are common/documents/purchase*.h.
 //
 // The line table (MemTable) is an interface: other windows append purchase lines to it by these
 // field names (letter case ignored, MemTable::appendByFieldName), and each appended row is posted,
@@ -26,6 +28,10 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+
+#include "common/documents/purchase.h"
+#include "common/documents/purchasecheck.h"
+#include "common/documents/purchaseprint.h"
 
 class Db;
 class MemTable;
@@ -97,60 +103,24 @@ void checkLine(const Db& db, MemTable& table, int row, const LineCheckContext& c
 QList<Row> searchSuppliers(const Db& db, const QString& keyword);
 // The balance label's text for a chosen supplier.
 QString balanceText(const Db& db, const QString& supplierCode);
-// A name worth registering: more than 2 GBK bytes and no 客户表 row carries it.
-bool needsRegistration(const Db& db, const QString& name);
 
 // ---- Saving --------------------------------------------------------------------------------------
 
-struct Header {
-    QString number;        // N
-    QString date;          // the date box text
-    QString supplierName, supplierCode;
-    QString balanceText;   // the 往来余额 label
-    QString address, phone, contact;
-    QString handler, warehouse, account, note, summary;
-    QString freightText, totalText, paidText, discountText;  // as the boxes show them
-    double freight = 0, discount = 0, paid = 0;
-    double total = 0;      // T, from the lines
-    bool valid = true;
-};
-
-struct SaveContext {
-    QString user;          // 操作员 / 录入员
-    QString department;    // 期初仓库 of new variants
-    QString retailCaption; // 价格类型 of a new supplier
-    double stockUpper = 0, stockLower = 0;
-    bool keepsPrices = false;    // OptPurchaseKeepsPrices
-    int codeDigits = 3;          // 客户编号位数
-    qint64 codeBase = 1;         // 商品编号基数
-};
-
+// The window's text of a refusal (checkHeader), empty for None; whether it sends the focus to
+// the supplier name.
+QString refusalText(HeaderRefusal refusal);
+bool refusalFocusesName(HeaderRefusal refusal);
 // Checks 1 to 10 of the header in order: the first refusal's text, empty when all pass.
 // *focusName is set when the message sends the focus to the supplier name.
 QString headerRefusal(const Header& h, bool* focusName = nullptr);
 
-// Checks 12 and 13 of every line in order, with the loss warnings shown between them (unless
-// noLossWarning); stops at the first refusal.
+// Checks 12 and 13 of every line in order (checkLines), in the window's words: the loss warnings
+// shown between them (unless noLossWarning), then the first refusal.
 struct LineReview {
     QStringList warnings;
     QString refusal;
 };
 LineReview reviewLines(const QList<QVariantMap>& lines, bool noLossWarning);
-
-// The placeholder of N is still this window's (运费 NULL).
-bool numberReserved(const Db& db, const QString& number);
-
-enum class SaveStatus { Saved, NumberLost };
-struct SaveResult {
-    SaveStatus status = SaveStatus::Saved;
-    QString supplierCode;  // the code used (a registered supplier's new code)
-    bool settled = false;
-};
-
-// The whole save in one transaction: supplier (when registerSupplier), products, variants,
-// prices, header, lines, payment. Throws DbError with nothing written.
-SaveResult save(const Db& db, Header h, const QList<QVariantMap>& lines, const SaveContext& ctx,
-                bool registerSupplier);
 
 // ---- The product picker ------------------------------------------------------------------------
 
@@ -195,11 +165,8 @@ ImportLine parseImportLine(const QString& line);
 
 // ---- Printing --------------------------------------------------------------------------------------
 
-struct PrintCompany {
-    QString name, url, phone, user;
-};
-// Every variable of the purchase order template, by name.
-QVariantMap printVariables(const Header& h, const PrintCompany& company);
+// Every variable of the purchase order template, by name (printValues).
+inline QVariantMap printVariables(const Header& h, const PrintCompany& company) { return printValues(h, company); }
 
 // ---- A stored order: view, re-save, payments (purchaseview.cpp) --------------------------------
 

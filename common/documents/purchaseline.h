@@ -3,8 +3,8 @@
 // sales lines (saleline.h): one mapping from the purchase window's line table, a stamp of what the
 // document gives every line, a writer prepared once per document.
 // Money and quantity columns are written to four decimals. The purchase save (variants, prices,
-// header, payment) is backoffice/purchasing/purchaseservice.h; re-saving a stored purchase order
-// will delete its lines and write them again through this writer, in one transaction.
+// header, payment) is purchase.h; re-saving a stored purchase order deletes its lines and writes
+// them again through this writer, in one transaction.
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -42,6 +42,7 @@ struct Line {
 
 // The one mapping from a line table row. Numbers are read from their text, trimmed.
 Line lineFromRow(const QVariantMap& row);
+QList<Line> linesFromRows(const QList<QVariantMap>& rows);
 
 // What the document gives each of its line rows.
 struct LineStamp {
@@ -64,6 +65,8 @@ public:
     LineWriter(const Db& db, const LineStamp& stamp);
     ~LineWriter();
     void write(const Line& line);
+    // The lines in their order, several to a statement.
+    void writeAll(const QList<Line>& lines);
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
