@@ -149,7 +149,7 @@ TEST_F(GongyingJZTest, ChangesTheSelectedOrdersDiscount) {
     TGongyingJZ& w = open();
     w.DBGridEh5->setCurrentCell(1, 3);
     msg->answerInput("12.5");
-    w.ChangeDiscountClick();
+    w.DiscountClick();
     EXPECT_DOUBLE_EQ(db().scalar("select 优惠金额 from 采购明细表 where 单号='JH02'").toDouble(), 12.5);
     EXPECT_EQ(count("select count(*) from 日志表 where 操作='修改优惠金额,进货单号:JH02'"), 1);
     EXPECT_TRUE(msg->saw("修改[优惠金额]保存成功，按确定自动刷新。"));
@@ -158,7 +158,7 @@ TEST_F(GongyingJZTest, ChangesTheSelectedOrdersDiscount) {
     // Without permission 3 nothing changes.
     denyRight(3);
     w.DBGridEh5->setCurrentCell(0, 3);
-    w.ChangeDiscountClick();
+    w.DiscountClick();
     EXPECT_EQ(msg->lastText(), "您没有权限!");
     EXPECT_DOUBLE_EQ(db().scalar("select 优惠金额 from 采购明细表 where 单号='JH01'").toDouble(), 0);
 }
