@@ -80,7 +80,6 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     label(spec_.nameLabel, 0, 0);
     Label12 = new QLineEdit(this);
     Label12->setPlaceholderText(QStringLiteral("提示:输入关键字后请按回车键。"));
-    Label12->installEventFilter(this);
     auto* search = new QPushButton(QStringLiteral("..."), this);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(Label12);
@@ -202,6 +201,9 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     connect(cancel, &QPushButton::clicked, this, [this] { close(); });
     connect(search, &QPushButton::clicked, this, [this] { SearchClick(); });
     connect(Label12, &QLineEdit::returnPressed, this, [this] { SearchClick(); });
+    connect(Label12, &QLineEdit::textEdited, this, [this] {
+        if (spec_.nameClosesHint) closeHint();
+    });
     connect(RzNumericEdit2, &QLineEdit::returnPressed, this, [this] { PaymentEnter(); });
     connect(sClose, &QPushButton::clicked, SearchKehu, &QWidget::hide);
     connect(sRefresh, &QPushButton::clicked, this, [this] { SearchClick(); });
@@ -227,7 +229,6 @@ bool SettlementWindow::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     if (o == DBGridEh5 && e->type() == QEvent::FocusIn && spec_.listEnteredFlag) listEntered = true;
-    if (o == Label12 && e->type() == QEvent::FocusIn && spec_.nameClosesHint) closeHint();
     if (o == DBGridEh5 && e->type() == QEvent::KeyPress && spec_.rowsRemovable) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
@@ -313,8 +314,8 @@ void SettlementWindow::ShowHint() {
     balloon_ = &b;
 }
 
+// The balloon goes; the timer that shows it runs on unless the window closes.
 void SettlementWindow::closeHint() {
-    HintTimer->stop();
     if (balloon_) balloon_->close();
     balloon_ = nullptr;
 }
@@ -335,6 +336,7 @@ void SettlementWindow::changeEvent(QEvent* e) {
 }
 
 void SettlementWindow::closeEvent(QCloseEvent* e) {
+    HintTimer->stop();
     closeHint();
     listEntered = false;
     SearchKehu->hide();
