@@ -2,6 +2,7 @@
 #include "backoffice/core/settlementwindow_p.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -61,6 +62,7 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     label(spec_.nameLabel, 0, 0);
     Label12 = new QLineEdit(this);
     Label12->setPlaceholderText(QStringLiteral("提示:输入关键字后请按回车键。"));
+    Label12->installEventFilter(this);
     auto* search = new QPushButton(QStringLiteral("..."), this);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(Label12);
@@ -210,6 +212,10 @@ bool SettlementWindow::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     if (o == DBGridEh5 && e->type() == QEvent::FocusIn && spec_.listEnteredFlag) listEntered = true;
+    if (o == Label12 && e->type() == QEvent::MouseButtonDblClick && spec_.nameDblClickPicks) {
+        if (SearchGrid->rowCount() > 0) SearchPick(std::max(SearchGrid->currentRow(), 0));
+        return true;
+    }
     if (o == DBGridEh5 && e->type() == QEvent::KeyPress && spec_.rowsRemovable) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {

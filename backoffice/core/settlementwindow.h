@@ -58,6 +58,7 @@ public:
         PartnerSearch::Kind blankSearch = PartnerSearch::Kind::Customers;
         QString hint;                                              // the balloon 300 ms after showing
         bool nameClosesHint = false;
+        bool nameDblClickPicks = false;                            // a double-click in the name takes the search's row
         QStringList status;                                        // the status bar's two texts
         QString noPartner, missingPartner, nothingOwed, balanceZero;
         QString confirmTail;                                       // after "本次付款金额为：" + amount

@@ -59,6 +59,7 @@ SettlementWindow::Spec supplierSpec() {
     s.blankSearch = PartnerSearch::Kind::Suppliers;
     s.hint = QStringLiteral("提示：点击这里可以选择供应商。\r还可在这里只输入供应商姓氏\r或手机号后按回车键自动查询。");
     s.nameClosesHint = false;
+    s.nameDblClickPicks = true;
     s.status = {QStringLiteral("输入付款金额后请按回车键。"), QStringLiteral("在列表按右键有菜单")};
     s.noPartner = QStringLiteral("请先选择一个供应商。");
     s.missingPartner = QStringLiteral("注意：供应商资料不存在，可能被删除了，可在[供应商管理]里新增这个供应商。");

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QTimer>
 
@@ -327,6 +328,25 @@ TEST_F(GongyingJZTest, TheListsKeepTheirLayoutInTheGridSettings) {
     TGongyingJZ& again = open();
     EXPECT_TRUE(again.DBGridEh5->isColumnHidden(SettlementWindow::CWarehouse));
     EXPECT_EQ(h->visualIndex(SettlementWindow::CPay), 1);
+}
+
+// A blank name lists the suppliers only; a double-click in the name takes the search's row.
+TEST_F(GongyingJZTest, TheSearchListsSuppliersAndADoubleClickInTheNameTakesItsRow) {
+    Shop::partner("K01", "零售客", "客户");
+    TGongyingJZ& w = open("0", "");
+    w.SearchClick();
+    QStringList codes;
+    for (int r = 0; r < w.SearchGrid->rowCount(); ++r) codes << w.SearchGrid->item(r, 0)->text();
+    EXPECT_EQ(codes.join(","), "G01,G02");
+    w.Label12->setText("新华");
+    w.SearchClick();
+    ASSERT_EQ(w.SearchGrid->rowCount(), 1);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.Label12, &dbl);
+    EXPECT_EQ(w.Label15->text(), "G02");
+    ASSERT_EQ(w.orders().size(), 1);
+    EXPECT_EQ(w.orders().at(0).number, "JH03");
+    EXPECT_EQ(w.RzNumericEdit2->text(), "10");
 }
 
 }  // namespace
