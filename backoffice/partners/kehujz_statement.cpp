@@ -150,7 +150,7 @@ void TKehuJZ_Form::PreviewClick() {
                                 {QStringLiteral("本次总额"), amount(o.total)}, {QStringLiteral("金额"), amount(o.total)},
                                 {QStringLiteral("已付金额"), amount(o.paid)}, {QStringLiteral("件数"), o.pieces},
                                 {QStringLiteral("数量"), o.pieces}};
-        // The header columns the list carries (收款账户, 联系方式, 备注 …) print too.
+        // The header columns the list carries (业务员, 附加说明, 摘要 …) print too.
             for (auto it = o.extra.cbegin(); it != o.extra.cend(); ++it) data.last().insert(it.key(), it.value());
         }
     } else {
