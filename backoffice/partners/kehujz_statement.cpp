@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,21 +143,36 @@ QVariant TKehuJZ_Form::frxReport1GetValue(const QString& name) const {
 
 void TKehuJZ_Form::PreviewClick() {
     QList<QVariantMap> data;
+    const CustomerStatement::Range range{Label15->text(), Label12->text(), cxDateEdit1->date(), cxDateEdit2->date()};
     if (OneRowMode->isChecked()) {
+        // The listed orders as they stand in the list, with the header columns the statement prints.
+        QHash<QString, Row> headers;
+        try {
+            for (const Row& h : CustomerStatement::openOrderHeaders(Db::main(), range))
+                headers.insert(h.value(QStringLiteral("单号")).toString(), h);
+        } catch (const DbError& e) {
+            Msg::error(dbErrorText(e));
+            return;
+        }
         for (const Order& o : rows_) {
-            data << QVariantMap{{QStringLiteral("日期"), o.date},           {QStringLiteral("仓库"), o.warehouse},
-                                {QStringLiteral("单号"), o.number},         {QStringLiteral("客户名称"), o.partnerName},
-                                {QStringLiteral("客户编号"), o.partnerCode}, {QStringLiteral("优惠金额"), amount(o.discount)},
-                                {QStringLiteral("本次总额"), amount(o.total)}, {QStringLiteral("金额"), amount(o.total)},
-                                {QStringLiteral("已付金额"), amount(o.paid)}, {QStringLiteral("件数"), o.pieces},
-                                {QStringLiteral("数量"), o.pieces}};
-        // The header columns the list carries (业务员, 附加说明, 摘要 …) print too.
-            for (auto it = o.extra.cbegin(); it != o.extra.cend(); ++it) data.last().insert(it.key(), it.value());
+            QVariantMap m = headers.value(o.number);
+            for (auto it = o.extra.cbegin(); it != o.extra.cend(); ++it) m.insert(it.key(), it.value());
+            m.insert(QStringLiteral("日期"), o.date);
+            m.insert(QStringLiteral("仓库"), o.warehouse);
+            m.insert(QStringLiteral("单号"), o.number);
+            m.insert(QStringLiteral("客户名称"), o.partnerName);
+            m.insert(QStringLiteral("客户编号"), o.partnerCode);
+            m.insert(QStringLiteral("优惠金额"), amount(o.discount));
+            m.insert(QStringLiteral("本次总额"), amount(o.total));
+            m.insert(QStringLiteral("金额"), amount(o.total));
+            m.insert(QStringLiteral("已付金额"), amount(o.paid));
+            m.insert(QStringLiteral("件数"), o.pieces);
+            m.insert(QStringLiteral("数量"), o.pieces);
+            data << m;
         }
     } else {
         try {
-            data = CustomerStatement::printRows(
-                Db::main(), {Label15->text(), Label12->text(), cxDateEdit1->date(), cxDateEdit2->date()});
+            data = CustomerStatement::printRows(Db::main(), range);
         } catch (const DbError& e) {
             Msg::error(dbErrorText(e));
             return;
