@@ -145,7 +145,13 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     body_ = new QVBoxLayout;
     root->addLayout(body_, 1);
     PayFooter = new QLabel(QStringLiteral("合计：本次支付 0"), this);
-    root->addWidget(PayFooter);
+    ListFooter = new QLabel(this);
+    auto* footers = new QHBoxLayout;
+    footers->addWidget(PayFooter);
+    footers->addSpacing(30);
+    footers->addWidget(ListFooter);
+    footers->addStretch();
+    root->addLayout(footers);
 
     ListMenu = new QMenu(this);
     connect(ListMenu->addAction(spec_.viewItem), &QAction::triggered, this, [this] { ViewOrderClick(); });

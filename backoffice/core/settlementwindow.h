@@ -48,6 +48,7 @@ public:
         QString partnerTitle, codeTitle;                           // list titles of 名称 and 编号
         QList<ExtraColumn> extra;                                  // after 件数
         bool totalEditable = false, paidEditable = false;          // 本次总额 / 已付金额 typed into
+        bool paidFooter = false;                                   // 已付金额 summed under the list
         bool rowsRemovable = false;                                // delete and append list rows
         bool clearsRemark = false;                                 // closing empties 备注 too
         bool listEnteredFlag = false;                              // one row reallocates only while the list was never entered
@@ -114,7 +115,8 @@ public:
     QTableWidget* DBGridEh5;    // the open orders
     QWidget* SearchKehu;
     QTableWidget* SearchGrid;
-    QLabel* PayFooter;
+    QLabel* PayFooter;   // Σ 本次支付, as the recomputation sets it
+    QLabel* ListFooter;  // the list's other sums
     QPushButton* TogglePayments;
     QPushButton* PreviewButton;
     QMenu* ListMenu;

@@ -75,6 +75,17 @@ void SettlementWindow::showRows() {
         for (int x = 0; x < spec_.extra.size(); ++x) set(CExtra + x, extraText(o.extra.value(spec_.extra.at(x).field)));
     }
     filling_ = false;
+    qint64 discount = 0, total = 0, paid = 0;
+    double pieces = 0;
+    for (const Order& o : rows_) {
+        discount += o.discount;
+        total += o.total;
+        paid += o.paid;
+        pieces += o.pieces;
+    }
+    QString sums = QStringLiteral("优惠金额 %1    本次总额 %2").arg(money(discount), money(total));
+    if (spec_.paidFooter) sums += QStringLiteral("    已付金额 ") + money(paid);
+    ListFooter->setText(sums + QStringLiteral("    件数 ") + QString::number(pieces, 'g', 15));
 }
 
 // After a change of the list by hand the payment follows the amounts given to the orders; after an

@@ -54,6 +54,7 @@ SettlementWindow::Spec customerSpec() {
                {QStringLiteral("摘要"), QStringLiteral("摘要"), false},
                {QStringLiteral("时间"), QStringLiteral("时间"), false}};
     s.totalEditable = true;
+    s.paidFooter = true;
     s.listEnteredFlag = true;
     s.clearsRemark = true;
     s.from = QDate(2010, 1, 1);

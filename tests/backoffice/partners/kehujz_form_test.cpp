@@ -298,6 +298,10 @@ TEST_F(KehuJZTest, TheListShowsTheSalesmanAndHidesTheOtherHeaderColumns) {
     for (int c = SettlementWindow::CExtra; c < w.DBGridEh5->columnCount(); ++c) xs2 << w.DBGridEh5->item(1, c)->text();
     EXPECT_EQ(xs2.join(","), "小李,5,-1,送货上门,月结,2026-03-01 10:20:30");
     EXPECT_TRUE(w.DBGridEh5->item(0, SettlementWindow::CExtra)->text().isEmpty());
+    customerPayment("0001", "张三", 30, "FK8");
+    db().exec("update 销售记录表 set 已付金额=30, 优惠金额=2.5 where 单号='XS1'");
+    w.QueryClick();
+    EXPECT_EQ(w.ListFooter->text(), "优惠金额 2.5    本次总额 297.5    已付金额 30    件数 3");
 }
 
 // 本次总额 may be corrected in the list: what is owed and what a ticked order is settled at follow it.

@@ -61,6 +61,7 @@ TEST_F(GongyingJZTest, OpensOnTheSupplierWithItsDebtSpread) {
     EXPECT_EQ(w.DBGridEh5->item(1, 9)->text(), "200");
     EXPECT_TRUE(w.RzEdit1->text().startsWith("FK"));
     EXPECT_EQ(placeholders(), 1);
+    EXPECT_EQ(w.ListFooter->text(), "优惠金额 0    本次总额 300    件数 7");
 }
 
 TEST_F(GongyingJZTest, PaysTwoFifty) {
