@@ -162,7 +162,7 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     connect(DBGridEh5, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { ListMenu->popup(DBGridEh5->viewport()->mapToGlobal(p)); });
 
-    buttons_ = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     auto* query = new QPushButton(QStringLiteral("查询未清款"), this);
     auto* allocateButton = new QPushButton(QStringLiteral("自动分摊(&A)"), this);
     allocateButton->setToolTip(QStringLiteral("把 付款金额 分摊到 本次支付 里面"));
@@ -171,9 +171,9 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     TogglePayments = new QPushButton(QStringLiteral("查看付款记录"), this);
     TogglePayments->setToolTip(QStringLiteral("只是做个标记"));
     PreviewButton = new QPushButton(QStringLiteral("预览对账单"), this);
-    for (QPushButton* b : {query, allocateButton, TogglePayments, PreviewButton, ok, cancel}) buttons_->addWidget(b);
-    buttons_->addStretch();
-    root->addLayout(buttons_);
+    for (QPushButton* b : {query, allocateButton, TogglePayments, PreviewButton, ok, cancel}) buttons->addWidget(b);
+    buttons->addStretch();
+    root->addLayout(buttons);
     auto* status = new QHBoxLayout;
     for (const QString& t : spec_.status) status->addWidget(new QLabel(t, this));
     status->addStretch();

@@ -140,7 +140,6 @@ protected:
 
     // For the windows' statement views.
     QVBoxLayout* body() const { return body_; }            // statement widgets go here, below the list
-    QHBoxLayout* buttonRow() const { return buttons_; }
     const Spec& spec() const { return spec_; }
     std::optional<qint64> balance() const { return balance_; }
     qint64 payment() const;
@@ -164,5 +163,4 @@ private:
     std::optional<qint64> balance_;
     bool filling_ = false;
     QVBoxLayout* body_ = nullptr;
-    QHBoxLayout* buttons_ = nullptr;
 };

@@ -299,7 +299,9 @@ TEST_F(GongyingJZTest, TheHintShowsWhenNoSupplierIsNamedAndActivationClosesIt) {
     QEvent activate(QEvent::ActivationChange);
     w.activateWindow();
     QCoreApplication::sendEvent(&w, &activate);
-    if (w.isActiveWindow()) EXPECT_FALSE(Balloon().isVisible());
+    if (w.isActiveWindow()) {  // where the platform lets a window be active
+        EXPECT_FALSE(Balloon().isVisible());
+    }
     w.close();
     EXPECT_FALSE(Balloon().isVisible());
     // A named supplier: no hint.
