@@ -129,7 +129,9 @@ const Family& suppliers() {
                           QStringLiteral("进货单付款已清款，单号："),
                           QStringLiteral("进货单部分付款，单号："),
                           QStringLiteral("供应商批量结帐,供货商:"),
-                          QStringLiteral("供应商批量结帐,供货商:")};
+                          QStringLiteral("供应商批量结帐,供货商:"),
+                          {QStringLiteral("附加说明"), QStringLiteral("运费"), QStringLiteral("摘要"),
+                           QStringLiteral("采购员"), QStringLiteral("操作员")}};
     return f;
 }
 
@@ -143,26 +145,33 @@ const Family& customers() {
                           QStringLiteral("销售单改为已清款状态，单号："),
                           QStringLiteral("销售单部分付款，单号："),
                           QStringLiteral("批量结帐,客户名:"),
-                          QStringLiteral("客户批量结帐,客户名:")};
+                          QStringLiteral("客户批量结帐,客户名:"),
+                          {QStringLiteral("业务员"), QStringLiteral("运费"), QStringLiteral("有效"),
+                           QStringLiteral("附加说明"), QStringLiteral("摘要"), QStringLiteral("时间")}};
     return f;
 }
 
 QList<Order> openOrders(const Db& db, const Family& f, const QString& partnerCode, const QDate& from,
                       const QDate& to) {
-    // Table and column names come from the two families above, never from input.
+    // Table and column names come from the two families above, never from input. Each order's
+    // lines are summed beside its header, so the header's other columns come along ungrouped.
+    QString extra;
+    for (int i = 0; i < f.extraColumns.size(); ++i) extra += QStringLiteral(", h.%1 AS e%2").arg(f.extraColumns.at(i)).arg(i);
     const QString sql =
         QStringLiteral("SELECT h.单号 AS n, h.日期 AS d, h.仓库 AS w, h.%1 AS pn, h.%2 AS pc, "
                        "COALESCE(h.优惠金额, 0) AS x, COALESCE(h.已付金额, 0) AS paid, "
-                       "SUM(l.实价 * l.数量) AS gross, SUM(l.数量) AS pieces "
-                       "FROM %3 h LEFT JOIN %4 l ON l.单号 = h.单号 "
-                       "WHERE h.有效 <> 0 AND COALESCE(h.已清款, 0) = 0 AND h.运费 IS NOT NULL "
-                       "AND h.日期 >= :from AND h.日期 <= :to AND h.%2 = :code "
-                       "GROUP BY h.单号, h.日期, h.仓库, h.%1, h.%2, h.优惠金额, h.已付金额 ORDER BY h.单号")
-            .arg(f.partnerNameColumn, f.partnerColumn, f.header, f.lines);
+                       "(SELECT SUM(l.实价 * l.数量) FROM %3 l WHERE l.单号 = h.单号) AS gross, "
+                       "(SELECT SUM(l.数量) FROM %3 l WHERE l.单号 = h.单号) AS pieces")
+            .arg(f.partnerNameColumn, f.partnerColumn, f.lines) +
+        extra +
+        QStringLiteral(" FROM %1 h WHERE h.有效 <> 0 AND COALESCE(h.已清款, 0) = 0 AND h.运费 IS NOT NULL "
+                       "AND h.日期 >= :from AND h.日期 <= :to AND h.%2 = :code ORDER BY h.单号")
+            .arg(f.header, f.partnerColumn);
+    const Params params{{QStringLiteral("from"), from.toString(Qt::ISODate)},
+                        {QStringLiteral("to"), to.toString(Qt::ISODate)},
+                        {QStringLiteral("code"), partnerCode}};
     QList<Order> out;
-    for (const QVariantMap& m : db.rows(sql, {{QStringLiteral("from"), from.toString(Qt::ISODate)},
-                                              {QStringLiteral("to"), to.toString(Qt::ISODate)},
-                                              {QStringLiteral("code"), partnerCode}})) {
+    for (const QVariantMap& m : db.rows(sql, params)) {
         Order r;
         r.number = m.value(QStringLiteral("n")).toString();
         r.date = m.value(QStringLiteral("d")).toString().left(10);
@@ -175,6 +184,8 @@ QList<Order> openOrders(const Db& db, const Family& f, const QString& partnerCod
         const QVariant gross = m.value(QStringLiteral("gross"));
         r.total = gross.isNull() ? 0 : cents(gross.toDouble()) - r.discount;
         r.pieces = m.value(QStringLiteral("pieces")).toDouble();
+        for (int i = 0; i < f.extraColumns.size(); ++i)
+            r.extra.insert(f.extraColumns.at(i), m.value(QStringLiteral("e%1").arg(i)));
         out << r;
     }
     return out;

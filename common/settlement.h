@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 class Db;
@@ -31,6 +33,7 @@ struct Order {
     std::optional<qint64> pay = 0;  // 本次支付; empty when the user cleared the cell
     bool ticked = false;      // 选择: settle in full
     double pieces = 0;        // 件数
+    QVariantMap extra;        // the family's extraColumns of the header, by column name
     qint64 owed() const { return total - paid; }
 };
 
@@ -91,6 +94,7 @@ struct Family {
     QString ledgerOrderColumn;       // 进货单号 / 销售单号
     QString logSettled, logPart;     // "进货单付款已清款，单号：" …
     QString logEmpty, logDone;       // "供应商批量结帐,供货商:" …
+    QStringList extraColumns;        // header columns carried in each Order's `extra` (shown or printed)
 };
 const Family& suppliers();
 const Family& customers();

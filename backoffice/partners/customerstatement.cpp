@@ -119,4 +119,14 @@ QList<Row> printRows(const Db& db, const Range& r) {
          {QStringLiteral("to"), r.to.toString(Qt::ISODate)}});
 }
 
+QList<Row> openOrderHeaders(const Db& db, const Range& r) {
+    return db.rows(
+        QStringLiteral("SELECT 单号, 收款账户, 价格类型, 操作员, 付款日期, 客户地址, 联系方式, 客户联系人, 已结算, 备注 "
+                       "FROM 销售记录表 WHERE 有效 <> 0 AND COALESCE(已清款, 0) = 0 AND 运费 IS NOT NULL "
+                       "AND 日期 >= :from AND 日期 <= :to AND 客户编号 = :code"),
+        {{QStringLiteral("code"), r.code},
+         {QStringLiteral("from"), r.from.toString(Qt::ISODate)},
+         {QStringLiteral("to"), r.to.toString(Qt::ISODate)}});
+}
+
 }  // namespace CustomerStatement

@@ -38,4 +38,9 @@ bool deletePayment(const Db& db, const QString& id, const QString& number, const
 // date, number and line. Field names are unique (header 备注 as 单据备注).
 QList<Row> printRows(const Db& db, const Range& range);
 
+// The header columns the one-order-per-row statement prints beside each listed open order (单号,
+// 收款账户, 价格类型, 操作员, 付款日期, 客户地址, 联系方式, 客户联系人, 已结算, 备注): the valid unsettled
+// orders of the code dated in range.
+QList<Row> openOrderHeaders(const Db& db, const Range& range);
+
 }  // namespace CustomerStatement

@@ -1,5 +1,6 @@
 #include "backoffice/partners/kehujf_form.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -141,6 +142,7 @@ bool TKehuJF_Form::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TKehuJF_Form::FormShow() {
+    DBGrideh1->restoreLayout(QStringLiteral("KehuJF1"));
     RzNumericEdit2->setEnabled(true);
     RzNumericEdit2->setValue(0);
     RzDateTimeEdit3->setDate(Clock::today());
@@ -218,3 +220,8 @@ void TKehuJF_Form::RzBitBtn3Click() {
 void TKehuJF_Form::RzBitBtn4Click() { RzNumericEdit2->setValue(-DBGrideh1->footerValue(pointsColumn()).toDouble()); }
 
 void TKehuJF_Form::N1Click() { ExportGrid(*DBGrideh1, windowTitle()); }
+
+void TKehuJF_Form::closeEvent(QCloseEvent* e) {
+    DBGrideh1->saveLayout(QStringLiteral("KehuJF1"));
+    QWidget::closeEvent(e);
+}

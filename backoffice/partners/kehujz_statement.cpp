@@ -1,43 +1,22 @@
 #include "backoffice/partners/kehujz_form.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFile>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
-#include "backoffice/core/mainform.h"
-#include "backoffice/core/windows.h"
 #include "backoffice/partners/customerstatement.h"
-#include "backoffice/partners/partnerui.h"
+#include "backoffice/partners/kehujz_form_p.h"
 #include "common/db.h"
-#include "common/docnumber.h"
-#include "common/notifier.h"
-#include "common/oplog.h"
-#include "common/partners.h"
-#include "common/search/partnersearch.h"
-#include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/gridexport.h"
-#include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
-#include "platform/ui/windowfit.h"
-#include "platform/windowlife.h"
-#include "backoffice/partners/kehujz_form_p.h"
 
 using namespace Settlement;
 using namespace KehuJZParts;
@@ -55,7 +34,7 @@ void TKehuJZ_Form::loadPage() {
             for (const QString& f : t->fieldNames()) t->setValue(n, f, r.value(f));
         }
     } catch (const DbError& e) {
-        Msg::error(PartnerUi::dbErrorText(e));
+        Msg::error(dbErrorText(e));
     }
     PageGrid[i]->refreshFooter();
 }
@@ -79,7 +58,7 @@ void TKehuJZ_Form::TogglePaymentsClick() {
         for (int r = 0; r < PageRows[0]->count(); ++r) first << PageRows[0]->rowMap(r);
         // Compared as amounts to the cent, never as formatted texts.
         const double pageTotal = CustomerStatement::total(first);
-        if (!balance_ || *balance_ != cents(pageTotal))
+        if (!balance() || *balance() != cents(pageTotal))
             Msg::info(QStringLiteral("往来余额的明细和付款记录明细不一样，请尝试在往来单位里面找到这个客户资料，然后按保存修改。"));
         if (page != 0) loadPage();
     } else {
@@ -111,7 +90,7 @@ void TKehuJZ_Form::ChangePaymentClick() {
     try {
         CustomerStatement::changePayment(Db::main(), id, amount, state().CurrentUser);
     } catch (const DbError& e) {
-        Msg::error(PartnerUi::dbErrorText(e));
+        Msg::error(dbErrorText(e));
         return;
     }
     Msg::info(QStringLiteral("操作完毕!"));
@@ -135,7 +114,7 @@ void TKehuJZ_Form::DeletePaymentClick() {
     try {
         CustomerStatement::deletePayment(Db::main(), id, number, state().CurrentUser);
     } catch (const DbError& e) {
-        Msg::error(PartnerUi::dbErrorText(e));
+        Msg::error(dbErrorText(e));
         return;
     }
     Msg::info(QStringLiteral("操作完毕"));
@@ -158,26 +137,44 @@ QVariant TKehuJZ_Form::frxReport1GetValue(const QString& name) const {
     if (name == QStringLiteral("操作员")) return s.CurrentUser;
     if (name == QStringLiteral("日期")) return Clock::todayText();
     // Both balances are the customer's balance as the window shows it.
-    if (name == QStringLiteral("最新余额") || name == QStringLiteral("当前余额")) return amount(balance_.value_or(0));
+    if (name == QStringLiteral("最新余额") || name == QStringLiteral("当前余额")) return amount(balance().value_or(0));
     return {};
 }
 
 void TKehuJZ_Form::PreviewClick() {
     QList<QVariantMap> data;
+    const CustomerStatement::Range range{Label15->text(), Label12->text(), cxDateEdit1->date(), cxDateEdit2->date()};
     if (OneRowMode->isChecked()) {
-        for (const Order& o : rows_)
-            data << QVariantMap{{QStringLiteral("日期"), o.date},           {QStringLiteral("仓库"), o.warehouse},
-                                {QStringLiteral("单号"), o.number},         {QStringLiteral("客户名称"), o.partnerName},
-                                {QStringLiteral("客户编号"), o.partnerCode}, {QStringLiteral("优惠金额"), amount(o.discount)},
-                                {QStringLiteral("本次总额"), amount(o.total)}, {QStringLiteral("金额"), amount(o.total)},
-                                {QStringLiteral("已付金额"), amount(o.paid)}, {QStringLiteral("件数"), o.pieces},
-                                {QStringLiteral("数量"), o.pieces}};
+        // The listed orders as they stand in the list, with the header columns the statement prints.
+        QHash<QString, Row> headers;
+        try {
+            for (const Row& h : CustomerStatement::openOrderHeaders(Db::main(), range))
+                headers.insert(h.value(QStringLiteral("单号")).toString(), h);
+        } catch (const DbError& e) {
+            Msg::error(dbErrorText(e));
+            return;
+        }
+        for (const Order& o : rows_) {
+            QVariantMap m = headers.value(o.number);
+            for (auto it = o.extra.cbegin(); it != o.extra.cend(); ++it) m.insert(it.key(), it.value());
+            m.insert(QStringLiteral("日期"), o.date);
+            m.insert(QStringLiteral("仓库"), o.warehouse);
+            m.insert(QStringLiteral("单号"), o.number);
+            m.insert(QStringLiteral("客户名称"), o.partnerName);
+            m.insert(QStringLiteral("客户编号"), o.partnerCode);
+            m.insert(QStringLiteral("优惠金额"), amount(o.discount));
+            m.insert(QStringLiteral("本次总额"), amount(o.total));
+            m.insert(QStringLiteral("金额"), amount(o.total));
+            m.insert(QStringLiteral("已付金额"), amount(o.paid));
+            m.insert(QStringLiteral("件数"), o.pieces);
+            m.insert(QStringLiteral("数量"), o.pieces);
+            data << m;
+        }
     } else {
         try {
-            data = CustomerStatement::printRows(
-                Db::main(), {Label15->text(), Label12->text(), cxDateEdit1->date(), cxDateEdit2->date()});
+            data = CustomerStatement::printRows(Db::main(), range);
         } catch (const DbError& e) {
-            Msg::error(PartnerUi::dbErrorText(e));
+            Msg::error(dbErrorText(e));
             return;
         }
     }

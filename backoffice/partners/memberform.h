@@ -2,8 +2,11 @@
 // 会员管理 (TMemberForm): the member list, card issue, prepaid top-ups with their voucher, and points
 // adjustments, over Members (memberservice.h). Top-ups and adjustments act only on the member the
 // panel's last lookup found; a failed lookup empties the panel.
+#include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 class DataGrid;
 class MemTable;
@@ -14,6 +17,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+namespace Members {
+struct Member;
+}
 
 class TMemberForm : public QWidget {
     Q_OBJECT
@@ -77,21 +83,33 @@ public:
     QComboBox *FlatComboBox4, *FlatComboBox2;
     QPushButton *RzBitBtn10, *RzBitBtn11;
 
-    QString topUpCode() const { return topUpCode_; }
-    QString adjustCode() const { return adjustCode_; }
+    QString topUpCode() const { return topUp_.loaded; }
+    QString adjustCode() const { return adjust_.loaded; }
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The top-up and the points panels alike: a number box whose Enter looks the member up, read-only
+    // boxes showing what was found, and the member the last lookup found (none after a failed one).
+    struct Lookup {
+        QLineEdit* code = nullptr;
+        QLineEdit* name = nullptr;  // 会员名称
+        QList<std::pair<QLineEdit*, std::function<QString(const Members::Member&)>>> shows;
+        QString loaded;
+        bool load();         // shows the member, or empties the panel and says "没有该客户编号！"
+        bool ready() const;  // a number typed and the member it names loaded, else says what is missing
+    };
+
     void buildList();
     void buildIssue();
     void buildTopUp();
     void buildAdjust();
-    bool loadTopUp();
-    bool loadAdjust();
+    bool loadTopUp() { return topUp_.load(); }
+    bool loadAdjust() { return adjust_.load(); }
     void printVoucher(const QVariantMap& values);
-    QString topUpCode_, adjustCode_;
+    Lookup topUp_, adjust_;
 };
 
 TMemberForm& MemberForm();

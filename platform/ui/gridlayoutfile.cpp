@@ -8,6 +8,7 @@
 #include "platform/appdir.h"
 #include "platform/gbk.h"
 #include "platform/ui/grid_p.h"
+#include "platform/ui/gridlayout.h"
 
 QString DataGrid::layoutFile() { return dataDir() + QStringLiteral("/dbgirdset.ini"); }
 
@@ -30,21 +31,21 @@ void findSection(const QStringList& lines, const QString& section, int* begin, i
 
 }  // namespace
 
-bool DataGrid::saveLayout(const QString& section) const {
+bool GridLayout::save(const QHeaderView& h, const QStringList& fields, const QString& section) {
+    const QString file = DataGrid::layoutFile();
     QStringList lines;
-    if (QFileInfo::exists(layoutFile())) lines = Gbk::readLines(layoutFile());
+    if (QFileInfo::exists(file)) lines = Gbk::readLines(file);
     QStringList block;
     block << QStringLiteral("[%1]").arg(section.trimmed());
-    QHeaderView* h = view_->horizontalHeader();
-    block << QStringLiteral("Count=%1").arg(h->count());
-    for (int vis = 0; vis < h->count(); ++vis) {
-        const int c = h->logicalIndex(vis);
+    block << QStringLiteral("Count=%1").arg(h.count());
+    for (int vis = 0; vis < h.count(); ++vis) {
+        const int c = h.logicalIndex(vis);
         // width, visible, field; the field goes last so any name reads back whole
         block << QStringLiteral("C%1=%2,%3,%4")
                      .arg(vis)
-                     .arg(h->sectionSize(c) > 0 ? h->sectionSize(c) : h->defaultSectionSize())
-                     .arg(h->isSectionHidden(c) ? 0 : 1)
-                     .arg(cols_[c].field);
+                     .arg(h.sectionSize(c) > 0 ? h.sectionSize(c) : h.defaultSectionSize())
+                     .arg(h.isSectionHidden(c) ? 0 : 1)
+                     .arg(fields.value(c));
     }
     int b, e;
     findSection(lines, section, &b, &e);
@@ -55,13 +56,14 @@ bool DataGrid::saveLayout(const QString& section) const {
         while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
         lines << block;
     }
-    QDir().mkpath(QFileInfo(layoutFile()).absolutePath());
-    return Gbk::writeLines(layoutFile(), lines);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    return Gbk::writeLines(file, lines);
 }
 
-bool DataGrid::restoreLayout(const QString& section) {
-    if (!QFileInfo::exists(layoutFile())) return false;
-    const QStringList lines = Gbk::readLines(layoutFile());
+bool GridLayout::restore(QHeaderView& h, const QStringList& fields, const QString& section) {
+    const QString file = DataGrid::layoutFile();
+    if (!QFileInfo::exists(file)) return false;
+    const QStringList lines = Gbk::readLines(file);
     int b, e;
     findSection(lines, section, &b, &e);
     if (b < 0) return false;
@@ -89,17 +91,30 @@ bool DataGrid::restoreLayout(const QString& section) {
         entries.append({vis, width, rest.mid(c1 + 1, c2 - c1 - 1).trimmed() != QStringLiteral("0"), rest.mid(c2 + 1)});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.vis < b.vis; });
-    QHeaderView* h = view_->horizontalHeader();
     int target = 0;
     for (const auto& en : entries) {
-        const int c = columnIndex(en.field);
+        int c = -1;
+        for (int i = 0; i < fields.size() && c < 0; ++i)
+            if (fields.at(i).compare(en.field, Qt::CaseInsensitive) == 0) c = i;
         if (c < 0) continue;  // a field the grid no longer has
-        h->moveSection(h->visualIndex(c), target++);
-        view_->setColumnHidden(c, !en.visible);
-        if (en.width > 0) h->resizeSection(c, std::max(en.width, h->minimumSectionSize()));
+        h.moveSection(h.visualIndex(c), target++);
+        h.setSectionHidden(c, !en.visible);
+        if (en.width > 0) h.resizeSection(c, std::max(en.width, h.minimumSectionSize()));
     }
+    return true;
+}
+
+bool DataGrid::saveLayout(const QString& section) const {
+    QStringList fields;
+    for (const Col& c : cols_) fields << c.field;
+    return GridLayout::save(*view_->horizontalHeader(), fields, section);
+}
+
+bool DataGrid::restoreLayout(const QString& section) {
+    QStringList fields;
+    for (const Col& c : cols_) fields << c.field;
+    if (!GridLayout::restore(*view_->horizontalHeader(), fields, section)) return false;
     if (autoFit_) fitColumns();
     footer_->update();
     return true;
 }
-

@@ -173,4 +173,43 @@ TEST_F(StatementTest, TheStatementPrintShowsTheOpenOrdersLines) {
     EXPECT_TRUE(texts.join("|").contains("XS1"));
 }
 
+// One order per row: each listed order with the header columns the statement prints beside it.
+TEST_F(StatementTest, TheOneOrderPerRowStatementCarriesTheHeaderColumns) {
+    db().exec("update 销售记录表 set 收款账户='银行', 联系方式='13900001111', 业务员='小李', 客户地址='东街1号' "
+              "where 单号='XS1'");
+    const QString dir = appPath("data/销售对账单格式");
+    QDir().mkpath(dir);
+    QFile t(dir + "/一单一行.fr3");
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report name="一单一行" dataset="SalesMainDB">
+  <page paper="A4" left="10" top="10" right="10" bottom="10"/>
+  <band type="data" height="7">
+    <text left="0" top="0" width="30" height="7">[SalesMainDB."单号"]</text>
+    <text left="30" top="0" width="30" height="7">[SalesMainDB."收款账户"]</text>
+    <text left="60" top="0" width="30" height="7">[SalesMainDB."联系方式"]</text>
+    <text left="90" top="0" width="30" height="7">[SalesMainDB."业务员"]</text>
+    <text left="120" top="0" width="30" height="7">[SalesMainDB."客户地址"]</text>
+    <text left="150" top="0" width="30" height="7">[SalesMainDB."本次总额"]</text>
+  </band>
+</report>
+)");
+    t.close();
+    TKehuJZ_Form& w = open();
+    w.ComboBox1->setCurrentText("一单一行.fr3");
+    ASSERT_EQ(w.ComboBox1->currentText(), "一单一行.fr3");
+    QStringList texts;
+    Report::setPreviewHookForTests([&](Report::Document& doc, bool) {
+        EXPECT_FALSE(doc.isBuiltin());
+        doc.prepare();
+        texts = doc.pageTexts(0);
+    });
+    w.OneRowMode->setChecked(true);
+    w.PreviewClick();
+    w.OneRowMode->setChecked(false);
+    const QString page = texts.join("|");
+    for (const char* s : {"XS1", "银行", "13900001111", "小李", "东街1号", "190"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(s))) << s << " in " << page.toStdString();
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -152,6 +153,19 @@ TEST_F(KehuJFTest, TheRegisterOpensItForTheSelectedCustomer) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.PartnerCode, "0002");
     EXPECT_EQ(listed(w), QStringList({"XS4||60", "|修改积分|9", "|期初|40"}));
+}
+
+TEST_F(KehuJFTest, TheLedgerKeepsItsLayoutInTheGridSettings) {
+    TKehuJF_Form& w = open();
+    const int points = w.DBGrideh1->columnIndex("操作积分");
+    w.DBGrideh1->moveColumn(points, 0);
+    w.close();
+    QFile ini(DataGrid::layoutFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[KehuJF1]"));
+    w.DBGrideh1->moveColumn(points, w.DBGrideh1->columnCount() - 1);
+    open();
+    EXPECT_EQ(w.DBGrideh1->visualIndex(points), 0);
 }
 
 }  // namespace

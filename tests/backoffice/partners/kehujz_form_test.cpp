@@ -1,11 +1,18 @@
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTimer>
 #include <QFile>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include "backoffice/core/balloon.h"
 #include "backoffice/partners/kehujz_form.h"
+#include "platform/ui/grid.h"
 #include "backoffice/partners/kehuform.h"
 #include "common/partners.h"
 #include "partners_fixture.h"
@@ -245,6 +252,118 @@ TEST_F(KehuJZTest, TheListIsExportedThroughTheGridExport) {
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains("XS2")) << text.toStdString();
     EXPECT_TRUE(text.contains("150")) << text.toStdString();
+}
+
+// 查看所选销售单 drives the sales list by its class name, whoever builds it.
+TEST_F(KehuJZTest, ViewsTheSelectedOrderThroughTheSalesList) {
+    twoOrders();
+    QList<QVariantMap> calls;
+    WindowRegistry::add("TSales_Manger", [&](const QVariantMap& a) { calls << a; });
+    TKehuJZ_Form& w = open();
+    w.DBGridEh5->setCurrentCell(1, SettlementWindow::CNumber);
+    w.ViewOrderClick();
+    ASSERT_EQ(calls.size(), 1);
+    const QVariantMap& a = calls.first();
+    EXPECT_EQ(a.value("RzComboBox5").toString(), "XS2");
+    EXPECT_EQ(a.value("RzComboBox6").toString(), "全部");
+    EXPECT_EQ(a.value("RzDateTimeEdit1").toString(), "2001-01-01");
+    EXPECT_EQ(a.value("RzDateTimeEdit2").toString(), "2079-01-01");
+    for (const char* cleared : {"RzComboBox2", "RzButtonEdit2", "RzComboBox3", "RzComboBox4"}) {
+        EXPECT_TRUE(a.contains(cleared)) << cleared;
+        EXPECT_TRUE(a.value(cleared).toString().isEmpty()) << cleared;
+    }
+    EXPECT_FALSE(a.contains("RzComboBox1"));  // the warehouse keeps its value
+    EXPECT_TRUE(a.value("hidden").toBool());
+    EXPECT_EQ(a.value("run").toString(), "SpeedButton1Click");
+    EXPECT_EQ(a.value("then").toString(), "FlatButton1Click");
+    denyRight(10);
+    w.ViewOrderClick();
+    EXPECT_EQ(msg->lastText(), "您没有权限!");
+    EXPECT_EQ(calls.size(), 1);
+}
+
+// 业务员 shows after 件数; 运费, 有效, 附加说明, 摘要 and 时间 come hidden, each with its order's value.
+TEST_F(KehuJZTest, TheListShowsTheSalesmanAndHidesTheOtherHeaderColumns) {
+    twoOrders();
+    db().exec("update 销售记录表 set 业务员='小李', 运费=5, 附加说明='送货上门', 摘要='月结', 时间='2026-03-01 10:20:30' "
+              "where 单号='XS2'");
+    TKehuJZ_Form& w = open();
+    QStringList titles;
+    for (int c = SettlementWindow::CExtra; c < w.DBGridEh5->columnCount(); ++c) {
+        titles << w.DBGridEh5->horizontalHeaderItem(c)->text();
+        EXPECT_EQ(w.DBGridEh5->isColumnHidden(c), c != SettlementWindow::CExtra) << c;
+    }
+    EXPECT_EQ(titles.join(","), "业务员,运费,有效,附加说明,摘要,时间");
+    QStringList xs2;
+    for (int c = SettlementWindow::CExtra; c < w.DBGridEh5->columnCount(); ++c) xs2 << w.DBGridEh5->item(1, c)->text();
+    EXPECT_EQ(xs2.join(","), "小李,5,-1,送货上门,月结,2026-03-01 10:20:30");
+    EXPECT_TRUE(w.DBGridEh5->item(0, SettlementWindow::CExtra)->text().isEmpty());
+    customerPayment("0001", "张三", 30, "FK8");
+    db().exec("update 销售记录表 set 已付金额=30, 优惠金额=2.5 where 单号='XS1'");
+    w.QueryClick();
+    EXPECT_EQ(w.ListFooter->text(), "优惠金额 2.5    本次总额 297.5    已付金额 30    件数 3");
+}
+
+// 本次总额 may be corrected in the list: what is owed and what a ticked order is settled at follow it.
+TEST_F(KehuJZTest, ATotalTypedInTheListIsWhatATickedOrderIsSettledAt) {
+    twoOrders();
+    TKehuJZ_Form& w = open();
+    EXPECT_FALSE(w.DBGridEh5->item(0, SettlementWindow::CPaid)->flags() & Qt::ItemIsEditable);
+    w.DBGridEh5->item(1, SettlementWindow::CTotal)->setText("180");
+    EXPECT_EQ(w.orders().at(1).total, 18000);
+    w.RowDblClick(1);  // ticked: nothing
+    w.RowDblClick(1);  // paid in full: 180
+    EXPECT_EQ(*w.orders().at(1).pay, 18000);
+    EXPECT_EQ(w.RzNumericEdit2->text(), "280");
+    msg->answer(Msg::Answer::Yes);
+    w.ConfirmClick();
+    EXPECT_DOUBLE_EQ(header("XS2").value("已付金额").toDouble(), 180);
+    EXPECT_EQ(ledger(), "100:XS1,180:XS2");
+}
+
+TEST_F(KehuJZTest, TheHintShowsWhenNoCustomerIsNamedAndTypingANameClosesIt) {
+    TKehuJZ_Form& w = open("0", "");
+    QElapsedTimer t;
+    t.start();
+    while (!Balloon().isVisible() && t.elapsed() < 3000) QCoreApplication::processEvents();
+    ASSERT_TRUE(Balloon().isVisible());
+    EXPECT_EQ(Balloon().Label1->text(), "提示：点击这里可以选择一个客户。\n还可以在这里只输入客户姓氏\n或手机号后按回车键自动查询。");
+    EXPECT_EQ(Balloon().pos(), w.pos() + QPoint(173, 95));
+    w.Label12->setFocus();
+    w.Label12->textEdited("张");
+    EXPECT_FALSE(Balloon().isVisible());
+    // A customer named by the opener: the timer fires and nothing shows.
+    w.close();
+    TKehuJZ_Form& named = open();
+    named.ShowHint();
+    EXPECT_FALSE(Balloon().isVisible());
+}
+
+TEST_F(KehuJZTest, TheListAndTheStatementPagesKeepTheirLayouts) {
+    twoOrders();
+    TKehuJZ_Form& w = open();
+    QHeaderView* h = w.DBGridEh5->horizontalHeader();
+    w.DBGridEh5->setColumnHidden(SettlementWindow::CExtra, true);            // 业务员
+    w.DBGridEh5->setColumnHidden(SettlementWindow::CExtra + 3, false);       // 附加说明
+    h->moveSection(h->visualIndex(SettlementWindow::CPay), 0);
+    const int remark = w.PageGrid[1]->columnIndex("备注");
+    w.PageGrid[1]->setColumnVisible(remark, false);
+    w.close();
+    QFile ini(DataGrid::layoutFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    for (const char* section : {"[KehuJZ1]", "[KehuJZ2]", "[KehuJZ3]", "[KehuJZ4]", "[KehuJZ5]"})
+        EXPECT_TRUE(text.contains(section)) << section;
+    // Put back by hand; the next showing restores what was saved.
+    w.DBGridEh5->setColumnHidden(SettlementWindow::CExtra, false);
+    w.DBGridEh5->setColumnHidden(SettlementWindow::CExtra + 3, true);
+    h->moveSection(0, h->count() - 1);
+    w.PageGrid[1]->setColumnVisible(remark, true);
+    TKehuJZ_Form& again = open();
+    EXPECT_TRUE(again.DBGridEh5->isColumnHidden(SettlementWindow::CExtra));
+    EXPECT_FALSE(again.DBGridEh5->isColumnHidden(SettlementWindow::CExtra + 3));
+    EXPECT_EQ(h->visualIndex(SettlementWindow::CPay), 0);
+    EXPECT_FALSE(again.PageGrid[1]->isColumnVisible(remark));
 }
 
 }  // namespace

@@ -94,6 +94,19 @@ TEST_F(MemberFormTest, TheListFindsCustomersInSixColumnsButNoSuppliers) {
     }
 }
 
+TEST_F(MemberFormTest, TheListKeepsItsLayoutInTheGridSettings) {
+    TMemberForm& w = open();
+    const int other = w.DBGridEh2->columnIndex("其它资料");
+    w.DBGridEh2->setColumnVisible(other, false);
+    w.close();
+    QFile ini(DataGrid::layoutFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[Huiyuan1]"));
+    w.DBGridEh2->setColumnVisible(other, true);
+    open();
+    EXPECT_FALSE(w.DBGridEh2->isColumnVisible(other));
+}
+
 TEST_F(MemberFormTest, DeletingAListedRowNeedsPermission34AndAYes) {
     TMemberForm& w = open();
     w.RzBitBtn1Click();
