@@ -12,6 +12,7 @@
 #include "common/oplog.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace HeldOrders {
 
@@ -219,11 +220,9 @@ void RzBitBtn9Click(Tform1& main) {
 
 void RzBitBtn10Click(Tform1& main) {
     TReadGuaDan& list = ReadGuaDanForm();
-    if (list.isMinimized()) list.showNormal();
     list.ListStatement = HeldOrders::listStatement();
     list.ListParams = HeldOrders::listParams(main.state().CurrentUser);
-    list.show();
-    list.raise();
+    WindowFit::showRestored(&list);
     list.FormShow();
 }
 

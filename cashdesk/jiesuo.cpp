@@ -165,11 +165,8 @@ void installScreenLock(Tform1& main) {
         QObject::connect(esc, &QShortcut::activated, &main, [&main] {
             if (!main.state().ScreenLocked) return;
             Tjiesuo& w = JiesuoForm();
-            if (w.isMinimized()) w.showNormal();
-            w.show();
+            WindowFit::showRestored(&w);
             w.move(main.geometry().center() - w.rect().center());
-            w.raise();
-            w.activateWindow();
             w.Edit2->setFocus();
         });
     }

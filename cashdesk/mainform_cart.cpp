@@ -26,6 +26,7 @@
 #include "common/utils.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/windowfit.h"
 
 namespace Cash {
 
@@ -217,8 +218,7 @@ void Tform1::SpeedButton2Click() {
     } else {
         QApplication::beep();
         picker.FormShow();
-        picker.showNormal();
-        picker.raise();
+        WindowFit::showRestored(&picker);
         picker.DBGrideh1->view()->setFocus();
     }
     if (!picker.isVisible()) {
@@ -241,8 +241,7 @@ void Tform1::RzButtonEdit2AltBtnClick() {
     }
     TSales_SelectPro& picker = PickerForm();
     picker.FormShow();
-    picker.showNormal();
-    picker.raise();
+    WindowFit::showRestored(&picker);
 }
 
 void Tform1::SpeedButton1Click() {

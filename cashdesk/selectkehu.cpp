@@ -230,9 +230,7 @@ void loadmember(Tform1& main) {
     if (main.FlatEdit1->text().isEmpty()) return;
     TSelectKeHuForm& f = KehuForm();
     f.FlatComboBox4->setEditText(main.FlatEdit1->text());
-    if (f.isMinimized()) f.showNormal();
-    f.show();
-    f.raise();
+    WindowFit::showRestored(&f);
     f.FlatButton7Click();
 }
 
@@ -269,9 +267,7 @@ void installCustomerPanel(Tform1& main) {
                                                 QLineEdit::TrailingPosition);
     QObject::connect(browse, &QAction::triggered, &main, [] {
         TSelectKeHuForm& f = KehuForm();
-        if (f.isMinimized()) f.showNormal();
-        f.show();
-        f.raise();
+        WindowFit::showRestored(&f);
     });
 }
 

@@ -90,9 +90,7 @@ QString TCangku::currentName() const {
 
 void TCangku::SpeedButton1Click() {
     TCangku_Add& a = Cangku_Add();
-    if (a.isMinimized()) a.showNormal();
-    a.show();
-    a.raise();
+    WindowFit::showRestored(&a);
 }
 
 void TCangku::FlatButton4Click() {

@@ -10,6 +10,7 @@
 #include "platform/appdir.h"
 #include "platform/msg.h"
 #include "platform/ui/report.h"
+#include "platform/ui/windowfit.h"
 
 namespace CatalogueWin {
 
@@ -21,12 +22,7 @@ void AddLog(const QString& text) { Form1().AddLog(text); }
 
 void dbFailed(const DbError& e, const QString& what) { Msg::error(what + QStringLiteral("\n") + e.message()); }
 
-void showWindow(QWidget* w) {
-    if (w->isMinimized()) w->showNormal();
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
+void showWindow(QWidget* w) { WindowFit::showRestored(w); }
 
 void fillTree(QTreeWidget* tree, const QString& allRoot) {
     tree->clear();

@@ -7,16 +7,7 @@
 #include "backoffice/catalogue/kucunform.h"
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
-
-namespace {
-template <class W>
-void showWindow(W& w) {
-    if (w.isMinimized()) w.showNormal();
-    w.show();
-    w.raise();
-    w.activateWindow();
-}
-}  // namespace
+#include "platform/ui/windowfit.h"
 
 // The commands test their permission first (库存信息 51, 仓库名称设定 97, 批量新建商品 9), then open:
 //
@@ -48,10 +39,10 @@ void registerStockWindows() {
             KuCunForm().AddLowStockRow(text("仓库"), text("商品编号"), text("品名"), text("规格"));
             return;
         }
-        showWindow(KuCunForm());
+        WindowFit::showRestored(&KuCunForm());
     });
-    WindowRegistry::add(QStringLiteral("TCangku"), [](const QVariantMap&) { showWindow(Cangku()); });
-    WindowRegistry::add(QStringLiteral("TAdd_product3"), [](const QVariantMap&) { showWindow(Add_product3()); });
+    WindowRegistry::add(QStringLiteral("TCangku"), [](const QVariantMap&) { WindowFit::showRestored(&Cangku()); });
+    WindowRegistry::add(QStringLiteral("TAdd_product3"), [](const QVariantMap&) { WindowFit::showRestored(&Add_product3()); });
     WindowRegistry::add(QStringLiteral("TChart_Form"), [](const QVariantMap& args) {
         Chart_Form().ShowChart(args.value(QStringLiteral("ChartStatement")).toString(),
                                args.value(QStringLiteral("ChartLabelField")).toString(),

@@ -40,6 +40,7 @@
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/msg.h"
+#include "platform/ui/windowfit.h"
 
 namespace Commands {
 namespace {
@@ -68,14 +69,6 @@ void openWeb(const QString& address) {
 QString vendorAddress() { return DbIni::value(DbIni::kVendorUrl).trimmed(); }
 
 // ---- windows of the core -----------------------------------------------------------------------
-
-template <class W>
-void openCore(W& w) {
-    if (w.isMinimized()) w.showNormal();
-    w.show();
-    w.raise();
-    w.activateWindow();
-}
 
 MainState& st() { return Form1().state(); }
 
@@ -233,7 +226,7 @@ QList<Command> build() {
       << win("FlatButton20Click", "资金银行", "tool", 77, "您没有77权限!", "TMoneyATMForm")
       << win("FlatButton7Click", "营业分析", "tool", 75, "您没有75权限!", "TJYForm")
       << win("FlatButton17Click", "基础设置", "tool", 91, "您没有91权限!", "TSysSetForm")
-      << act("FlatButton15Click", "权限设置", "tool", 92, "您没有92权限!", [] { openCore(QuanXianForm()); });
+      << act("FlatButton15Click", "权限设置", "tool", 92, "您没有92权限!", [] { WindowFit::showRestored(&QuanXianForm()); });
 
     // Status area and banner.
     t << win("SpeedButton1Click", "库存不足商品", "status", 0, kNoRight, "TTiXingorm")
@@ -262,7 +255,7 @@ QList<Command> build() {
       << win("CaiwuList1:收支明细", "收支明细", "CaiwuList1", 72, "您没有权限!", "TShouZhiManger")
       << win("CaiwuList1:固定资产", "固定资产", "CaiwuList1", 81, "您没有权限!", "TGudingForm")
       << call("Qitalist1:员工资料", "员工资料", "Qitalist1", 98, "您没有98号权限!", "N56Click")
-      << act("Qitalist1:操作日志", "操作日志", "Qitalist1", 94, "您没有权限!", [] { openCore(LogForm()); })
+      << act("Qitalist1:操作日志", "操作日志", "Qitalist1", 94, "您没有权限!", [] { WindowFit::showRestored(&LogForm()); })
       << act("Qitalist1:自动提醒", "自动提醒", "Qitalist1", 0, kNoRight, [] {
              // The list is out of reach while the reminders open, and usable again afterwards
              // whatever came of it.
@@ -312,9 +305,9 @@ QList<Command> build() {
     // Menu 期初设定(&A).
     t << call("N28Click", "【基础设置】", A, 91, "您没有91权限!", "FlatButton17Click")
       << win("N71Click", "【仓库名称设定】", A, 97, "您没有权限!", "TCangku")
-      << act("N56Click", "【员工资料管理】", A, 98, "您没有98号权限!", [] { openCore(HumanManger()); })
+      << act("N56Click", "【员工资料管理】", A, 98, "您没有98号权限!", [] { WindowFit::showRestored(&HumanManger()); })
       << call("N136Click", "【期初-批量新建商品】", A, 9, "您没有新建商品权限!", "N15Click")
-      << act("N163Click", "【清空历史数据】", A, 91, "您没有91号权限!", [] { openCore(ClearHistory()); })
+      << act("N163Click", "【清空历史数据】", A, 91, "您没有91号权限!", [] { WindowFit::showRestored(&ClearHistory()); })
       << separator(A);
     const QString goods = A + QStringLiteral("/【商品资料类】下拉选项");
     const QString partners = A + QStringLiteral("/【往来单位类】下拉选项");
@@ -390,7 +383,7 @@ QList<Command> build() {
       // Reports are registered under the handler that launches them.
       << win("N35Click", "下班结算记录(&S)", attendance, 75, "您没有75号权限!", "N35Click")
       << win("N4Click", "上班记录", attendance, 0, kNoRight, "N4Click")
-      << act("N2Click", "更改用户密码", A, 0, kNoRight, [] { openCore(ChangePWSForm()); })
+      << act("N2Click", "更改用户密码", A, 0, kNoRight, [] { WindowFit::showRestored(&ChangePWSForm()); })
       << separator(A) << act("N9Click", "退出系统(&O)", A, 0, kNoRight, signOff);
 
     // Menu 常用功能(&C).

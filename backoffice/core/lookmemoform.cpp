@@ -41,9 +41,7 @@ void TLookMemoForm::open(const QString& caption, const QString& table, const QSt
     MemoColumn = column;
     MemoRowId = rowId;
     FlatDBMemo1->setPlainText(text);
-    if (isMinimized()) showNormal();
-    show();
-    raise();
+    WindowFit::showRestored(this);
 }
 
 void TLookMemoForm::FlatButton6Click() {

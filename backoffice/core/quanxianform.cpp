@@ -146,7 +146,5 @@ void TQuanXianForm::SaveClick() {
 void TQuanXianForm::StaffClick() {
     if (!checkRight(98)) return;
     THumanManger& f = HumanManger();
-    if (f.isMinimized()) f.showNormal();
-    f.show();
-    f.raise();
+    WindowFit::showRestored(&f);
 }

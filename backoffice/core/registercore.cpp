@@ -9,6 +9,7 @@
 #include "backoffice/core/syssetform.h"
 #include "backoffice/core/tixingorm.h"
 #include "backoffice/core/windowregistry.h"
+#include "platform/ui/windowfit.h"
 
 void registerCoreWindows() {
     // Report launchers, by handler name ("N126Click" ...): each tests its own permission.
@@ -27,10 +28,7 @@ void registerCoreWindows() {
     // The settings window's 清空部分数据: the clear window asks for the password itself.
     WindowRegistry::add(QStringLiteral("TClearHistory"), [](const QVariantMap&) {
         TClearHistory& w = ClearHistory();
-        if (w.isMinimized()) w.showNormal();
-        w.show();
-        w.raise();
-        w.activateWindow();
+        WindowFit::showRestored(&w);
     });
     // The main menu's 手动备份数据库 runs the settings window's backup button.
     WindowRegistry::add(QStringLiteral("TSysSetForm.FlatButton4Click"),

@@ -93,10 +93,7 @@ TTiXingorm::TTiXingorm() {
 }
 
 void TTiXingorm::open() {
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    QWidget::show();
-    raise();
-    activateWindow();
+    WindowFit::showRestored(this);
 }
 
 void TTiXingorm::showEvent(QShowEvent* e) {

@@ -149,10 +149,7 @@ TKehu_ADD::TKehu_ADD() {
 }
 
 void TKehu_ADD::ShowFor(const QString& kind) {
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowFit::showRestored(this);
     if (!kind.isEmpty()) FlatComboBox8->setEditText(kind);
 }
 

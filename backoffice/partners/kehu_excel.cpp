@@ -29,13 +29,6 @@ namespace {
 QPointer<TKehu_EXCEL_Form> g_excel;
 QPointer<TKehuQuyuEXCEL> g_quyu;
 
-void showRestored(QWidget* w) {
-    if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-
 // Ends an edit still open in the grid so its text reaches the table.
 void endEdit(DataGrid* grid) {
     if (QWidget* f = QApplication::focusWidget(); f && grid->view()->isAncestorOf(f)) f->clearFocus();
@@ -122,7 +115,7 @@ TKehu_EXCEL_Form::TKehu_EXCEL_Form() {
     connect(FlatButton7, &QPushButton::clicked, this, &TKehu_EXCEL_Form::FlatButton7Click);
 }
 
-void TKehu_EXCEL_Form::open() { showRestored(this); }
+void TKehu_EXCEL_Form::open() { WindowFit::showRestored(this); }
 
 void TKehu_EXCEL_Form::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
@@ -275,7 +268,7 @@ TKehuQuyuEXCEL::TKehuQuyuEXCEL() {
     connect(FlatButton5, &QPushButton::clicked, this, &TKehuQuyuEXCEL::FlatButton5Click);
 }
 
-void TKehuQuyuEXCEL::open() { showRestored(this); }
+void TKehuQuyuEXCEL::open() { WindowFit::showRestored(this); }
 
 void TKehuQuyuEXCEL::postPending() {
     endEdit(DBGridEh1);

@@ -181,9 +181,7 @@ void TKeHuForm::FlatButton10Click() {
     if (r.isEmpty()) return;
     TKehu_EDIT& edit = Kehu_EDIT();
     edit.LoadPartner(r);
-    if (edit.windowState() & Qt::WindowMinimized) edit.setWindowState(edit.windowState() & ~Qt::WindowMinimized);
-    edit.show();
-    edit.raise();
+    WindowFit::showRestored(&edit);
 }
 
 void TKeHuForm::FlatButton11Click() {

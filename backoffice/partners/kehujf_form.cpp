@@ -114,11 +114,8 @@ void TKehuJF_Form::openFor(const QString& code, const QString& name) {
     PartnerCode = code;
     PartnerName = name;
     Panel1->setText(QLatin1Char(' ') + name);
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
     if (isVisible()) FormShow();
-    show();
-    raise();
-    activateWindow();
+    WindowFit::showRestored(this);
 }
 
 void TKehuJF_Form::showEvent(QShowEvent* e) {

@@ -12,6 +12,7 @@
 #include "backoffice/partners/kehujz_form.h"
 #include "backoffice/partners/memberform.h"
 #include "backoffice/partners/kehuform.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 void setBox(QComboBox* box, const QString& text) {
@@ -39,10 +40,7 @@ void setBox(QComboBox* box, const QString& text) {
 void registerPartnerWindows() {
     WindowRegistry::add(QStringLiteral("TKeHuForm"), [](const QVariantMap& args) {
         TKeHuForm& w = KeHuForm();
-        if (w.windowState() & Qt::WindowMinimized) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
-        w.show();
-        w.raise();
-        w.activateWindow();
+        WindowFit::showRestored(&w);
         w.RzPanel3->setVisible(args.value(QStringLiteral("RzPanel3"), true).toBool());
         w.RzPanel4->setVisible(args.value(QStringLiteral("RzPanel4"), false).toBool());
         for (QComboBox* b : {w.RzComboBox2, w.RzComboBox7, w.RzComboBox6, w.RzComboBox1, w.RzComboBox8, w.RzComboBox9,

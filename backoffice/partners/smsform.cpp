@@ -445,10 +445,7 @@ void TSMSForm::CleanRecipients() {
 void registerSmsWindow() {
     WindowRegistry::add(QStringLiteral("TSMSForm"), [](const QVariantMap& args) {
         TSMSForm& w = SMSForm();
-        if (w.windowState() & Qt::WindowMinimized) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
-        w.show();
-        w.raise();
-        w.activateWindow();
+        WindowFit::showRestored(&w);
         if (args.contains(QStringLiteral("mobiles"))) {
             w.MobileMemo->setPlainText(args.value(QStringLiteral("mobiles")).toString());
             w.CleanRecipients();

@@ -142,10 +142,7 @@ TJinhuo_SelectProduct::TJinhuo_SelectProduct() {
 void TJinhuo_SelectProduct::ShowFor(QWidget* returnForm, MemTable* target) {
     ReturnForm = returnForm;
     TargetDataSet = target;
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowFit::showRestored(this);
 }
 
 void TJinhuo_SelectProduct::showEvent(QShowEvent* e) {

@@ -103,10 +103,7 @@ void destroyJinHuoDan() { delete g_window.data(); }
 // ---- Showing -------------------------------------------------------------------------------------
 
 void TJinHuoDan::ShowWith(const QVariantMap& args) {
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowFit::showRestored(this);
     takeArgs(args);
 }
 

@@ -310,7 +310,6 @@ void TJinHuoDan::N3Click() {
     if (MemTableEh1->isEmpty()) return;
     const QString code = MemTableEh1->value(r < 0 ? 0 : DBGridEh1->sourceRow(r), QStringLiteral("商品编号")).toString();
     TShowSQLTable& w = ShowSQLTable();
-    if (w.windowState() & Qt::WindowMinimized) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
     const bool wasOpen = w.isVisible();
     w.ShowQuery(QStringLiteral(" 进货单进货历史查询：") + code,
                 QStringLiteral("SELECT 单号, 短日期, 商名, 商品编号, 品名, 规格, 颜色, 尺码, 批次, 条码, 单位, 数量, 实价 AS 进价 "

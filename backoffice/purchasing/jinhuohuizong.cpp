@@ -61,9 +61,7 @@ void TJinhuohuizong::ShowWith() {
     ComboBox1->addItem(kAll);
     ComboBox1->setCurrentText(kAll);
     FlatComboBox10->setCurrentIndex(0);
-    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
+    WindowFit::showRestored(this);
 }
 
 void TJinhuohuizong::FlatButton1Click() {

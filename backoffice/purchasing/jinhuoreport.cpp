@@ -70,9 +70,7 @@ void TJinhuoReport::ShowWith() {
     ComboBox1->addItems(Form1().state().warehouses.items);
     ComboBox1->addItem(kAll);
     ComboBox1->setCurrentText(kAll);
-    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
+    WindowFit::showRestored(this);
 }
 
 void TJinhuoReport::FlatButton1Click() {

@@ -2,8 +2,8 @@
 // What the purchase order window does to its lines and to the database, without the window:
 // the line table and its line check, totals, the save's checks in the window's words, the supplier
 // search, the product picker's queries and adds (purchasepicker.cpp); and for a stored order its
-// load, re-save, payments, returns and copies (purchaseview.cpp). The document itself, its save in
-// one transaction, its checks as data and its print values are common/documents/purchase*.h.
+// payments, returns and copies (purchaseview.cpp). The document itself, its save and re-save in
+// one transaction, its load, its checks as data and its print values are common/documents/purchase*.h.
 //
 // The line table (MemTable) is an interface: other windows append purchase lines to it by these
 // field names (letter case ignored, MemTable::appendByFieldName), and each appended row is posted,
@@ -168,45 +168,12 @@ ImportLine parseImportLine(const QString& line);
 // Every variable of the purchase order template, by name (printValues).
 inline QVariantMap printVariables(const Header& h, const PrintCompany& company) { return printValues(h, company); }
 
-// ---- A stored order: view, re-save, payments (purchaseview.cpp) --------------------------------
-
-// A stored order as the view shows it. Lines carry the line table's field names (above) plus
-// cangku (the line's warehouse), zhibao, zhekou and ID (the stored 编号), in stored order.
-struct StoredOrder {
-    Header header;        // texts filled as the view's boxes show them; balanceText left empty
-    QString operatorName; // 操作员
-    QList<QVariantMap> lines;
-};
-// Nothing when no saved order has the number. With paidFromPayments (OptPaidFromPayments) 已付金额 is
-// the sum of the order's payment rows. Throws DbError.
-std::optional<StoredOrder> load(const Db& db, const QString& number, bool paidFromPayments);
-
-struct ResaveContext {
-    QString user;          // 录入员 of the lines and the log row
-    QString department;    // 期初仓库 of new variants
-    bool keepsPrices = false;   // OptPurchaseKeepsPrices
-    bool pricesEdited = false;  // a line's 实价, 批发价 or 会员价 was changed in this edit
-};
-enum class ResaveStatus { Saved, Refused, Missing };
-struct ResaveResult {
-    ResaveStatus status = ResaveStatus::Saved;
-    QString refusal;       // Refused: the message
-    bool settled = false;
-};
-// The checks before the question: "实收总额不能为空!", "运费不能为空!", then a line with an empty 商品编号
-// that carries a quantity. Empty when the order may be saved.
-QString resaveRefusal(const Header& h, const QList<QVariantMap>& lines);
-// Writes the corrected order back in one transaction: the order's own payment rows follow the
-// supplier, the header, the lines replaced, new variants, the prices (when edited), the log row.
-// A line without a product code and without a quantity is an empty grid row and is left out.
-// 已清款 by Documents::settled with B the supplier's balance without this order (its lines and its own
-// payment rows left out), as the new order's save sees it. On a DbError nothing has changed.
-ResaveResult resave(const Db& db, const Header& h, const QList<QVariantMap>& lines, const ResaveContext& ctx);
+// ---- A stored order: payments (purchaseview.cpp) -----------------------------------------------
+// The stored order, load, paymentSum, resaveRefusal and resave are common/documents/purchase.h.
 
 // The payment rows booked against the order with this supplier name: 编号, 单号, 日期, 付款金额, 类型,
 // 备注, 单位名称, 单位编号, 操作员, 付款方式. Throws DbError.
 QList<Row> payments(const Db& db, const QString& number, const QString& supplierName);
-double paymentSum(const Db& db, const QString& number, const QString& supplierName);
 struct NewPayment {
     QString number, supplierCode, supplierName, account, user, department;
     double amount = 0;

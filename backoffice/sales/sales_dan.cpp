@@ -184,10 +184,7 @@ void TSales_Dan::closeEvent(QCloseEvent* e) {
 }
 
 void TSales_Dan::takeArgs(const QVariantMap& a) {
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowFit::showRestored(this);
     auto text = [&](const char* key, QLineEdit* e) {
         if (a.contains(QString::fromUtf8(key))) e->setText(a.value(QString::fromUtf8(key)).toString());
     };

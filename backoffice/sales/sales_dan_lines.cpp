@@ -217,9 +217,7 @@ bool TSales_Dan::openChooser() {
     c.DocKind = kKind;
     c.TargetDataSet = MemTableEh1;
     c.ReturnForm = this;
-    if (c.windowState() & Qt::WindowMinimized) c.setWindowState(c.windowState() & ~Qt::WindowMinimized);
-    c.show();
-    c.raise();
+    WindowFit::showRestored(&c);
     if (c.isVisible()) c.FlatButton7Click();
     return true;
 }

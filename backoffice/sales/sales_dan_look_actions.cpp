@@ -248,9 +248,7 @@ void TSales_Dan_Look::copyInto(bool asReturn) {
     for (int r = 0; r < MemTableEh1->count(); ++r) rows << MemTableEh1->rowMap(r);
     TSales_Dan& d = Sales_Dan();
     if (asReturn) d.ToolButton2Click();
-    if (d.windowState() & Qt::WindowMinimized) d.setWindowState(d.windowState() & ~Qt::WindowMinimized);
-    d.show();
-    d.raise();
+    WindowFit::showRestored(&d);
     setBox(d.FlatComboBox6, FlatEdit7->currentText());
     setBox(d.FlatComboBox4, RzComboBox1->currentText());
     setBox(d.edit1, edit1->currentText());

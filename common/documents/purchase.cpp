@@ -8,6 +8,7 @@
 
 #include "common/db.h"
 #include "common/notifier.h"
+#include "common/oplog.h"
 #include "common/partners.h"
 #include "common/pinyin.h"
 #include "common/search/partnersearch.h"
@@ -63,14 +64,14 @@ void writeHeader(const Db& db, const Header& h, bool settled, const QString& now
              {"s16", DbValue::flag(settled)}, {"s17", m4(h.paid)}, {"s18", m4(h.discount)}, {"n", h.number}});
 }
 
-LineStamp lineStamp(const Header& h, const SaveContext& ctx) {
+LineStamp lineStamp(const Header& h, const QString& user) {
     LineStamp stamp;
     stamp.number = h.number;
     stamp.supplierCode = h.supplierCode;
     stamp.supplierName = h.supplierName;
     stamp.warehouse = h.warehouse;
     stamp.date = h.date.trimmed();
-    stamp.user = ctx.user;
+    stamp.user = user;
     stamp.handler = h.handler;
     stamp.account = h.account;
     stamp.valid = h.valid;
@@ -101,15 +102,39 @@ struct Known {
     QSet<QString> variants;  // found or made
 };
 
-// The prices a valid order writes back: the last line of each product sets them, as one line
-// after another would.
+// Which lines set the product prices.
+enum class PriceRule {
+    None,
+    // The save of a valid order: every product, from its last line, as one line after another
+    // would.
+    EveryProduct,
+    // The re-save after a price edit: a product whose newest stored purchase line (this order's
+    // own are gone) is older than this order, or which has none; a document not 有效 only in the
+    // latter case. Its first line decides: to a later line of the same product the earlier one is
+    // the newest purchase, of the same date.
+    WhenNewest,
+};
+
+// What the save and the re-save do differently on the way to the lines.
+struct LineRules {
+    bool createProducts = true;        // a code the catalogue lacks becomes a product (save)
+    bool openingCostFromPrice = true;  // a new variant's 期初进价: the line's 实价 (save), else 0
+    PriceRule prices = PriceRule::None;
+    bool keepsPrices = false;          // OptPurchaseKeepsPrices: only 进价 and 供应商编号
+    QString department;                // 期初仓库 of a new variant
+    double stockUpper = 0, stockLower = 0;  // of a new product
+};
+
+// The prices a line writes back to its product.
 struct PriceWrite {
     QString code;  // the stored form
     QVariant retail, cost, wholesale, member;
 };
 
-// The products and variants the lines name, then the lines, then the prices of a valid order.
-void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const SaveContext& ctx, const QString& now) {
+// The one writer of a purchase's lines with the products and variants they name and the prices
+// they carry back: the products and variants first, then the lines, then the prices.
+void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const LineStamp& stamp,
+                const LineRules& rules, const QString& now) {
     // Product codes are one code whatever the letter case; lines and variants take the stored form
     // (the product row with the lowest ID). One statement answers both questions of a line: the
     // stored code, and whether the variant is there. Variants are compared on their trimmed parts,
@@ -124,14 +149,21 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const S
     Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? COLLATE NOCASE AND +商品编号=? "
                                               "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
                                               "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
-    Prepared insertProduct(
-        db, QStringLiteral("INSERT INTO 商品表(商品类别,商品编号,品名,助记码,规格,单位,备注,进价,单价,批发价,品牌,特价,创建时间,"
-                           "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
-                           "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
+    std::optional<Prepared> insertProduct;
+    if (rules.createProducts)
+        insertProduct.emplace(db, QStringLiteral(
+            "INSERT INTO 商品表(商品类别,商品编号,品名,助记码,规格,单位,备注,进价,单价,批发价,品牌,特价,创建时间,"
+            "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
+            "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
+    std::optional<Prepared> newest;
+    if (rules.prices == PriceRule::WhenNewest)
+        newest.emplace(db, QStringLiteral("SELECT 短日期 FROM 采购明细记录表 WHERE 商品编号 = ? COLLATE NOCASE "
+                                          "ORDER BY 编号 DESC LIMIT 1"));
     Prepared insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
                                               "VALUES(?,?,?,?,?,0,?,?)"));
     QHash<QString, Known> known;
     QMap<QString, PriceWrite> prices;  // by folded code: written in code order
+    QSet<QString> priced;              // WhenNewest: products already decided
     QList<Line> stored;  // the lines as they are written, after their products and variants
     stored.reserve(lines.size());
 
@@ -154,9 +186,11 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const S
         Known& k = *it;
         const QVariant retail = m4(l.retail), wholesale = m4(l.wholesale), member = m4(l.member), cost = m4(l.price);
         if (k.stored.isEmpty()) {
-            insertProduct.run({l.category, l.productCode, l.name, get_pymX(l.name).toLower(), l.spec, l.unit,
-                               l.productRemark, cost, retail, wholesale, l.brand, now, ctx.stockUpper,
-                               ctx.stockLower, member});
+            // Not in the catalogue: the save creates it; the re-save keeps the code as typed.
+            if (insertProduct)
+                insertProduct->run({l.category, l.productCode, l.name, get_pymX(l.name).toLower(), l.spec, l.unit,
+                                    l.productRemark, cost, retail, wholesale, l.brand, now, rules.stockUpper,
+                                    rules.stockLower, member});
             k.stored = l.productCode;
         }
         l.productCode = k.stored;
@@ -164,20 +198,28 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const S
         if (!variantThere && !k.variants.contains(variant)) {
             variantThere = variantExists.run({l.productCode, l.productCode, l.colour, l.size, l.barcode, l.batch}).next();
             if (!variantThere)
-                insertVariant.run({l.productCode, l.colour, l.size, l.barcode, l.batch, ctx.department, cost});
+                insertVariant.run({l.productCode, l.colour, l.size, l.barcode, l.batch, rules.department,
+                                   rules.openingCostFromPrice ? cost : m4(0)});
         }
         k.variants.insert(variant);
-        if (h.valid) prices.insert(folded, PriceWrite{l.productCode, retail, cost, wholesale, member});
+        const PriceWrite write{l.productCode, retail, cost, wholesale, member};
+        if (rules.prices == PriceRule::EveryProduct) {
+            prices.insert(folded, write);
+        } else if (rules.prices == PriceRule::WhenNewest && !priced.contains(folded)) {
+            priced.insert(folded);
+            QSqlQuery& q = newest->run({l.productCode});
+            if (!q.next() || (h.valid && stamp.date > q.value(0).toString().left(10))) prices.insert(folded, write);
+        }
         stored << l;
     }
-    LineWriter(db, lineStamp(h, ctx)).writeAll(stored);
+    LineWriter(db, stamp).writeAll(stored);
 
     if (prices.isEmpty()) return;
     Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
     Prepared allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
                                           "WHERE 商品编号=? COLLATE NOCASE"));
     for (const PriceWrite& w : prices) {
-        if (ctx.keepsPrices)
+        if (rules.keepsPrices)
             costOnly.run({w.cost, h.supplierCode, w.code});
         else
             allPrices.run({w.retail, w.cost, w.wholesale, w.member, h.supplierCode, w.code});
@@ -211,7 +253,13 @@ SaveResult save(const Db& db, const Doc& doc, const SaveContext& ctx, bool regis
     res.settled = Documents::settled(h.total, h.paid, h.balance());
 
     writeHeader(db, h, res.settled, now);
-    writeLines(db, h, doc.lines, ctx, now);
+    LineRules rules;
+    rules.prices = h.valid ? PriceRule::EveryProduct : PriceRule::None;
+    rules.keepsPrices = ctx.keepsPrices;
+    rules.department = ctx.department;
+    rules.stockUpper = ctx.stockUpper;
+    rules.stockLower = ctx.stockLower;
+    writeLines(db, h, doc.lines, lineStamp(h, ctx.user), rules, now);
 
     // The money paid with the order (or refunded with a return) as one ledger row.
     if (DbValue::money(h.paid) != 0)
@@ -220,6 +268,144 @@ SaveResult save(const Db& db, const Doc& doc, const SaveContext& ctx, bool regis
                 {{"n", h.number}, {"p", m4(h.paid)}, {"d", h.date.trimmed()}, {"a", h.account}, {"u", ctx.user},
                  {"c", h.supplierCode}, {"m", h.supplierName}, {"w", h.warehouse},
                  {"b", h.paid > 0 ? QStringLiteral("进货单付款") : QStringLiteral("进货退货扣款")}});
+    tx.commit();
+    Notifier::announce(Notifier::Purchases | Notifier::Stock | Notifier::Partners);
+    return res;
+}
+
+
+// ---- A stored order: load and re-save ----------------------------------------------------------
+
+namespace {
+QString shortestText(double v) { return QString::number(DbValue::money(v), 'g', 15); }
+bool blankValue(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+// An empty grid row: neither a product nor a quantity.
+bool emptyRow(const QVariantMap& l) {
+    return blankValue(l.value(QStringLiteral("商品编号"))) &&
+           (blankValue(l.value(QStringLiteral("shuliang"))) || l.value(QStringLiteral("shuliang")).toDouble() == 0);
+}
+}  // namespace
+
+double paymentSum(const Db& db, const QString& number, const QString& supplierName) {
+    return DbValue::money(db.scalar(QStringLiteral("SELECT COALESCE(SUM(付款金额), 0) FROM 供应商余额明细账 "
+                                                   "WHERE 单位名称 = :m AND 进货单号 = :n"),
+                                    {{"m", supplierName}, {"n", number}})
+                              .toDouble());
+}
+
+std::optional<StoredOrder> load(const Db& db, const QString& number, bool paidFromPayments) {
+    const QList<Row> heads = db.rows(QStringLiteral("SELECT * FROM 采购明细表 WHERE 单号 = :n AND 运费 IS NOT NULL"),
+                                     {{"n", number}});
+    if (heads.isEmpty()) return std::nullopt;
+    const Row& r = heads.first();
+    auto t = [&](const char* c) { return r.value(QString::fromUtf8(c)).toString(); };
+    StoredOrder o;
+    Header& h = o.header;
+    h.number = t("单号");
+    h.date = t("日期").left(10);
+    h.supplierCode = t("商号");
+    h.supplierName = t("商名");
+    h.address = t("供应商地址");
+    h.phone = t("供应商联系方式");
+    h.contact = t("供应商联系人");
+    h.handler = t("采购员");
+    h.warehouse = t("仓库");
+    h.account = t("付款账户");
+    h.note = t("附加说明");
+    h.summary = t("摘要");
+    h.freight = DbValue::money(r.value(QStringLiteral("运费")).toDouble());
+    h.discount = DbValue::money(r.value(QStringLiteral("优惠金额")).toDouble());
+    h.paid = paidFromPayments ? paymentSum(db, h.number, h.supplierName)
+                              : DbValue::money(r.value(QStringLiteral("已付金额")).toDouble());
+    h.valid = r.value(QStringLiteral("有效")).toInt() != 0;
+    o.operatorName = t("操作员");
+
+    double gross = 0;
+    for (const Row& l : db.rows(QStringLiteral("SELECT * FROM 采购明细记录表 WHERE 单号 = :n ORDER BY 编号"), {{"n", number}})) {
+        auto v = [&](const char* c) { return l.value(QString::fromUtf8(c)); };
+        QVariantMap m{{QStringLiteral("商品编号"), v("商品编号")}, {QStringLiteral("pinming"), v("品名")},
+                      {QStringLiteral("guige"), v("规格")},       {QStringLiteral("tiaoma"), v("条码").toString().trimmed()},
+                      {QStringLiteral("jinjia"), v("进价")},      {QStringLiteral("danwei"), v("单位")},
+                      {QStringLiteral("shuliang"), v("数量")},    {QStringLiteral("shijia"), v("实价")},
+                      {QStringLiteral("danjia"), v("单价")},      {QStringLiteral("pifajia"), v("批发价")},
+                      {QStringLiteral("huiyuanjia"), v("会员价")}, {QStringLiteral("leibie"), v("商品类别")},
+                      {QStringLiteral("zjma"), v("助记码")},      {QStringLiteral("pinpai"), v("品牌")},
+                      {QStringLiteral("SPbeizhu"), v("商品备注")}, {QStringLiteral("beizhu"), v("备注")},
+                      {QStringLiteral("ID"), v("编号").toString()}, {QStringLiteral("zhibao"), v("质保期")},
+                      {QStringLiteral("zhekou"), v("折扣")},      {QStringLiteral("yanse"), v("颜色")},
+                      {QStringLiteral("chima"), v("尺码")},       {QStringLiteral("fzdanwei"), v("辅助单位")},
+                      {QStringLiteral("fzxishu"), v("单位系数")}, {QStringLiteral("Beizhu2"), v("备注行二")},
+                      {QStringLiteral("pici"), v("批次")},        {QStringLiteral("fandian"), v("返点")},
+                      {QStringLiteral("c1"), v("c1")},            {QStringLiteral("c2"), v("c2")},
+                      {QStringLiteral("c3"), v("c3")},            {QStringLiteral("cangku"), v("仓库")}};
+        if (blankValue(m.value(QStringLiteral("fandian")))) m.insert(QStringLiteral("fandian"), 0.0);
+        if (blankValue(m.value(QStringLiteral("cangku")))) m.insert(QStringLiteral("cangku"), h.warehouse);
+        gross += v("实价").toDouble() * v("数量").toDouble();
+        o.lines << m;
+    }
+    h.total = DbValue::money(DbValue::money(gross) - h.discount);
+    h.freightText = shortestText(h.freight);
+    h.discountText = shortestText(h.discount);
+    h.paidText = shortestText(h.paid);
+    h.totalText = shortestText(h.total);
+    return o;
+}
+
+QString resaveRefusal(const Header& h, const QList<QVariantMap>& lines) {
+    if (h.totalText.trimmed().isEmpty()) return QStringLiteral("实收总额不能为空!");
+    if (h.freightText.trimmed().isEmpty()) return QStringLiteral("运费不能为空!");
+    for (const QVariantMap& l : lines)
+        if (!emptyRow(l) && blankValue(l.value(QStringLiteral("商品编号"))))
+            return QStringLiteral("提醒：商品编号不能为空，请填上商品编号。");
+    return {};
+}
+
+ResaveResult resave(const Db& db, const Header& h, const QList<QVariantMap>& lines, const ResaveContext& ctx) {
+    ResaveResult res;
+    res.refusal = resaveRefusal(h, lines);
+    if (!res.refusal.isEmpty()) {
+        res.status = ResaveStatus::Refused;
+        return res;
+    }
+    Db::Transaction tx(db);
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 采购明细表 WHERE 单号 = :n AND 运费 IS NOT NULL"), {{"n", h.number}})) {
+        res.status = ResaveStatus::Missing;
+        return res;
+    }
+    const QString date = h.date.trimmed();
+    // The order's own payments (made with it and in the view) follow the supplier; a settlement's
+    // rows carry their own number and stay.
+    db.exec(QStringLiteral("UPDATE 供应商余额明细账 SET 单位编号 = :c, 单位名称 = :m WHERE 单号 = :n"),
+            {{"c", h.supplierCode}, {"m", h.supplierName}, {"n", h.number}});
+    db.exec(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 单号 = :n"), {{"n", h.number}});
+
+    // The balance before this order: without its lines (gone now) and without its own payments.
+    const double own = db.scalar(QStringLiteral("SELECT COALESCE(SUM(付款金额), 0) FROM 供应商余额明细账 "
+                                                "WHERE 单号 = :n AND 单位编号 = :c"),
+                                 {{"n", h.number}, {"c", h.supplierCode}})
+                           .toDouble();
+    const double before = DbValue::money(PartnerBalance::supplier(db, h.supplierCode) - own);
+    res.settled = Documents::settled(h.total, h.paid, before);
+
+    db.exec(QStringLiteral("UPDATE 采购明细表 SET 商号=:s1, 商名=:s2, 采购员=:s3, 仓库=:s4, 摘要=:s5, 附加说明=:s6, 运费=:s7, "
+                           "日期=:s8, 供应商地址=:s9, 供应商联系方式=:s10, 供应商联系人=:s11, 已付金额=:s12, 已清款=:s13, "
+                           "优惠金额=:s14 WHERE 单号=:n"),
+            {{"s1", h.supplierCode}, {"s2", h.supplierName}, {"s3", h.handler}, {"s4", h.warehouse},
+             {"s5", h.summary}, {"s6", h.note}, {"s7", DbValue::money(h.freight)}, {"s8", date}, {"s9", h.address},
+             {"s10", h.phone}, {"s11", h.contact}, {"s12", DbValue::money(h.paid)},
+             {"s13", DbValue::flag(res.settled)}, {"s14", DbValue::money(h.discount)}, {"n", h.number}});
+
+    QList<QVariantMap> rows;
+    for (const QVariantMap& row : lines)
+        if (!emptyRow(row)) rows << row;
+    LineRules rules;
+    rules.createProducts = false;
+    rules.openingCostFromPrice = false;
+    rules.prices = ctx.pricesEdited ? PriceRule::WhenNewest : PriceRule::None;
+    rules.keepsPrices = ctx.keepsPrices;
+    rules.department = ctx.department;
+    writeLines(db, h, linesFromRows(rows), lineStamp(h, ctx.user), rules, QString());
+    LogRow(db, ctx.user, QStringLiteral("修改进货单，单号：") + h.number);
     tx.commit();
     Notifier::announce(Notifier::Purchases | Notifier::Stock | Notifier::Partners);
     return res;

@@ -10,12 +10,15 @@
 // here; the window checks first (purchasecheck.h), asks its questions and turns the result into
 // its messages. 已清款 is Documents::settled, the rule both families share.
 //
-// Re-saving a stored order (Purchase::resave, declared with the view's other services in
-// backoffice/purchasing/purchaseservice.h) deletes its lines and writes them again through the
-// same LineWriter, in one transaction.
+// Re-saving a stored order (the view and edit window, resave): its own payment rows follow the
+// supplier, the header is updated, its lines are deleted and written again, in one transaction.
+// The save and the re-save go through one routine for the products, variants and prices the
+// lines name and one LineWriter; what differs between them (whether a missing product is created,
+// a new variant's 期初进价, which lines set the product prices) is data passed to it.
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 #include "common/documents/purchaseline.h"
 #include "common/documents/settled.h"
@@ -76,5 +79,44 @@ SaveResult save(const Db& db, const Doc& doc, const SaveContext& ctx, bool regis
 // The same, for the rows of the window's line table (purchaseline.h's field names).
 SaveResult save(const Db& db, const Header& header, const QList<QVariantMap>& rows, const SaveContext& ctx,
                 bool registerSupplier);
+
+// ---- A stored order: load and re-save ----------------------------------------------------------
+
+// A stored order as the view shows it. Lines carry the line table's field names (purchaseservice.h)
+// plus cangku (the line's warehouse), zhibao, zhekou and ID (the stored 编号), in stored order.
+struct StoredOrder {
+    Header header;        // texts filled as the view's boxes show them; balanceText left empty
+    QString operatorName; // 操作员
+    QList<QVariantMap> lines;
+};
+// Nothing when no saved order has the number. With paidFromPayments (OptPaidFromPayments) 已付金额 is
+// the sum of the order's payment rows. Throws DbError.
+std::optional<StoredOrder> load(const Db& db, const QString& number, bool paidFromPayments);
+// The sum of the payment rows booked against the order with this supplier name. Throws DbError.
+double paymentSum(const Db& db, const QString& number, const QString& supplierName);
+
+struct ResaveContext {
+    QString user;          // 录入员 of the lines and the log row
+    QString department;    // 期初仓库 of new variants
+    bool keepsPrices = false;   // OptPurchaseKeepsPrices
+    bool pricesEdited = false;  // a line's 实价, 批发价 or 会员价 was changed in this edit
+};
+enum class ResaveStatus { Saved, Refused, Missing };
+struct ResaveResult {
+    ResaveStatus status = ResaveStatus::Saved;
+    QString refusal;       // Refused: the message
+    bool settled = false;
+};
+// The checks before the question: "实收总额不能为空!", "运费不能为空!", then a line with an empty 商品编号
+// that carries a quantity. Empty when the order may be saved.
+QString resaveRefusal(const Header& h, const QList<QVariantMap>& lines);
+// Writes the corrected order back in one transaction: the order's own payment rows follow the
+// supplier, the header, the lines replaced, new variants (期初进价 0; a product the catalogue lacks
+// is not created), the prices (only when edited, and only from the first line of a product whose
+// newest stored purchase line is older than this order, or which has none), the log row.
+// A line without a product code and without a quantity is an empty grid row and is left out.
+// 已清款 by Documents::settled with B the supplier's balance without this order (its lines and its own
+// payment rows left out), as the new order's save sees it. On a DbError nothing has changed.
+ResaveResult resave(const Db& db, const Header& h, const QList<QVariantMap>& lines, const ResaveContext& ctx);
 
 }  // namespace Purchase
