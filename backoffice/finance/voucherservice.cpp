@@ -163,6 +163,12 @@ Header load(const Db& db, const QString& number) {
     return h;
 }
 
+QStringList staffNames(const Db& db) {
+    QStringList out;
+    for (const QVariant& v : db.column(QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"))) out << v.toString();
+    return out;
+}
+
 QList<Line> loadLines(const Db& db, const QString& number) {
     QList<Line> out;
     for (const Row& r : db.rows(QStringLiteral("SELECT 费用名称,收入金额,支出金额,费用备注,操作账户 FROM 临时收支明细记录 "
