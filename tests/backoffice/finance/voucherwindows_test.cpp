@@ -84,6 +84,7 @@ TEST_F(VoucherWindowTest, EnterInTheGridPostsTheLine) {
     ASSERT_TRUE(w.MemTableEh1->value(r, "zhanghu").toString().isEmpty());
     w.DBGridEh1->view()->setFocus();
     QTest::keyClick(w.DBGridEh1->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the post follows the key
     EXPECT_FALSE(w.MemTableEh1->value(r, "inmoney").isNull());
     EXPECT_DOUBLE_EQ(w.MemTableEh1->value(r, "inmoney").toDouble(), 0);
     EXPECT_DOUBLE_EQ(w.MemTableEh1->value(r, "outmoney").toDouble(), 0);

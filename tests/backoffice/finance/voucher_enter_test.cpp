@@ -1,4 +1,4 @@
-// Faults found by trying the money windows by hand. Each test fails until its fault is mended.
+// Enter in the voucher lines keeps what was just typed into the cell.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,11 +11,11 @@
 #include "backoffice/finance/shouzhi_add.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
-#include "finance/finance_fixture.h"
+#include "finance_fixture.h"
 
 namespace {
 
-class Walk32Faults : public FinanceTest {
+class VoucherEnterTest : public FinanceTest {
 protected:
     TShouzhi_Add& openEntry() {
         EXPECT_TRUE(Commands::run("FlatButton19Click"));
@@ -52,7 +52,7 @@ protected:
 };
 
 // An amount typed into the voucher line and confirmed with Enter is kept (on screen it went back to 0).
-TEST_F(Walk32Faults, EnterKeepsTheAmountJustTyped) {
+TEST_F(VoucherEnterTest, EnterKeepsTheAmountJustTyped) {
     TShouzhi_Add& w = openEntry();
     w.MemTableEh1->clear();
     w.ToolButton6Click();
@@ -63,7 +63,7 @@ TEST_F(Walk32Faults, EnterKeepsTheAmountJustTyped) {
 
 // An account typed into the line and confirmed with Enter is kept; it fell back to the first
 // account, so the money was booked silently to 现金 instead of the account the user typed.
-TEST_F(Walk32Faults, EnterKeepsTheAccountJustTyped) {
+TEST_F(VoucherEnterTest, EnterKeepsTheAccountJustTyped) {
     TShouzhi_Add& w = openEntry();
     w.MemTableEh1->clear();
     w.ToolButton6Click();
