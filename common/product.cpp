@@ -187,6 +187,12 @@ bool nameExists(const Db& db, const QString& name) {
     return db.exists(QStringLiteral("SELECT 1 FROM 商品表 WHERE 品名 = :name COLLATE NOCASE LIMIT 1"), {{"name", name}});
 }
 
+QStringList categoryNames(const Db& db) {
+    QStringList out;
+    for (const QVariant& c : db.column(QStringLiteral("SELECT 类别名 FROM 类别表"))) out << c.toString();
+    return out;
+}
+
 QList<Variant> variants(const Db& db, const QString& code) {
     QList<Variant> out;
     for (const Row& r : db.rows(QStringLiteral("SELECT * FROM 颜色尺码表 WHERE 商品编号 = :code COLLATE NOCASE ORDER BY 编号"),

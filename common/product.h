@@ -85,6 +85,8 @@ bool exists(const Db& db, const QString& code);
 bool usedInSaleLines(const Db& db, const QString& code);
 // Some product carries exactly this name (letter case ignored): the hint "品名已存在".
 bool nameExists(const Db& db, const QString& name);
+// Every category name of 类别表 in table order: the pick list of a line's 类别.
+QStringList categoryNames(const Db& db);
 
 // The product's variant rows in table order (编号).
 QList<Variant> variants(const Db& db, const QString& code);

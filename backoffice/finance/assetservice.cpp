@@ -87,9 +87,24 @@ QString summaryHead() {
 }
 QString summaryTail() { return QStringLiteral(" group by 资产名称,资产规格,资产单位,资产原价,资产现价,资产数量 "); }
 
+const QStringList& openingColumns() {
+    static const QStringList c = {"资产编号", "资产名称", "资产规格", "资产单位", "资产数量", "资产原价", "资产现价",
+                                  "购置日期", "保修信息", "厂家名称", "厂家电话", "资产备注"};
+    return c;
+}
+
+QList<Row> openingRows(const Db& db) {
+    return db.rows(QStringLiteral("SELECT ID,") + openingColumns().join(QLatin1Char(',')) + QStringLiteral(" FROM 固定资产表 ORDER BY ID"));
+}
+
+void removeOpeningRow(const Db& db, qint64 id) { db.exec(QStringLiteral("DELETE FROM 固定资产表 WHERE ID = :id"), {{"id", id}}); }
+
+QString repairMemo(const Db& db, qint64 id) {
+    return db.scalar(QStringLiteral("SELECT 维修记录 FROM 固定资产表 WHERE ID = :id"), {{"id", id}}).toString();
+}
+
 qint64 post(const Db& db, qint64 id, Row& row) {
-    static const QStringList editable = {"资产编号", "资产名称", "资产规格", "资产单位", "资产数量", "资产原价", "资产现价",
-                                         "购置日期", "保修信息", "厂家名称", "厂家电话", "资产备注"};
+    const QStringList& editable = openingColumns();
     if (row.value(QStringLiteral("资产编号")).toString().isEmpty()) row.insert(QStringLiteral("资产编号"), QStringLiteral("001"));
     if (row.value(QStringLiteral("资产名称")).toString().isEmpty() && id >= 0)
         row.insert(QStringLiteral("资产名称"), QString::number(id));

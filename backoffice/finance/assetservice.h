@@ -50,5 +50,13 @@ QString summaryTail();
 qint64 post(const Db& db, qint64 id, Row& row);
 // The code for a copied row: GetNewBianhao over ID and 资产编号, 3 digits, the base setting.
 QString nextCode(const Db& db, qint64 base);
+// The fields the opening grid edits, in its column order.
+const QStringList& openingColumns();
+// Every register row for the opening grid: ID and the opening columns, in ID order. Throws DbError.
+QList<Row> openingRows(const Db& db);
+// The opening grid's 删除: that row only, no log row. Throws DbError.
+void removeOpeningRow(const Db& db, qint64 id);
+// The asset's 维修记录 (empty when it has none or the row is gone). Throws DbError.
+QString repairMemo(const Db& db, qint64 id);
 
 }  // namespace Assets

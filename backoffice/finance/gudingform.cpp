@@ -39,8 +39,6 @@ using namespace FinanceUi;
 namespace {
 QPointer<TGudingForm> g_register;
 QPointer<TQCGuDing> g_opening;
-const QStringList kGridColumns = {"资产编号", "资产名称", "资产规格", "资产单位", "资产数量", "资产原价", "资产现价",
-                                  "购置日期", "保修信息", "厂家名称", "厂家电话", "资产备注"};
 }  // namespace
 
 TGudingForm& GudingForm() { return onceWindow(g_register); }
@@ -268,7 +266,7 @@ void TGudingForm::FlatButton5Click() {
     if (row.isEmpty()) return;
     QString memo;
     try {
-        memo = Db::main().scalar(QStringLiteral("SELECT 维修记录 FROM 固定资产表 WHERE ID = :id"), {{"id", row.value(QStringLiteral("ID"))}}).toString();
+        memo = Assets::repairMemo(Db::main(), row.value(QStringLiteral("ID")).toLongLong());
     } catch (const DbError&) {
     }
     LookMemoForm().open(QStringLiteral("维修记录"), QStringLiteral("固定资产表"), QStringLiteral("维修记录"),
@@ -332,7 +330,7 @@ TQCGuDing::TQCGuDing() {
     setWindowTitle(QStringLiteral("期初建账-固定资产数据录入"));
     ADOQuery1 = new MemTable(this);
     ADOQuery1->addField(QStringLiteral("ID"), QMetaType::LongLong);
-    for (const QString& c : kGridColumns) {
+    for (const QString& c : Assets::openingColumns()) {
         QMetaType::Type t = QMetaType::QString;
         if (c == QStringLiteral("资产数量") || c == QStringLiteral("资产原价") || c == QStringLiteral("资产现价")) t = QMetaType::Double;
         ADOQuery1->addField(c, t);
@@ -400,8 +398,7 @@ void TQCGuDing::load() {
     loading_ = true;
     ADOQuery1->clear();
     try {
-        for (const Row& r : Db::main().rows(QStringLiteral("SELECT ID,") + kGridColumns.join(QLatin1Char(',')) +
-                                            QStringLiteral(" FROM 固定资产表 ORDER BY ID"))) {
+        for (const Row& r : Assets::openingRows(Db::main())) {
             const int i = ADOQuery1->append();
             for (auto it = r.constBegin(); it != r.constEnd(); ++it) ADOQuery1->setValue(i, it.key(), it.value());
         }
@@ -468,7 +465,7 @@ void TQCGuDing::FlatButton2Click() {
     const int row = DBGrideh1->sourceRow(r);
     const QVariant id = ADOQuery1->value(row, QStringLiteral("ID"));
     try {
-        if (!id.isNull()) Db::main().exec(QStringLiteral("DELETE FROM 固定资产表 WHERE ID = :id"), {{"id", id}});
+        if (!id.isNull()) Assets::removeOpeningRow(Db::main(), id.toLongLong());
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("删除失败。\n") + e.message());
         return;

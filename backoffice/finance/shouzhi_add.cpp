@@ -149,9 +149,12 @@ bool TShouzhi_Add::eventFilter(QObject* o, QEvent* e) {
     if (o == DBGridEh1->view() && DBGridEh1->leavesTable(e)) postLines();
     if (o == DBGridEh1->view() && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        // Enter posts the line without taking the focus from the table.
+        // Enter posts the line without taking the focus from the table. A cell editor hands its text
+        // to the table only once this key has been delivered: post after it, or the post would put
+        // the old value back into the open editor.
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            for (int r = 0; r < MemTableEh1->count(); ++r) MemTableEh1->post(r);
+            QMetaObject::invokeMethod(
+                this, [this] { for (int r = 0; r < MemTableEh1->count(); ++r) MemTableEh1->post(r); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(o, e);
 }

@@ -225,7 +225,7 @@ void TShouZhiHuizong::FormShow() {
     fill(ComboBox2, QStringList{all} + pickList(QStringLiteral("收支单位")), all);
     QStringList staff{all};
     try {
-        for (const QVariant& v : Db::main().column(QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"))) staff << v.toString();
+        staff << Voucher::staffNames(Db::main());
     } catch (const DbError&) {
     }
     fill(ComboBox3, staff, all);

@@ -163,6 +163,12 @@ Header load(const Db& db, const QString& number) {
     return h;
 }
 
+QStringList staffNames(const Db& db) {
+    QStringList out;
+    for (const QVariant& v : db.column(QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"))) out << v.toString();
+    return out;
+}
+
 QList<Line> loadLines(const Db& db, const QString& number) {
     QList<Line> out;
     for (const Row& r : db.rows(QStringLiteral("SELECT 费用名称,收入金额,支出金额,费用备注,操作账户 FROM 临时收支明细记录 "
@@ -176,7 +182,9 @@ QList<Line> loadLines(const Db& db, const QString& number) {
 
 Statement listQuery(const Filters& f) {
     Statement s;
-    s.sql = QStringLiteral("SELECT * FROM 临时收支表 WHERE 日期 >= :d1 AND 日期 <= :d2");
+    // The whole rows, the shown columns first in the list's order.
+    s.sql = QStringLiteral("SELECT 日期, 单号, 收支类别, 经手人, 收支单位, 使用人, 附加说明, 摘要, 收入总额, 支出总额, 有效, 操作员, "
+                           "编号, 操作账户, 上传, 仓库 FROM 临时收支表 WHERE 日期 >= :d1 AND 日期 <= :d2");
     s.params = {{":d1", f.from.toString(QStringLiteral("yyyy-MM-dd"))}, {":d2", f.to.toString(QStringLiteral("yyyy-MM-dd"))}};
     auto contains = [&](const QString& column, const QString& value, const char* name) {
         s.sql += QStringLiteral(" AND ") + column + QStringLiteral(" LIKE :") + QString::fromLatin1(name) +

@@ -74,6 +74,8 @@ void confirm(const Db& db, qint64 id, const QString& number);
 // The header and lines of a stored voucher (lines in the order they were entered).
 Header load(const Db& db, const QString& number);
 QList<Line> loadLines(const Db& db, const QString& number);
+// The staff names the summary's 经手人 and 使用人 boxes offer, in the register's order. Throws DbError.
+QStringList staffNames(const Db& db);
 
 // ---- The list --------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "backoffice/partners/kehujz_form_p.h"
 #include "common/db.h"
+#include "common/documents/sales.h"
 #include "common/notifier.h"
 #include "common/oplog.h"
 #include "common/partners.h"
@@ -22,16 +23,6 @@
 using namespace Settlement;
 using namespace KehuJZParts;
 
-namespace CustomerSettlement {
-void changeDiscount(const Db& db, const QString& number, double discount, const QString& user) {
-    Db::Transaction t(db);
-    db.exec(QStringLiteral("UPDATE 销售记录表 SET 优惠金额 = :x WHERE 单号 = :n"),
-            {{QStringLiteral("x"), discount}, {QStringLiteral("n"), number}});
-    LogRow(db, user, QStringLiteral("修改优惠金额,销售单号:") + number);
-    t.commit();
-    Notifier::announce(Notifier::Changes(Notifier::Sales | Notifier::Partners));
-}
-}  // namespace CustomerSettlement
 
 namespace {
 QPointer<TKehuJZ_Form> g_window;
@@ -176,7 +167,7 @@ std::optional<qint64> TKehuJZ_Form::readBalance(const QString& code) {
 }
 
 void TKehuJZ_Form::writeDiscount(const QString& number, double discount) {
-    CustomerSettlement::changeDiscount(Db::main(), number, discount, state().CurrentUser);
+    Sales::changeDiscount(Db::main(), number, discount, state().CurrentUser);
 }
 
 void TKehuJZ_Form::resetStatement(bool closing) {

@@ -42,7 +42,3 @@ private:
 
 TKehuJZ_Form& KehuJZ_Form();
 
-namespace CustomerSettlement {
-// The new 优惠金额 of one sales order and its log row, one transaction. Throws DbError.
-void changeDiscount(const Db& db, const QString& number, double discount, const QString& user);
-}  // namespace CustomerSettlement

@@ -547,7 +547,9 @@ bool TJinHuoDan_Look::eventFilter(QObject* watched, QEvent* event) {
         if (DBGridEh1->leavesTable(event) && ToolButton6->isEnabled()) recompute();
         if (event->type() == QEvent::KeyPress && ToolButton5->isEnabled()) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) recompute();
+            // After the open cell editor has handed over its text.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                QMetaObject::invokeMethod(this, [this] { recompute(); }, Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -28,6 +28,7 @@
 #include "backoffice/core/windows.h"
 #include "backoffice/sales/chooserservice.h"
 #include "backoffice/sales/sales_selectpro.h"
+#include "common/product.h"
 #include "common/documents/salespricing.h"
 #include "common/db.h"
 #include "common/docnumber.h"
@@ -146,9 +147,7 @@ void TSales_Dan::FormShow() {
     if (QFileInfo::exists(appPath(QStringLiteral("data/yingzhang.ini")))) {
         DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("danwei")), pickItems(QStringLiteral("单位")));
         DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("pinming")), s.productNames.items);
-        QStringList categories;
-        for (const QVariant& c : Db::main().column(QStringLiteral("select 类别名 from 类别表"))) categories << c.toString();
-        DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("leibie")), categories);
+        DBGridEh1->setPickList(DBGridEh1->columnIndex(QStringLiteral("leibie")), Product::categoryNames(Db::main()));
         for (const char* f : {"leibie", "pinming", "guige"})
             DBGridEh1->setColumnReadOnly(DBGridEh1->columnIndex(QString::fromUtf8(f)), false);
     }

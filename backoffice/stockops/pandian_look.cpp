@@ -150,12 +150,11 @@ void TPandian_Look::load(const QString& number) {
     MemTableEh1->clear();
     StockTake::Header h;
     QList<StockTake::Line> lines;
-    QList<Row> header;
+    std::optional<StockTake::Totals> stored;
     try {
         h = StockTake::load(Db::main(), number);
         lines = StockTake::loadLines(Db::main(), number);
-        header = Db::main().rows(QStringLiteral("SELECT 损失总量,损失总额,盘盈总量,盘盈总额 FROM 盘点记录表 WHERE 单号 = :n"),
-                                 {{"n", number}});
+        stored = StockTake::storedTotals(Db::main(), number);
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("盘点单读取失败。\n") + e.message());
         return;
@@ -172,12 +171,11 @@ void TPandian_Look::load(const QString& number) {
     for (const StockTake::Line& l : lines) StockTakeLines::append(*MemTableEh1, l);
     loading_ = false;
     // After loading, the totals are the stored ones.
-    if (!header.isEmpty()) {
-        const Row& t = header.first();
-        GainQty->setText(qtyText(t.value(QStringLiteral("盘盈总量")).toDouble()));
-        LossQty->setText(qtyText(t.value(QStringLiteral("损失总量")).toDouble()));
-        GainAmount->setText(QStringLiteral("￥") + qtyText(t.value(QStringLiteral("盘盈总额")).toDouble()));
-        LossAmount->setText(QStringLiteral("￥") + qtyText(t.value(QStringLiteral("损失总额")).toDouble()));
+    if (stored) {
+        GainQty->setText(qtyText(stored->gainQty));
+        LossQty->setText(qtyText(stored->lossQty));
+        GainAmount->setText(QStringLiteral("￥") + qtyText(stored->gainAmount));
+        LossAmount->setText(QStringLiteral("￥") + qtyText(stored->lossAmount));
     }
     lock();
     showRestored(this);

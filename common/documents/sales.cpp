@@ -284,4 +284,13 @@ ResaveOutcome resave(const Db& db, const Doc& doc, const Context& ctx) {
     return out;
 }
 
+void changeDiscount(const Db& db, const QString& number, double discount, const QString& user) {
+    Db::Transaction t(db);
+    db.exec(QStringLiteral("UPDATE 销售记录表 SET 优惠金额 = :x WHERE 单号 = :n"),
+            {{QStringLiteral("x"), discount}, {QStringLiteral("n"), number}});
+    LogRow(db, user, QStringLiteral("修改优惠金额,销售单号:") + number);
+    t.commit();
+    Notifier::announce(Notifier::Changes(Notifier::Sales | Notifier::Partners));
+}
+
 }  // namespace Sales

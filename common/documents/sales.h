@@ -120,4 +120,8 @@ struct ResaveOutcome {
 ResaveOutcome resave(const Db& db, const Doc& doc, const Context& context);
 ResaveOutcome resave(const Db& db, const Header& header, const QList<LineRow>& rows, const Context& context);
 
+// The new 优惠金额 of one sales order and its log row "修改优惠金额,销售单号:…", one transaction.
+// Throws DbError.
+void changeDiscount(const Db& db, const QString& number, double discount, const QString& user);
+
 }  // namespace Sales

@@ -201,6 +201,20 @@ Header load(const Db& db, const QString& number) {
     return h;
 }
 
+std::optional<Totals> storedTotals(const Db& db, const QString& number) {
+    const QList<Row> r = db.rows(QStringLiteral("SELECT 损失总量,损失总额,盘盈总量,盘盈总额 FROM 盘点记录表 WHERE 单号 = :n "
+                                                "ORDER BY 编号 LIMIT 1"),
+                                 {{"n", number}});
+    if (r.isEmpty()) return std::nullopt;
+    const Row& x = r.first();
+    Totals t;
+    t.lossQty = x.value(QStringLiteral("损失总量")).toDouble();
+    t.lossAmount = x.value(QStringLiteral("损失总额")).toDouble();
+    t.gainQty = x.value(QStringLiteral("盘盈总量")).toDouble();
+    t.gainAmount = x.value(QStringLiteral("盘盈总额")).toDouble();
+    return t;
+}
+
 QList<Line> loadLines(const Db& db, const QString& number) {
     QList<Line> out;
     for (const Row& r : db.rows(QStringLiteral("SELECT * FROM 盘点明细记录表 WHERE 单号 = :n ORDER BY 编号"), {{"n", number}}))

@@ -7,6 +7,7 @@
 // Header 盘点记录表 and lines 盘点明细记录表 are joined by 单号 (prefix "PD"). A reserved number is a
 // header row whose 盘盈总额 is NULL. Stock is never stored: the stock union adds each valid line's
 // 数量差 (counted − book) to its warehouse. A draft is a sheet saved with 有效 false.
+#include <optional>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -82,6 +83,8 @@ void deleteDrafts(const Db& db, const QStringList& numbers, const QString& user)
 
 Header load(const Db& db, const QString& number);
 QList<Line> loadLines(const Db& db, const QString& number);
+// The totals the header row stores (nothing when the sheet has no header row). Throws DbError.
+std::optional<Totals> storedTotals(const Db& db, const QString& number);
 
 struct Filters {
     QDate from, to;

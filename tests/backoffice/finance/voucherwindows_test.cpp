@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -84,6 +85,7 @@ TEST_F(VoucherWindowTest, EnterInTheGridPostsTheLine) {
     ASSERT_TRUE(w.MemTableEh1->value(r, "zhanghu").toString().isEmpty());
     w.DBGridEh1->view()->setFocus();
     QTest::keyClick(w.DBGridEh1->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the post follows the key
     EXPECT_FALSE(w.MemTableEh1->value(r, "inmoney").isNull());
     EXPECT_DOUBLE_EQ(w.MemTableEh1->value(r, "inmoney").toDouble(), 0);
     EXPECT_DOUBLE_EQ(w.MemTableEh1->value(r, "outmoney").toDouble(), 0);
@@ -142,6 +144,12 @@ TEST_F(VoucherWindowTest, DraftIsConfirmedEditedAndCopiedFromTheList) {
     TShouZhiManger& list = ShouZhiManger();
     list.grab();
     ASSERT_EQ(list.DBGridEh1->rowCount(), 1);
+    QStringList shown;
+    for (int c = 0; c < list.DBGridEh1->columnCount(); ++c) {
+        const int logical = list.DBGridEh1->view()->horizontalHeader()->logicalIndex(c);
+        if (list.DBGridEh1->isColumnVisible(logical)) shown << list.DBGridEh1->caption(logical);
+    }
+    EXPECT_EQ(shown.join(',').toStdString(), "日期,单号,收支类别,经手人,收支单位,使用人,附加说明,收入总额,支出总额,有效");
     msg->answer(Msg::Answer::Yes);
     list.FlatButton6Click();
     EXPECT_TRUE(msg->saw("操作完毕，请稍候，数据缓冲3-5秒才会刷新。"));
