@@ -2,8 +2,11 @@
 
 #include "common/utils.h"
 
-DocListWhere::DocListWhere(const QDate& from, const QDate& to)
-    : params{{QStringLiteral("from"), from.toString(Qt::ISODate)}, {QStringLiteral("to"), to.toString(Qt::ISODate)}} {}
+Params periodParams(const QDate& from, const QDate& to) {
+    return {{QStringLiteral("from"), from.toString(Qt::ISODate)}, {QStringLiteral("to"), to.toString(Qt::ISODate)}};
+}
+
+DocListWhere::DocListWhere(const QDate& from, const QDate& to) : params(periodParams(from, to)) {}
 
 void DocListWhere::valid(bool valid) {
     sql += valid ? QStringLiteral(" AND h.有效 <> 0") : QStringLiteral(" AND COALESCE(h.有效, 0) = 0");

@@ -29,3 +29,15 @@ struct DocListSums {
     double total = 0, discount = 0;
 };
 DocListSums listedSums(const QList<QVariantMap>& listed);
+
+// The listed headers' figures into a list's totals.
+template <class Totals>
+void setListed(Totals& t, const QList<QVariantMap>& listed) {
+    const DocListSums s = listedSums(listed);
+    t.periodCount = s.count;
+    t.periodTotal = s.total;
+    t.periodDiscount = s.discount;
+}
+
+// The period's days bound as :from and :to.
+Params periodParams(const QDate& from, const QDate& to);

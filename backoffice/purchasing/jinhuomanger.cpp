@@ -48,7 +48,6 @@ const QStringList& listColumns() {
     return c;
 }
 
-
 void setBox(QComboBox* box, const QString& text) {
     if (box->isEditable()) {
         box->setCurrentIndex(-1);

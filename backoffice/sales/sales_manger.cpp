@@ -41,7 +41,6 @@ using namespace SalesMangerParts;
 namespace {
 QPointer<TSales_Manger> g_list;
 
-
 // The list's columns in their order: field, title ("" = the field's name), footer sum, shown.
 struct Column {
     const char* field;

@@ -43,11 +43,8 @@ QList<QVariantMap> orders(const Db& db, const Filter& f) {
 
 Totals totals(const Db& db, const QList<QVariantMap>& listed, const QDate& from, const QDate& to) {
     Totals t;
-    const DocListSums sums = listedSums(listed);
-    t.periodDiscount = sums.discount;
-    t.periodTotal = sums.total;
-    t.periodCount = sums.count;
-    const Params range{{QStringLiteral("from"), from.toString(Qt::ISODate)}, {QStringLiteral("to"), to.toString(Qt::ISODate)}};
+    setListed(t, listed);
+    const Params range = periodParams(from, to);
     auto num = [&](const QString& sql, const Params& p = {}) { return DbValue::money(db.scalar(sql, p).toDouble()); };
     t.periodPaid = num(QStringLiteral("SELECT COALESCE(SUM(付款金额), 0) FROM 客户余额明细账 "
                                       "WHERE SUBSTR(付款日期, 1, 10) >= :from AND SUBSTR(付款日期, 1, 10) <= :to"), range);
