@@ -34,6 +34,21 @@ std::function<void(DataGrid&, const DataGrid::PrintOptions&)>& printHook() {
     static std::function<void(DataGrid&, const DataGrid::PrintOptions&)> hook;
     return hook;
 }
+}  // namespace
+
+namespace DocList {
+Period period(Range r) {
+    const QDate t = Clock::today();
+    const QDate first(t.year(), t.month(), 1);
+    switch (r) {
+    case Range::Today: return {t, t};
+    case Range::ThisMonth: return {first, t};
+    case Range::LastMonth: return {first.addMonths(-1), first.addDays(-1)};
+    case Range::ThisYear: return {QDate(t.year(), 1, 1), t};
+    case Range::All: break;
+    }
+    return {QDate(2001, 1, 1), QDate(2079, 1, 1)};
+}
 
 QDateEdit* dateEdit(QWidget* parent) {
     auto* d = new QDateEdit(parent);
@@ -41,7 +56,29 @@ QDateEdit* dateEdit(QWidget* parent) {
     d->setCalendarPopup(true);
     return d;
 }
-}  // namespace
+
+QToolButton* tool(QToolBar* bar, QWidget* owner, const char* caption, std::function<void()> action) {
+    auto* b = new QToolButton(owner);
+    b->setText(QString::fromUtf8(caption));
+    bar->addWidget(b);
+    QObject::connect(b, &QToolButton::clicked, owner, [action = std::move(action)] { action(); });
+    return b;
+}
+
+void clearBoxes(const QList<QComboBox*>& boxes) {
+    for (QComboBox* b : boxes) {
+        b->setCurrentIndex(-1);
+        b->setEditText({});
+    }
+}
+
+void firstRow(DataGrid& grid) {
+    if (grid.rowCount() > 0) grid.setCurrentRow(0);
+}
+void lastRow(DataGrid& grid) {
+    if (grid.rowCount() > 0) grid.setCurrentRow(grid.rowCount() - 1);
+}
+}  // namespace DocList
 
 void DocListWindow::setPrintHook(std::function<void(DataGrid&, const DataGrid::PrintOptions&)> hook) {
     printHook() = std::move(hook);
@@ -51,11 +88,7 @@ DocListWindow::DocListWindow(const DocListSpec& spec) : spec_(spec) {
     setWindowTitle(spec.caption);
     auto* bar = new QToolBar(this);
     auto tool = [&](const char* caption, auto slot) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
-        return b;
+        return DocList::tool(bar, this, caption, [this, slot] { (this->*slot)(); });
     };
     ToolButton3 = tool("新增", &DocListWindow::ToolButton3Click);
     ToolButton5 = tool("删除", &DocListWindow::ToolButton5Click);
@@ -75,8 +108,8 @@ DocListWindow::DocListWindow(const DocListSpec& spec) : spec_(spec) {
     Panel3 = new QFrame(this);
     auto* f = new QGridLayout(Panel3);
     f->addWidget(new QLabel(QStringLiteral("查 询 条 件"), Panel3), 0, 0, 1, 2);
-    RzDateTimeEdit1 = dateEdit(Panel3);
-    RzDateTimeEdit2 = dateEdit(Panel3);
+    RzDateTimeEdit1 = DocList::dateEdit(Panel3);
+    RzDateTimeEdit2 = DocList::dateEdit(Panel3);
     int r = 1;
     auto put = [&](const QString& caption, QWidget* w) {
         f->addWidget(new QLabel(caption, Panel3), r, 0);
@@ -231,35 +264,22 @@ void DocListWindow::SpeedButton1Click() { run(listQuery()); }
 void DocListWindow::quickRange(const QDate& from, const QDate& to) {
     RzDateTimeEdit1->setDate(from);
     RzDateTimeEdit2->setDate(to);
-    for (QComboBox* b : filterBoxes) {
-        b->setCurrentIndex(-1);
-        b->setEditText({});
-    }
+    DocList::clearBoxes(filterBoxes);
     SpeedButton1Click();
 }
 
-void DocListWindow::ToolButton12Click() { quickRange(Clock::today(), Clock::today()); }
-void DocListWindow::ToolButton13Click() {
-    const QDate t = Clock::today();
-    quickRange(QDate(t.year(), t.month(), 1), t);
+void DocListWindow::quickRange(DocList::Range r) {
+    const DocList::Period p = DocList::period(r);
+    quickRange(p.from, p.to);
 }
-void DocListWindow::ToolButton17Click() {
-    const QDate t = Clock::today();
-    const QDate first(t.year(), t.month(), 1);
-    quickRange(first.addMonths(-1), first.addDays(-1));
-}
-void DocListWindow::ToolButton18Click() {
-    const QDate t = Clock::today();
-    quickRange(QDate(t.year(), 1, 1), t);
-}
-void DocListWindow::ToolButton19Click() { quickRange(QDate(2001, 1, 1), QDate(2079, 1, 1)); }
+void DocListWindow::ToolButton12Click() { quickRange(DocList::Range::Today); }
+void DocListWindow::ToolButton13Click() { quickRange(DocList::Range::ThisMonth); }
+void DocListWindow::ToolButton17Click() { quickRange(DocList::Range::LastMonth); }
+void DocListWindow::ToolButton18Click() { quickRange(DocList::Range::ThisYear); }
+void DocListWindow::ToolButton19Click() { quickRange(DocList::Range::All); }
 
-void DocListWindow::ToolButton1Click() {
-    if (DBGrideh1->rowCount() > 0) DBGrideh1->setCurrentRow(0);
-}
-void DocListWindow::ToolButton2Click() {
-    if (DBGrideh1->rowCount() > 0) DBGrideh1->setCurrentRow(DBGrideh1->rowCount() - 1);
-}
+void DocListWindow::ToolButton1Click() { DocList::firstRow(*DBGrideh1); }
+void DocListWindow::ToolButton2Click() { DocList::lastRow(*DBGrideh1); }
 void DocListWindow::ToolButton14Click() {
     if (haveLast_) run(last_);
 }

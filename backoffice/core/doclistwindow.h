@@ -4,6 +4,7 @@
 // first/last/refresh, print, preview and export of the grid, and the family's reports through the
 // date-range dialog. A family's list keeps only what differs: the spec below (captions, filters,
 // columns), its query, its 新增 and 删除, and its own buttons.
+#include <QDate>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
@@ -18,7 +19,28 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QToolBar;
 class QToolButton;
+
+// The pieces every document list shares, this window's and the lists that build their own panels
+// (进货明细, 销售明细).
+namespace DocList {
+// The toolbar's quick ranges (今天, 本月, 上月, 今年, 全部), counted from today.
+enum class Range { Today, ThisMonth, LastMonth, ThisYear, All };
+struct Period {
+    QDate from, to;
+};
+Period period(Range r);
+// A period box: yyyy-MM-dd with a calendar.
+QDateEdit* dateEdit(QWidget* parent);
+// A button of the list's toolbar running `action`.
+QToolButton* tool(QToolBar* bar, QWidget* owner, const char* caption, std::function<void()> action);
+// Empties the filter boxes (a quick range starts them afresh).
+void clearBoxes(const QList<QComboBox*>& boxes);
+// 首条 and 末条; nothing on an empty grid.
+void firstRow(DataGrid& grid);
+void lastRow(DataGrid& grid);
+}  // namespace DocList
 
 struct DocListSpec {
     QString caption;           // the window's caption
@@ -112,6 +134,7 @@ protected:
 private:
     void run(const Query& q);
     void quickRange(const QDate& from, const QDate& to);
+    void quickRange(DocList::Range r);
     void setColumns();
     DataGrid::PrintOptions printOptions() const;
 

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "backoffice/core/linegrid.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "backoffice/purchasing/jinhuodan.h"
 #include "common/db.h"
@@ -494,27 +495,22 @@ void TJinHuoDan_Look::showEvent(QShowEvent* e) {
     ToolButton6->setEnabled(print);
     N1->setEnabled(print);
     DBGridEh1->restoreLayout(kLayout);
-    if (s.opt.OptHideColourSize)
-        for (const char* f : {"yanse", "chima"}) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QString::fromUtf8(f)), false);
-    if (s.opt.OptHideBatch) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("pici")), false);
-    const auto caption = [this](const char* field, const QString& text) {
-        if (!text.isEmpty()) DBGridEh1->setCaption(DBGridEh1->columnIndex(QString::fromUtf8(field)), text);
-    };
-    caption("danjia", s.RetailPriceCaption);
-    caption("pifajia", s.WholesalePriceCaption);
-    caption("huiyuanjia", s.MemberPriceCaption);
-    caption("pinming", s.NameCaption);
-    caption("guige", s.SpecCaption);
-    caption("SPbeizhu", s.RemarkCaption);
-    caption("yanse", s.ColourCaption);
-    caption("chima", s.SizeCaption);
-    caption("tiaoma", s.BarcodeCaption);
-    caption("Beizhu2", s.Remark2Caption);
-    caption("pici", s.BatchCaption);
-    caption("pinpai", s.BrandCaption);
-    caption("c1", s.PurchaseField1Caption);
-    caption("c2", s.PurchaseField2Caption);
-    caption("c3", s.PurchaseField3Caption);
+    LineGrid::hideByOptions(*DBGridEh1, s.opt);
+    LineGrid::captions(*DBGridEh1, {{"danjia", s.RetailPriceCaption},
+                                    {"pifajia", s.WholesalePriceCaption},
+                                    {"huiyuanjia", s.MemberPriceCaption},
+                                    {"pinming", s.NameCaption},
+                                    {"guige", s.SpecCaption},
+                                    {"SPbeizhu", s.RemarkCaption},
+                                    {"yanse", s.ColourCaption},
+                                    {"chima", s.SizeCaption},
+                                    {"tiaoma", s.BarcodeCaption},
+                                    {"Beizhu2", s.Remark2Caption},
+                                    {"pici", s.BatchCaption},
+                                    {"pinpai", s.BrandCaption},
+                                    {"c1", s.PurchaseField1Caption},
+                                    {"c2", s.PurchaseField2Caption},
+                                    {"c3", s.PurchaseField3Caption}});
     NoteLabel->setText((s.NoteCaption.isEmpty() ? QStringLiteral("附加说明") : s.NoteCaption) + QStringLiteral("："));
     fillList(FlatComboBox2, s.warehouses.items);
     fillList(FlatEdit7, s.accounts.items);

@@ -6,6 +6,7 @@
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
+#include "platform/ui/listbox.h"
 #include "common/db.h"
 
 namespace JinHuoDanLookParts {
@@ -14,20 +15,8 @@ inline const QString kLayout = QStringLiteral("jinhuo3");
 inline const QString kTemplates = QStringLiteral("进货单格式");
 inline const QString kGridHint = QStringLiteral("提示：点击[编  辑]后可以修改数量、进货实价和备注，改完点击[保存修改]。");
 
-// An editable box takes the text; a fixed one chooses it, adding it when it is not listed.
-inline void setBox(QComboBox* b, const QString& text) {
-    if (b->isEditable()) b->setEditText(text);
-    else {
-        if (b->findText(text) < 0) b->addItem(text);
-        b->setCurrentText(text);
-    }
-}
-inline void fillList(QComboBox* b, const QStringList& items) {
-    const QString keep = b->currentText();
-    b->clear();
-    b->addItems(items);
-    setBox(b, keep);
-}
+inline void setBox(QComboBox* b, const QString& text) { ListBox::setText(b, text); }
+inline void fillList(QComboBox* b, const QStringList& items) { ListBox::refill(b, items); }
 // The shortest form of an amount: "12", "12.5".
 inline QString shortText(double v) { return QString::number(DbValue::money(v), 'g', 15); }
 // An amount as the boxes show it: "￥0.##" or "￥0.####" (the sign before the currency).

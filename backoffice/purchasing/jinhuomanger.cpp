@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "backoffice/core/doclistwindow.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/core/windowregistry.h"
@@ -47,13 +48,6 @@ const QStringList& listColumns() {
     return c;
 }
 
-QDateEdit* dateEdit(QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 void setBox(QComboBox* box, const QString& text) {
     if (box->isEditable()) {
         box->setCurrentIndex(-1);
@@ -70,11 +64,7 @@ TJinHuoManger::TJinHuoManger() {
     setWindowTitle(QStringLiteral("进货明细"));
     auto* bar = new QToolBar(this);
     auto tool = [&](const char* caption, void (TJinHuoManger::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
+        return DocList::tool(bar, this, caption, [this, slot] { (this->*slot)(); });
     };
     ToolButton1 = tool("首条", &TJinHuoManger::ToolButton1Click);
     ToolButton2 = tool("末条", &TJinHuoManger::ToolButton2Click);
@@ -96,8 +86,8 @@ TJinHuoManger::TJinHuoManger() {
     Panel3 = new QFrame(this);
     auto* f = new QGridLayout(Panel3);
     f->setContentsMargins(4, 4, 4, 4);
-    RzDateTimeEdit1 = dateEdit(Panel3);
-    RzDateTimeEdit2 = dateEdit(Panel3);
+    RzDateTimeEdit1 = DocList::dateEdit(Panel3);
+    RzDateTimeEdit2 = DocList::dateEdit(Panel3);
     int n = 1;
     for (QComboBox** b : {&RzComboBox1, &RzComboBox2, &RzComboBox3, &RzComboBox4, &RzComboBox5}) {
         *b = ListBox::create(Panel3);
@@ -425,27 +415,20 @@ void TJinHuoManger::quickRange(const QDate& from, const QDate& to, bool keepSupp
     SpeedButton1Click();
 }
 
-void TJinHuoManger::ToolButton12Click() { quickRange(Clock::today(), Clock::today(), false); }
-void TJinHuoManger::ToolButton13Click() {
-    const QDate t = Clock::today();
-    quickRange(QDate(t.year(), t.month(), 1), t, false);
+void TJinHuoManger::quickRange(DocList::Range r) {
+    const DocList::Period p = DocList::period(r);
+    quickRange(p.from, p.to, r == DocList::Range::All);  // 全部 keeps a supplier typed before
 }
-void TJinHuoManger::ToolButton17Click() {
-    const QDate first(Clock::today().year(), Clock::today().month(), 1);
-    quickRange(first.addMonths(-1), first.addDays(-1), false);
-}
-void TJinHuoManger::ToolButton18Click() { quickRange(QDate(Clock::today().year(), 1, 1), Clock::today(), false); }
-// 全部 keeps a supplier typed before.
-void TJinHuoManger::ToolButton19Click() { quickRange(QDate(2001, 1, 1), QDate(2079, 1, 1), true); }
+void TJinHuoManger::ToolButton12Click() { quickRange(DocList::Range::Today); }
+void TJinHuoManger::ToolButton13Click() { quickRange(DocList::Range::ThisMonth); }
+void TJinHuoManger::ToolButton17Click() { quickRange(DocList::Range::LastMonth); }
+void TJinHuoManger::ToolButton18Click() { quickRange(DocList::Range::ThisYear); }
+void TJinHuoManger::ToolButton19Click() { quickRange(DocList::Range::All); }
 
 // ---- Moving and opening --------------------------------------------------------------------------
 
-void TJinHuoManger::ToolButton1Click() {
-    if (DBGridEh1->rowCount() > 0) DBGridEh1->setCurrentRow(0);
-}
-void TJinHuoManger::ToolButton2Click() {
-    if (DBGridEh1->rowCount() > 0) DBGridEh1->setCurrentRow(DBGridEh1->rowCount() - 1);
-}
+void TJinHuoManger::ToolButton1Click() { DocList::firstRow(*DBGridEh1); }
+void TJinHuoManger::ToolButton2Click() { DocList::lastRow(*DBGridEh1); }
 void TJinHuoManger::ToolButton6Click() { Panel3->setVisible(!Panel3->isVisible()); }
 
 bool TJinHuoManger::hasRows() const { return DBGridEh1->rowCount() > 0; }

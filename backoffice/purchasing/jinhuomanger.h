@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "backoffice/core/doclistwindow.h"
+
 #include "backoffice/purchasing/purchaselistcommands.h"
 
 class DataGrid;
@@ -105,6 +107,7 @@ private:
     void buildMenu();
     void prepare();  // pick lists and layout, once per showing (also when driven unshown)
     void quickRange(const QDate& from, const QDate& to, bool keepSupplier);
+    void quickRange(DocList::Range r);
     void setupColumns();
     void showPayments(const QString& title, bool period);
     void runSearch();

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "backoffice/core/doclistquery.h"
 #include "common/db.h"
 #include "common/notifier.h"
 #include "common/oplog.h"
@@ -23,39 +24,23 @@ QList<QVariantMap> orders(const Db& db, const Filter& f) {
         "FROM 采购明细记录表 GROUP BY 单号) l ON l.单号 = h.单号 "
         "WHERE h.运费 IS NOT NULL AND SUBSTR(h.日期, 1, 10) >= :from AND SUBSTR(h.日期, 1, 10) <= :to")
                       .arg(paid);
-    Params p{{QStringLiteral("from"), f.from.toString(Qt::ISODate)}, {QStringLiteral("to"), f.to.toString(Qt::ISODate)}};
-    sql += f.valid ? QStringLiteral(" AND h.有效 <> 0") : QStringLiteral(" AND COALESCE(h.有效, 0) = 0");
-    if (f.cleared == QStringLiteral("已清款")) sql += QStringLiteral(" AND h.已清款 <> 0");
-    else if (f.cleared == QStringLiteral("未清款")) sql += QStringLiteral(" AND COALESCE(h.已清款, 0) = 0");
-    auto equal = [&](const QString& text, const char* column, const char* name) {
-        if (text.trimmed().isEmpty()) return;
-        sql += QStringLiteral(" AND h.%1 = :%2").arg(QString::fromUtf8(column), QString::fromUtf8(name));
-        p.insert(QString::fromUtf8(name), text);
-    };
-    auto contains = [&](const QString& text, const char* column, const char* name) {
-        if (text.trimmed().isEmpty()) return;
-        sql += QStringLiteral(" AND h.%1 LIKE :%2 ESCAPE '\\'").arg(QString::fromUtf8(column), QString::fromUtf8(name));
-        p.insert(QString::fromUtf8(name), likeContains(text));
-    };
-    equal(f.warehouse, "仓库", "wh");
-    equal(f.handler, "采购员", "hd");
-    contains(f.supplier, "商名", "sp");  // as typed, blanks included
-    contains(f.note.trimmed(), "附加说明", "nt");
-    contains(f.summary.trimmed(), "摘要", "sm");
-    contains(f.number.trimmed(), "单号", "no");
-    return db.rows(sql, p);
+    DocListWhere w(f.from, f.to);
+    w.valid(f.valid);
+    w.cleared(f.cleared);
+    w.equal(f.warehouse, "仓库", "wh");
+    w.equal(f.handler, "采购员", "hd");
+    w.contains(f.supplier, "商名", "sp");  // as typed, blanks included
+    w.contains(f.note.trimmed(), "附加说明", "nt");
+    w.contains(f.summary.trimmed(), "摘要", "sm");
+    w.contains(f.number.trimmed(), "单号", "no");
+    sql += w.sql;
+    return db.rows(sql, w.params);
 }
 
 Totals totals(const Db& db, const QList<QVariantMap>& listed, const QDate& from, const QDate& to) {
     Totals t;
-    for (const QVariantMap& r : listed) {
-        t.periodDiscount += r.value(QStringLiteral("优惠金额")).toDouble();
-        t.periodTotal += r.value(QStringLiteral("本次总额")).toDouble();
-    }
-    t.periodDiscount = DbValue::money(t.periodDiscount);
-    t.periodTotal = DbValue::money(t.periodTotal);
-    t.periodCount = int(listed.size());
-    const Params range{{QStringLiteral("from"), from.toString(Qt::ISODate)}, {QStringLiteral("to"), to.toString(Qt::ISODate)}};
+    setListed(t, listed);
+    const Params range = periodParams(from, to);
     auto num = [&](const QString& sql, const Params& p = {}) { return DbValue::money(db.scalar(sql, p).toDouble()); };
     t.periodPaid = num(QStringLiteral("SELECT COALESCE(SUM(付款金额), 0) FROM 供应商余额明细账 "
                                       "WHERE SUBSTR(付款日期, 1, 10) >= :from AND SUBSTR(付款日期, 1, 10) <= :to"), range);

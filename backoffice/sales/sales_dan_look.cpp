@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "backoffice/core/linegrid.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/sales/sales_dan.h"
@@ -463,23 +464,18 @@ void TSales_Dan_Look::showEvent(QShowEvent* e) {
     if (!cost)  // not even from a saved layout
         for (const char* f : {"jinjia", "lirunxiaoji", "junjiajinjia", "junjialirun", "jinjiaxiaoji"})
             DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QString::fromUtf8(f)), false);
-    if (s.opt.OptHideColourSize)
-        for (const char* f : {"yanse", "chima"}) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QString::fromUtf8(f)), false);
-    if (s.opt.OptHideBatch) DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QStringLiteral("pici")), false);
-    auto caption = [this](const char* field, const QString& text) {
-        if (!text.isEmpty()) DBGridEh1->setCaption(DBGridEh1->columnIndex(QString::fromUtf8(field)), text);
-    };
-    caption("danjia", s.RetailPriceCaption);
-    caption("huiyuanjia", s.MemberPriceCaption);
-    caption("pinming", s.NameCaption);
-    caption("guige", s.SpecCaption);
-    caption("SPbeizhu", s.RemarkCaption);
-    caption("yanse", s.ColourCaption);
-    caption("chima", s.SizeCaption);
-    caption("tiaoma", s.BarcodeCaption);
-    caption("beizhu2", s.Remark2Caption);
-    caption("pici", s.BatchCaption);
-    caption("pinpai", s.BrandCaption);
+    LineGrid::hideByOptions(*DBGridEh1, s.opt);
+    LineGrid::captions(*DBGridEh1, {{"danjia", s.RetailPriceCaption},
+                                    {"huiyuanjia", s.MemberPriceCaption},
+                                    {"pinming", s.NameCaption},
+                                    {"guige", s.SpecCaption},
+                                    {"SPbeizhu", s.RemarkCaption},
+                                    {"yanse", s.ColourCaption},
+                                    {"chima", s.SizeCaption},
+                                    {"tiaoma", s.BarcodeCaption},
+                                    {"beizhu2", s.Remark2Caption},
+                                    {"pici", s.BatchCaption},
+                                    {"pinpai", s.BrandCaption}});
     fillList(FlatComboBox2, s.warehouses.items);
     fillList(FlatEdit7, s.accounts.items);
     fillList(RzComboBox2, s.salesmen.items);

@@ -5,21 +5,10 @@
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
+#include "platform/ui/listbox.h"
 
 namespace SalesDanLookParts {
 inline MainState& state() { return Form1().state(); }
-// An editable box takes the text; a fixed one chooses it, adding it when it is not listed.
-inline void setBox(QComboBox* b, const QString& text) {
-    if (b->isEditable()) b->setEditText(text);
-    else {
-        if (b->findText(text) < 0) b->addItem(text);
-        b->setCurrentText(text);
-    }
-}
-inline void fillList(QComboBox* b, const QStringList& items) {
-    const QString keep = b->currentText();
-    b->clear();
-    b->addItems(items);
-    setBox(b, keep);
-}
+inline void setBox(QComboBox* b, const QString& text) { ListBox::setText(b, text); }
+inline void fillList(QComboBox* b, const QStringList& items) { ListBox::refill(b, items); }
 }  // namespace SalesDanLookParts

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "backoffice/core/doclistwindow.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/core/windowregistry.h"
@@ -39,13 +40,6 @@ using namespace SalesMangerParts;
 
 namespace {
 QPointer<TSales_Manger> g_list;
-
-QDateEdit* dateEdit(QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
 // The list's columns in their order: field, title ("" = the field's name), footer sum, shown.
 struct Column {
@@ -87,11 +81,7 @@ TSales_Manger::TSales_Manger() {
     setWindowTitle(QStringLiteral("销售明细"));
     auto* bar = new QToolBar(this);
     auto tool = [&](const char* caption, void (TSales_Manger::*slot)()) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(caption));
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
+        return DocList::tool(bar, this, caption, [this, slot] { (this->*slot)(); });
     };
     ToolButton1 = tool("首条", &TSales_Manger::ToolButton1Click);
     ToolButton2 = tool("末条", &TSales_Manger::ToolButton2Click);
@@ -110,8 +100,8 @@ TSales_Manger::TSales_Manger() {
     Panel3 = new QFrame(this);
     auto* f = new QGridLayout(Panel3);
     f->addWidget(new QLabel(QStringLiteral("查 询 条 件"), Panel3), 0, 0, 1, 2);
-    RzDateTimeEdit1 = dateEdit(Panel3);
-    RzDateTimeEdit2 = dateEdit(Panel3);
+    RzDateTimeEdit1 = DocList::dateEdit(Panel3);
+    RzDateTimeEdit2 = DocList::dateEdit(Panel3);
     RzComboBox1 = ListBox::create(Panel3);
     RzComboBox2 = ListBox::create(Panel3);
     RzButtonEdit2 = new QLineEdit(Panel3);
@@ -408,35 +398,26 @@ void TSales_Manger::RefreshStatsClick() {
 void TSales_Manger::quickRange(const QDate& from, const QDate& to) {
     RzDateTimeEdit1->setDate(from);
     RzDateTimeEdit2->setDate(to);
-    for (QComboBox* b : {RzComboBox2, RzComboBox3, RzComboBox4, RzComboBox5}) {
-        b->setCurrentIndex(-1);
-        b->setEditText({});
-    }
+    DocList::clearBoxes({RzComboBox2, RzComboBox3, RzComboBox4, RzComboBox5});
     RzButtonEdit2->clear();
     SpeedButton1Click();
 }
 
-void TSales_Manger::ToolButton12Click() { quickRange(Clock::today(), Clock::today()); }
-void TSales_Manger::ToolButton13Click() {
-    const QDate t = Clock::today();
-    quickRange(QDate(t.year(), t.month(), 1), t);
+void TSales_Manger::quickRange(DocList::Range r) {
+    const DocList::Period p = DocList::period(r);
+    quickRange(p.from, p.to);
 }
-void TSales_Manger::ToolButton17Click() {
-    const QDate first(Clock::today().year(), Clock::today().month(), 1);
-    quickRange(first.addMonths(-1), first.addDays(-1));
-}
-void TSales_Manger::ToolButton18Click() { quickRange(QDate(Clock::today().year(), 1, 1), Clock::today()); }
+void TSales_Manger::ToolButton12Click() { quickRange(DocList::Range::Today); }
+void TSales_Manger::ToolButton13Click() { quickRange(DocList::Range::ThisMonth); }
+void TSales_Manger::ToolButton17Click() { quickRange(DocList::Range::LastMonth); }
+void TSales_Manger::ToolButton18Click() { quickRange(DocList::Range::ThisYear); }
 void TSales_Manger::ToolButton19Click() {
     RzComboBox6->setCurrentText(QStringLiteral("全部"));
-    quickRange(QDate(2001, 1, 1), QDate(2079, 1, 1));
+    quickRange(DocList::Range::All);
 }
 
-void TSales_Manger::ToolButton1Click() {
-    if (DBGrideh1->rowCount() > 0) DBGrideh1->setCurrentRow(0);
-}
-void TSales_Manger::ToolButton2Click() {
-    if (DBGrideh1->rowCount() > 0) DBGrideh1->setCurrentRow(DBGrideh1->rowCount() - 1);
-}
+void TSales_Manger::ToolButton1Click() { DocList::firstRow(*DBGrideh1); }
+void TSales_Manger::ToolButton2Click() { DocList::lastRow(*DBGrideh1); }
 void TSales_Manger::ToolButton14Click() { reopen(); }
 void TSales_Manger::ToolButton6Click() { Panel3->setVisible(!Panel3->isVisible()); }
 

@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "backoffice/core/doclistwindow.h"
+
 #include "backoffice/sales/salescommands.h"
 #include "backoffice/sales/saleslist.h"
 #include "backoffice/sales/salesview.h"
@@ -100,6 +102,7 @@ private:
     void buildMenu();
     void runQuery(bool withStats);
     void quickRange(const QDate& from, const QDate& to);
+    void quickRange(DocList::Range r);
     void reopen();  // the list query again, statistics unchanged
     void progress(int done, int count);
     SalesCommands::Row commandRow() const;

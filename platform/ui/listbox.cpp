@@ -18,4 +18,20 @@ void fill(QComboBox* box, const QStringList& items, const QString& text) {
     box->setEditText(text);
 }
 
+void setText(QComboBox* box, const QString& text) {
+    if (box->isEditable()) {
+        box->setEditText(text);
+    } else {
+        if (box->findText(text) < 0) box->addItem(text);
+        box->setCurrentText(text);
+    }
+}
+
+void refill(QComboBox* box, const QStringList& items) {
+    const QString keep = box->currentText();
+    box->clear();
+    box->addItems(items);
+    setText(box, keep);
+}
+
 }  // namespace ListBox

@@ -1,0 +1,16 @@
+#pragma once
+// What the document windows' line grids share: the options that hide columns and the captions
+// staff configure for the product fields.
+#include <QString>
+#include <initializer_list>
+#include <utility>
+
+class DataGrid;
+struct Options;
+
+namespace LineGrid {
+// 隐藏颜色尺码 hides yanse and chima, 隐藏批次 hides pici; neither shows a column.
+void hideByOptions(DataGrid& grid, const Options& o);
+// Each field takes its configured caption; an empty caption keeps the grid's own.
+void captions(DataGrid& grid, std::initializer_list<std::pair<const char*, QString>> fieldCaptions);
+}  // namespace LineGrid
