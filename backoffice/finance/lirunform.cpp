@@ -85,7 +85,10 @@ void TLiRun_form::FormShow() {
     ComboBox1->addItems(items);
     ComboBox1->setEditable(false);
     const int at = ComboBox1->findText(s.UserDepartment);
-    if (at >= 0) ComboBox1->setCurrentIndex(at);
+    // A user of no department who may choose the warehouse starts on the whole shop: reports of a
+    // blank warehouse would list nothing.
+    if (s.UserDepartment.trimmed().isEmpty() && s.hasRight(37)) ComboBox1->setCurrentIndex(ComboBox1->findText(QStringLiteral("所有仓库")));
+    else if (at >= 0) ComboBox1->setCurrentIndex(at);
     else {
         // A department that is no warehouse of the list: the reports are of that name all the same.
         ComboBox1->addItem(s.UserDepartment);

@@ -192,4 +192,19 @@ TEST_F(ProfitTest, WindowRunsTheReportItIsOpenedFor) {
     EXPECT_EQ(msg->lastText(), "没有35号权限");
 }
 
+// A new shop's owner has no department: with the right to choose, the reports start on every
+// warehouse rather than on a blank one that lists nothing; without it, the blank stays.
+TEST_F(ProfitTest, NoDepartmentStartsOnEveryWarehouseForWhoMayChoose) {
+    Form1().state().UserDepartment.clear();
+    ASSERT_TRUE(Commands::run("N31Click"));
+    TLiRun_form& w = LiRun_form();
+    w.grab();
+    EXPECT_EQ(w.ComboBox1->currentText(), "所有仓库");
+    EXPECT_TRUE(w.ComboBox1->isEnabled());
+    w.close();
+    denyRight(37);
+    ASSERT_TRUE(Commands::run("N31Click"));
+    EXPECT_EQ(w.ComboBox1->currentText(), "");
+}
+
 }  // namespace
