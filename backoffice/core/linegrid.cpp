@@ -16,4 +16,9 @@ void captions(DataGrid& grid, std::initializer_list<std::pair<const char*, QStri
         if (!text.isEmpty()) grid.setCaption(grid.columnIndex(QString::fromUtf8(field)), text);
 }
 
+void markSalesEditable(DataGrid& grid) {
+    for (const char* f : {"shijia", "shuliang", "zhekou", "beizhu", "fzshuliang", "fandian"})
+        grid.setColumnColour(grid.columnIndex(QString::fromUtf8(f)), QColor(Qt::blue));
+}
+
 }  // namespace LineGrid

@@ -13,4 +13,7 @@ namespace LineGrid {
 void hideByOptions(DataGrid& grid, const Options& o);
 // Each field takes its configured caption; an empty caption keeps the grid's own.
 void captions(DataGrid& grid, std::initializer_list<std::pair<const char*, QString>> fieldCaptions);
+// The columns staff edit on a sales line (销售实价, 数量, 折扣, 备注行, 辅助数量, 返点) drawn in blue,
+// as the grid's hint "蓝色列 表示 可以更改" tells.
+void markSalesEditable(DataGrid& grid);
 }  // namespace LineGrid

@@ -1,3 +1,4 @@
+#include "backoffice/core/linegrid.h"
 #include "backoffice/sales/sales_dan.h"
 #include "backoffice/sales/sales_dan_parts.h"
 
@@ -237,6 +238,7 @@ TSales_Dan::TSales_Dan() {
     DBGridEh1->setModel(MemTableEh1);
     DBGridEh1->setReadOnly(false);
     DBGridEh1->setToolTip(QStringLiteral("蓝色列 表示 可以更改"));
+    LineGrid::markSalesEditable(*DBGridEh1);
     static const char* captions[][2] = {
         {"商品编号", "商品编号"}, {"pinming", "品名"}, {"cangku", "仓库"}, {"Xuhao", "序号"}, {"guige", "规格"},
         {"danwei", "单位"}, {"tiaoma", "条码"}, {"yanse", "颜色"}, {"pici", "批次"}, {"chima", "尺码"},

@@ -214,6 +214,7 @@ TSales_Dan_Look::TSales_Dan_Look() {
     DBGridEh1->setModel(MemTableEh1);
     DBGridEh1->setEnterMovesToNextCell(true);
     DBGridEh1->setToolTip(QStringLiteral("蓝色列 表示 可以更改"));
+    LineGrid::markSalesEditable(*DBGridEh1);
     static const char* captions[][2] = {
         {"Xuhao", "序号"}, {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"}, {"danwei", "单位"},
         {"tiaoma", "条码"}, {"yanse", "颜色"}, {"chima", "尺码"}, {"pici", "批次"}, {"danjia", "销售原价"},

@@ -181,6 +181,10 @@ TSales_Manger::TSales_Manger() {
     for (const char* flag : {"有效", "已清款", "已对账", "已结算"})
         DBGrideh1->setFormat(DBGrideh1->columnIndex(QString::fromUtf8(flag)), DataGrid::Format::Flag);
     DBGrideh1->setFormat(DBGrideh1->columnIndex(QStringLiteral("日期")), DataGrid::Format::Date);
+    // Whole dates, numbers and names; the figures keep the rest.
+    DBGrideh1->setColumnWidth(DBGrideh1->columnIndex(QStringLiteral("日期")), 84);
+    DBGrideh1->setColumnWidth(DBGrideh1->columnIndex(QStringLiteral("单号")), 120);
+    DBGrideh1->setColumnWidth(DBGrideh1->columnIndex(QStringLiteral("客户名称")), 120);
     connect(DBGrideh1->view(), &QAbstractItemView::doubleClicked, this, [this] { FlatButton1Click(); });
     DBGrideh1->view()->installEventFilter(this);
 

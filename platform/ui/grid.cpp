@@ -182,6 +182,11 @@ void DataGrid::setHideDuplicates(int column, bool hide) {
     cols_[column].hideDuplicates = hide;
     view_->viewport()->update();
 }
+void DataGrid::setColumnColour(int column, const QColor& colour) {
+    if (column < 0 || column >= cols_.size()) return;
+    cols_[column].colour = colour;
+    view_->viewport()->update();
+}
 void DataGrid::setSortable(int column, bool sortable) {
     if (column < 0 || column >= cols_.size()) return;
     cols_[column].sortable = sortable;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -70,6 +71,8 @@ public:
     QStringList pickList(int column) const;
     // A value equal to the one in the row above is not drawn.
     void setHideDuplicates(int column, bool hide);
+    // The column's text colour (the columns staff may edit are drawn in blue).
+    void setColumnColour(int column, const QColor& colour);
     // A click on the title of a column that is not sortable changes nothing.
     void setSortable(int column, bool sortable);
     void setColumnWidth(int column, int width);
@@ -169,6 +172,7 @@ private:
         QStringList pickList;
         bool hideDuplicates = false;
         bool sortable = true;
+        QColor colour;  // text colour; invalid: the style's
     };
     bool numericColumn(int column) const;
     void fitColumns();

@@ -30,6 +30,8 @@ QVariant GridProxy::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::TextAlignmentRole && c < grid_->cols_.size() && grid_->numericColumn(c))
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::ForegroundRole && c < grid_->cols_.size() && grid_->cols_.at(c).colour.isValid())
+        return grid_->cols_.at(c).colour;
     return QSortFilterProxyModel::data(index, role);
 }
 

@@ -1,4 +1,5 @@
-// Faults seen when trying the sales windows on a 1366x768 screen as a new shop's staff would.
+// What staff read off the sales windows: whole dates and numbers in the list, the editable line
+// columns drawn apart from the others.
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
@@ -9,13 +10,13 @@
 #include "platform/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
-#include "sales/sales_fixture.h"
+#include "sales_fixture.h"
 
 namespace {
 
 using namespace Shop;
 
-class Walk2FaultsTest : public SalesWindowTest {
+class SalesScreenTest : public SalesWindowTest {
 protected:
     void SetUp() override {
         SalesWindowTest::SetUp();
@@ -29,7 +30,7 @@ protected:
 
 // The list's first columns cut the order's date and number ("2026-12-..." and "XS10000...") at the
 // list's own size, so staff cannot read which order a row is.
-TEST_F(Walk2FaultsTest, SalesListShowsWholeDateAndNumber) {
+TEST_F(SalesScreenTest, SalesListShowsWholeDateAndNumber) {
     partner("C1", "李四");
     sale(db(), {.number = "XS1000001", .date = "2026-12-17", .customerCode = "C1", .customerName = "李四"},
          {SaleLineRow{.code = "P1", .name = "绿茶", .qty = 3, .list = 3.5, .price = 3}});
@@ -54,7 +55,7 @@ TEST_F(Walk2FaultsTest, SalesListShowsWholeDateAndNumber) {
 // The line grid's hint says "蓝色列 表示 可以更改" but every column is drawn alike: the editable
 // columns (销售实价, 数量, ...) must look different from the read-only ones (商品编号, 品名, ...).
 // Read through the model's text colour; a mend that paints through a delegate should read that instead.
-TEST_F(Walk2FaultsTest, SalesEntryDrawsEditableColumnsInBlue) {
+TEST_F(SalesScreenTest, SalesEntryDrawsEditableColumnsInBlue) {
     ASSERT_TRUE(WindowRegistry::open("TSales_Dan"));
     TSales_Dan& w = Sales_Dan();
     w.MemTableEh1->appendByFieldName({{"商品编号", "P1"}, {"pinming", "绿茶"}, {"danwei", "瓶"}, {"shuliang", 3},
