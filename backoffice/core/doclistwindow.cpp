@@ -84,8 +84,8 @@ void DocListWindow::setPrintHook(std::function<void(DataGrid&, const DataGrid::P
     printHook() = std::move(hook);
 }
 
-DocListWindow::DocListWindow(const DocListSpec& spec) : spec_(spec) {
-    setWindowTitle(spec.caption);
+DocListWindow::DocListWindow(const DocListShape& shape) : shape_(shape) {
+    setWindowTitle(shape.caption);
     auto* bar = new QToolBar(this);
     auto tool = [&](const char* caption, auto slot) {
         return DocList::tool(bar, this, caption, [this, slot] { (this->*slot)(); });
@@ -117,20 +117,20 @@ DocListWindow::DocListWindow(const DocListSpec& spec) : spec_(spec) {
     };
     put(QStringLiteral("开始时间："), RzDateTimeEdit1);
     put(QStringLiteral("结束时间："), RzDateTimeEdit2);
-    for (int i = 0; i < spec.filters.size(); ++i) {
+    for (int i = 0; i < shape.filters.size(); ++i) {
         QComboBox* b = ListBox::create(Panel3);
-        b->setObjectName(spec.filterNames.value(i));
+        b->setObjectName(shape.filterNames.value(i));
         // Enter in a box and a value picked from its list run the query.
         connect(b->lineEdit(), &QLineEdit::returnPressed, this, &DocListWindow::SpeedButton1Click);
         connect(b, qOverload<int>(&QComboBox::activated), this, [this](int) { SpeedButton1Click(); });
         filterBoxes << b;
-        put(spec.filters[i], b);
+        put(shape.filters[i], b);
     }
     SpeedButton1 = new QPushButton(QStringLiteral("开始查询"), Panel3);
     f->addWidget(SpeedButton1, r++, 0, 1, 2);
     f->setRowStretch(r, 1);
     Panel3->setFixedWidth(230);
-    Panel3->setVisible(spec.filtersShown);
+    Panel3->setVisible(shape.filtersShown);
     connect(SpeedButton1, &QPushButton::clicked, this, &DocListWindow::SpeedButton1Click);
 
     ADOQuery1 = new MemTable(this);
@@ -139,13 +139,13 @@ DocListWindow::DocListWindow(const DocListSpec& spec) : spec_(spec) {
     GridFit::follow(*DBGrideh1);  // cut texts take the spare width
     DBGrideh1->setModel(ADOQuery1);
     connect(DBGrideh1->view(), &QAbstractItemView::doubleClicked, this, [this] { openSelected(); });
-    if (spec.gridKeys) DBGrideh1->view()->installEventFilter(this);
+    if (shape.gridKeys) DBGrideh1->view()->installEventFilter(this);
     buttons_ = new QHBoxLayout;
     buttons_->addStretch();
 
     auto* status = new QStatusBar(this);
     StatusCount = new QLabel(QStringLiteral("记录总数：0"), this);
-    StatusHint = new QLabel(spec.statusHint, this);
+    StatusHint = new QLabel(shape.statusHint, this);
     status->addWidget(StatusCount);
     status->addWidget(StatusHint, 1);
     connect(DBGrideh1, &DataGrid::rowsChanged, this, &DocListWindow::updateCount);
@@ -158,8 +158,8 @@ DocListWindow::DocListWindow(const DocListSpec& spec) : spec_(spec) {
     right->addLayout(buttons_);
     mid->addLayout(right, 1);
     auto* v = new QVBoxLayout(this);
-    if (!spec.heading.isEmpty()) {
-        auto* title = new QLabel(spec.heading, this);
+    if (!shape.heading.isEmpty()) {
+        auto* title = new QLabel(shape.heading, this);
         title->setAlignment(Qt::AlignCenter);
         v->addWidget(title);
     }
@@ -210,10 +210,10 @@ void DocListWindow::startList(const QString& logText) {
 }
 
 // After the first query, so that the grid has its columns when the saved layout is applied.
-void DocListWindow::restoreLayout() { DBGrideh1->restoreLayout(spec_.layoutSection); }
+void DocListWindow::restoreLayout() { DBGrideh1->restoreLayout(shape_.layoutSection); }
 
 void DocListWindow::closeEvent(QCloseEvent* e) {
-    DBGrideh1->saveLayout(spec_.layoutSection);
+    DBGrideh1->saveLayout(shape_.layoutSection);
     QWidget::closeEvent(e);
 }
 
@@ -243,18 +243,18 @@ void DocListWindow::run(const Query& q) {
 
 void DocListWindow::setColumns() {
     DataGrid& g = *DBGrideh1;
-    if (!spec_.columns.isEmpty()) {
-        for (int c = 0; c < g.columnCount(); ++c) g.setColumnVisible(c, spec_.columns.contains(g.fieldName(c)));
-        for (int i = 0; i < spec_.columns.size(); ++i)
-            if (int c = g.columnIndex(spec_.columns[i]); c >= 0) g.moveColumn(c, i);
+    if (!shape_.columns.isEmpty()) {
+        for (int c = 0; c < g.columnCount(); ++c) g.setColumnVisible(c, shape_.columns.contains(g.fieldName(c)));
+        for (int i = 0; i < shape_.columns.size(); ++i)
+            if (int c = g.columnIndex(shape_.columns[i]); c >= 0) g.moveColumn(c, i);
     }
-    for (const QString& f : spec_.hidden)
+    for (const QString& f : shape_.hidden)
         if (int c = g.columnIndex(f); c >= 0) g.setColumnVisible(c, false);
-    if (int c = g.columnIndex(spec_.totalColumn); c >= 0) g.setFooter(c, DataGrid::Footer::Text, QStringLiteral("合计："));
-    for (const QString& f : spec_.sums)
+    if (int c = g.columnIndex(shape_.totalColumn); c >= 0) g.setFooter(c, DataGrid::Footer::Text, QStringLiteral("合计："));
+    for (const QString& f : shape_.sums)
         if (int c = g.columnIndex(f); c >= 0) g.setFooter(c, DataGrid::Footer::Sum);
-    if (int c = g.columnIndex(spec_.flagColumn); c >= 0) g.setFormat(c, DataGrid::Format::Flag);
-    if (int c = g.columnIndex(spec_.dateColumn); c >= 0) g.setFormat(c, DataGrid::Format::Date);
+    if (int c = g.columnIndex(shape_.flagColumn); c >= 0) g.setFormat(c, DataGrid::Format::Flag);
+    if (int c = g.columnIndex(shape_.dateColumn); c >= 0) g.setFormat(c, DataGrid::Format::Date);
 }
 
 void DocListWindow::updateCount() { StatusCount->setText(QStringLiteral("记录总数：%1").arg(DBGrideh1->rowCount())); }
@@ -300,7 +300,7 @@ bool DocListWindow::moveCurrent(int by) {
 
 DataGrid::PrintOptions DocListWindow::printOptions() const {
     DataGrid::PrintOptions o;
-    o.title = spec_.printTitle;
+    o.title = shape_.printTitle;
     return o;
 }
 
@@ -311,7 +311,7 @@ void DocListWindow::ToolButton7Click() {
 
 void DocListWindow::ToolButton8Click() { DBGrideh1->printPreview(printOptions()); }
 
-void DocListWindow::ToolButton16Click() { ExportGrid(*DBGrideh1, spec_.exportName); }
+void DocListWindow::ToolButton16Click() { ExportGrid(*DBGrideh1, shape_.exportName); }
 
 void DocListWindow::dateReport(const QString& title, const QString& dateField, const QString& head, const QString& tail,
                                const QString& filterField) {

@@ -2,7 +2,7 @@
 // The list window of a document family: a period with its quick ranges (今天, 本月, 上月, 今年,
 // 全部), a panel of filter boxes, the headers of the period in a read-only grid with "记录总数：",
 // first/last/refresh, print, preview and export of the grid, and the family's reports through the
-// date-range dialog. A family's list keeps only what differs: the spec below (captions, filters,
+// date-range dialog. A family's list keeps only what differs: the shape below (captions, filters,
 // columns), its query, its 新增 and 删除, and its own buttons.
 #include <QDate>
 #include <QStringList>
@@ -42,7 +42,7 @@ void firstRow(DataGrid& grid);
 void lastRow(DataGrid& grid);
 }  // namespace DocList
 
-struct DocListSpec {
+struct DocListShape {
     QString caption;           // the window's caption
     QString heading;           // the title above the toolbar; empty for none
     QStringList filters;       // the filter boxes' captions, in order
@@ -64,7 +64,7 @@ struct DocListSpec {
 class DocListWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit DocListWindow(const DocListSpec& spec);
+    explicit DocListWindow(const DocListShape& shape);
 
     void SpeedButton1Click();  // 开始查询
     void ToolButton12Click();  // 今天
@@ -138,7 +138,7 @@ private:
     void setColumns();
     DataGrid::PrintOptions printOptions() const;
 
-    DocListSpec spec_;
+    DocListShape shape_;
     QHBoxLayout* buttons_;
     Query last_;
     bool haveLast_ = false;

@@ -47,10 +47,10 @@ QString SettlementWindow::dbErrorText(const DbError& e) const {
     return QStringLiteral("数据库操作失败，本次修改没有保存。\n") + e.message();
 }
 
-SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), spec_(std::move(spec)) {
-    setWindowTitle(spec_.title);
+SettlementWindow::SettlementWindow(Shape shape) : QWidget(nullptr, Qt::Window), shape_(std::move(shape)) {
+    setWindowTitle(shape_.title);
     auto* root = new QVBoxLayout(this);
-    Panel1 = new QLabel(spec_.panel, this);
+    Panel1 = new QLabel(shape_.panel, this);
     QFont f = Panel1->font();
     f.setPointSize(f.pointSize() + 3);
     f.setBold(true);
@@ -59,7 +59,7 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
 
     auto* form = new QGridLayout;
     auto label = [&](const QString& text, int r, int c) { form->addWidget(new QLabel(text, this), r, c); };
-    label(spec_.nameLabel, 0, 0);
+    label(shape_.nameLabel, 0, 0);
     Label12 = new QLineEdit(this);
     Label12->setPlaceholderText(QStringLiteral("提示:输入关键字后请按回车键。"));
     Label12->installEventFilter(this);
@@ -68,13 +68,13 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     nameRow->addWidget(Label12);
     nameRow->addWidget(search);
     form->addLayout(nameRow, 0, 1);
-    label(spec_.codeLabel, 0, 2);
+    label(shape_.codeLabel, 0, 2);
     Label15 = new QLabel(QStringLiteral("0"), this);
     form->addWidget(Label15, 0, 3);
     label(QStringLiteral("往来余额："), 0, 4);
     Label7 = new QLabel(QStringLiteral("0000000"), this);
     form->addWidget(Label7, 0, 5);
-    label(spec_.numberLabel, 1, 0);
+    label(shape_.numberLabel, 1, 0);
     RzEdit1 = new QLineEdit(this);
     RzEdit1->setReadOnly(true);
     form->addWidget(RzEdit1, 1, 1);
@@ -82,7 +82,7 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     RzDateTimeEdit3 = new QDateEdit(Clock::today(), this);
     RzDateTimeEdit3->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     form->addWidget(RzDateTimeEdit3, 1, 3);
-    label(spec_.paymentLabel, 1, 4);
+    label(shape_.paymentLabel, 1, 4);
     RzNumericEdit2 = new QLineEdit(QStringLiteral("0"), this);
     RzNumericEdit2->setToolTip(QStringLiteral("提示：修改付款金额后按回车键会自动分摊"));
     RzNumericEdit2->installEventFilter(this);
@@ -97,7 +97,7 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     form->addWidget(FlatDBEdit1, 2, 3);
     label(QStringLiteral("从"), 2, 4);
     auto* dates = new QHBoxLayout;
-    cxDateEdit1 = new QDateEdit(spec_.from, this);
+    cxDateEdit1 = new QDateEdit(shape_.from, this);
     cxDateEdit2 = new QDateEdit(Clock::today(), this);
     for (QDateEdit* d : {cxDateEdit1, cxDateEdit2}) d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dates->addWidget(cxDateEdit1);
@@ -130,16 +130,16 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     root->addWidget(SearchKehu);
 
     QStringList titles = {QStringLiteral("选择"),     QStringLiteral("日期"),     QStringLiteral("仓库"),
-                          QStringLiteral("单号"),     spec_.partnerTitle,         spec_.codeTitle,
+                          QStringLiteral("单号"),     shape_.partnerTitle,         shape_.codeTitle,
                           QStringLiteral("优惠金额"), QStringLiteral("本次总额"), QStringLiteral("已付金额"),
                           QStringLiteral("本次支付"), QStringLiteral("件数")};
-    for (const ExtraColumn& x : spec_.extra) titles << x.title;
+    for (const ExtraColumn& x : shape_.extra) titles << x.title;
     DBGridEh5 = new QTableWidget(0, int(titles.size()), this);
     DBGridEh5->setHorizontalHeaderLabels(titles);
     DBGridEh5->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh5->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGridEh5->horizontalHeader()->setSectionsMovable(true);
-    for (int i = 0; i < spec_.extra.size(); ++i) DBGridEh5->setColumnHidden(CExtra + i, !spec_.extra.at(i).visible);
+    for (int i = 0; i < shape_.extra.size(); ++i) DBGridEh5->setColumnHidden(CExtra + i, !shape_.extra.at(i).visible);
     DBGridEh5->installEventFilter(this);
     root->addWidget(DBGridEh5, 1);
     body_ = new QVBoxLayout;
@@ -154,10 +154,10 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     root->addLayout(footers);
 
     ListMenu = new QMenu(this);
-    connect(ListMenu->addAction(spec_.viewItem), &QAction::triggered, this, [this] { ViewOrderClick(); });
+    connect(ListMenu->addAction(shape_.viewItem), &QAction::triggered, this, [this] { ViewOrderClick(); });
     connect(ListMenu->addAction(QStringLiteral("列表全部清款")), &QAction::triggered, this, [this] { AllPaidClick(); });
-    connect(ListMenu->addAction(spec_.discountItem), &QAction::triggered, this, [this] { DiscountClick(); });
-    connect(ListMenu->addAction(spec_.exportItem), &QAction::triggered, this, [this] { ExportClick(); });
+    connect(ListMenu->addAction(shape_.discountItem), &QAction::triggered, this, [this] { DiscountClick(); });
+    connect(ListMenu->addAction(shape_.exportItem), &QAction::triggered, this, [this] { ExportClick(); });
     ListMenu->addAction(QStringLiteral("取消"));
     connect(DBGridEh5, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { ListMenu->popup(DBGridEh5->viewport()->mapToGlobal(p)); });
@@ -175,7 +175,7 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     buttons->addStretch();
     root->addLayout(buttons);
     auto* status = new QHBoxLayout;
-    for (const QString& t : spec_.status) status->addWidget(new QLabel(t, this));
+    for (const QString& t : shape_.status) status->addWidget(new QLabel(t, this));
     status->addStretch();
     root->addLayout(status);
 
@@ -191,7 +191,7 @@ SettlementWindow::SettlementWindow(Spec spec) : QWidget(nullptr, Qt::Window), sp
     connect(search, &QPushButton::clicked, this, [this] { SearchClick(); });
     connect(Label12, &QLineEdit::returnPressed, this, [this] { SearchClick(); });
     connect(Label12, &QLineEdit::textEdited, this, [this] {
-        if (spec_.nameClosesHint) closeHint();
+        if (shape_.nameClosesHint) closeHint();
     });
     connect(RzNumericEdit2, &QLineEdit::returnPressed, this, [this] { PaymentEnter(); });
     connect(sClose, &QPushButton::clicked, SearchKehu, &QWidget::hide);
@@ -217,12 +217,12 @@ bool SettlementWindow::eventFilter(QObject* o, QEvent* e) {
         PaymentDblClick();
         return true;
     }
-    if (o == DBGridEh5 && e->type() == QEvent::FocusIn && spec_.listEnteredFlag) listEntered = true;
-    if (o == Label12 && e->type() == QEvent::MouseButtonDblClick && spec_.nameDblClickPicks) {
+    if (o == DBGridEh5 && e->type() == QEvent::FocusIn && shape_.listEnteredFlag) listEntered = true;
+    if (o == Label12 && e->type() == QEvent::MouseButtonDblClick && shape_.nameDblClickPicks) {
         if (SearchGrid->rowCount() > 0) SearchPick(std::max(SearchGrid->currentRow(), 0));
         return true;
     }
-    if (o == DBGridEh5 && e->type() == QEvent::KeyPress && spec_.rowsRemovable) {
+    if (o == DBGridEh5 && e->type() == QEvent::KeyPress && shape_.rowsRemovable) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
             DeleteRowClick();
@@ -251,15 +251,15 @@ void SettlementWindow::ShowWith(const QVariantMap& args) {
     if (args.contains(QStringLiteral("Label12"))) Label12->setText(args.value(QStringLiteral("Label12")).toString());
 
     const MainState& s = state();
-    cxDateEdit1->setDate(spec_.from);
+    cxDateEdit1->setDate(shape_.from);
     cxDateEdit2->setDate(Clock::today());
     RzDateTimeEdit3->setDate(Clock::today());
     ComboBox1->clear();
-    for (const QString& f : GetAllFile(appDir() + QStringLiteral("/data/") + spec_.templateFolder + QLatin1Char('/'),
+    for (const QString& f : GetAllFile(appDir() + QStringLiteral("/data/") + shape_.templateFolder + QLatin1Char('/'),
                                        QStringLiteral(".fr3")))
         ComboBox1->addItem(QFileInfo(f).fileName());
-    const QString current = spec_.templateSetting ? s.*spec_.templateSetting : QString();
-    const int at = ComboBox1->findText(current.isEmpty() ? spec_.defaultTemplate : current);
+    const QString current = shape_.templateSetting ? s.*shape_.templateSetting : QString();
+    const int at = ComboBox1->findText(current.isEmpty() ? shape_.defaultTemplate : current);
     if (at >= 0) ComboBox1->setCurrentIndex(at);
     FlatComboBox6->clear();
     FlatComboBox6->addItems(s.accounts.items);
@@ -267,19 +267,19 @@ void SettlementWindow::ShowWith(const QVariantMap& args) {
     const QString remark = FlatDBEdit1->currentText();
     FlatDBEdit1->clear();
     try {
-        FlatDBEdit1->addItems(ListValues::texts(Db::main(), spec_.remarkCategory));
+        FlatDBEdit1->addItems(ListValues::texts(Db::main(), shape_.remarkCategory));
     } catch (const DbError&) {
         // The remark list is an offer only: the box still takes a typed remark.
     }
     FlatDBEdit1->setCurrentIndex(-1);
-    FlatDBEdit1->setEditText(spec_.clearsRemark ? QString() : remark);
+    FlatDBEdit1->setEditText(shape_.clearsRemark ? QString() : remark);
     AddLog(Db::main(), s.CurrentUser, windowTitle());
     RzNumericEdit2->setEnabled(true);
     RzNumericEdit2->setText(QStringLiteral("0"));
     resetStatement(false);
     DBGridEh5->show();
     TogglePayments->setText(QStringLiteral("查看付款记录"));
-    GridLayout::restore(*DBGridEh5->horizontalHeader(), listFields(), spec_.listLayout);
+    GridLayout::restore(*DBGridEh5->horizontalHeader(), listFields(), shape_.listLayout);
     rows_.clear();
     showRows();
     if (!Label12->text().isEmpty()) QueryClick();
@@ -300,7 +300,7 @@ QStringList SettlementWindow::listFields() const {
 void SettlementWindow::ShowHint() {
     if (!isVisible() || !Label12->text().trimmed().isEmpty()) return;
     TBalloon& b = Balloon();
-    b.Label1->setText(QString(spec_.hint).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    b.Label1->setText(QString(shape_.hint).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     b.adjustSize();
     b.move(x() + 173, y() + 95);
     b.show();
@@ -314,7 +314,7 @@ void SettlementWindow::closeHint() {
 }
 
 void SettlementWindow::reserveNumber() {
-    if (auto n = Makenewdanhao(Db::main(), spec_.family->ledger, RzDateTimeEdit3->date(), QStringLiteral("付款金额"),
+    if (auto n = Makenewdanhao(Db::main(), shape_.family->ledger, RzDateTimeEdit3->date(), QStringLiteral("付款金额"),
                                QStringLiteral("付款日期"), state().numberUser()))
         RzEdit1->setText(*n);
 }
@@ -333,13 +333,13 @@ void SettlementWindow::closeEvent(QCloseEvent* e) {
     closeHint();
     listEntered = false;
     SearchKehu->hide();
-    GridLayout::save(*DBGridEh5->horizontalHeader(), listFields(), spec_.listLayout);
+    GridLayout::save(*DBGridEh5->horizontalHeader(), listFields(), shape_.listLayout);
     rows_.clear();
     showRows();
     resetStatement(true);
-    ClearEmptyDan(Db::main(), spec_.family->ledger, QStringLiteral("付款金额"), state().CurrentUser);
+    ClearEmptyDan(Db::main(), shape_.family->ledger, QStringLiteral("付款金额"), state().CurrentUser);
     Label12->clear();
-    if (spec_.clearsRemark) FlatDBEdit1->setEditText(QString());
+    if (shape_.clearsRemark) FlatDBEdit1->setEditText(QString());
     QWidget::closeEvent(e);
 }
 
@@ -351,7 +351,7 @@ void SettlementWindow::SearchClick() {
     try {
         PartnerSearch::Query q;
         q.select = QStringLiteral("客户编号, 客户名称, 客户地址, 联系人, 联系方式, 客户备注");
-        q.kind = key.isEmpty() ? spec_.blankSearch : PartnerSearch::Kind::All;
+        q.kind = key.isEmpty() ? shape_.blankSearch : PartnerSearch::Kind::All;
         q.text = key;
         const QList<QVariantMap> rows = PartnerSearch::rows(Db::main(), q);
         SearchGrid->setRowCount(int(rows.size()));

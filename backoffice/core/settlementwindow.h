@@ -3,7 +3,7 @@
 // and the supplier's (TGongyingJZ, purchase orders). One payment spread over the partner's open
 // documents through common/settlement.h. This part holds what the two windows share (header boxes,
 // partner search, the open-order list and its editing, allocation, confirmation, number reservation,
-// the hint balloon, the list's menu); each window passes what differs as a `Spec` and adds its own
+// the hint balloon, the list's menu); each window passes what differs as a `Shape` and adds its own
 // statement view.
 #include <QDate>
 #include <QList>
@@ -41,7 +41,7 @@ public:
         bool visible = true;
     };
     // What the two windows do differently.
-    struct Spec {
+    struct Shape {
         const Settlement::Family* family = nullptr;
         QString title, panel;                                      // initial caption, header text
         QString nameLabel, codeLabel, numberLabel, paymentLabel;   // "客户名称：" …
@@ -75,7 +75,7 @@ public:
         QString listLayout;                                        // data/dbgirdset.ini section of the list
     };
 
-    explicit SettlementWindow(Spec spec);
+    explicit SettlementWindow(Shape shape);
 
     // The opener's fields ("caption" or "windowTitle", "Panel1", "Label15", "Label12"), then shown.
     void ShowWith(const QVariantMap& args);
@@ -124,7 +124,7 @@ public:
 
     const QList<Settlement::Order>& orders() const { return rows_; }
     bool listEntered = false;
-    // List columns: the fixed ones, then the spec's extra columns.
+    // List columns: the fixed ones, then the shape's extra columns.
     enum Col { CTick, CDate, CWarehouse, CNumber, CName, CCode, CDiscount, CTotal, CPaid, CPay, CPieces, CExtra };
 
 protected:
@@ -140,7 +140,7 @@ protected:
 
     // For the windows' statement views.
     QVBoxLayout* body() const { return body_; }            // statement widgets go here, below the list
-    const Spec& spec() const { return spec_; }
+    const Shape& shape() const { return shape_; }
     std::optional<qint64> balance() const { return balance_; }
     qint64 payment() const;
     int currentOrder() const;
@@ -158,7 +158,7 @@ private:
     void closeHint();
     QStringList listFields() const;
 
-    Spec spec_;
+    Shape shape_;
     QPointer<QWidget> balloon_;
     std::optional<qint64> balance_;
     bool filling_ = false;

@@ -29,13 +29,13 @@ void SettlementWindow::QueryClick() {
     PayFooter->setText(QStringLiteral("合计：本次支付 0"));
     listEntered = false;
     try {
-        rows_ = openOrders(Db::main(), *spec_.family, Label15->text(), cxDateEdit1->date(), cxDateEdit2->date());
+        rows_ = openOrders(Db::main(), *shape_.family, Label15->text(), cxDateEdit1->date(), cxDateEdit2->date());
         showRows();
         if (!Label12->text().isEmpty()) {
             balance_ = readBalance(Label15->text());
             if (!balance_) {
                 Label7->setText(QStringLiteral("00"));
-                Msg::info(spec_.missingPartner);
+                Msg::info(shape_.missingPartner);
             } else {
                 Label7->setText(money(*balance_));
             }
@@ -68,11 +68,11 @@ void SettlementWindow::showRows() {
         set(CName, o.partnerName);
         set(CCode, o.partnerCode);
         set(CDiscount, money(o.discount));
-        set(CTotal, money(o.total), spec_.totalEditable);
-        set(CPaid, money(o.paid), spec_.paidEditable);
+        set(CTotal, money(o.total), shape_.totalEditable);
+        set(CPaid, money(o.paid), shape_.paidEditable);
         set(CPay, o.pay ? money(*o.pay) : QString(), true);
         set(CPieces, QString::number(o.pieces, 'g', 15));
-        for (int x = 0; x < spec_.extra.size(); ++x) set(CExtra + x, extraText(o.extra.value(spec_.extra.at(x).field)));
+        for (int x = 0; x < shape_.extra.size(); ++x) set(CExtra + x, extraText(o.extra.value(shape_.extra.at(x).field)));
     }
     filling_ = false;
     qint64 discount = 0, total = 0, paid = 0;
@@ -84,7 +84,7 @@ void SettlementWindow::showRows() {
         pieces += o.pieces;
     }
     QString sums = QStringLiteral("优惠金额 %1    本次总额 %2").arg(money(discount), money(total));
-    if (spec_.paidFooter) sums += QStringLiteral("    已付金额 ") + money(paid);
+    if (shape_.paidFooter) sums += QStringLiteral("    已付金额 ") + money(paid);
     ListFooter->setText(sums + QStringLiteral("    件数 ") + QString::number(pieces, 'g', 15));
 }
 
@@ -133,8 +133,8 @@ void SettlementWindow::SetTicked(int row, bool ticked) {
 
 void SettlementWindow::cellEdited(int row, int column, const QString& text) {
     if (column == CPay) SetPay(row, text);
-    else if (column == CPaid && spec_.paidEditable) SetPaid(row, text);
-    else if (column == CTotal && spec_.totalEditable) SetTotal(row, text);
+    else if (column == CPaid && shape_.paidEditable) SetPaid(row, text);
+    else if (column == CTotal && shape_.totalEditable) SetTotal(row, text);
 }
 
 void SettlementWindow::SetPay(int row, const QString& text) {
@@ -187,27 +187,27 @@ void SettlementWindow::AppendRowClick() {
 
 void SettlementWindow::ConfirmClick() {
     if (Label12->text().trimmed().isEmpty()) {
-        Msg::info(spec_.noPartner);
+        Msg::info(shape_.noPartner);
         return;
     }
     if (RzNumericEdit2->text().trimmed().isEmpty()) RzNumericEdit2->setText(QStringLiteral("0"));
-    const Review r = review(rows_, payment(), balance_, !(spec_.listEnteredFlag && listEntered));
+    const Review r = review(rows_, payment(), balance_, !(shape_.listEnteredFlag && listEntered));
     showRows();
     switch (r.check) {
     case Check::EmptyPay: Msg::info(QStringLiteral("本次支付不能为空，请改为0")); return;
-    case Check::NothingOwed: Msg::info(spec_.nothingOwed); return;
-    case Check::BalanceZero: Msg::info(spec_.balanceZero); return;
+    case Check::NothingOwed: Msg::info(shape_.nothingOwed); return;
+    case Check::BalanceZero: Msg::info(shape_.balanceZero); return;
     case Check::PaymentRaised:
         setPayment(r.payment);
-        Msg::info(spec_.paymentNoun + QStringLiteral("少于本次支付的合计，已改为本次支付的合计：") + money(r.payment) +
-                  QStringLiteral("。请核对") + spec_.paymentNoun + QStringLiteral("或各单的本次支付后再确定。"));
+        Msg::info(shape_.paymentNoun + QStringLiteral("少于本次支付的合计，已改为本次支付的合计：") + money(r.payment) +
+                  QStringLiteral("。请核对") + shape_.paymentNoun + QStringLiteral("或各单的本次支付后再确定。"));
         return;
     case Check::Go: break;
     }
     PayFooter->setText(QStringLiteral("合计：本次支付 ") + money(r.sum));
     if (r.excess) Msg::info(QStringLiteral("提示：付款总额过多，将会预存到客户往来余额里面。"));
     const qint64 p = r.payment;
-    if (!Msg::yes(QStringLiteral("本次付款金额为：") + money(p) + spec_.confirmTail)) return;
+    if (!Msg::yes(QStringLiteral("本次付款金额为：") + money(p) + shape_.confirmTail)) return;
     Payment pay;
     pay.number = RzEdit1->text();
     pay.date = RzDateTimeEdit3->date();
@@ -218,7 +218,7 @@ void SettlementWindow::ConfirmClick() {
     pay.remark = FlatDBEdit1->currentText();
     pay.warehouse = state().UserDepartment;
     try {
-        Settlement::apply(Db::main(), *spec_.family, pay, plan(rows_, p), rows_.isEmpty());
+        Settlement::apply(Db::main(), *shape_.family, pay, plan(rows_, p), rows_.isEmpty());
     } catch (const DbError& e) {
         Msg::error(QStringLiteral("结帐没有完成，没有任何改动。\n") + e.message());
         return;
@@ -229,18 +229,18 @@ void SettlementWindow::ConfirmClick() {
 }
 
 void SettlementWindow::ViewOrderClick() {
-    if (!state().hasRight(spec_.viewRight)) {
-        Msg::info(spec_.viewRefusal);
+    if (!state().hasRight(shape_.viewRight)) {
+        Msg::info(shape_.viewRefusal);
         return;
     }
     const int r = currentOrder();
     if (r < 0) return;
-    if (!WindowRegistry::open(spec_.viewWindow, spec_.viewArgs(rows_.at(r).number)))
+    if (!WindowRegistry::open(shape_.viewWindow, shape_.viewArgs(rows_.at(r).number)))
         Msg::info(QStringLiteral("该功能在本程序中还不能使用。"));
 }
 
 void SettlementWindow::DiscountClick() {
-    if (!state().hasRight(spec_.discountRight)) {
+    if (!state().hasRight(shape_.discountRight)) {
         Msg::info(QStringLiteral("您没有权限!"));
         return;
     }

@@ -54,8 +54,8 @@ void destroyShouZhiManger() { delete g_list.data(); }
 void destroyShouZhiHuizong() { delete g_summary.data(); }
 
 namespace {
-DocListSpec listSpec() {
-    DocListSpec s;
+DocListShape listShape() {
+    DocListShape s;
     s.caption = QStringLiteral("其他收支明细");
     s.filters = {"收支类别：", "经 手 人：", "收支单位：", "使 用 人：", "附加说明：", "摘    要："};
     s.filterNames = {"RzComboBox1", "RzComboBox2", "RzComboBox3", "RzComboBox4", "RzComboBox5", "RzComboBox6"};
@@ -73,7 +73,7 @@ DocListSpec listSpec() {
 }
 }  // namespace
 
-TShouZhiManger::TShouZhiManger() : DocListWindow(listSpec()) {
+TShouZhiManger::TShouZhiManger() : DocListWindow(listShape()) {
     RzComboBox1 = filterBoxes[0];
     RzComboBox2 = filterBoxes[1];
     RzComboBox3 = filterBoxes[2];

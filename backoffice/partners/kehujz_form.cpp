@@ -27,8 +27,8 @@ using namespace KehuJZParts;
 namespace {
 QPointer<TKehuJZ_Form> g_window;
 
-SettlementWindow::Spec customerSpec() {
-    SettlementWindow::Spec s;
+SettlementWindow::Shape customerShape() {
+    SettlementWindow::Shape s;
     s.family = &customers();
     s.title = QStringLiteral("客户批量结帐");
     s.panel = QStringLiteral(" 客户批量结帐");
@@ -97,7 +97,7 @@ QString pageLayout(int page) { return QStringLiteral("KehuJZ%1").arg(page + 2); 
 
 TKehuJZ_Form& KehuJZ_Form() { return onceWindow(g_window); }
 
-TKehuJZ_Form::TKehuJZ_Form() : SettlementWindow(customerSpec()) {
+TKehuJZ_Form::TKehuJZ_Form() : SettlementWindow(customerShape()) {
     RzPageControl1 = new QTabWidget(this);
     const struct {
         const char* title;

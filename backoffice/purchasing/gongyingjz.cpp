@@ -32,8 +32,8 @@ enum { PAmount = 5, PCount = 9 };
 const MainState& state() { return Form1().state(); }
 QPointer<TGongyingJZ> g_window;
 
-SettlementWindow::Spec supplierSpec() {
-    SettlementWindow::Spec s;
+SettlementWindow::Shape supplierShape() {
+    SettlementWindow::Shape s;
     s.family = &suppliers();
     s.title = QStringLiteral("供应商批量结帐");
     s.panel = QStringLiteral(" 供应商批量结帐");
@@ -103,7 +103,7 @@ QStringList paymentFields() {
 
 TGongyingJZ& GongyingJZ() { return onceWindow(g_window); }
 
-TGongyingJZ::TGongyingJZ() : SettlementWindow(supplierSpec()) {
+TGongyingJZ::TGongyingJZ() : SettlementWindow(supplierShape()) {
     DBGrideh1 = new QTableWidget(0, PCount, this);
     DBGrideh1->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("类型"), QStringLiteral("单号"),
                                           QStringLiteral("供货单位"), QStringLiteral("单位编号"), QStringLiteral("本次总额"),

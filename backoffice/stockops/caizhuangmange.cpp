@@ -20,8 +20,8 @@ using namespace StockOpsUi;
 namespace {
 QPointer<TCaiZhuangMange> g_list;
 
-DocListSpec spec() {
-    DocListSpec s;
+DocListShape shape() {
+    DocListShape s;
     s.caption = s.heading = QStringLiteral("拆装明细");
     s.filters = {"仓    库：", "拆装类别：", "拆装说明：", "操 作 员："};
     s.filterNames = {"RzComboBox1", "RzComboBox3", "RzComboBox4", "RzComboBox5"};
@@ -39,7 +39,7 @@ DocListSpec spec() {
 
 TCaiZhuangMange& CaiZhuangMange() { return onceWindow(g_list); }
 
-TCaiZhuangMange::TCaiZhuangMange() : DocListWindow(spec()) {
+TCaiZhuangMange::TCaiZhuangMange() : DocListWindow(shape()) {
     RzComboBox1 = filterBoxes[0];
     RzComboBox3 = filterBoxes[1];
     RzComboBox4 = filterBoxes[2];

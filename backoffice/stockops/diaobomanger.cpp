@@ -20,8 +20,8 @@ using namespace StockOpsUi;
 namespace {
 QPointer<TDiaoboManger> g_list;
 
-DocListSpec spec() {
-    DocListSpec s;
+DocListShape shape() {
+    DocListShape s;
     s.caption = s.heading = QStringLiteral("调拨明细");
     s.filters = {"目标仓库：", "来源仓库：", "调拨原因：", "附加说明：", "经 手 人："};
     s.filterNames = {"RzComboBox1", "RzComboBox2", "RzComboBox3", "RzComboBox4", "RzComboBox5"};
@@ -38,7 +38,7 @@ DocListSpec spec() {
 
 TDiaoboManger& DiaoboManger() { return onceWindow(g_list); }
 
-TDiaoboManger::TDiaoboManger() : DocListWindow(spec()) {
+TDiaoboManger::TDiaoboManger() : DocListWindow(shape()) {
     RzComboBox1 = filterBoxes[0];
     RzComboBox2 = filterBoxes[1];
     RzComboBox3 = filterBoxes[2];

@@ -23,8 +23,8 @@ using namespace StockOpsUi;
 namespace {
 QPointer<TPandianManger> g_list;
 
-DocListSpec spec() {
-    DocListSpec s;
+DocListShape shape() {
+    DocListShape s;
     s.caption = s.heading = QStringLiteral("盘点明细");
     s.filters = {"盘点仓库：", "盘点类别：", "盘点人员：", "盘点方法：", "盘点概况："};
     s.filterNames = {"RzComboBox1", "RzComboBox2", "RzComboBox3", "RzComboBox4", "RzComboBox5"};
@@ -42,7 +42,7 @@ DocListSpec spec() {
 
 TPandianManger& PandianManger() { return onceWindow(g_list); }
 
-TPandianManger::TPandianManger() : DocListWindow(spec()) {
+TPandianManger::TPandianManger() : DocListWindow(shape()) {
     RzComboBox1 = filterBoxes[0];
     RzComboBox2 = filterBoxes[1];
     RzComboBox3 = filterBoxes[2];
