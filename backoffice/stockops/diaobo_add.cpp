@@ -263,10 +263,7 @@ void TDiaobo_ADD::RzButtonEdit2ButtonClick() {
         }
         // The quantity is for the line the scan added or raised (its unit replaced), not simply the
         // last line: a code already listed raises its own line.
-        if (scannedRow_ >= 0 && scannedRow_ < MemTableEh1->count()) {
-            MemTableEh1->setValue(scannedRow_, QStringLiteral("moveshuliang"), scannedBefore_ + qty);
-            MemTableEh1->post(scannedRow_);
-        }
+        applyScannedQuantity(*MemTableEh1, QStringLiteral("moveshuliang"), scanned_, qty);
         RzButtonEdit2->clear();
         quantityPhase_ = false;
         linesChanged();
@@ -280,23 +277,10 @@ void TDiaobo_ADD::RzButtonEdit2ButtonClick() {
     c.FlatComboBox4->setEditText(text);
     c.FlatButton7Click();
     lastAdded_ = false;
-    scannedRow_ = -1;
+    scanned_ = {};
     if (c.resultCount() == 1) {
-        const int before = MemTableEh1->count();
-        QList<double> moved;
-        for (int r = 0; r < before; ++r) moved << MemTableEh1->value(r, QStringLiteral("moveshuliang")).toDouble();
-        c.SpeedButton1Click();
-        if (MemTableEh1->count() > before) {
-            scannedRow_ = MemTableEh1->count() - 1;
-            scannedBefore_ = 0;
-        } else {
-            for (int r = 0; r < before; ++r)
-                if (MemTableEh1->value(r, QStringLiteral("moveshuliang")).toDouble() != moved[r]) {
-                    scannedRow_ = r;
-                    scannedBefore_ = moved[r];
-                }
-        }
-        lastAdded_ = scannedRow_ >= 0;
+        scanned_ = scannedLine(*MemTableEh1, QStringLiteral("moveshuliang"), [&c] { c.SpeedButton1Click(); });
+        lastAdded_ = scanned_.row >= 0;
     } else {
         showRestored(&c);
         c.DBGridEh1->view()->setFocus();

@@ -4,6 +4,8 @@
 // until a save, 清空 or 取消. The save is the transfer service's (common/documents/transfer.h).
 #include <QWidget>
 
+#include "backoffice/stockops/stockopsui.h"
+
 class DataGrid;
 class MemTable;
 class QCheckBox;
@@ -62,8 +64,7 @@ private:
     bool numberTyped_ = false;
     bool qtyModeForImport_ = false;
     bool lastAdded_ = false;
-    int scannedRow_ = -1;         // the line the last scan added or raised
-    double scannedBefore_ = 0;    // its moved quantity before the scan  // the last barcode search added a line
+    StockOpsUi::ScannedLine scanned_;  // the line the last scan added or raised
 };
 
 TDiaobo_ADD& Diaobo_ADD();

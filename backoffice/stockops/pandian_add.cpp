@@ -241,10 +241,7 @@ void TPandian_add::RzButtonEdit2ButtonClick() {
             Msg::info(QStringLiteral("第二次输入的数量必须为数字。"));
             return;
         }
-        if (scannedRow_ >= 0 && scannedRow_ < MemTableEh1->count()) {
-            MemTableEh1->setValue(scannedRow_, QStringLiteral("shuliang"), scannedBefore_ + qty);
-            MemTableEh1->post(scannedRow_);
-        }
+        applyScannedQuantity(*MemTableEh1, QStringLiteral("shuliang"), scanned_, qty);
         RzButtonEdit2->clear();
         quantityPhase_ = false;
         linesChanged();
@@ -257,29 +254,14 @@ void TPandian_add::RzButtonEdit2ButtonClick() {
     c.SearchMode.clear();
     c.FlatComboBox4->setEditText(text);
     c.FlatButton7Click();
-    scannedRow_ = -1;
-    const int before = MemTableEh1->count();
+    scanned_ = {};
     if (c.resultCount() == 1) {
-        QList<double> counted;
-        for (int r = 0; r < before; ++r) counted << MemTableEh1->value(r, QStringLiteral("shuliang")).toDouble();
-        c.SpeedButton1Click();
-        if (MemTableEh1->count() > before) {
-            scannedRow_ = MemTableEh1->count() - 1;
-            scannedBefore_ = 0;
-        } else {
-            for (int r = 0; r < before; ++r)
-                if (MemTableEh1->value(r, QStringLiteral("shuliang")).toDouble() != counted[r]) {
-                    scannedRow_ = r;
-                    scannedBefore_ = counted[r];
-                }
-        }
+        scanned_ = scannedLine(*MemTableEh1, QStringLiteral("shuliang"), [&c] { c.SpeedButton1Click(); });
     } else if (importing_) {
         Tone::play(300, 55);  // the terminal import's mark for a code it could not place
+        const int before = MemTableEh1->count();
         c.FlatButton2Click();  // every listed row, counted 0
-        if (MemTableEh1->count() > before) {
-            scannedRow_ = MemTableEh1->count() - 1;
-            scannedBefore_ = 0;
-        }
+        if (MemTableEh1->count() > before) scanned_ = {MemTableEh1->count() - 1, 0};
     } else {
         showRestored(&c);
         c.DBGridEh1->view()->setFocus();
@@ -317,10 +299,7 @@ void TPandian_add::importFile(const QString& path) {
         RzButtonEdit2ButtonClick();
         bool number = false;
         const double qty = l.mid(tab + 1).trimmed().toDouble(&number);
-        if (number && scannedRow_ >= 0) {
-            MemTableEh1->setValue(scannedRow_, QStringLiteral("shuliang"), scannedBefore_ + qty);
-            MemTableEh1->post(scannedRow_);
-        }
+        if (number) applyScannedQuantity(*MemTableEh1, QStringLiteral("shuliang"), scanned_, qty);
     }
     setProperty("importingText", false);
     importing_ = false;

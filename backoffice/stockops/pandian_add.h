@@ -4,6 +4,8 @@
 // user's drafts; the save is the stock-taking service's (common/documents/stocktake.h).
 #include <QWidget>
 
+#include "backoffice/stockops/stockopsui.h"
+
 class DataGrid;
 class MemTable;
 class QComboBox;
@@ -63,8 +65,7 @@ private:
     bool partsShown() const;
     bool quantityPhase_ = false;
     bool importing_ = false;
-    int scannedRow_ = -1;
-    double scannedBefore_ = 0;
+    StockOpsUi::ScannedLine scanned_;  // the line the last scan added or raised
 };
 
 TPandian_add& Pandian_add();

@@ -100,4 +100,28 @@ void releaseOnQuit(QWidget* window, const QString& table, const QString& marker)
     });
 }
 
+ScannedLine scannedLine(MemTable& lines, const QString& qtyField, const std::function<void()>& pick) {
+    const int before = lines.count();
+    QList<double> qty;
+    for (int r = 0; r < before; ++r) qty << lines.value(r, qtyField).toDouble();
+    pick();
+    ScannedLine at;
+    if (lines.count() > before) {
+        at.row = lines.count() - 1;
+        return at;
+    }
+    for (int r = 0; r < before; ++r)
+        if (lines.value(r, qtyField).toDouble() != qty[r]) {
+            at.row = r;
+            at.before = qty[r];
+        }
+    return at;
+}
+
+void applyScannedQuantity(MemTable& lines, const QString& qtyField, const ScannedLine& at, double qty) {
+    if (at.row < 0 || at.row >= lines.count()) return;
+    lines.setValue(at.row, qtyField, at.before + qty);
+    lines.post(at.row);
+}
+
 }  // namespace StockOpsUi

@@ -46,6 +46,17 @@ void popupOnGrid(DataGrid& grid, QMenu* menu);
 // Drops the window's reservation when the program ends with the window open.
 void releaseOnQuit(QWidget* window, const QString& table, const QString& marker);
 
+// The line a scanned code added or raised, and its quantity before the scan: the barcode entry's
+// second input (the quantity) goes there.
+struct ScannedLine {
+    int row = -1;
+    double before = 0;
+};
+// Runs pick (the chooser adding its row) and finds the line it added or whose quantity field it raised.
+ScannedLine scannedLine(MemTable& lines, const QString& qtyField, const std::function<void()>& pick);
+// The quantity typed after a scan, on that line: its quantity before the scan plus qty, posted.
+void applyScannedQuantity(MemTable& lines, const QString& qtyField, const ScannedLine& at, double qty);
+
 // A tool button of the window's toolbar running one of its commands.
 template <class W>
 QToolButton* tool(QToolBar* bar, W* owner, const char* caption, void (W::*command)()) {
