@@ -1,6 +1,7 @@
 #include "common/accounts.h"
 
 #include "common/db.h"
+#include "common/servertrigger.h"
 #include "platform/clock.h"
 
 namespace {
@@ -83,7 +84,7 @@ QString keptChange(const KeptSource& src, const QString& row, int sign) {
         e.replace(QStringLiteral("R."), row + QLatin1Char('.'));
         cols << QString::fromUtf8(col);
         values << (sign < 0 ? QStringLiteral("-(%1)").arg(e) : e);
-        sets << QStringLiteral("%1 = %1 + excluded.%1").arg(QString::fromUtf8(col));
+        sets << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(QString::fromUtf8(col), kKept);
     }
     return QStringLiteral("INSERT INTO %1(帐号名称, 日期, %2) VALUES(COALESCE(%3.%4, ''), COALESCE(%3.%5, ''), %6) "
                           "ON CONFLICT(帐号名称, 日期) DO UPDATE SET %7;")
@@ -117,6 +118,12 @@ void ensureKept(const Db& db) {
     db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_资金日结表_帐号 ON %1 (帐号名称, 日期)").arg(kKept));
     for (const KeptSource& src : keptSources()) {
         const QString t = QString::fromUtf8(src.table);
+        if (db.isServer()) {
+            if (!ServerTrigger::exists(db, QStringLiteral("tr_资金_%1").arg(t), t))
+                ServerTrigger::make(db, QStringLiteral("tr_资金_%1").arg(t), t, keptChange(src, "NEW", 1), keptChange(src, "OLD", -1),
+                                    keptChange(src, "OLD", -1) + keptChange(src, "NEW", 1));
+            continue;
+        }
         db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_资金_%1_ins AFTER INSERT ON %1 BEGIN %2 END").arg(t, keptChange(src, "NEW", 1)));
         db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_资金_%1_del AFTER DELETE ON %1 BEGIN %2 END").arg(t, keptChange(src, "OLD", -1)));
         db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_资金_%1_upd AFTER UPDATE ON %1 BEGIN %2 %3 END")
@@ -135,7 +142,7 @@ void rebuildKept(const Db& db) {
             sums << QStringLiteral("SUM(%1)").arg(QString::fromUtf8(expr).replace(QStringLiteral("R."), QString()));
         }
         QStringList sets;
-        for (const QString& c : cols) sets << QStringLiteral("%1 = %1 + excluded.%1").arg(c);
+        for (const QString& c : cols) sets << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(c, kKept);
         db.exec(QStringLiteral("INSERT INTO %1(帐号名称, 日期, %2) SELECT COALESCE(%3, ''), COALESCE(%4, ''), %5 FROM %6 "
                                "WHERE true GROUP BY COALESCE(%3, ''), COALESCE(%4, '') "
                                "ON CONFLICT(帐号名称, 日期) DO UPDATE SET %7")

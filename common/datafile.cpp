@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "common/db.h"
+#include "common/dbini.h"
 #include "common/sqlitestatement.h"
 #include "common/schema.h"
 #include "platform/appdir.h"
@@ -171,8 +172,37 @@ QString message(Problem problem, const QString& file) {
 }
 
 namespace {
+// The server data/db.ini names: connected, and either the shop's database or an empty one (which
+// gets the layout as a new file does).
+bool openServer(Db& db, bool* creating) {
+    const DbIni::Server server = DbIni::server();
+    QString detail;
+    if (!db.open(QString(), &detail)) {
+        Msg::error(QStringLiteral("无法连接%1。").arg(server.shown()) + QLatin1Char('\n') + DbError::reason(detail) +
+                   QLatin1Char('\n') + DbError::technicalLabel() + detail);
+        return false;
+    }
+    try {
+        if (db.tableExists(QString::fromUtf8(kSettingsTable))) return true;
+        const bool empty = !db.exists(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema=current_schema()"));
+        if (empty) {
+            *creating = true;
+            return true;
+        }
+    } catch (const DbError& e) {
+        db.close();
+        Msg::error(QStringLiteral("无法连接%1。").arg(server.shown()) + QLatin1Char('\n') + e.message());
+        return false;
+    }
+    db.close();
+    Msg::error(QStringLiteral("%1 里是其它程序的数据，不是本软件的数据库（里面没有缺省值设定表）。软件没有改动这个数据库。")
+                   .arg(server.shown()));
+    return false;
+}
+
 // Everything but the layout: the checks, then the connection. *creating tells a new file.
 bool openChecked(Db& db, const QString& file, bool newInstallation, bool* creating) {
+    if (DbIni::usesServer()) return openServer(db, creating);
     QString detail;
     Problem p = inspect(file, &detail);
     *creating = p == Problem::Missing && newInstallation;
@@ -190,7 +220,7 @@ bool openChecked(Db& db, const QString& file, bool newInstallation, bool* creati
         return refuse(Problem::CannotOpen, detail);
     }
     // The engine may still have fallen back to reading only (a file system mounted read-only).
-    if (sqlite3_db_readonly(db.sqliteHandle(), "main") == 1) {
+    if (db.sqliteHandle() && sqlite3_db_readonly(db.sqliteHandle(), "main") == 1) {
         db.close();
         return refuse(Problem::ReadOnlyFile, {});
     }
@@ -212,10 +242,15 @@ bool openAtStart(Db& db, const QString& file, bool newInstallation) {
         db.close();
         if (creating) {
             // Half a new file would be taken for another program's database next time.
+            if (DbIni::usesServer()) {
+                Msg::error(QStringLiteral("无法在%1 里建立数据表。").arg(DbIni::server().shown()) + e.message());
+                return false;
+            }
             removeCreated(file);
             Msg::error(QStringLiteral("无法新建数据文件 %1。").arg(shown(file)) + e.message());
         } else {
-            Msg::error(QStringLiteral("数据文件 %1 的结构无法更新到当前版本，软件不能使用它。").arg(shown(file)) +
+            Msg::error(QStringLiteral("数据文件 %1 的结构无法更新到当前版本，软件不能使用它。")
+                           .arg(DbIni::usesServer() ? DbIni::server().shown() : shown(file)) +
                        e.message());
         }
         return false;

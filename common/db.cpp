@@ -6,8 +6,14 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
+#include <QHash>
+#include <QRegularExpression>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include "common/dbini.h"
+#include "common/dialect.h"
+#include "common/schema.h"
 #include "common/sqlfunctions.h"
 
 namespace DbValue {
@@ -25,6 +31,26 @@ QString DbError::reason(const QString& engineText) {
         const int at = int(t.indexOf(QLatin1String(part)));
         return engineText.mid(at + int(qstrlen(part))).trimmed().section(QLatin1Char(' '), 0, 0);
     };
+    // The server's words.
+    if (has("could not connect") || has("connection refused") || has("could not translate host") ||
+        has("server closed the connection") || has("no connection to the server") || has("terminating connection") ||
+        has("connection to server") || has("ssl syscall") || has("could not send data") || has("could not receive data"))
+        return QStringLiteral("无法连接数据库服务器，请检查网络和数据库服务器后再试。");
+    if (has("password authentication failed") || has("no pg_hba.conf entry"))
+        return QStringLiteral("数据库服务器拒绝了登录（用户名或密码不对），请检查数据库设置。");
+    if (has("database") && has("does not exist") && !has("relation"))
+        return QStringLiteral("数据库服务器上没有这个数据库，请检查数据库设置。");
+    if (has("relation") && has("does not exist"))
+        return QStringLiteral("数据库里没有数据表“%1”，数据库结构不完整，请先做数据库升级调整。")
+            .arg(engineText.section(QLatin1Char('"'), 1, 1));
+    if (has("column") && has("does not exist"))
+        return QStringLiteral("数据库里没有字段“%1”，数据库结构不完整，请先做数据库升级调整。")
+            .arg(engineText.section(QLatin1Char('"'), 1, 1));
+    if (has("deadlock detected") || has("lock timeout") || has("could not serialize") || has("could not obtain lock"))
+        return QStringLiteral("数据库正被其它程序使用，请稍后再试。");
+    if (has("duplicate key")) return QStringLiteral("数据有重复，不能保存。");
+    if (has("violates")) return QStringLiteral("数据不符合数据库的要求，不能保存。");
+    if (has("invalid input syntax") || has("out of range")) return QStringLiteral("数据格式不对，不能保存。");
     if (has("no such table:")) return QStringLiteral("数据库里没有数据表“%1”，数据库结构不完整，请先做数据库升级调整。").arg(after("no such table:"));
     if (has("no such column:")) return QStringLiteral("数据库里没有字段“%1”，数据库结构不完整，请先做数据库升级调整。").arg(after("no such column:"));
     if (has("locked") || has("busy")) return QStringLiteral("数据库正被其它程序使用，请稍后再试。");
@@ -60,6 +86,78 @@ QSqlDatabase Db::handle() const { return QSqlDatabase::database(name_, false); }
 bool Db::isOpen() const { return QSqlDatabase::contains(name_) && handle().isOpen(); }
 
 bool Db::open(const QString& path, QString* error) {
+    if (!DbIni::usesServer()) return openFile(path, error);
+    const DbIni::Server s = DbIni::server();
+    return openServer(s.host, s.port, s.database, s.user, s.password, error);
+}
+
+namespace {
+struct ServerLogin {
+    QString host, database, user, password;
+    int port = 5432;
+};
+// Every connection's login, so one that the server dropped can be made again.
+QHash<QString, ServerLogin>& serverLogins() {
+    static QHash<QString, ServerLogin> logins;
+    return logins;
+}
+// The lock every writing transaction takes on the server, as the file's write lock: one writer
+// at a time between every computer of the shop.
+constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(2026121701)";
+}  // namespace
+
+bool Db::openServer(const QString& host, int port, const QString& database, const QString& user,
+                    const QString& password, QString* error) {
+    close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    db.setHostName(host);
+    db.setPort(port);
+    db.setDatabaseName(database);
+    db.setUserName(user);
+    db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Storvane"));
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!db.open()) {
+        if (error) *error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        return false;
+    }
+    server_ = true;
+    serverShown_ = DbIni::Server{host, port, database, user, {}}.shown();
+    serverLogins().insert(name_, {host, database, user, password, port});
+    try {
+        exec(QStringLiteral("SET client_min_messages TO warning"));
+        // A statement waits for another computer's write at most as long as the file would.
+        exec(QStringLiteral("SET lock_timeout TO '30s'"));
+    } catch (const DbError& e) {
+        if (error) *error = e.engineText();
+        close();
+        return false;
+    }
+    return true;
+}
+
+QString Db::shownName() const { return server_ ? serverShown_ : path_; }
+
+bool Db::reconnect() const {
+    const ServerLogin l = serverLogins().value(name_);
+    QSqlDatabase db = handle();
+    db.close();
+    db.setHostName(l.host);
+    db.setPort(l.port);
+    db.setDatabaseName(l.database);
+    db.setUserName(l.user);
+    db.setPassword(l.password);
+    if (!db.open()) return false;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    q.exec(QStringLiteral("SET lock_timeout TO '30s'"));
+    broken_ = false;
+    return true;
+}
+
+bool Db::openFile(const QString& path, QString* error) {
     close();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
@@ -109,11 +207,16 @@ void Db::close() {
         if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(name_);
+    serverLogins().remove(name_);
     path_.clear();
+    server_ = false;
+    broken_ = false;
+    serverShown_.clear();
     depth_ = 0;
 }
 
 sqlite3* Db::sqliteHandle() const {
+    if (server_) return nullptr;
     QVariant v = handle().driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.data());
     return nullptr;
@@ -122,27 +225,61 @@ sqlite3* Db::sqliteHandle() const {
 QSqlQuery Db::prepare(const QString& sql) const {
     // Qt would run a query of an unknown connection on the default one.
     if (!QSqlDatabase::contains(name_)) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
+    if (!server_) {
+        QSqlQuery q(handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+        return q;
+    }
+    // A server that went away: the next statement outside a transaction connects again (inside
+    // one, what it held is gone, and the transaction fails as a whole).
+    if (broken_ && depth_ == 0 && !reconnect())
+        throw DbError(QStringLiteral("could not connect to server"), sql);
     QSqlQuery q(handle());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    if (!q.prepare(Dialect::toServer(sql))) failed(q, sql);
     return q;
 }
 
+void Db::failed(const QSqlQuery& q, const QString& sql) const {
+    const QString text = q.lastError().text();
+    if (server_) {
+        // Tell a statement the server refused from a connection that is gone.
+        const QVariant h = handle().driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "PGconn*") == 0) {
+            PGconn* conn = *static_cast<PGconn* const*>(h.data());
+            if (!conn || PQstatus(conn) == CONNECTION_BAD) broken_ = true;
+        }
+        if (broken_ && !text.contains(QLatin1String("connect"), Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("no connection to the server: ") + text, sql);
+    }
+    throw DbError(text, sql);
+}
+
 QSqlQuery Db::exec(const QString& sql, const Params& params) const {
+    if (server_ && params.isEmpty()) {
+        // Without values the statement goes as it is: the server prepares no DDL, SET or BEGIN.
+        if (!QSqlDatabase::contains(name_)) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
+        if (broken_ && depth_ == 0 && !reconnect()) throw DbError(QStringLiteral("could not connect to server"), sql);
+        QSqlQuery q(handle());
+        q.setForwardOnly(true);
+        if (!q.exec(Dialect::toServer(sql))) failed(q, sql);
+        return q;
+    }
     QSqlQuery q = prepare(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         QString key = it.key();
         if (!key.startsWith(QLatin1Char(':'))) key.prepend(QLatin1Char(':'));
         q.bindValue(key, it.value());
     }
-    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    if (!q.exec()) failed(q, sql);
     return q;
 }
 
 QSqlQuery Db::execList(const QString& sql, const QVariantList& values) const {
     QSqlQuery q = prepare(sql);
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    if (!q.exec()) failed(q, sql);
     return q;
 }
 
@@ -150,9 +287,16 @@ QList<Row> Db::rows(const QString& sql, const Params& params) const {
     QSqlQuery q = exec(sql, params);
     QList<Row> out;
     const QSqlRecord rec = q.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i) {
+        QString n = rec.fieldName(i);
+        // The server gives unquoted names back in lower case: the caller asks by its own spelling.
+        if (server_ && n == n.toLower() && n != n.toUpper()) n = Dialect::spelling(sql, n);
+        names << n;
+    }
     while (q.next()) {
         Row r;
-        for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), q.value(i));
+        for (int i = 0; i < rec.count(); ++i) r.insert(names[i], q.value(i));
         out.append(std::move(r));
     }
     return out;
@@ -178,8 +322,32 @@ bool Db::exists(const QString& sql, const Params& params) const {
 
 int Db::update(const QString& sql, const Params& params) const { return exec(sql, params).numRowsAffected(); }
 
+namespace {
+// The autonumber column of the table an INSERT writes, from the layout.
+QString autoNumberOf(const QString& sql) {
+    static const QRegularExpression into(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"?([^\\s(\"]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString table = into.match(sql).captured(1);
+    for (const Schema::Table& t : Schema::tables()) {
+        if (table.compare(QString::fromUtf8(t.name), Qt::CaseInsensitive) != 0) continue;
+        for (const Schema::Column& c : t.columns)
+            if (Schema::isAutoNumberType(c.type)) return QString::fromUtf8(c.name);
+    }
+    return {};
+}
+}  // namespace
+
 qint64 Db::insert(const QString& sql, const Params& params) const {
-    return exec(sql, params).lastInsertId().toLongLong();
+    if (!server_) return exec(sql, params).lastInsertId().toLongLong();
+    const QString id = autoNumberOf(sql);
+    if (id.isEmpty()) {
+        exec(sql, params);
+        return 0;
+    }
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';'))) s.chop(1);
+    QSqlQuery q = exec(s + QStringLiteral(" RETURNING ") + id, params);
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 bool Db::checkopensql(const QString& sql) const {
@@ -200,11 +368,22 @@ void Db::updatesql(const QString& sql, const Params& params) const {
 }
 
 bool Db::tableExists(const QString& table) const {
+    if (server_)
+        return exists(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema=current_schema() "
+                                     "AND table_name=:t"),
+                      {{"t", table.toLower()}});
     return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=:t"), {{"t", table}});
 }
 
 QStringList Db::columns(const QString& table) const {
     QStringList out;
+    if (server_) {
+        for (const QVariant& c : column(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                                       "table_schema=current_schema() AND table_name=:t ORDER BY ordinal_position"),
+                                        {{"t", table.toLower()}}))
+            out << Dialect::spelling(QString(), c.toString());
+        return out;
+    }
     QString quoted = table;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     QSqlQuery q = exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
@@ -214,7 +393,19 @@ QStringList Db::columns(const QString& table) const {
 
 Db::Transaction::Transaction(const Db& db, Mode mode) : db_(db) {
     if (db_.depth_ == 0) {
-        db_.exec(mode == Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        if (db_.server_) {
+            db_.exec(QStringLiteral("BEGIN"));
+            if (mode == Immediate) {
+                try {
+                    db_.exec(QString::fromLatin1(kWriteLock));
+                } catch (const DbError&) {
+                    db_.updatesql(QStringLiteral("ROLLBACK"));
+                    throw;
+                }
+            }
+        } else {
+            db_.exec(mode == Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        }
         outer_ = true;
         db_.spoiled_ = false;
     }

@@ -53,9 +53,20 @@ public:
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
-    // Opens (and creates) the SQLite file in WAL mode with full sync and a busy timeout. *error gets
-    // the engine's text, for the technician's line after the caller's own words.
+    // Opens the installation's database: the PostgreSQL server data/db.ini names, or else the
+    // file at path. *error gets the engine's text, for the technician's line after the caller's
+    // own words.
     bool open(const QString& path, QString* error = nullptr);
+    // Opens (and creates) the SQLite file in WAL mode with full sync and a busy timeout, whatever
+    // data/db.ini names (a backup, an old shop's file).
+    bool openFile(const QString& path, QString* error = nullptr);
+    // Connects to a PostgreSQL server database.
+    bool openServer(const QString& host, int port, const QString& database, const QString& user,
+                    const QString& password, QString* error = nullptr);
+    // Whether the connection is to a server (no file: path() is empty).
+    bool isServer() const { return server_; }
+    // What the login shows as the data in use: the file, or the server and its database.
+    QString shownName() const;
     void close();
     bool isOpen() const;
     QString path() const { return path_; }
@@ -110,8 +121,13 @@ public:
 
 private:
     QSqlQuery prepare(const QString& sql) const;
+    [[noreturn]] void failed(const QSqlQuery& q, const QString& sql) const;
+    bool reconnect() const;
     QString name_;
     QString path_;
+    bool server_ = false;
+    QString serverShown_;
+    mutable bool broken_ = false;  // the server went away: connect again before the next statement
     mutable int depth_ = 0;  // nested transactions join the outer one
     mutable bool spoiled_ = false;
 };

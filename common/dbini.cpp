@@ -8,12 +8,17 @@
 #include <string>
 
 #include "platform/appdir.h"
+#include "platform/secret.h"
 
 namespace DbIni {
 namespace {
 const std::map<std::string, QString>& defaults() {
     static const std::map<std::string, QString> d = {
         {kBackend, QStringLiteral("sqlite")},
+        {kHost, QStringLiteral("127.0.0.1")},
+        {kPort, QStringLiteral("5432")},
+        {kDatabaseName, QStringLiteral("storvane")},
+        {kUser, QStringLiteral("storvane")},
         {kDatabasePassword, QStringLiteral("qoplivensk")},
         {kDefaultPassword, QStringLiteral("594")},
         {kBrandingKey, QStringLiteral("Qv7Lm2Xr9Tk4")},
@@ -24,6 +29,9 @@ const std::map<std::string, QString>& defaults() {
     };
     return d;
 }
+
+// The installation's key: its programs may run under several system users of one group.
+constexpr QFileDevice::Permissions kKeyMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
 
 void restrict(const QString& file) {
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -56,8 +64,51 @@ void ensure() {
             changed = true;
         }
     }
+    // The server password never stands in clear in the file.
+    const QString pw = s.value(QString::fromLatin1(kDatabasePassword)).toString();
+    if (!Secret::isProtected(pw)) {
+        const QString sealed = Secret::protectWith(keyPath(), pw, kKeyMode);
+        if (!sealed.isEmpty()) {
+            s.setValue(QString::fromLatin1(kDatabasePassword), sealed);
+            changed = true;
+        }
+    }
     if (changed) s.sync();
     restrict(p);
+}
+
+QString keyPath() { return dataDir() + QStringLiteral("/db.key"); }
+
+QString databasePassword() {
+    const QString stored = value(kDatabasePassword);
+    if (!Secret::isProtected(stored)) return stored;
+    return Secret::unprotectWith(keyPath(), stored, kKeyMode).value_or(QString());
+}
+
+void setDatabasePassword(const QString& clear) {
+    const QString sealed = Secret::protectWith(keyPath(), clear, kKeyMode);
+    if (!sealed.isEmpty()) setValue(kDatabasePassword, sealed);
+}
+
+bool usesServer() {
+    const QString b = value(kBackend).trimmed().toLower();
+    return b == QLatin1String("postgresql") || b == QLatin1String("postgres") || b == QLatin1String("pgsql");
+}
+
+Server server() {
+    Server s;
+    s.host = value(kHost).trimmed();
+    bool ok = false;
+    const int port = value(kPort).trimmed().toInt(&ok);
+    s.port = ok && port > 0 ? port : 5432;
+    s.database = value(kDatabaseName).trimmed();
+    s.user = value(kUser).trimmed();
+    s.password = databasePassword();
+    return s;
+}
+
+QString Server::shown() const {
+    return QStringLiteral("PostgreSQL 服务器 %1:%2 数据库 %3").arg(host).arg(port).arg(database);
 }
 
 QString value(const char* key) {

@@ -5,8 +5,16 @@
 
 namespace DbIni {
 // Known keys and their defaults.
-inline constexpr const char* kBackend = "database/backend";             // "sqlite"
-inline constexpr const char* kDatabasePassword = "database/password";   // the server password (PostgreSQL)
+inline constexpr const char* kBackend = "database/backend";             // "sqlite" or "postgresql"
+// The PostgreSQL server, when the backend names it.
+inline constexpr const char* kHost = "database/host";                   // "127.0.0.1"
+inline constexpr const char* kPort = "database/port";                   // "5432"
+inline constexpr const char* kDatabaseName = "database/name";           // "storvane"
+inline constexpr const char* kUser = "database/user";                   // "storvane"
+// The server password: stored enciphered ("v1:..."), under the installation's key file
+// data/db.key (readable by the installation's owner and group only). A value typed in clear by a
+// technician is enciphered the next time a program starts.
+inline constexpr const char* kDatabasePassword = "database/password";
 inline constexpr const char* kDefaultPassword = "login/DefaultPassword"; // "594"
 // Key of the enciphered branding rows (OEM...) of 缺省值设定表.
 inline constexpr const char* kBrandingKey = "branding/Key";
@@ -24,4 +32,23 @@ void ensure();
 QString value(const char* key);
 void setValue(const char* key, const QString& value);
 QString defaultValue(const char* key);
+
+// The key file of the server password: appDir()/data/db.key.
+QString keyPath();
+// The server password in clear (empty when it cannot be read).
+QString databasePassword();
+void setDatabasePassword(const QString& clear);
+
+struct Server {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    // "PostgreSQL 服务器 127.0.0.1:5432 数据库 storvane": what the login's data file box shows.
+    QString shown() const;
+};
+// Whether the installation's database is a server rather than data/data.mdb.
+bool usesServer();
+Server server();
 }  // namespace DbIni

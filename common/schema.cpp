@@ -31,6 +31,20 @@ QString addableType(const char* type) {
     return t;
 }
 
+// The same forms on the PostgreSQL server. Text compares by its bytes there too ("C"), as in the
+// file; an autonumber column takes its numbers from a sequence that also steps past a number a
+// program wrote itself (the first user's 1, a copied row), as the file's autonumber does.
+QString serverType(const char* type) {
+    const QString t = QString::fromUtf8(type);
+    if (t == QLatin1String(PK)) return QStringLiteral("BIGINT PRIMARY KEY");
+    if (t == QLatin1String(NOW)) return QStringLiteral("TEXT COLLATE ucs_basic DEFAULT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')");
+    QString out = t;
+    out.replace(QLatin1String("REAL"), QLatin1String("DOUBLE PRECISION"));
+    out.replace(QLatin1String("INTEGER"), QLatin1String("BIGINT"));
+    if (out.startsWith(QLatin1String("TEXT"))) out.insert(4, QStringLiteral(" COLLATE ucs_basic"));
+    return out;
+}
+
 QString quoted(const QString& name) {
     QString n = name;
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -394,14 +408,38 @@ const QList<Setting>& settings() {
     return s;
 }
 
+bool isAutoNumberType(const char* type) { return qstrcmp(type, PK) == 0; }
+
 namespace {
+// The server's autonumber: a sequence, and a trigger that takes a number from it for a row
+// that brings none and moves it past a number a row brings.
+void serverAutoNumber(const Db& db, const QString& table, const QString& column) {
+    const QString seq = quoted((table + QLatin1Char('_') + column + QStringLiteral("_seq")).toLower());
+    const QString fn = quoted((table + QLatin1Char('_') + column + QStringLiteral("_next")).toLower());
+    const QString col = quoted(column.toLower());
+    db.exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(seq));
+    db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT nextval('%3')")
+                .arg(quoted(table), col, QString(seq).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                           "IF NEW.%2 IS NULL THEN NEW.%2 := nextval('%3'); "
+                           "ELSIF NEW.%2 > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %3) "
+                           "THEN PERFORM setval('%3', NEW.%2); END IF; RETURN NEW; END $f$")
+                .arg(fn, col, seq));
+    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(fn, quoted(table)));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(fn, quoted(table)));
+}
+
 void ensureTable(const Db& db, const Table& table) {
     const QString name = QString::fromUtf8(table.name);
     if (!db.tableExists(name)) {
         QStringList defs;
         for (const Column& c : table.columns)
-            defs << quoted(QString::fromUtf8(c.name)) + QLatin1Char(' ') + QString::fromUtf8(c.type);
+            defs << quoted(QString::fromUtf8(c.name)) + QLatin1Char(' ') +
+                        (db.isServer() ? serverType(c.type) : QString::fromUtf8(c.type));
         db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(name), defs.join(QStringLiteral(", "))));
+        if (db.isServer())
+            for (const Column& c : table.columns)
+                if (isAutoNumberType(c.type)) serverAutoNumber(db, name, QString::fromUtf8(c.name));
         return;
     }
     // An older file: add what it lacks, keep what it has (also a column of another type).
@@ -410,8 +448,8 @@ void ensureTable(const Db& db, const Table& table) {
     for (const Column& c : table.columns) {
         const QString col = QString::fromUtf8(c.name);
         if (have.contains(col.toLower())) continue;
-        const QString type = addableType(c.type);
-        if (type.isEmpty()) continue;  // a key column cannot be added afterwards
+        const QString type = db.isServer() ? serverType(c.type) : addableType(c.type);
+        if (type.isEmpty() || isAutoNumberType(c.type)) continue;  // a key column cannot be added afterwards
         db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(name), quoted(col), type));
     }
 }
@@ -437,6 +475,14 @@ void insertMissingSettings(const Db& db) {
 
 void ensure(const Db& db) {
     Db::Transaction t(db, Db::Transaction::Immediate);
+    if (db.isServer()) {
+        // Codes and names compare without regard to letter case (COLLATE NOCASE), Chinese names
+        // sort in pinyin order (COLLATE PINYIN), as on the file.
+        if (!db.exists(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname='nocase'")))
+            db.exec(QStringLiteral("CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
+        if (!db.exists(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname='pinyin'")))
+            db.exec(QStringLiteral("CREATE COLLATION pinyin (provider = icu, locale = 'zh-u-co-pinyin')"));
+    }
     for (const Table& table : tables()) ensureTable(db, table);
     for (const char* name : kRetiredIndexes)
         db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(QString::fromUtf8(name))));

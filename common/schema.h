@@ -47,6 +47,8 @@ void insertMissingSettings(const Db& db);
 // windows use it: such columns hold numbers but are not summed.
 bool isFlagColumn(const QString& column);
 bool isAutoNumberColumn(const QString& column);
+// Whether a layout type is the autonumber key.
+bool isAutoNumberType(const char* type);
 
 // Option string of a new file.
 QString defaultOptionString();

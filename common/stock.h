@@ -95,10 +95,12 @@ public:
 
 private:
     friend GroupedTable groupedTable(const Db&, const Grouping&, const QVariantMap&);
+    friend GroupedTable serverTable(const Db&, const Grouping&, const QVariantMap&);
     friend class GroupedReader;
     std::shared_ptr<const Data> d_;
 };
 GroupedTable groupedTable(const Db& db, const Grouping& grouping, const QVariantMap& params = {});
+GroupedTable serverTable(const Db& db, const Grouping& grouping, const QVariantMap& params);
 // Shops with fewer products than this are read on the caller's connection alone (tests lower it).
 void setParallelFromProducts(int products);
 // Tests: runs in each reader of groupedTable (index 0, 1, ...) before it takes its snapshot

@@ -14,8 +14,7 @@ const QByteArray kPrefix = "v1:";
 const QByteArray kAad = "jinxiaocun-remembered-secret";
 constexpr int kKeyLen = 32, kIvLen = 12, kTagLen = 16;
 
-QByteArray loadOrCreateKey() {
-    const QString path = keyFile();
+QByteArray loadOrCreateKey(const QString& path, QFileDevice::Permissions mode) {
     QFile f(path);
     if (f.exists()) {
         if (f.open(QIODevice::ReadOnly)) {
@@ -26,12 +25,13 @@ QByteArray loadOrCreateKey() {
     }
     const QString dir = QFileInfo(path).absolutePath();
     QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!(mode & QFileDevice::ReadGroup))
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QByteArray k(kKeyLen, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kKeyLen) != 1) return {};
     // Closed to others before the key is written.
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return {};
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.setPermissions(mode);
     if (f.write(k) != kKeyLen) return {};
     f.close();
     return k;
@@ -50,8 +50,16 @@ void setKeyFile(const QString& path) { g_keyFile = path; }
 
 bool isProtected(const QString& stored) { return stored.toLatin1().startsWith(kPrefix); }
 
-QString protect(const QString& clear) {
-    const QByteArray key = loadOrCreateKey();
+namespace {
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
+QString protect(const QString& clear) { return protectWith(keyFile(), clear, kOwnerOnly); }
+
+std::optional<QString> unprotect(const QString& stored) { return unprotectWith(keyFile(), stored, kOwnerOnly); }
+
+QString protectWith(const QString& keyPath, const QString& clear, QFileDevice::Permissions mode) {
+    const QByteArray key = loadOrCreateKey(keyPath, mode);
     if (key.isEmpty()) return {};
     const QByteArray plain = clear.toUtf8();
     QByteArray iv(kIvLen, '\0');
@@ -79,11 +87,11 @@ QString protect(const QString& clear) {
     return QString::fromLatin1(kPrefix + (iv + out + tag).toBase64());
 }
 
-std::optional<QString> unprotect(const QString& stored) {
+std::optional<QString> unprotectWith(const QString& keyPath, const QString& stored, QFileDevice::Permissions mode) {
     if (!isProtected(stored)) return std::nullopt;
     const QByteArray raw = QByteArray::fromBase64(stored.toLatin1().mid(kPrefix.size()));
     if (raw.size() < kIvLen + kTagLen) return std::nullopt;
-    const QByteArray key = loadOrCreateKey();
+    const QByteArray key = loadOrCreateKey(keyPath, mode);
     if (key.isEmpty()) return std::nullopt;
     const QByteArray iv = raw.left(kIvLen), tag = raw.right(kTagLen);
     const QByteArray cipher = raw.mid(kIvLen, raw.size() - kIvLen - kTagLen);

@@ -132,6 +132,7 @@ void writeKept(const Db& db, const TallyMap& lines) {
 }  // namespace
 
 void ensureKept(const Db& db) {
+    if (db.isServer()) return;
     Db::Transaction t(db, Db::Transaction::Immediate);
     bool created = false, madeTrigger = false;
     ensureKeptParts(db, &created, &madeTrigger);
@@ -143,6 +144,7 @@ void ensureKept(const Db& db) {
 }
 
 void rebuildKept(const Db& db) {
+    if (db.isServer()) return;
     Db::Transaction t(db, Db::Transaction::Immediate);
     writeKept(db, tallyLines(db.sqliteHandle()));
     t.commit();
@@ -173,6 +175,7 @@ void compare(const TallyMap& lines, const TallyMap& kept, CheckResult& r) {
 
 CheckResult checkKept(const Db& db, const QString& user) {
     CheckResult r;
+    if (db.isServer()) return r;
     sqlite3* h = db.sqliteHandle();
     bool clean = false;
     {

@@ -61,6 +61,7 @@ void fold(const Db& db, const QVariant& top) {
 }  // namespace
 
 bool foldPendingWhenIdle(const Db& db) {
+    if (db.isServer()) return false;
     sqlite3* h = db.sqliteHandle();
     if (!h || sqlite3_get_autocommit(h) == 0) return false;  // never inside someone's transaction
     const int wait = db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
@@ -82,6 +83,7 @@ namespace {
 // per save, so the save holds the lock little longer. Rows go from the front, so the first and the
 // last rowid count them. A file the upgrade has not reached (no pending table) has nothing to fold.
 void foldWhenMany(const Db& db) {
+    if (db.isServer()) return;
     sqlite3* h = db.sqliteHandle();
     // A transaction that only read (the check's, a report's) stays one that writes nothing.
     if (!h || sqlite3_txn_state(h, nullptr) != SQLITE_TXN_WRITE) return;
@@ -97,6 +99,7 @@ const bool kFoldOnCommit = (Db::setBeforeCommit(&foldWhenMany), true);
 }  // namespace
 
 int foldPending(const Db& db) {
+    if (db.isServer()) return 0;
     // Cheap when nothing waits: the last row of the rowid tree, no lock taken.
     const QVariant top = db.scalar(QStringLiteral("SELECT max(ID) FROM 当前库存变动"));
     if (top.isNull()) return 0;

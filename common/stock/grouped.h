@@ -15,6 +15,9 @@ struct GroupedTable::Data {
     int keyCount = 0;  // the caller's keys, 商品编号 included
     int codeAt = -1;
     int productColumns = 0;
+    // The server's grouped rows, each as groupedSql gives it.
+    bool isPlain = false;
+    std::vector<QVariantList> plain;
 };
 
 namespace detail {

@@ -130,6 +130,7 @@ GroupedReader::GroupedReader(const Db& db, const Grouping& g, const QVariantMap&
     d_->g = g;
     d_->params = params;
     d_->db = &db;
+    if (db.isServer()) return;  // read whole by the first next()
     sqlite3* main = db.sqliteHandle();
     if (!main) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), QString());
     d_->otherKeys = g.keys;

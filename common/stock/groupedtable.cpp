@@ -6,6 +6,7 @@
 #include "common/sqlfunctions.h"
 
 #include <QScopeGuard>
+#include <QSqlRecord>
 #include <algorithm>
 #include <latch>
 #include <system_error>
@@ -82,9 +83,32 @@ bool lockBriefly(sqlite3* h) {
 void setParallelFromProducts(int products) { parallelFromProducts = products; }
 void setReaderHook(std::function<void(int, bool)> hook) { readerHook = std::move(hook); }
 
-int GroupedTable::rowCount() const { return d_ ? int(d_->groups.size()) : 0; }
+// On the server the database groups: its rows as they come.
+GroupedTable serverTable(const Db& db, const Grouping& g, const QVariantMap& params) {
+    GroupedTable out;
+    auto data = std::make_shared<GroupedTable::Data>();
+    QSqlQuery q = db.exec(groupedSql(g), params);
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList r;
+        r.reserve(n);
+        for (int i = 0; i < n; ++i) r << q.value(i);
+        data->plain.push_back(std::move(r));
+    }
+    data->isPlain = true;
+    const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
+    out.columns = tableColumns(g, codeInKey ? g.productColumns : QStringList());
+    out.d_ = std::move(data);
+    return out;
+}
+
+int GroupedTable::rowCount() const { return d_ ? int(d_->isPlain ? d_->plain.size() : d_->groups.size()) : 0; }
 
 QVariant GroupedTable::value(int row, int column) const {
+    if (d_->isPlain) {
+        const QVariant& v = d_->plain.at(size_t(row)).at(column);
+        return column >= d_->plain.at(size_t(row)).size() - 9 ? QVariant(DbValue::money(v.toDouble())) : v;
+    }
     const Group& grp = d_->groups.at(size_t(row));
     const int k = d_->keyCount;
     if (column < k) {
@@ -103,6 +127,7 @@ QVariant GroupedTable::value(int row, int column) const {
 }
 
 double GroupedTable::stock(int row) const {
+    if (d_->isPlain) return DbValue::money(d_->plain.at(size_t(row)).last().toDouble());
     return DbValue::money(detail::stockOf(d_->groups.at(size_t(row)).q));
 }
 
@@ -114,6 +139,7 @@ QVariantList GroupedTable::row(int r) const {
 }
 
 GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& params) {
+    if (db.isServer()) return serverTable(db, g, params);
     sqlite3* h = db.sqliteHandle();
     if (!h) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), QString());
     auto data = std::make_shared<GroupedTable::Data>();

@@ -103,6 +103,7 @@ QString keptGroupedSql(const Grouping& g) {
 }  // namespace
 
 bool keptServes(const Grouping& g) {
+    if (Db::main().isServer()) return false;
     if (g.fromLines || g.source.withCost || !g.source.fromParam.isEmpty() || !g.source.toParam.isEmpty()) return false;
     for (const QString& k : g.keys) {
         bool variant = k == QStringLiteral("仓库");
@@ -181,6 +182,14 @@ QString keptTable() { return QString::fromUtf8(kKeptTable); }
 QString pendingTable() { return QString::fromUtf8(kPendingTable); }
 
 QString currentStockOf(const QString& codeExpr, const QString& warehouseParam) {
+    if (Db::main().isServer()) {
+        UnionOptions o;
+        o.quantitiesOnly = true;
+        QString sql = QStringLiteral("(SELECT coalesce(sum(%1),0) FROM (%2) u WHERE u.商品编号 = %3 COLLATE NOCASE")
+                          .arg(formula(), unionSql(o), codeExpr);
+        if (!warehouseParam.isEmpty()) sql += QStringLiteral(" AND u.仓库 = CAST(%1 AS TEXT)").arg(warehouseParam);
+        return sql + QLatin1Char(')');
+    }
     const auto of = [&](const char* table) {
         QString sql = QStringLiteral("(SELECT coalesce(sum(%1),0) FROM %2 WHERE 商品编号 = %3")
                           .arg(keptFormula(), QString::fromUtf8(table), codeExpr);

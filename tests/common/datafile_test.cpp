@@ -121,7 +121,8 @@ TEST_F(DataFileAtStart, MissingFileOfAnInstallationIsReportedNotCreated) {
     EXPECT_EQ(msg->texts(), QStringList{QStringLiteral(
                                 "DATA文件夹里面的data.mdb文件不存在，请尝试手动Rewinna库，或者使用[Rewinna]程序")});
     EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_TRUE(listing() == QStringList{"db.ini"});
+    // Only the installation's settings and the key of its server password.
+    EXPECT_TRUE(listing() == (QStringList{"db.ini", "db.key"}));
 }
 
 TEST_F(DataFileAtStart, NewInstallationCreatesItsFileWithTheWholeLayout) {

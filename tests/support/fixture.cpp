@@ -8,14 +8,17 @@
 #include "common/schema.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
+#include "testserver.h"
 
 ProgramFolder::ProgramFolder() {
     setAppDir(dir_.path());
     QDir().mkpath(dir_.path() + QStringLiteral("/data"));
     Clock::setNow(QDateTime(QDate(2026, 3, 16), QTime(9, 30, 0)));
+    TestServer::attach();
 }
 
 ProgramFolder::~ProgramFolder() {
+    TestServer::detach();
     Clock::reset();
     setAppDir({});
 }
