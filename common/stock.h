@@ -174,8 +174,9 @@ void rebuildKept(const Db& db);
 // on a server, where nothing is pending). Throws DbError.
 int foldPending(const Db& db);
 // foldPending for an idle timer: waits a moment at most for another program's save and gives up
-// quietly (the next tick tries again); false when it did not fold (true on a server: nothing waits). After a fold it copies the log
-// into the file (a passive checkpoint), so the folded pages do not fall to the next save's commit.
+// quietly (the next tick tries again); false when it did not fold (true on a server: nothing
+// waits). After a fold it copies the log into the file (a passive checkpoint), so the folded pages
+// do not fall to the next save's commit.
 bool foldPendingWhenIdle(const Db& db);
 QString pendingTable();
 
