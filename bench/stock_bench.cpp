@@ -1,6 +1,7 @@
 // Stock as the windows ask for it, beside the floor (a plain sum over the same line tables) and
 // beside the union of the lines that the kept figures (当前库存表, plus the changes pending in
-// 当前库存变动) replace for current stock.
+// 当前库存变动) replace for current stock. With BENCH_SERVER=<port> the same shop is timed on a
+// PostgreSQL server (serverdata.h), where the triggers write 当前库存表 directly.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 #include "backoffice/core/summarypanel.h"
 #include "benchdata.h"
+#include "serverdata.h"
 #include "common/db.h"
 #include "common/stock.h"
 
@@ -173,7 +175,7 @@ BENCHMARK(BM_LinesGroupedSql)->Unit(benchmark::kMillisecond)->Iterations(2)->App
 void BM_KeptBareScan(benchmark::State& state) {
     Stock::foldPending(Db::main());
     qint64 rows = 0;
-    for (auto _ : state) rows += BenchData::scanKeptRows(Db::main());
+    for (auto _ : state) rows += Db::main().isServer() ? ServerData::scanKeptRows(Db::main()) : BenchData::scanKeptRows(Db::main());
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_KeptBareScan)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
@@ -366,6 +368,11 @@ BENCHMARK(BM_SummaryRefresh)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchm
 // ---- What the triggers cost a save: one sales document of n lines, written and committed ----
 
 void dropTriggers(const Db& db) {
+    if (db.isServer()) {
+        // Made again (and the kept stock counted again) by Stock::ensureKept afterwards.
+        db.exec(QStringLiteral("ALTER TABLE 销售记录明细表 DISABLE TRIGGER \"库存_销售记录明细表\""));
+        return;
+    }
     for (const QVariant& name : db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND name LIKE '库存!_%' ESCAPE '!'")))
         db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name.toString()));
 }
@@ -498,10 +505,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const QString folder = BenchData::folder();
     BenchData::openShop(folder);
-    BenchData::openCatalogue(catalogue(), folder + QStringLiteral("/catalogue"));
+    // On the server: the shop only (the cash desk's catalogue is the file's).
+    if (ServerData::wanted()) ServerData::moveShopToServer();
+    else BenchData::openCatalogue(catalogue(), folder + QStringLiteral("/catalogue"));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    catalogue().close();
+    if (catalogue().isOpen()) catalogue().close();
     Db::main().close();
     return 0;
 }

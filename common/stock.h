@@ -7,8 +7,9 @@
 // warehouse, by triggers on the opening rows and the five line tables, in the same transaction as
 // the line. Questions about the stock as it stands now read that table (groupedSql, groupedTable,
 // loadkucun_number do so by themselves); questions about a period read the union. checkKept
-// compares the two and rebuilds the kept figures when they differ. The triggers append to
-// 当前库存变动, folded into 当前库存表 later (foldPending).
+// compares the two and rebuilds the kept figures when they differ. In the file the triggers append
+// to 当前库存变动, folded into 当前库存表 later (foldPending); on a PostgreSQL server they write
+// 当前库存表 itself (PL/pgSQL, under the write lock of a save) and nothing is pending.
 //
 // Every branch yields the same columns: 商品编号, 颜色, 尺码, 条码, 批次 (the variant), 时间,
 // the eight quantities 期初数 进货数 销售数 数量差 调出 调入 拆开 生成 (the row's own quantity in its
@@ -80,7 +81,7 @@ QString groupedSql(const Grouping& grouping);
 // row per variant and warehouse, the pending changes added. Otherwise the lines are added up as the database hands
 // them over from each line table's covering index, with no sort; a large shop is read by a few
 // threads at once, each taking a range of product codes on a connection of its own, all from one
-// snapshot of the file.
+// snapshot of the file. On a server the server groups: the rows of groupedSql as they come.
 // Columns as groupedSql names them, one row per group, in no particular order; values are made
 // when asked for, so a window shows a big result without copying it. params binds the parameters
 // the options name. Throws DbError.
@@ -109,8 +110,9 @@ void setReaderHook(std::function<void(int reader, bool started)> hook);
 // groupedTable a piece at a time, for a window that shows its first rows while the rest are read.
 // Current stock grouped per product (keptServes, 商品编号 among the keys, the whole shop) is read
 // from the kept figures on a connection of its own, in one snapshot held until the read ends, so
-// the caller's connection stays free between pieces. Any other grouping, a database without a
-// file, or a caller inside its own transaction, is read whole by the first next(). The pieces
+// the caller's connection stays free between pieces (on a server: a cursor over groupedSql on a
+// connection of its own, in one REPEATABLE READ snapshot). Any other grouping, or a caller inside
+// its own transaction, is read whole by the first next(). The pieces
 // together are the groups groupedTable gives, each once. Throws DbError.
 class GroupedReader {
 public:
@@ -149,6 +151,8 @@ double loadkucun_number(const Db& db, const QString& code);
 // 销售数量 盘点数量差 调出数量 调入数量 拆开数量 生成数量, and 行数 (how many union rows add to it; at 0
 // the row goes, as the union would have no group). Codes missing from 商品表 are kept too and left
 // out when read, as the union leaves them out. Anyone reading the table directly: keyColumn().
+// On a server the keys are the values themselves (null stays null: a unique index NULLS NOT
+// DISTINCT), the code column of the collation nocase.
 QString keptTable();
 // A key column of the kept tables (当前库存表, 当前库存变动) as the value it stands for.
 QString keyColumn(const QString& column);
@@ -166,11 +170,13 @@ void rebuildKept(const Db& db);
 // plus its pending rows, and a key whose 行数 comes to 0 is gone. Every reader above adds them.
 // foldPending adds them into 当前库存表 and deletes them, a batch of them per transaction; run by
 // the schema, by the daily start-up job and by idle timers of the programs that save, and, one
-// batch, by a document's commit (Db::Transaction) once 50,000 wait. Returns the rows folded (0: nothing waited). Throws DbError.
+// batch, by a document's commit (Db::Transaction) once 50,000 wait. Returns the rows folded (0: nothing waited; always
+// on a server, where nothing is pending). Throws DbError.
 int foldPending(const Db& db);
 // foldPending for an idle timer: waits a moment at most for another program's save and gives up
-// quietly (the next tick tries again); false when it did not fold. After a fold it copies the log
-// into the file (a passive checkpoint), so the folded pages do not fall to the next save's commit.
+// quietly (the next tick tries again); false when it did not fold (true on a server: nothing
+// waits). After a fold it copies the log into the file (a passive checkpoint), so the folded pages
+// do not fall to the next save's commit.
 bool foldPendingWhenIdle(const Db& db);
 QString pendingTable();
 
