@@ -11,6 +11,7 @@
 #include "fixture.h"
 #include "linecolumns.h"
 #include "shop.h"
+#include "refusal.h"
 
 namespace {
 
@@ -270,8 +271,11 @@ TEST_F(PurchaseSaveTest, LinesOfOneProductShareItsCodeVariantsAndLastPrices) {
     plain.barcode = "6901234567890";
     Line other = line("P003", 1, 8, 9);
     ASSERT_EQ(save(db(), Doc{header(), {red, other, redAgain, plain}}, context(), false).status, SaveStatus::Saved);
-    EXPECT_EQ(db().scalar("select group_concat(商品编号 || '/' || 颜色 || '/' || CAST(数量 AS INTEGER), ' ') from "
-                          "(select * from 采购明细记录表 where 单号=:n order by 编号)", {{"n", number}}).toString(),
+    QStringList stored;
+    for (const QVariant& v : db().column("select 商品编号 || '/' || 颜色 || '/' || CAST(数量 AS INTEGER) from "
+                                         "采购明细记录表 where 单号=:n order by 编号", {{"n", number}}))
+        stored << v.toString();
+    EXPECT_EQ(stored.join(' '),
               "P001/红/1 P003//1 P001/红/2 P001//3");
     EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号 like 'p001'"), 2);  // the shop's and 红
     EXPECT_EQ(count("select count(*) from 商品表 where 商品编号 like 'p001'"), 1);
@@ -365,7 +369,7 @@ TEST_F(PurchaseSaveTest, ALineWithoutVariantColumnsIsTheBlankVariant) {
 // A failure at the last statement (the payment row) takes back everything before it: the
 // supplier registered, the new product and variant, the price written back, header and lines.
 TEST_F(PurchaseSaveTest, AFailureAtThePaymentLeavesNothingWritten) {
-    db().exec("CREATE TRIGGER refuse BEFORE INSERT ON 供应商余额明细账 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Refusal::onInsert(db(), "refuse", "供应商余额明细账");
     Header h = header();
     h.supplierName = "远方贸易公司";
     const int partners = count("select count(*) from 客户表");
