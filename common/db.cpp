@@ -68,7 +68,10 @@ QString DbError::reason(const QString& engineText) {
 
 QString DbError::forStaff(const QString& engineText) {
     const QString r = reason(engineText);
-    return engineText.trimmed().isEmpty() ? r : r + QLatin1Char('\n') + technicalLabel() + engineText.trimmed();
+    // The server's text runs over several lines (the statement, a pointer to the fault): the
+    // technician reads it on one.
+    const QString engine = engineText.simplified();
+    return engine.isEmpty() ? r : r + QLatin1Char('\n') + technicalLabel() + engine;
 }
 
 Db& Db::main() {

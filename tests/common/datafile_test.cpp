@@ -13,6 +13,7 @@
 #include "common/dbini.h"
 #include "common/schema.h"
 #include "fixture.h"
+#include "testserver.h"
 #include "platform/gbk.h"
 #include "readonly.h"
 
@@ -29,7 +30,7 @@ QByteArray shopDatabase() {
         const QString p = dir.filePath(QStringLiteral("shop.mdb"));
         {
             Db maker(QStringLiteral("maker"));
-            maker.open(p);
+            maker.openFile(p);
             Schema::ensure(maker);
         }
         return readAll(p);
@@ -85,6 +86,7 @@ protected:
 }  // namespace
 
 TEST_P(DataFileAtStart, IsReportedOnceAndLeftByteForByte) {
+    SKIP_ON_SERVER("the data file itself; the server's database is named in data/db.ini");
     const Case& c = GetParam();
     const QByteArray before = c.bytes();
     folder->write("data/data.mdb", before);
@@ -117,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST_F(DataFileAtStart, MissingFileOfAnInstallationIsReportedNotCreated) {
+    SKIP_ON_SERVER("the data file itself; the server's database is named in data/db.ini");
     EXPECT_FALSE(DataFile::openAtStart(Db::main(), file, false));
     EXPECT_EQ(msg->texts(), QStringList{QStringLiteral(
                                 "DATA文件夹里面的data.mdb文件不存在，请尝试手动Rewinna库，或者使用[Rewinna]程序")});
@@ -133,6 +136,7 @@ TEST_F(DataFileAtStart, NewInstallationCreatesItsFileWithTheWholeLayout) {
 }
 
 TEST_F(DataFileAtStart, NewInstallationStillRefusesAFileThatIsThere) {
+    SKIP_ON_SERVER("the data file itself; the server's database is named in data/db.ini");
     folder->write("data/data.mdb", QByteArray());
     EXPECT_FALSE(DataFile::openAtStart(Db::main(), file, true));
     EXPECT_EQ(msg->texts().size(), 1);
@@ -152,6 +156,7 @@ TEST_F(DataFileAtStart, ShopDatabaseOpensAndGetsMissingColumns) {
 }
 
 TEST_F(DataFileAtStart, ReadOnlyFileIsReportedBeforeAnyWrite) {
+    SKIP_ON_SERVER("the data file itself; the server's database is named in data/db.ini");
     const QByteArray before = shopDatabase();
     folder->write("data/data.mdb", before);
     ReadOnly ro(file);
@@ -163,6 +168,7 @@ TEST_F(DataFileAtStart, ReadOnlyFileIsReportedBeforeAnyWrite) {
 }
 
 TEST_F(DataFileAtStart, ReadOnlyFolderIsReportedByName) {
+    SKIP_ON_SERVER("the data file itself; the server's database is named in data/db.ini");
     const QByteArray before = shopDatabase();
     folder->write("data/data.mdb", before);
     const QString dataFolder = folder->file("data");
@@ -175,6 +181,7 @@ TEST_F(DataFileAtStart, ReadOnlyFolderIsReportedByName) {
 }
 
 TEST_F(DataFileAtStart, NewInstallationInAReadOnlyFolderCreatesNothing) {
+    SKIP_ON_SERVER("the data file itself; the server's database is named in data/db.ini");
     const QString dataFolder = folder->file("data");
     ReadOnly ro(dataFolder);
     if (!ro.held()) GTEST_SKIP() << "this system cannot make a folder read-only";
@@ -211,6 +218,7 @@ TEST_F(DataFileAtStart, FoldersWithUnusualNamesAreReadRight) {
 }
 
 TEST_F(DataFileAtStart, OpeningAsItIsNeitherCreatesNorChangesTheLayout) {
+    SKIP_ON_SERVER("the data file itself; the server's database is named in data/db.ini");
     EXPECT_FALSE(DataFile::openExisting(Db::main(), file));
     EXPECT_EQ(msg->texts().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(file));
@@ -270,6 +278,7 @@ CutFiles cutDuringCheckpoint() {
 }  // namespace
 
 TEST_F(DataFileAtStart, AFileCutDuringACheckpointOpensWholeWithItsLog) {
+    SKIP_ON_SERVER("the data file itself; the server's database is named in data/db.ini");
     const CutFiles cut = cutDuringCheckpoint();
     ASSERT_GT(cut.sales, 0);
     // The fixture is the fault's shape: the header counts more pages than the file holds.
@@ -293,6 +302,7 @@ TEST_F(DataFileAtStart, AFileCutDuringACheckpointOpensWholeWithItsLog) {
 
 // The same cut without its log, or with a log that lacks the missing pages, is damaged.
 TEST_F(DataFileAtStart, AFileCutDuringACheckpointWithoutItsLogIsDamaged) {
+    SKIP_ON_SERVER("the data file itself; the server's database is named in data/db.ini");
     const CutFiles cut = cutDuringCheckpoint();
     folder->write("data/data.mdb", cut.data);
     EXPECT_EQ(DataFile::inspect(file), DataFile::Problem::Damaged);
@@ -304,4 +314,14 @@ TEST_F(DataFileAtStart, AFileCutDuringACheckpointWithoutItsLogIsDamaged) {
     EXPECT_FALSE(DataFile::openExisting(Db::main(), file));
     EXPECT_EQ(msg->texts().size(), 1);
     EXPECT_TRUE(msg->lastText().startsWith(DataFile::message(DataFile::Problem::Damaged, file)));
+}
+
+// With a server named in data/db.ini the file is not looked at: no data.mdb is needed, none is made.
+TEST_F(DataFileAtStart, AServerDatabaseNeedsNoFile) {
+    if (!TestServer::active()) GTEST_SKIP() << "the server run";
+    ASSERT_TRUE(DataFile::openAtStart(Db::main(), file, false));
+    EXPECT_TRUE(msg->texts().isEmpty()) << msg->texts().join('\n').toStdString();
+    EXPECT_TRUE(Db::main().isServer());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(Db::main().scalar("select 姓名 from 员工资料表 where ID=1").toString(), QStringLiteral("管理员"));
 }

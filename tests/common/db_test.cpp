@@ -9,6 +9,7 @@
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "fixture.h"
+#include "testserver.h"
 #include "staffwords.h"
 
 class DbClass : public DbTest {
@@ -57,7 +58,9 @@ TEST_F(DbClass, MoneyWrittenAsMinusZeroIsStoredAsZero) {
         db().exec("INSERT INTO t(金额) VALUES(:m)", {{"m", m}});
         const double stored = db().scalar("SELECT 金额 FROM t").toDouble();
         EXPECT_FALSE(std::signbit(stored));
-        EXPECT_EQ(db().scalar("SELECT CAST(金额 AS TEXT) FROM t").toString(), QStringLiteral("0.0"));
+        // The server writes a whole zero without its decimal (and a negative one as "-0").
+        EXPECT_EQ(db().scalar("SELECT CAST(金额 AS TEXT) FROM t").toString(),
+                  db().isServer() ? QStringLiteral("0") : QStringLiteral("0.0"));
     }
     EXPECT_TRUE(std::signbit(DbValue::money(-0.00005)));  // rounds to -0.0001, a real amount
 }
@@ -117,6 +120,7 @@ TEST_F(DbClass, ProbeAndIgnoredStatement) {
 }
 
 TEST_F(DbClass, WalModeAndFullSync) {
+    SKIP_ON_SERVER("the data file's journal");
     EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString(), "wal");
     EXPECT_EQ(db().scalar("PRAGMA synchronous").toInt(), 2);
 }
@@ -161,8 +165,21 @@ TEST_F(DbClass, ASaveThatReadsFirstWaitsForAnotherProgramsWrite) {
     Db::Transaction save(db());
     EXPECT_EQ(db().scalar("SELECT count(*) FROM t").toInt(), 1);
     // The other program waits for this save instead of slipping a write in between.
-    cashDesk->exec("PRAGMA busy_timeout=0");
-    EXPECT_THROW(cashDesk->exec("INSERT INTO t(名称) VALUES('销售')"), DbError);
+    if (db().isServer()) {
+        // Its save waits for the writer's lock (here: gives up at once).
+        cashDesk->exec("SET lock_timeout TO '200ms'");
+        EXPECT_THROW(
+            {
+                Db::Transaction sale(*cashDesk);
+                cashDesk->exec("INSERT INTO t(名称) VALUES('销售')");
+                sale.commit();
+            },
+            DbError);
+        cashDesk->exec("SET lock_timeout TO '30s'");
+    } else {
+        cashDesk->exec("PRAGMA busy_timeout=0");
+        EXPECT_THROW(cashDesk->exec("INSERT INTO t(名称) VALUES('销售')"), DbError);
+    }
     db().exec("UPDATE t SET 金额=1");
     save.commit();
     cashDesk->exec("INSERT INTO t(名称) VALUES('销售')");
@@ -214,6 +231,8 @@ TEST_F(DbClass, ErrorsReadInTheSystemsWords) {
         db().exec("SELECT * FROM 没有的表");
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库里没有数据表“没有的表”"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(DbError::technicalLabel() + QStringLiteral("no such table")));
+        EXPECT_TRUE(e.message().contains(DbError::technicalLabel() + (db().isServer() ? QStringLiteral("ERROR: relation")
+                                                                                     : QStringLiteral("no such table"))))
+            << e.message().toStdString();
     }
 }

@@ -11,6 +11,7 @@
 
 #include "common/docnumber.h"
 #include "fixture.h"
+#include "testserver.h"
 #include "shop.h"
 
 namespace {
@@ -257,7 +258,13 @@ TEST(DocNumberTwoPrograms, SavingChild) {
     const bool till = qEnvironmentVariable("DOCNUMBER_CHILD_KIND") == QStringLiteral("till");
     const int ms = qEnvironmentVariableIntValue("DOCNUMBER_CHILD_MS");
     Db db(QStringLiteral("child"));
-    ASSERT_TRUE(db.open(path));
+    // On the server the two programs are two computers: each connects to the shop's database.
+    const QString server = qEnvironmentVariable("DOCNUMBER_CHILD_SERVER");
+    if (server.isEmpty()) ASSERT_TRUE(db.openFile(path));
+    else
+        ASSERT_TRUE(db.openServer(qEnvironmentVariable("STORVANE_TEST_PGHOST"),
+                                  qEnvironmentVariableIntValue("STORVANE_TEST_PGPORT"), server,
+                                  qEnvironmentVariable("STORVANE_TEST_PGUSER"), QString()));
     const DocNumberUser u{QStringLiteral("店长"), QStringLiteral("7"), true, 6};
     const QString table = QStringLiteral("销售记录表"), marker = QStringLiteral("运费"), dateColumn = QStringLiteral("日期");
     QRandomGenerator rnd(till ? 11 : 29);
@@ -296,7 +303,8 @@ TEST_F(DocNumberTest, OneUserInTwoProgramsNeverLosesASave) {
     QProcess office, till;
     for (QProcess* p : {&office, &till}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DOCNUMBER_CHILD_DB"), path);
+        env.insert(QStringLiteral("DOCNUMBER_CHILD_DB"), path.isEmpty() ? QStringLiteral("server") : path);
+        env.insert(QStringLiteral("DOCNUMBER_CHILD_SERVER"), TestServer::database());
         env.insert(QStringLiteral("DOCNUMBER_CHILD_KIND"), p == &till ? QStringLiteral("till") : QStringLiteral("office"));
         env.insert(QStringLiteral("DOCNUMBER_CHILD_MS"), QStringLiteral("3000"));
         p->setProcessEnvironment(env);

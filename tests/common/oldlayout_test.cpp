@@ -137,7 +137,7 @@ TEST_F(OldLayoutTest, ImportReadsEveryTableAsItIs) {
     const QString twin = folder->file("twin.db");
     OldShop::write(twin);
     Db target(QStringLiteral("target"));
-    ASSERT_TRUE(target.open(folder->file("new.db")));
+    ASSERT_TRUE(target.openFile(folder->file("new.db")));
     QStringList calls;
     QString error;
     QStringList progress;
@@ -167,7 +167,7 @@ TEST_F(OldLayoutTest, ImportReadsEveryTableAsItIs) {
 
 TEST_F(OldLayoutTest, ImportFailureSaysWhyInTheSystemsWords) {
     Db target(QStringLiteral("target"));
-    ASSERT_TRUE(target.open(folder->file("new.db")));
+    ASSERT_TRUE(target.openFile(folder->file("new.db")));
     QString error;
     const Runner missing = [](const QString&, const QStringList&, const Sink&, QString* e) {
         *e = QStringLiteral("execvp: No such file or directory");
@@ -190,7 +190,7 @@ TEST_F(OldLayoutTest, CopyOfAnSqliteFileLeavesTheOriginalAlone) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), before);
     Db copy(QStringLiteral("copy"));
-    ASSERT_TRUE(copy.open(folder->file("copy.db")));
+    ASSERT_TRUE(copy.openFile(folder->file("copy.db")));
     EXPECT_EQ(copy.scalar(QStringLiteral("SELECT count(*) FROM 库存表")).toInt(), 5);
 }
 
@@ -199,7 +199,7 @@ TEST_F(OldLayoutTest, RealMdbtoolsRefusesAFileThatIsNotAnAccessFile) {
     if (QStandardPaths::findExecutable(QStringLiteral("mdb-tables")).isEmpty()) GTEST_SKIP() << "mdbtools not installed";
     folder->write("bad.mdb", QByteArray(4096, 'x'));
     Db target(QStringLiteral("target"));
-    ASSERT_TRUE(target.open(folder->file("new.db")));
+    ASSERT_TRUE(target.openFile(folder->file("new.db")));
     QString error;
     EXPECT_FALSE(importAccess(folder->file("bad.mdb"), target, processRunner(), &error));
     EXPECT_FALSE(error.isEmpty());

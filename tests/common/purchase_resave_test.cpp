@@ -134,10 +134,12 @@ TEST_F(PurchaseResaveTest, VariantAndProductRowsAfterAResave) {
                {"特价到期时间", "2026-12-31 00:00:00"}, {"辅助单位", "箱"}, {"单位系数", 24.0}, {"售后提醒", 7}},
               "the product");
 
-    EXPECT_EQ(db().scalar("select group_concat(商品编号 || '/' || 颜色 || '/' || 尺码 || '/' || 条码 || '/' || "
-                          "CAST(数量 AS INTEGER), ' ') from (select * from 采购明细记录表 where 单号=:n order by 编号)",
-                          {{"n", number}})
-                  .toString(),
+    QStringList stored;
+    for (const QVariant& v : db().column("select 商品编号 || '/' || 颜色 || '/' || 尺码 || '/' || 条码 || '/' || "
+                                         "CAST(数量 AS INTEGER) from 采购明细记录表 where 单号=:n order by 编号",
+                                         {{"n", number}}))
+        stored << v.toString();
+    EXPECT_EQ(stored.join(' '),
               "P001/蓝/XL/555/5 P001/蓝/XL/555/1 P001///6901234567890/2");
 }
 

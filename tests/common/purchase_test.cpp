@@ -271,8 +271,11 @@ TEST_F(PurchaseSaveTest, LinesOfOneProductShareItsCodeVariantsAndLastPrices) {
     plain.barcode = "6901234567890";
     Line other = line("P003", 1, 8, 9);
     ASSERT_EQ(save(db(), Doc{header(), {red, other, redAgain, plain}}, context(), false).status, SaveStatus::Saved);
-    EXPECT_EQ(db().scalar("select group_concat(商品编号 || '/' || 颜色 || '/' || CAST(数量 AS INTEGER), ' ') from "
-                          "(select * from 采购明细记录表 where 单号=:n order by 编号)", {{"n", number}}).toString(),
+    QStringList stored;
+    for (const QVariant& v : db().column("select 商品编号 || '/' || 颜色 || '/' || CAST(数量 AS INTEGER) from "
+                                         "采购明细记录表 where 单号=:n order by 编号", {{"n", number}}))
+        stored << v.toString();
+    EXPECT_EQ(stored.join(' '),
               "P001/红/1 P003//1 P001/红/2 P001//3");
     EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号 like 'p001'"), 2);  // the shop's and 红
     EXPECT_EQ(count("select count(*) from 商品表 where 商品编号 like 'p001'"), 1);

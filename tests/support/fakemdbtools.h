@@ -48,7 +48,7 @@ inline OldLayout::Runner runner(const QString& source, QStringList* calls = null
     return [source, calls](const QString& program, const QStringList& args, const OldLayout::Sink& sink, QString* error) {
         if (calls) *calls << (QStringList{program} + args).join(QLatin1Char(' '));
         Db db(QStringLiteral("fakemdb"));
-        if (!db.open(source)) {
+        if (!db.openFile(source)) {
             *error = QStringLiteral("Couldn't open database.");
             return false;
         }

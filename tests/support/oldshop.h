@@ -25,7 +25,7 @@ namespace OldShop {
 
 inline void write(const QString& path) {
     Db db(QStringLiteral("oldshop"));
-    if (!db.open(path)) throw DbError(QStringLiteral("cannot open"), path);
+    if (!db.openFile(path)) throw DbError(QStringLiteral("cannot open"), path);
     const auto x = [&](const char* sql) { db.exec(QString::fromUtf8(sql)); };
     x("CREATE TABLE 缺省值设定表(编号 INTEGER PRIMARY KEY AUTOINCREMENT, 类别 TEXT, 默认值 TEXT)");
     x("INSERT INTO 缺省值设定表(类别,默认值) VALUES('会员打折','95'),('最低打折','90'),('存货提醒上限','500'),"
