@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <sqlite3.h>
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "common/db.h"
+#include "common/dbini.h"
 #include "common/sqlitestatement.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -47,7 +50,88 @@ bool sameFile(const QString& a, const QString& b) {
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
+// The server's own dump program: the one on the path, else the newest of the installed versions.
+QString dumpProgram(const char* name) {
+    QString p = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (!p.isEmpty()) return p;
+    QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
+        p = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(*it, QString::fromLatin1(name));
+        if (QFileInfo(p).isExecutable()) return p;
+    }
+    return {};
+}
+
+// Runs a program of the server's with the installation's login; the password goes through the
+// environment, never on the command line. Empty text when it ran well, else what it said.
+QString runServerTool(const QString& program, const QStringList& args, const DbIni::Server& s) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    p.setProcessEnvironment(env);
+    p.start(program, QStringList{QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port),
+                                 QStringLiteral("--username"), s.user, QStringLiteral("--no-password")} +
+                         args);
+    if (!p.waitForStarted(30000)) return p.errorString();
+    // A shop's database dumps in seconds; an hour means the server hangs.
+    if (!p.waitForFinished(3600 * 1000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return QStringLiteral("timed out");
+    }
+    const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return said.isEmpty() ? QStringLiteral("exit code %1").arg(p.exitCode()) : said;
+    return {};
+}
+
+// The backup of a database on the server: the server's own dump (pg_dump, custom format) of the
+// whole database into the backup folder, checked by reading its table of contents back
+// (pg_restore --list) before it replaces the earlier dump of that name.
+bool serverDump(const QString& targetFile, QString* error) {
+    const QFileInfo target(targetFile);
+    const QString folder = target.absolutePath();
+    if (!QFileInfo(folder).isDir()) return fail(error, QStringLiteral("备份失败：备份文件夹不存在：") + folder);
+    if (target.exists() && !target.isFile())
+        return fail(error, QStringLiteral("备份失败：备份文件名已被一个文件夹占用：") + targetFile);
+    const QString dump = dumpProgram("pg_dump"), list = dumpProgram("pg_restore");
+    if (dump.isEmpty() || list.isEmpty())
+        return fail(error, QStringLiteral("备份失败：这台电脑上没有数据库服务器的备份程序（pg_dump），请安装 postgresql-client。"));
+    const DbIni::Server s = DbIni::server();
+    const QString temp = folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".%1.tmp").arg(::getpid());
+    QFile::remove(temp);
+    QString said = runServerTool(dump, {QStringLiteral("--format=custom"), QStringLiteral("--file"), temp, s.database}, s);
+    if (!said.isEmpty()) {
+        QFile::remove(temp);
+        return fail(error, QStringLiteral("备份失败：") + DbError::reason(said) + QStringLiteral("原有的备份文件未被改动。"),
+                    DbError::technicalLabel() + said.simplified());
+    }
+    QProcess check;
+    check.start(list, {QStringLiteral("--list"), temp});
+    const bool read = check.waitForFinished(600000) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0 &&
+                      check.readAllStandardOutput().contains("TABLE DATA");
+    if (!read) {
+        QFile::remove(temp);
+        return fail(error, QStringLiteral("备份失败：备份文件校验不通过，原有的备份文件未被改动。"),
+                    QString::fromLocal8Bit(check.readAllStandardError()).simplified());
+    }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(targetFile).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        return fail(error, QStringLiteral("备份失败：不能替换原有的备份文件，原有的备份文件未被改动：") + targetFile, reason);
+    }
+    return true;
+}
+
 }  // namespace
+
+QString serverFile(const QString& targetFile) {
+    const QFileInfo f(targetFile);
+    const QString base = f.suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 ? f.completeBaseName() : f.fileName();
+    return f.path() + QLatin1Char('/') + base + QStringLiteral(".dump");
+}
 
 qint64 freeBytes(const QString& path) {
     QStorageInfo info(path);
@@ -74,6 +158,10 @@ QString checkName(const QString& name) {
 }
 
 bool verifiedCopy(const Db& db, const QString& targetFile, QString* error) {
+    if (db.isServer()) {
+        if (!db.isOpen()) return fail(error, QStringLiteral("备份失败：数据库没有打开。"));
+        return serverDump(serverFile(targetFile), error);
+    }
     sqlite3* source = db.isOpen() ? db.sqliteHandle() : nullptr;
     if (!source) return fail(error, QStringLiteral("备份失败：数据库没有打开。"));
     const QFileInfo target(targetFile);

@@ -13,7 +13,13 @@ namespace Backup {
 // failure the earlier file stays as it was, the temporary file is removed and false is returned with
 // the reason in Chinese in *error (the engine's text may follow for the technician). Call it before
 // the caller's own transaction opens: the copy is what the database held before the step it protects.
+//
+// A database on a PostgreSQL server is no file to copy: the server's own dump (pg_dump, its custom
+// format, for pg_restore) goes to serverFile(targetFile) the same way (a temporary file, read back,
+// then renamed over the earlier one).
 bool verifiedCopy(const Db& db, const QString& targetFile, QString* error = nullptr);
+// Where the backup of a server database goes for targetFile: the same name with ".dump" for ".mdb".
+QString serverFile(const QString& targetFile);
 
 // Below this much free space (500000 KiB) on the program folder's disk the backup warns.
 constexpr qint64 kLowSpaceBytes = 500000LL * 1024;

@@ -5,6 +5,7 @@
 
 #include "common/backup.h"
 #include "fixture.h"
+#include "testserver.h"
 
 class BackupCopyTest : public DbTest {
 protected:
@@ -14,6 +15,7 @@ protected:
 };
 
 TEST_F(BackupCopyTest, CopyIsCompleteCheckedAndStandsAlone) {
+    SKIP_ON_SERVER("a copy of the data file; the server's backup is its dump (backup_server_test)");
     db().exec("insert into 日志表(操作员,操作) values('a','b')");
     const QString target = folder->file("data/自动备份.mdb");
     folder->write("data/自动备份.mdb", "earlier backup");
@@ -39,9 +41,11 @@ TEST_F(BackupCopyTest, FailureKeepsTheEarlierFileAndSaysWhy) {
     EXPECT_FALSE(Backup::verifiedCopy(db(), folder->file("missing/自动备份.mdb"), &error));
     EXPECT_FALSE(error.isEmpty());
     // A target that cannot be replaced: the earlier one stays, no temporary file is left.
-    QDir().mkpath(folder->file("data/busy.mdb/inside"));
-    EXPECT_FALSE(Backup::verifiedCopy(db(), folder->file("data/busy.mdb"), &error));
-    EXPECT_TRUE(QFileInfo(folder->file("data/busy.mdb/inside")).isDir());
+    const QString busy = folder->file("data/busy.mdb");
+    const QString written = db().isServer() ? Backup::serverFile(busy) : busy;  // where the backup goes
+    QDir().mkpath(written + "/inside");
+    EXPECT_FALSE(Backup::verifiedCopy(db(), busy, &error));
+    EXPECT_TRUE(QFileInfo(written + "/inside").isDir());
     EXPECT_TRUE(leftovers(folder->file("data")).isEmpty());
     Db closed("closed");
     EXPECT_FALSE(Backup::verifiedCopy(closed, folder->file("data/x.mdb"), &error));
@@ -51,6 +55,7 @@ TEST_F(BackupCopyTest, FailureKeepsTheEarlierFileAndSaysWhy) {
 // A timer may start the daily backup while a batch command of the same program holds its write
 // open: the copy cannot go on until that write ends, so it gives up at once instead of hanging.
 TEST_F(BackupCopyTest, AWriteOpenOnTheSameConnectionFailsTheCopyInsteadOfHanging) {
+    SKIP_ON_SERVER("a copy of the data file; the server's backup is its dump (backup_server_test)");
     const QString target = folder->file("data/自动备份.mdb");
     folder->write("data/自动备份.mdb", "earlier backup");
     Db::Transaction t(db());

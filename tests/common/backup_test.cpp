@@ -9,6 +9,7 @@
 
 #include "common/backup.h"
 #include "fixture.h"
+#include "testserver.h"
 #include "platform/clock.h"
 
 namespace {
@@ -49,6 +50,7 @@ protected:
 };
 
 TEST_F(BackupTest, CopyOpensElsewhereAndPassesItsCheck) {
+    SKIP_ON_SERVER("a copy of the data file; the server's backup is its dump (backup_server_test)");
     addProduct("A1");
     QString error;
     const QString target = backups() + "/2026-03-16.mdb";
@@ -61,6 +63,7 @@ TEST_F(BackupTest, CopyOpensElsewhereAndPassesItsCheck) {
 }
 
 TEST_F(BackupTest, SecondCopyOfTheSameNameReplacesTheFirst) {
+    SKIP_ON_SERVER("a copy of the data file; the server's backup is its dump (backup_server_test)");
     addProduct("A1");
     const QString target = backups() + "/手工.mdb";
     ASSERT_TRUE(Backup::verifiedCopy(db(), target, nullptr));
@@ -79,6 +82,7 @@ TEST_F(BackupTest, MissingFolderFailsWithAReason) {
 }
 
 TEST_F(BackupTest, NeverOverwritesTheLiveDatabase) {
+    SKIP_ON_SERVER("a copy of the data file; the server's backup is its dump (backup_server_test)");
     addProduct("A1");
     QString error;
     EXPECT_FALSE(Backup::verifiedCopy(db(), folder->file("data/data.mdb"), &error));
@@ -87,6 +91,7 @@ TEST_F(BackupTest, NeverOverwritesTheLiveDatabase) {
 }
 
 TEST_F(BackupTest, UnwritableFolderKeepsTheEarlierBackup) {
+    SKIP_ON_SERVER("a copy of the data file; the server's backup is its dump (backup_server_test)");
     const QString target = backups() + "/2026-03-15.mdb";
     ASSERT_TRUE(Backup::verifiedCopy(db(), target, nullptr));
     const QByteArray before = [&] { QFile f(target); f.open(QIODevice::ReadOnly); return f.readAll(); }();
@@ -108,6 +113,7 @@ TEST_F(BackupTest, UnwritableFolderKeepsTheEarlierBackup) {
 
 // A copy whose check fails never replaces the earlier backup.
 TEST_F(BackupTest, CopyThatFailsItsCheckKeepsTheEarlierBackup) {
+    SKIP_ON_SERVER("a copy of the data file; the server's backup is its dump (backup_server_test)");
     const QString target = backups() + "/自动备份.mdb";
     ASSERT_TRUE(Backup::verifiedCopy(db(), target, nullptr));
     const QByteArray before = [&] { QFile f(target); f.open(QIODevice::ReadOnly); return f.readAll(); }();
@@ -154,6 +160,7 @@ TEST_F(BackupTest, NamesAreBareFileNames) {
 }
 
 TEST_F(BackupTest, BakdataNamesTheFileAfterTheDayOrTheGivenName) {
+    SKIP_ON_SERVER("a copy of the data file; the server's backup is its dump (backup_server_test)");
     ASSERT_TRUE(Backup::Bakdata(db(), backups() + "/", true, {}, nullptr));
     ASSERT_TRUE(Backup::Bakdata(db(), backups(), false, Backup::kAutoName, nullptr));
     QString error;

@@ -144,7 +144,13 @@ TEST_F(DataFileAtStart, NewInstallationStillRefusesAFileThatIsThere) {
 }
 
 TEST_F(DataFileAtStart, ShopDatabaseOpensAndGetsMissingColumns) {
-    folder->write("data/data.mdb", shopDatabase());
+    if (TestServer::active()) {
+        // The shop's database on the server, made as a new installation makes it.
+        ASSERT_TRUE(DataFile::openAtStart(Db::main(), file, true));
+        Db::main().close();
+    } else {
+        folder->write("data/data.mdb", shopDatabase());
+    }
     {
         Db old(QStringLiteral("old"));
         ASSERT_TRUE(old.open(file));
