@@ -1,6 +1,7 @@
 // The check of the kept figures against the lines, and the rebuild from the lines.
 #include "common/stock.h"
 #include "common/stock/keptschema.h"
+#include "common/stock/keptserver.h"
 #include "common/stock/keptsql.h"
 #include "common/stock/keycodec.h"
 #include "common/stock/sources.h"
@@ -132,8 +133,14 @@ void writeKept(const Db& db, const TallyMap& lines) {
 }  // namespace
 
 void ensureKept(const Db& db) {
-    if (db.isServer()) return;
     Db::Transaction t(db, Db::Transaction::Immediate);
+    if (db.isServer()) {
+        bool created = false, madeTrigger = false;
+        ensureServerKept(db, &created, &madeTrigger);
+        if (created || madeTrigger) rebuildServerKept(db);
+        t.commit();
+        return;
+    }
     bool created = false, madeTrigger = false;
     ensureKeptParts(db, &created, &madeTrigger);
     // A trigger made again: lines may have changed without it, or the kept keys were written
@@ -144,8 +151,12 @@ void ensureKept(const Db& db) {
 }
 
 void rebuildKept(const Db& db) {
-    if (db.isServer()) return;
     Db::Transaction t(db, Db::Transaction::Immediate);
+    if (db.isServer()) {
+        rebuildServerKept(db);
+        t.commit();
+        return;
+    }
     writeKept(db, tallyLines(db.sqliteHandle()));
     t.commit();
 }
@@ -173,9 +184,49 @@ void compare(const TallyMap& lines, const TallyMap& kept, CheckResult& r) {
 }
 }  // namespace
 
-CheckResult checkKept(const Db& db, const QString& user) {
-    CheckResult r;
-    if (db.isServer()) return r;
+namespace {
+// The server's differences as the check reports them.
+void noteServer(const QList<ServerDifference>& found, CheckResult& r) {
+    r.differences = int(found.size());
+    r.examples.clear();
+    for (const ServerDifference& d : found) {
+        if (r.examples.size() >= 5) break;
+        r.examples << QStringLiteral("%1：记录%2，单据%3")
+                          .arg(d.key, d.inKept ? QString::number(DbValue::money(d.keptStock)) : QStringLiteral("无"),
+                               d.inLines ? QString::number(DbValue::money(d.lineStock)) : QStringLiteral("无"));
+    }
+}
+
+// The check on the server: the same steps, the comparison made by the server in one statement.
+void checkServer(const Db& db, CheckResult& r) {
+    bool clean = false;
+    {
+        Db::Transaction read(db, Db::Transaction::Deferred);
+        if (serverKeptInPlace(db)) {
+            noteServer(compareServerKept(db), r);
+            clean = r.differences == 0;
+        }
+        read.commit();
+    }
+    if (clean) return;
+    Db::Transaction t(db, Db::Transaction::Immediate);
+    bool created = false;
+    ensureServerKept(db, &created, &r.repairedTriggers);
+    // Under the table's lock, so no line outside the write lock falls between the comparing and
+    // the rebuilding.
+    db.exec(QStringLiteral("LOCK TABLE 当前库存表 IN EXCLUSIVE MODE"));
+    noteServer(compareServerKept(db), r);
+    if (created) r.differences = 0, r.examples.clear();
+    if (r.differences > 0 || created) {
+        rebuildServerKept(db);
+        r.rebuilt = true;
+    }
+    t.commit();
+}
+}  // namespace
+
+namespace {
+void checkFile(const Db& db, CheckResult& r) {
     sqlite3* h = db.sqliteHandle();
     bool clean = false;
     {
@@ -187,21 +238,27 @@ CheckResult checkKept(const Db& db, const QString& user) {
         }
         read.commit();
     }
-    if (!clean) {
-        // Again under the write lock, so nothing is saved between the reading and the rebuilding.
-        Db::Transaction t(db, Db::Transaction::Immediate);
-        bool created = false;
-        ensureKeptParts(db, &created, &r.repairedTriggers);
-        const TallyMap lines = tallyLines(h);
-        compare(lines, readKept(h), r);
-        // A table made just now was empty: that is no finding.
-        if (created) r.differences = 0, r.examples.clear();
-        if (r.differences > 0 || created) {
-            writeKept(db, lines);
-            r.rebuilt = true;
-        }
-        t.commit();
+    if (clean) return;
+    // Again under the write lock, so nothing is saved between the reading and the rebuilding.
+    Db::Transaction t(db, Db::Transaction::Immediate);
+    bool created = false;
+    ensureKeptParts(db, &created, &r.repairedTriggers);
+    const TallyMap lines = tallyLines(h);
+    compare(lines, readKept(h), r);
+    // A table made just now was empty: that is no finding.
+    if (created) r.differences = 0, r.examples.clear();
+    if (r.differences > 0 || created) {
+        writeKept(db, lines);
+        r.rebuilt = true;
     }
+    t.commit();
+}
+}  // namespace
+
+CheckResult checkKept(const Db& db, const QString& user) {
+    CheckResult r;
+    if (db.isServer()) checkServer(db, r);
+    else checkFile(db, r);
     QStringList found;
     if (r.repairedTriggers) found << QStringLiteral("库存记录规则缺失或被改动，已重新建立");
     if (r.differences > 0)

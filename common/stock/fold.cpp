@@ -61,7 +61,7 @@ void fold(const Db& db, const QVariant& top) {
 }  // namespace
 
 bool foldPendingWhenIdle(const Db& db) {
-    if (db.isServer()) return false;
+    if (db.isServer()) return true;  // the server's triggers leave nothing pending
     sqlite3* h = db.sqliteHandle();
     if (!h || sqlite3_get_autocommit(h) == 0) return false;  // never inside someone's transaction
     const int wait = db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
@@ -99,7 +99,7 @@ const bool kFoldOnCommit = (Db::setBeforeCommit(&foldWhenMany), true);
 }  // namespace
 
 int foldPending(const Db& db) {
-    if (db.isServer()) return 0;
+    if (db.isServer()) return 0;  // nothing is pending on the server
     // Cheap when nothing waits: the last row of the rowid tree, no lock taken.
     const QVariant top = db.scalar(QStringLiteral("SELECT max(ID) FROM 当前库存变动"));
     if (top.isNull()) return 0;

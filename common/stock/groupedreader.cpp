@@ -3,12 +3,56 @@
 #include "common/stock/keptread.h"
 #include "common/stock/sources.h"
 #include "common/db.h"
+#include "common/dbini.h"
+#include "common/dialect.h"
 #include "common/sqlfunctions.h"
 
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <atomic>
+#include <libpq-fe.h>
 #include <optional>
 
 namespace Stock {
 using namespace detail;
+
+namespace {
+
+PGconn* serverConnection(const Db& db) {
+    const QVariant h = db.handle().driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "PGconn*") == 0) return *static_cast<PGconn* const*>(h.data());
+    return nullptr;
+}
+
+// The server statement with its :name parameters as $1, $2, ... and their values as text, in order.
+QString positional(const QString& sql, const QVariantMap& params, std::vector<QByteArray>& values, std::vector<bool>& nulls) {
+    static const QRegularExpression name(QStringLiteral("(?<![:\\w]):([\\p{L}\\p{N}_]+)"));
+    QStringList names;
+    QString out;
+    qsizetype at = 0;
+    for (auto it = name.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString n = m.captured(1);
+        const QString key = params.contains(QLatin1Char(':') + n) ? QLatin1Char(':') + n : n;
+        if (!params.contains(key)) continue;
+        qsizetype index = names.indexOf(n);
+        if (index < 0) {
+            names << n;
+            index = names.size() - 1;
+            const QVariant v = params.value(key);
+            nulls.push_back(v.isNull());
+            values.push_back(v.typeId() == QMetaType::Double ? QByteArray::number(v.toDouble(), 'g', 17) : v.toString().toUtf8());
+        }
+        out += sql.mid(at, m.capturedStart() - at) + QLatin1Char('$') + QString::number(index + 1);
+        at = m.capturedEnd();
+    }
+    return out + sql.mid(at);
+}
+
+std::atomic<int> readerConnections{0};
+constexpr const char* kCursor = "stock_pieces";
+}  // namespace
 
 struct GroupedReader::Impl {
     Grouping g;
@@ -29,9 +73,14 @@ struct GroupedReader::Impl {
     qint64 skipRows = 0;     // kept rows the first piece took
     size_t handedOut = 0;     // groups returned so far
     size_t firstOfProduct = 0;
+    // The server's read: a connection of its own, a cursor over the groups in one snapshot.
+    std::unique_ptr<Db> server;
 
     ~Impl() { close(); }
+    bool openServer(const Db& caller);
+    GroupedTable serverPiece(int rows);
     void close() {
+        server.reset();  // ends its read transaction
         st.finalize();
         if (h) {
             Sqlite::execOk(h, "ROLLBACK");  // nothing was written
@@ -130,7 +179,10 @@ GroupedReader::GroupedReader(const Db& db, const Grouping& g, const QVariantMap&
     d_->g = g;
     d_->params = params;
     d_->db = &db;
-    if (db.isServer()) return;  // read whole by the first next()
+    if (db.isServer()) {
+        d_->streamed = d_->openServer(db);
+        return;
+    }
     sqlite3* main = db.sqliteHandle();
     if (!main) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), QString());
     d_->otherKeys = g.keys;
@@ -160,6 +212,60 @@ GroupedReader::GroupedReader(const Db& db, const Grouping& g, const QVariantMap&
     d_->quick = eachRowAGroup;
 }
 
+// Current stock per product of the whole shop, outside the caller's transaction, on the
+// installation's server: read through a cursor of a connection of its own, in one snapshot.
+// Otherwise the first next() reads it whole on the caller's connection.
+bool GroupedReader::Impl::openServer(const Db& caller) {
+    const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
+    productColumns = codeInKey ? g.productColumns : QStringList();
+    PGconn* own = serverConnection(caller);
+    if (!codeInKey || !keptServes(g) || !g.source.productParam.isEmpty() || !own || PQtransactionStatus(own) != PQTRANS_IDLE ||
+        !DbIni::usesServer())
+        return false;
+    const DbIni::Server login = DbIni::server();
+    auto conn = std::make_unique<Db>(QStringLiteral("stock_reader_%1").arg(++readerConnections));
+    if (!conn->openServer(login.host, login.port, login.database, login.user, login.password)) return false;
+    conn->exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    const QString declare =
+        Dialect::toServer(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(QString::fromLatin1(kCursor)) + groupedSql(g));
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    const QByteArray sql = positional(declare, params, values, nulls).toUtf8();
+    std::vector<const char*> pointers;
+    for (size_t i = 0; i < values.size(); ++i) pointers.push_back(nulls[i] ? nullptr : values[i].constData());
+    PGresult* res = PQexecParams(serverConnection(*conn), sql.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                                 nullptr, 0);
+    const bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+    const QString error = ok ? QString() : QString::fromUtf8(res ? PQresultErrorMessage(res) : "no result");
+    PQclear(res);
+    if (!ok) throw DbError(error, QString::fromUtf8(sql));
+    server = std::move(conn);
+    return true;
+}
+
+GroupedTable GroupedReader::Impl::serverPiece(int rows) {
+    auto data = std::make_shared<GroupedTable::Data>();
+    data->isPlain = true;
+    QSqlQuery q = server->exec(rows > 0 ? QStringLiteral("FETCH FORWARD %1 FROM %2").arg(rows).arg(QString::fromLatin1(kCursor))
+                                        : QStringLiteral("FETCH ALL FROM %1").arg(QString::fromLatin1(kCursor)));
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList r;
+        r.reserve(n);
+        for (int i = 0; i < n; ++i) r << q.value(i);
+        data->plain.push_back(std::move(r));
+    }
+    if (rows <= 0 || int(data->plain.size()) < rows) {
+        done = true;
+        server->exec(QStringLiteral("COMMIT"));
+        close();
+    }
+    GroupedTable out;
+    out.columns = tableColumns(g, productColumns);
+    out.d_ = std::move(data);
+    return out;
+}
+
 GroupedReader::~GroupedReader() = default;
 
 bool GroupedReader::atEnd() const { return d_->done; }
@@ -171,6 +277,7 @@ GroupedTable GroupedReader::next(int rows) {
         d.done = true;
         return groupedTable(*d.db, d.g, d.params);
     }
+    if (d.server) return d.serverPiece(rows);
     if (!d.begun) {
         if (d.quick && rows > 0)
             if (std::optional<GroupedTable> first = d.quickPiece(rows)) return std::move(*first);

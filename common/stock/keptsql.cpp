@@ -1,6 +1,7 @@
 // The grouped statements over the union and over the kept figures, and the one-product total.
 #include "common/stock.h"
 #include "common/stock/keptsql.h"
+#include "common/stock/keptserver.h"
 #include "common/stock/sources.h"
 #include "common/db.h"
 
@@ -20,6 +21,8 @@ QString groupTerms(const QStringList& keys) {
 // A kept key column as the readers hand it out. A key cannot be null, so the kept tables store
 // null as the empty blob and any blob behind a zero byte: no two stored values meet.
 QString keyColumn(const QString& column) {
+    // The server's kept keys are the values themselves (a unique index tells null and '' apart).
+    if (serverSql()) return column;
     return QStringLiteral("CASE WHEN typeof(%1)<>'blob' THEN %1 WHEN length(%1)=0 THEN NULL ELSE substr(%1,2) END").arg(column);
 }
 
@@ -83,11 +86,28 @@ QString keptCurrentSql(const UnionOptions& o, bool onlyPendingCodes) {
 
 namespace {
 
+// The server's kept table: one row per key, nothing pending; its code column compares without
+// regard to letter case by itself.
+QString serverKeptGroupedSql(const Grouping& g, bool byProduct, bool eachRowAGroup) {
+    QStringList inner;
+    for (const QString& k : g.keys) inner << k;
+    for (const char* n : kSumNames)
+        inner << (eachRowAGroup ? QStringLiteral("%1") : QStringLiteral("coalesce(sum(%1),0) AS %1")).arg(QString::fromUtf8(n));
+    inner << (eachRowAGroup ? QStringLiteral("%1 AS 库存数") : QStringLiteral("coalesce(sum(%1),0) AS 库存数")).arg(keptFormula());
+    QStringList where = keptFilters(g.source);
+    if (!byProduct) where << QStringLiteral("商品编号 COLLATE NOCASE IN (SELECT 商品编号 FROM 商品表)");
+    QString sql = QStringLiteral("SELECT %1 FROM %2 AS 全表").arg(inner.join(QStringLiteral(", ")), QString::fromUtf8(kKeptTable));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!g.keys.isEmpty() && !eachRowAGroup) sql += QStringLiteral(" GROUP BY ") + g.keys.join(QStringLiteral(", "));
+    return sql;
+}
+
 QString keptGroupedSql(const Grouping& g) {
     const bool byProduct = g.keys.contains(QStringLiteral("商品编号"));
     // Grouped by every key of the table: a row is a group, nothing to sum or sort.
     bool eachRowAGroup = g.keys.contains(QStringLiteral("仓库"));
     for (const char* k : kVariantKeys) eachRowAGroup = eachRowAGroup && g.keys.contains(QString::fromUtf8(k));
+    if (serverSql()) return serverKeptGroupedSql(g, byProduct, eachRowAGroup);
     QStringList inner;
     for (const QString& k : g.keys) inner << keyColumn(k) + QStringLiteral(" AS ") + k;
     for (const char* n : kSumNames)
@@ -103,7 +123,6 @@ QString keptGroupedSql(const Grouping& g) {
 }  // namespace
 
 bool keptServes(const Grouping& g) {
-    if (Db::main().isServer()) return false;
     if (g.fromLines || g.source.withCost || !g.source.fromParam.isEmpty() || !g.source.toParam.isEmpty()) return false;
     for (const QString& k : g.keys) {
         bool variant = k == QStringLiteral("仓库");
@@ -117,7 +136,9 @@ QString groupedSql(const Grouping& g) {
     const bool byProduct = g.keys.contains(QStringLiteral("商品编号"));
     // Sum first, then fetch the product columns per group: far fewer rows to join than lines.
     QStringList inner;
-    for (const QString& k : g.keys) inner << k;
+    // The server selects what it groups by: the code as one whatever its letter case.
+    for (const QString& k : g.keys)
+        inner << (serverSql() && k == QStringLiteral("商品编号") ? QStringLiteral("商品编号 COLLATE NOCASE AS 商品编号") : k);
     for (int i = 0; i < 8; ++i)
         inner << QStringLiteral("coalesce(sum(%1),0) AS %2").arg(QString::fromUtf8(kQuantityColumns[i]),
                                                                   QString::fromUtf8(kSumNames[i]));
@@ -159,6 +180,10 @@ QString oneProductUnionSql() {
 // without matching them up: its kept rows through the key, the pending rows by a scan (few, as
 // the idle fold empties them).
 QString oneProductSql() {
+    if (serverSql())
+        return QStringLiteral("SELECT coalesce((SELECT sum(%1) FROM %2 WHERE 商品编号 = CAST(:code AS TEXT)),0) "
+                              "WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code COLLATE NOCASE)")
+            .arg(keptFormula(), QString::fromUtf8(kKeptTable));
     return QStringLiteral("SELECT coalesce((SELECT sum(%1) FROM %2 WHERE 商品编号 = CAST(:code AS TEXT)),0) "
                           "+ coalesce((SELECT sum(%1) FROM %3 WHERE 商品编号 = CAST(:code AS TEXT)),0) "
                           "WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code COLLATE NOCASE)")
@@ -169,6 +194,9 @@ double loadkucun_number(const Db& db, const QString& code) {
     try {
         return DbValue::money(db.scalar(oneProductSql(), {{"code", code}}).toDouble());
     } catch (const DbError&) {
+        // On the server the schema always makes the kept table, and a failed statement would
+        // spoil the caller's transaction for a second try.
+        if (db.isServer()) return 0.0;
     }
     // A file the upgrade has not reached yet has no kept figures: the lines answer.
     try {
@@ -182,12 +210,10 @@ QString keptTable() { return QString::fromUtf8(kKeptTable); }
 QString pendingTable() { return QString::fromUtf8(kPendingTable); }
 
 QString currentStockOf(const QString& codeExpr, const QString& warehouseParam) {
-    if (Db::main().isServer()) {
-        UnionOptions o;
-        o.quantitiesOnly = true;
-        QString sql = QStringLiteral("(SELECT coalesce(sum(%1),0) FROM (%2) u WHERE u.商品编号 = %3 COLLATE NOCASE")
-                          .arg(formula(), unionSql(o), codeExpr);
-        if (!warehouseParam.isEmpty()) sql += QStringLiteral(" AND u.仓库 = CAST(%1 AS TEXT)").arg(warehouseParam);
+    if (serverSql()) {
+        QString sql = QStringLiteral("(SELECT coalesce(sum(%1),0) FROM %2 WHERE 商品编号 = %3 COLLATE NOCASE")
+                          .arg(keptFormula(), QString::fromUtf8(kKeptTable), codeExpr);
+        if (!warehouseParam.isEmpty()) sql += QStringLiteral(" AND 仓库 = CAST(%1 AS TEXT)").arg(warehouseParam);
         return sql + QLatin1Char(')');
     }
     const auto of = [&](const char* table) {

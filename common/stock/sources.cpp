@@ -1,6 +1,7 @@
 // The stock union, generated from the sources table (sources.h).
 #include "common/stock.h"
 #include "common/stock/sources.h"
+#include "common/stock/keptserver.h"
 
 namespace Stock {
 using namespace detail;
@@ -42,13 +43,16 @@ QString branch(const Source& s, const UnionOptions& o) {
     if (!o.productParam.isEmpty()) where << QStringLiteral("商品编号 = %1 COLLATE NOCASE").arg(o.productParam);
     // One product's lines are fewer than a warehouse's: with both filters the unary + keeps the
     // planner on the code index, as a shop's file has no statistics to tell it so.
+    const bool server = serverSql();
     if (!o.warehouseParam.isEmpty())
-        where << (o.productParam.isEmpty() ? QString() : QStringLiteral("+")) + QString::fromUtf8(s.warehouse) +
+        where << (o.productParam.isEmpty() || server ? QString() : QStringLiteral("+")) + QString::fromUtf8(s.warehouse) +
                      QStringLiteral(" = ") + o.warehouseParam;
     if (s.dateColumn && !o.fromParam.isEmpty()) where << QString::fromUtf8(s.dateColumn) + QStringLiteral(" >= ") + o.fromParam;
     // The whole last day, also where the date column holds a time of day.
     if (s.dateColumn && !o.toParam.isEmpty())
-        where << QString::fromUtf8(s.dateColumn) + QStringLiteral(" < date(") + o.toParam + QStringLiteral(", '+1 day')");
+        where << QString::fromUtf8(s.dateColumn) +
+                     (server ? QStringLiteral(" < to_char(CAST(%1 AS date) + 1, 'YYYY-MM-DD')").arg(o.toParam)
+                             : QStringLiteral(" < date(") + o.toParam + QStringLiteral(", '+1 day')"));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     return sql;
 }

@@ -1,0 +1,302 @@
+// The kept figures on a PostgreSQL server (keptserver.h).
+#include "common/stock/keptserver.h"
+#include "common/stock/keptsql.h"
+#include "common/stock/sources.h"
+#include "common/stock.h"
+#include "common/db.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace Stock::detail {
+
+bool serverSql() { return Db::main().isServer(); }
+
+namespace {
+
+constexpr const char* kChangeFunction = "库存_变动";
+constexpr const char* kKeyIndex = "当前库存表_键";
+
+// A line table and the union rows each of its lines makes (a transfer line makes two).
+struct LineTable {
+    QString table;
+    std::vector<const Source*> sources;
+};
+
+std::vector<LineTable> lineTables() {
+    std::vector<LineTable> out;
+    for (const Source& s : kSources) {
+        const QString t = QString::fromUtf8(s.table);
+        if (out.empty() || out.back().table != t) out.push_back({t, {}});
+        out.back().sources.push_back(&s);
+    }
+    return out;
+}
+
+// Every column of the table that changes where or whether its lines count.
+QStringList watchedColumns(const LineTable& t) {
+    QStringList cols;
+    for (const char* k : kVariantKeys) cols << QString::fromUtf8(k);
+    for (const Source* s : t.sources) {
+        for (const QString& c : {QString::fromUtf8(s->warehouse), QString::fromUtf8(s->quantity),
+                                 s->condition ? QString::fromUtf8(s->condition).section(QLatin1Char(' '), 0, 0) : QString()})
+            if (!c.isEmpty() && !cols.contains(c)) cols << c;
+    }
+    return cols;
+}
+
+// Function bodies and DDL go to the server as written: the text the server keeps is compared
+// with ours to find one that was changed.
+void run(const Db& db, const QString& sql) {
+    QSqlQuery q(db.handle());
+    if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
+}
+
+QString sumColumns(const QString& type) {
+    QStringList out;
+    for (const char* n : kSumNames) out << QString::fromUtf8(n) + type;
+    return out.join(QStringLiteral(", "));
+}
+
+// The keys hold the lines' values (null apart from ''), the blank variant parts as one ''; the
+// code compares as products are found (nocase), keeping the spelling of the line that made it.
+QString tableSql() {
+    return QStringLiteral("CREATE TABLE 当前库存表 (商品编号 TEXT COLLATE nocase, 颜色 TEXT COLLATE ucs_basic, "
+                          "尺码 TEXT COLLATE ucs_basic, 条码 TEXT COLLATE ucs_basic, 批次 TEXT COLLATE ucs_basic, "
+                          "仓库 TEXT COLLATE ucs_basic, %1, 行数 BIGINT DEFAULT 0)")
+        .arg(sumColumns(QStringLiteral(" DOUBLE PRECISION DEFAULT 0")));
+}
+QString indexSql() {
+    return QStringLiteral("CREATE UNIQUE INDEX \"%1\" ON 当前库存表 (%2) NULLS NOT DISTINCT")
+        .arg(QString::fromUtf8(kKeyIndex), QString::fromUtf8(kKeyList));
+}
+
+// What the table's columns must be: name, type, collation.
+QStringList expectedLayout() {
+    QStringList out;
+    for (const char* k : kVariantKeys)
+        out << QStringLiteral("%1 text %2").arg(QString::fromUtf8(k),
+                                                qstrcmp(k, "商品编号") == 0 ? QStringLiteral("nocase") : QStringLiteral("ucs_basic"));
+    out << QStringLiteral("仓库 text ucs_basic");
+    for (const char* n : kSumNames) out << QStringLiteral("%1 double precision ").arg(QString::fromUtf8(n));
+    out << QStringLiteral("行数 bigint ");
+    return out;
+}
+
+QStringList layout(const Db& db) {
+    QStringList out;
+    for (const Row& r : db.rows(QStringLiteral("SELECT column_name, data_type, collation_name FROM information_schema.columns "
+                                               "WHERE table_schema = current_schema() AND table_name = '当前库存表' "
+                                               "ORDER BY ordinal_position")))
+        out << QStringLiteral("%1 %2 %3").arg(r.value(QStringLiteral("column_name")).toString(),
+                                              r.value(QStringLiteral("data_type")).toString(),
+                                              r.value(QStringLiteral("collation_name")).toString());
+    return out;
+}
+
+bool indexInPlace(const Db& db) {
+    return db.exists(QStringLiteral("SELECT 1 FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                    "JOIN pg_class t ON t.oid = i.indrelid "
+                                    "WHERE c.relname = :n AND t.relname = '当前库存表' AND i.indisunique AND i.indnullsnotdistinct "
+                                    "AND i.indnatts = 6 AND i.indexprs IS NULL AND i.indpred IS NULL"),
+                     {{"n", QString::fromUtf8(kKeyIndex)}});
+}
+
+bool tableInPlace(const Db& db) { return layout(db) == expectedLayout() && indexInPlace(db); }
+
+// The one writer of 当前库存表 besides the rebuild: adds a union row's quantity (column col) and
+// count to its key, and removes the key when no row is left, as the union would show no group.
+QString changeFunctionBody() {
+    QStringList values, sets;
+    for (int i = 0; i < 8; ++i) {
+        const QString c = QString::fromUtf8(kSumNames[i]);
+        values << QStringLiteral("CASE WHEN col = %1 THEN q ELSE 0 END").arg(i);
+        sets << QStringLiteral("%1 = k.%1 + excluded.%1").arg(c);
+    }
+    return QStringLiteral(
+               " DECLARE r bigint; t tid; BEGIN "
+               "INSERT INTO 当前库存表 AS k (%1, %2, 行数) VALUES (code, c, s, b, p, w, %3, n) "
+               "ON CONFLICT (%1) DO UPDATE SET %4, 行数 = k.行数 + excluded.行数 RETURNING k.行数, k.ctid INTO r, t; "
+               "IF r <= 0 THEN DELETE FROM 当前库存表 WHERE ctid = t; END IF; END ")
+        .arg(QString::fromUtf8(kKeyList), sumColumns(QString()), values.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
+}
+QString changeFunctionSql() {
+    return QStringLiteral("CREATE OR REPLACE FUNCTION \"%1\"(code text, c text, s text, b text, p text, w text, col int, q float8, n bigint) "
+                          "RETURNS void LANGUAGE plpgsql AS $f$%2$f$")
+        .arg(QString::fromUtf8(kChangeFunction), changeFunctionBody());
+}
+
+// The union rows of a line (row: NEW or OLD) into the kept figures, sign +1 or -1.
+QString changes(const LineTable& t, const QString& row, int sign) {
+    QString out;
+    for (const Source* s : t.sources) {
+        QStringList args;
+        for (const char* k : kVariantKeys) {
+            const QString col = row + QLatin1Char('.') + QString::fromUtf8(k);
+            args << (isBlankPart(QString::fromUtf8(k)) ? partValue(col) : col);
+        }
+        args << row + QLatin1Char('.') + QString::fromUtf8(s->warehouse);
+        args << QString::number(columnIndex(*s));
+        args << QStringLiteral("%1coalesce(%2.%3, 0)").arg(sign < 0 ? QStringLiteral("-") : QString(), row, QString::fromUtf8(s->quantity));
+        args << QString::number(sign);
+        out += QStringLiteral("IF %1 THEN PERFORM \"%2\"(%3); END IF; ")
+                   .arg(s->condition ? row + QLatin1Char('.') + QString::fromUtf8(s->condition) : QStringLiteral("true"),
+                        QString::fromUtf8(kChangeFunction), args.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+QString functionName(const LineTable& t) { return QStringLiteral("库存_") + t.table; }
+
+// The new row first: a line that stays in its group never empties it on the way.
+QString triggerFunctionBody(const LineTable& t) {
+    QStringList now, before;
+    for (const QString& c : watchedColumns(t)) {
+        now << QStringLiteral("NEW.") + c;
+        before << QStringLiteral("OLD.") + c;
+    }
+    return QStringLiteral(" BEGIN "
+                          "IF TG_OP = 'UPDATE' AND ROW(%1) IS NOT DISTINCT FROM ROW(%2) THEN RETURN NULL; END IF; "
+                          "IF TG_OP <> 'DELETE' THEN %3END IF; "
+                          "IF TG_OP <> 'INSERT' THEN %4END IF; "
+                          "RETURN NULL; END ")
+        .arg(now.join(QStringLiteral(", ")), before.join(QStringLiteral(", ")), changes(t, QStringLiteral("NEW"), +1),
+             changes(t, QStringLiteral("OLD"), -1));
+}
+
+QString triggerFunctionSql(const LineTable& t) {
+    return QStringLiteral("CREATE OR REPLACE FUNCTION \"%1\"() RETURNS trigger LANGUAGE plpgsql AS $f$%2$f$")
+        .arg(functionName(t), triggerFunctionBody(t));
+}
+
+QString triggerSql(const LineTable& t) {
+    return QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION \"%1\"()")
+        .arg(functionName(t), watchedColumns(t).join(QStringLiteral(", ")), t.table);
+}
+
+// ROW, INSERT, DELETE and UPDATE in pg_trigger.tgtype (AFTER has no bit).
+constexpr int kTriggerType = 1 | 4 | 8 | 16;
+
+QString functionSource(const Db& db, const QString& name) {
+    return db.scalar(QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = :n AND pronamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"),
+                     {{"n", name}})
+        .toString();
+}
+
+bool triggerInPlace(const Db& db, const LineTable& t) {
+    const QList<Row> rows = db.rows(
+        QStringLiteral("SELECT tr.tgtype AS tgtype, tr.tgenabled AS tgenabled, array_length(tr.tgattr::int2[], 1) AS cols, "
+                       "p.proname AS proname FROM pg_trigger tr JOIN pg_class c ON c.oid = tr.tgrelid "
+                       "JOIN pg_proc p ON p.oid = tr.tgfoid "
+                       "WHERE tr.tgname = :n AND c.relname = :t AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"),
+        {{"n", functionName(t)}, {"t", t.table}});
+    if (rows.size() != 1) return false;
+    const Row& r = rows.first();
+    return r.value(QStringLiteral("tgtype")).toInt() == kTriggerType && r.value(QStringLiteral("tgenabled")).toString() == QStringLiteral("O") &&
+           r.value(QStringLiteral("cols")).toInt() == watchedColumns(t).size() &&
+           r.value(QStringLiteral("proname")).toString() == functionName(t);
+}
+
+bool functionsInPlace(const Db& db) {
+    if (functionSource(db, QString::fromUtf8(kChangeFunction)) != changeFunctionBody()) return false;
+    for (const LineTable& t : lineTables())
+        if (functionSource(db, functionName(t)) != triggerFunctionBody(t) || !triggerInPlace(db, t)) return false;
+    return true;
+}
+
+// The union's groups as the kept table holds them: code without regard to letter case, the
+// other keys as the union yields them.
+QString groupedLinesSql() {
+    QStringList sums;
+    for (const char* q : kQuantityColumns) sums << QStringLiteral("coalesce(sum(%1), 0)").arg(QString::fromUtf8(q));
+    return QStringLiteral("SELECT 商品编号 COLLATE NOCASE, 颜色, 尺码, 条码, 批次, 仓库, %1, count(*) FROM (%2) AS u "
+                          "GROUP BY 商品编号 COLLATE NOCASE, 颜色, 尺码, 条码, 批次, 仓库")
+        .arg(sums.join(QStringLiteral(", ")), unionSql());
+}
+}  // namespace
+
+void ensureServerKept(const Db& db, bool* createdTable, bool* madeTrigger) {
+    *createdTable = false;
+    *madeTrigger = false;
+    if (!tableInPlace(db)) {
+        // Missing, or of another layout (a copy of a file's table): made again and filled.
+        run(db, QStringLiteral("DROP TABLE IF EXISTS 当前库存表"));
+        run(db, tableSql());
+        run(db, indexSql());
+        *createdTable = true;
+    }
+    if (functionSource(db, QString::fromUtf8(kChangeFunction)) != changeFunctionBody()) {
+        run(db, changeFunctionSql());
+        *madeTrigger = true;
+    }
+    for (const LineTable& t : lineTables()) {
+        if (functionSource(db, functionName(t)) != triggerFunctionBody(t)) {
+            run(db, triggerFunctionSql(t));
+            *madeTrigger = true;
+        }
+        if (!triggerInPlace(db, t)) {
+            run(db, QStringLiteral("DROP TRIGGER IF EXISTS \"%1\" ON %2").arg(functionName(t), t.table));
+            run(db, triggerSql(t));
+            *madeTrigger = true;
+        }
+    }
+}
+
+bool serverKeptInPlace(const Db& db) { return tableInPlace(db) && functionsInPlace(db); }
+
+void rebuildServerKept(const Db& db) {
+    // A line saved meanwhile by a program outside the write lock waits for the table, and adds to
+    // the rebuilt rows once they are committed.
+    db.exec(QStringLiteral("LOCK TABLE 当前库存表 IN EXCLUSIVE MODE"));
+    db.exec(QStringLiteral("DELETE FROM 当前库存表"));
+    db.exec(QStringLiteral("INSERT INTO 当前库存表 (%1, %2, 行数) %3").arg(QString::fromUtf8(kKeyList), sumList(), groupedLinesSql()));
+}
+
+QList<ServerDifference> compareServerKept(const Db& db) {
+    QStringList lineCols, keptCols, sums, differs;
+    for (int i = 0; i < 8; ++i) {
+        const QString l = QStringLiteral("l%1").arg(i), k = QStringLiteral("k%1").arg(i);
+        lineCols << QStringLiteral("coalesce(%1, 0) AS %2").arg(QString::fromUtf8(kQuantityColumns[i]), l);
+        keptCols << QStringLiteral("0 AS %1").arg(k);
+        sums << QStringLiteral("sum(%1) AS %1, sum(%2) AS %2").arg(l, k);
+        // Sums added in another order differ in the last bits only.
+        differs << QStringLiteral("abs(sum(%1) - sum(%2)) > 1e-6 * greatest(1, abs(sum(%1)), abs(sum(%2)))").arg(l, k);
+    }
+    QStringList zeros, kept;
+    for (int i = 0; i < 8; ++i) {
+        zeros << QStringLiteral("0");
+        kept << QString::fromUtf8(kSumNames[i]);
+    }
+    const QString sql =
+        QStringLiteral("SELECT 商品编号, 颜色, 尺码, 条码, 批次, 仓库, %1, sum(lr) AS lr, sum(kr) AS kr, sum(kc) AS kc FROM ("
+                       "SELECT 商品编号 COLLATE NOCASE AS 商品编号, 颜色, 尺码, 条码, 批次, 仓库, %2, %3, 1 AS lr, 0 AS kr, 0 AS kc "
+                       "FROM (%4) AS u "
+                       "UNION ALL SELECT 商品编号 COLLATE NOCASE, 颜色, 尺码, 条码, 批次, 仓库, %5, %6, 0, 行数, 1 FROM 当前库存表) AS x "
+                       "GROUP BY 商品编号, 颜色, 尺码, 条码, 批次, 仓库 "
+                       "HAVING (sum(lr) > 0) <> (sum(kc) > 0) OR sum(lr) <> sum(kr) OR %7 "
+                       "ORDER BY 商品编号, 颜色, 尺码, 条码, 批次, 仓库")
+            .arg(sums.join(QStringLiteral(", ")), lineCols.join(QStringLiteral(", ")), keptCols.join(QStringLiteral(", ")), unionSql(),
+                 zeros.join(QStringLiteral(", ")), kept.join(QStringLiteral(", ")), differs.join(QStringLiteral(" OR ")));
+    QList<ServerDifference> out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        ServerDifference d;
+        QStringList key;
+        for (int i = 0; i < 6; ++i) key << (q.value(i).isNull() ? QStringLiteral("(空)") : q.value(i).toString());
+        d.key = key.join(QLatin1Char('/'));
+        double l[8], k[8];
+        for (int i = 0; i < 8; ++i) {
+            l[i] = q.value(6 + 2 * i).toDouble();
+            k[i] = q.value(7 + 2 * i).toDouble();
+        }
+        d.lineStock = stockOf(l);
+        d.keptStock = stockOf(k);
+        d.inLines = q.value(22).toLongLong() > 0;
+        d.inKept = q.value(24).toLongLong() > 0;
+        out << d;
+    }
+    return out;
+}
+
+}  // namespace Stock::detail
