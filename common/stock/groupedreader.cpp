@@ -1,6 +1,7 @@
 // GroupedReader: the kept figures a piece at a time, on a connection and snapshot of its own.
 #include "common/stock/grouped.h"
 #include "common/stock/keptread.h"
+#include "common/stock/keptserver.h"
 #include "common/stock/sources.h"
 #include "common/db.h"
 #include "common/dbini.h"
@@ -21,7 +22,9 @@ namespace {
 
 PGconn* serverConnection(const Db& db) {
     const QVariant h = db.handle().driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "PGconn*") == 0) return *static_cast<PGconn* const*>(h.data());
+    // Qt names the handle by libpq's struct (pg_conn*).
+    if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0))
+        return *static_cast<PGconn* const*>(h.data());
     return nullptr;
 }
 
@@ -218,9 +221,8 @@ GroupedReader::GroupedReader(const Db& db, const Grouping& g, const QVariantMap&
 bool GroupedReader::Impl::openServer(const Db& caller) {
     const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
     productColumns = codeInKey ? g.productColumns : QStringList();
-    PGconn* own = serverConnection(caller);
-    if (!codeInKey || !keptServes(g) || !g.source.productParam.isEmpty() || !own || PQtransactionStatus(own) != PQTRANS_IDLE ||
-        !DbIni::usesServer())
+    if (!codeInKey || !keptServes(g) || !g.source.productParam.isEmpty() || serverInTransaction(caller) || !DbIni::usesServer() ||
+        !caller.tableExists(keptTable()))
         return false;
     const DbIni::Server login = DbIni::server();
     auto conn = std::make_unique<Db>(QStringLiteral("stock_reader_%1").arg(++readerConnections));

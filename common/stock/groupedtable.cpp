@@ -83,11 +83,14 @@ bool lockBriefly(sqlite3* h) {
 void setParallelFromProducts(int products) { parallelFromProducts = products; }
 void setReaderHook(std::function<void(int, bool)> hook) { readerHook = std::move(hook); }
 
-// On the server the database groups: its rows as they come.
+// On the server the database groups, from the kept figures where they answer: its rows as they come.
 GroupedTable serverTable(const Db& db, const Grouping& g, const QVariantMap& params) {
     GroupedTable out;
     auto data = std::make_shared<GroupedTable::Data>();
-    QSqlQuery q = db.exec(groupedSql(g), params);
+    // A database the upgrade has not reached yet has no kept figures: the lines answer.
+    Grouping asked = g;
+    if (keptServes(g) && !db.tableExists(keptTable())) asked.fromLines = true;
+    QSqlQuery q = db.exec(groupedSql(asked), params);
     const int n = q.record().count();
     while (q.next()) {
         QVariantList r;

@@ -4,14 +4,25 @@
 #include "common/stock/sources.h"
 #include "common/stock.h"
 #include "common/db.h"
+#include "common/dialect.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <libpq-fe.h>
 
 namespace Stock::detail {
 
 bool serverSql() { return Db::main().isServer(); }
+
+bool serverInTransaction(const Db& db) {
+    const QVariant h = db.handle().driver()->handle();
+    // Qt names the handle by libpq's struct (pg_conn*).
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return false;
+    PGconn* conn = *static_cast<PGconn* const*>(h.data());
+    return conn && PQtransactionStatus(conn) != PQTRANS_IDLE;
+}
 
 namespace {
 
@@ -175,8 +186,28 @@ QString triggerSql(const LineTable& t) {
         .arg(functionName(t), watchedColumns(t).join(QStringLiteral(", ")), t.table);
 }
 
-// ROW, INSERT, DELETE and UPDATE in pg_trigger.tgtype (AFTER has no bit).
+// ROW, INSERT, DELETE and UPDATE in pg_trigger.tgtype (AFTER has no bit); TRUNCATE, once per
+// statement.
 constexpr int kTriggerType = 1 | 4 | 8 | 16;
+constexpr int kTruncateType = 32;
+
+// A line table emptied with TRUNCATE (a tool) fires no row trigger: the kept figures are counted
+// again from the lines, in the same transaction.
+constexpr const char* kRecount = "库存_重算";
+QString groupedLinesSql();
+QString recountBody() {
+    return QStringLiteral(" BEGIN DELETE FROM 当前库存表; INSERT INTO 当前库存表 (%1, %2, 行数) %3; RETURN NULL; END ")
+        .arg(QString::fromUtf8(kKeyList), sumList(), Dialect::toServer(groupedLinesSql()));
+}
+QString recountSql() {
+    return QStringLiteral("CREATE OR REPLACE FUNCTION \"%1\"() RETURNS trigger LANGUAGE plpgsql AS $f$%2$f$")
+        .arg(QString::fromUtf8(kRecount), recountBody());
+}
+QString truncateTriggerName(const LineTable& t) { return functionName(t) + QStringLiteral("_清空"); }
+QString truncateTriggerSql(const LineTable& t) {
+    return QStringLiteral("CREATE TRIGGER \"%1\" AFTER TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE FUNCTION \"%3\"()")
+        .arg(truncateTriggerName(t), t.table, QString::fromUtf8(kRecount));
+}
 
 QString functionSource(const Db& db, const QString& name) {
     return db.scalar(QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = :n AND pronamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"),
@@ -184,24 +215,33 @@ QString functionSource(const Db& db, const QString& name) {
         .toString();
 }
 
-bool triggerInPlace(const Db& db, const LineTable& t) {
+bool triggerInPlace(const Db& db, const QString& table, const QString& name, int type, int columns, const QString& function) {
     const QList<Row> rows = db.rows(
         QStringLiteral("SELECT tr.tgtype AS tgtype, tr.tgenabled AS tgenabled, array_length(tr.tgattr::int2[], 1) AS cols, "
                        "p.proname AS proname FROM pg_trigger tr JOIN pg_class c ON c.oid = tr.tgrelid "
                        "JOIN pg_proc p ON p.oid = tr.tgfoid "
                        "WHERE tr.tgname = :n AND c.relname = :t AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"),
-        {{"n", functionName(t)}, {"t", t.table}});
+        {{"n", name}, {"t", table}});
     if (rows.size() != 1) return false;
     const Row& r = rows.first();
-    return r.value(QStringLiteral("tgtype")).toInt() == kTriggerType && r.value(QStringLiteral("tgenabled")).toString() == QStringLiteral("O") &&
-           r.value(QStringLiteral("cols")).toInt() == watchedColumns(t).size() &&
-           r.value(QStringLiteral("proname")).toString() == functionName(t);
+    return r.value(QStringLiteral("tgtype")).toInt() == type && r.value(QStringLiteral("tgenabled")).toString() == QStringLiteral("O") &&
+           r.value(QStringLiteral("cols")).toInt() == columns && r.value(QStringLiteral("proname")).toString() == function;
+}
+bool lineTriggerInPlace(const Db& db, const LineTable& t) {
+    return triggerInPlace(db, t.table, functionName(t), kTriggerType, int(watchedColumns(t).size()), functionName(t));
+}
+bool truncateTriggerInPlace(const Db& db, const LineTable& t) {
+    return triggerInPlace(db, t.table, truncateTriggerName(t), kTruncateType, 0, QString::fromUtf8(kRecount));
 }
 
 bool functionsInPlace(const Db& db) {
-    if (functionSource(db, QString::fromUtf8(kChangeFunction)) != changeFunctionBody()) return false;
+    if (functionSource(db, QString::fromUtf8(kChangeFunction)) != changeFunctionBody() ||
+        functionSource(db, QString::fromUtf8(kRecount)) != recountBody())
+        return false;
     for (const LineTable& t : lineTables())
-        if (functionSource(db, functionName(t)) != triggerFunctionBody(t) || !triggerInPlace(db, t)) return false;
+        if (functionSource(db, functionName(t)) != triggerFunctionBody(t) || !lineTriggerInPlace(db, t) ||
+            !truncateTriggerInPlace(db, t))
+            return false;
     return true;
 }
 
@@ -235,11 +275,21 @@ void ensureServerKept(const Db& db, bool* createdTable, bool* madeTrigger) {
             run(db, triggerFunctionSql(t));
             *madeTrigger = true;
         }
-        if (!triggerInPlace(db, t)) {
+        if (!lineTriggerInPlace(db, t)) {
             run(db, QStringLiteral("DROP TRIGGER IF EXISTS \"%1\" ON %2").arg(functionName(t), t.table));
             run(db, triggerSql(t));
             *madeTrigger = true;
         }
+    }
+    if (functionSource(db, QString::fromUtf8(kRecount)) != recountBody()) {
+        run(db, recountSql());
+        *madeTrigger = true;
+    }
+    for (const LineTable& t : lineTables()) {
+        if (truncateTriggerInPlace(db, t)) continue;
+        run(db, QStringLiteral("DROP TRIGGER IF EXISTS \"%1\" ON %2").arg(truncateTriggerName(t), t.table));
+        run(db, truncateTriggerSql(t));
+        *madeTrigger = true;
     }
 }
 

@@ -12,6 +12,8 @@ namespace Stock::detail {
 
 // Whether SQL written now is for the server (the program's connection).
 bool serverSql();
+// Whether a server connection is inside a transaction (a failed statement there spoils it).
+bool serverInTransaction(const Db& db);
 
 // Table, index, functions and triggers, made where missing or other; tells whether the table was
 // made (it is then empty) and whether a function or trigger was.

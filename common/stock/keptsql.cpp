@@ -194,9 +194,8 @@ double loadkucun_number(const Db& db, const QString& code) {
     try {
         return DbValue::money(db.scalar(oneProductSql(), {{"code", code}}).toDouble());
     } catch (const DbError&) {
-        // On the server the schema always makes the kept table, and a failed statement would
-        // spoil the caller's transaction for a second try.
-        if (db.isServer()) return 0.0;
+        // Inside a transaction on the server a failed statement spoils it for a second try.
+        if (db.isServer() && serverInTransaction(db)) return 0.0;
     }
     // A file the upgrade has not reached yet has no kept figures: the lines answer.
     try {

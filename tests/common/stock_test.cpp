@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <future>
 #include <sqlite3.h>
 #include <thread>
@@ -14,6 +15,8 @@
 #include "common/stock.h"
 #include "fixture.h"
 #include "shop.h"
+#include "stockplan.h"
+#include "testserver.h"
 
 namespace {
 
@@ -200,6 +203,14 @@ TEST_F(StockTest, WarehouseFilterSeesBothSidesOfATransfer) {
 }
 
 TEST_F(StockTest, OneProductIsReadThroughIndexes) {
+    if (TestServer::active()) {
+        // The kept rows of the product and the product itself, each through an index.
+        const QStringList plan = StockPlan::serverPlan(db(), Stock::oneProductSql(), {{"code", QStringLiteral("P1")}});
+        EXPECT_TRUE(StockPlan::tableScans(plan, {QStringLiteral("当前库存表"), QStringLiteral("商品表")}).isEmpty())
+            << plan.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(plan.filter(QStringLiteral("Scan using")).size(), 2) << plan.join(QStringLiteral("\n")).toStdString();
+        return;
+    }
     const auto plan = db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + Stock::oneProductSql(), {{"code", QStringLiteral("P1")}});
     QStringList scans, searches;
     for (const Row& line : plan) {
@@ -306,7 +317,8 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
     };
     // With changes pending, then folded; on this connection, then split by product code.
     for (const int readersFrom : {1000000, 1, -1000000, -1}) {
-        if (readersFrom == 1000000) ASSERT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM 当前库存变动")));
+        // (the server's kept figures have nothing pending)
+        if (readersFrom == 1000000 && !TestServer::active()) ASSERT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM 当前库存变动")));
         if (readersFrom == -1000000) Stock::foldPending(db());
         Stock::setParallelFromProducts(std::abs(readersFrom));
         for (const auto& c : cases) {
@@ -395,7 +407,7 @@ TEST_F(StockTest, InMemoryGroupingWhileAnotherProgramSaves) {
     opening(QStringLiteral("P1"), 10);
     opening(QStringLiteral("P2"), 3);
     const auto other = secondConnection();
-    other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    auto save = std::make_unique<Db::Transaction>(*other);  // holds the write lock
     Shop::purchaseLine(*other, {.code = "P2", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 50,
                                 .warehouse = "A"});
     Stock::Grouping g;
@@ -405,7 +417,7 @@ TEST_F(StockTest, InMemoryGroupingWhileAnotherProgramSaves) {
     for (int r = 0; r < t.rowCount(); ++r) stock[t.value(r, 0).toString()] = t.stock(r);
     EXPECT_DOUBLE_EQ(stock.value(QStringLiteral("P1")), 10);
     EXPECT_DOUBLE_EQ(stock.value(QStringLiteral("P2")), 3);
-    other->exec(QStringLiteral("COMMIT"));
+    save->commit();
     const Stock::GroupedTable after = Stock::groupedTable(db(), g);
     double total = 0;
     for (int r = 0; r < after.rowCount(); ++r) total += after.stock(r);
@@ -415,6 +427,7 @@ TEST_F(StockTest, InMemoryGroupingWhileAnotherProgramSaves) {
 
 // The whole-shop pass reads each line table from its covering index: no table rows, no sort.
 TEST_F(StockTest, WholeShopReadsCoveringIndexes) {
+    SKIP_ON_SERVER("the file's in-memory pass over SQLite's covering indexes; the server groups the kept rows itself");
     const struct {
         const char* table;
         const char* columns;
@@ -439,6 +452,7 @@ TEST_F(StockTest, WholeShopReadsCoveringIndexes) {
 // The whole-shop readers all read one snapshot: a save that another program makes after the first
 // reader has started shows in none of the groups, though the others start only after it.
 TEST_F(StockTest, ReadersOfTheWholeShopShareOneSnapshot) {
+    SKIP_ON_SERVER("the file's parallel readers of one SQLite snapshot; the server's snapshot read is StockReaderTest's");
     Stock::setParallelFromProducts(1);
     for (int i = 1; i <= 40; ++i) {
         const QString code = QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0'));
