@@ -116,6 +116,12 @@ bool indexInPlace(const Db& db) {
 
 bool tableInPlace(const Db& db) { return layout(db) == expectedLayout() && indexInPlace(db); }
 
+// The write lock every save takes (Db::Transaction on the server): a line written outside a save (a
+// tool's statement) takes it too before it touches a kept row, so the kept rows have one writer at
+// a time, as on the file. Without it two statements that move lines between the same variants in
+// opposite order would each wait for the other's kept row.
+constexpr const char* kWriteLockKey = "2026121701";
+
 // The one writer of 当前库存表 besides the rebuild: adds a union row's quantity (column col) and
 // count to its key, and removes the key when no row is left, as the union would show no group.
 QString changeFunctionBody() {
@@ -126,11 +132,12 @@ QString changeFunctionBody() {
         sets << QStringLiteral("%1 = k.%1 + excluded.%1").arg(c);
     }
     return QStringLiteral(
-               " DECLARE r bigint; t tid; BEGIN "
+               " DECLARE r bigint; t tid; BEGIN PERFORM pg_advisory_xact_lock(%5); "
                "INSERT INTO 当前库存表 AS k (%1, %2, 行数) VALUES (code, c, s, b, p, w, %3, n) "
                "ON CONFLICT (%1) DO UPDATE SET %4, 行数 = k.行数 + excluded.行数 RETURNING k.行数, k.ctid INTO r, t; "
                "IF r <= 0 THEN DELETE FROM 当前库存表 WHERE ctid = t; END IF; END ")
-        .arg(QString::fromUtf8(kKeyList), sumColumns(QString()), values.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
+        .arg(QString::fromUtf8(kKeyList), sumColumns(QString()), values.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")),
+             QString::fromLatin1(kWriteLockKey));
 }
 QString changeFunctionSql() {
     return QStringLiteral("CREATE OR REPLACE FUNCTION \"%1\"(code text, c text, s text, b text, p text, w text, col int, q float8, n bigint) "

@@ -9,6 +9,8 @@
 #include "common/stock.h"
 #include "fixture.h"
 #include "shop.h"
+#include "stockplan.h"
+#include "testserver.h"
 
 namespace {
 
@@ -147,7 +149,7 @@ TEST_F(StockCaseTest, GroupingsWithoutTheCodeCountEverySpelling) {
         const Stock::GroupedTable t = Stock::groupedTable(db(), g);
         ASSERT_EQ(t.rowCount(), 1) << fromLines;
         EXPECT_DOUBLE_EQ(t.stock(0), 7) << fromLines;  // ab2 is no product
-        EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT sum(库存数) FROM (") + Stock::groupedSql(g) + ')').toDouble(), 7) << fromLines;
+        EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT sum(库存数) FROM (") + Stock::groupedSql(g) + QStringLiteral(") AS g")).toDouble(), 7) << fromLines;
     }
     // The lists that show stock beside each product.
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT ") + Stock::currentStockOf(QStringLiteral("p.商品编号")) +
@@ -199,14 +201,25 @@ TEST_F(StockCaseTest, RenameCarriesLinesOfAnyCase) {
 // from the schema (the upgrade), without a finding in the log.
 TEST_F(StockCaseTest, UpgradeRebuildsAKeptTableThatToldCasesApart) {
     // Its triggers wrote the kept rows themselves, with no pending changes.
-    for (const Row& r : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
-        db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r["name"].toString()));
-    db().exec(QStringLiteral("DROP TABLE 当前库存变动"));
-    db().exec(QStringLiteral("DROP TABLE 当前库存表"));
-    db().exec(QStringLiteral("CREATE TABLE 当前库存表 (商品编号 NOT NULL, 颜色 NOT NULL, 尺码 NOT NULL, 条码 NOT NULL, 批次 NOT NULL, "
-                             "仓库 NOT NULL, 期初数量 REAL DEFAULT 0, 进货数量 REAL DEFAULT 0, 销售数量 REAL DEFAULT 0, "
-                             "盘点数量差 REAL DEFAULT 0, 调出数量 REAL DEFAULT 0, 调入数量 REAL DEFAULT 0, 拆开数量 REAL DEFAULT 0, "
-                             "生成数量 REAL DEFAULT 0, 行数 INTEGER DEFAULT 0, PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库)) WITHOUT ROWID"));
+    const QString sums = QStringLiteral("期初数量 REAL DEFAULT 0, 进货数量 REAL DEFAULT 0, 销售数量 REAL DEFAULT 0, "
+                                        "盘点数量差 REAL DEFAULT 0, 调出数量 REAL DEFAULT 0, 调入数量 REAL DEFAULT 0, 拆开数量 REAL DEFAULT 0, "
+                                        "生成数量 REAL DEFAULT 0, 行数 INTEGER DEFAULT 0");
+    if (TestServer::active()) {
+        for (const QString& t : lineTables())
+            db().exec(QStringLiteral("DROP TRIGGER \"库存_%1\" ON %1").arg(t));
+        db().exec(QStringLiteral("DROP TABLE 当前库存表"));
+        db().exec(QStringLiteral("CREATE TABLE 当前库存表 (商品编号 TEXT, 颜色 TEXT, 尺码 TEXT, 条码 TEXT, 批次 TEXT, 仓库 TEXT, %1, "
+                                 "PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库))")
+                      .arg(sums));
+    } else {
+        for (const Row& r : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
+            db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r["name"].toString()));
+        db().exec(QStringLiteral("DROP TABLE 当前库存变动"));
+        db().exec(QStringLiteral("DROP TABLE 当前库存表"));
+        db().exec(QStringLiteral("CREATE TABLE 当前库存表 (商品编号 NOT NULL, 颜色 NOT NULL, 尺码 NOT NULL, 条码 NOT NULL, 批次 NOT NULL, "
+                                 "仓库 NOT NULL, %1, PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库)) WITHOUT ROWID")
+                      .arg(sums));
+    }
     Shop::purchaseLine(db(), {.code = "Ab1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
     Shop::purchaseLine(db(), {.code = "ab1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 2, .warehouse = "A"});
     db().exec(QStringLiteral("INSERT INTO 当前库存表(商品编号,颜色,尺码,条码,批次,仓库,进货数量,行数) "
@@ -250,6 +263,15 @@ TEST_F(StockCaseTest, OneProductIsReadThroughIndexesWithoutRegardToCase) {
         {"chooser", Stock::groupedSql(chooser)},
     };
     for (const auto& s : statements) {
+        if (TestServer::active()) {
+            const QStringList plan = StockPlan::serverPlan(db(), s.sql,
+                                                           {{"code", QStringLiteral("ab1")}, {"wh", QStringLiteral("A")},
+                                                            {"from", QStringLiteral("2026-01-01")}, {"to", QStringLiteral("2026-12-31")}});
+            const QStringList scans =
+                StockPlan::tableScans(plan, QStringList{QStringLiteral("商品表"), QStringLiteral("当前库存表")} + lineTables());
+            EXPECT_TRUE(scans.isEmpty()) << s.what << ": " << plan.join(QStringLiteral("\n")).toStdString();
+            continue;
+        }
         QStringList scans;
         for (const Row& line : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql,
                                          {{"code", QStringLiteral("ab1")}, {"wh", QStringLiteral("A")}, {"from", QStringLiteral("2026-01-01")},

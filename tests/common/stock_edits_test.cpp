@@ -6,10 +6,16 @@
 
 #include <functional>
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "common/dbini.h"
 #include "common/schema.h"
 #include "common/stock.h"
 #include "fixture.h"
 #include "shop.h"
+#include "testserver.h"
 
 namespace {
 
@@ -40,6 +46,40 @@ private:
     QString error_;
 };
 
+// A plain connection to the server, as psql or another tool opens one: statements go as written,
+// several in one text run as one transaction.
+class PlainServerConnection {
+public:
+    PlainServerConnection() {
+        const DbIni::Server s = DbIni::server();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kName);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        ok_ = db.open();
+        if (!ok_) error_ = db.lastError().text();
+    }
+    ~PlainServerConnection() {
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    bool isOpen() const { return ok_; }
+    bool run(const QString& sql) {
+        QSqlQuery q(QSqlDatabase::database(kName, false));
+        const bool ok = q.exec(sql);
+        error_ = ok ? QString() : q.lastError().text();
+        return ok;
+    }
+    QString error() const { return error_; }
+
+private:
+    static constexpr const char* kName = "plain_tool";
+    bool ok_ = false;
+    QString error_;
+};
+
 // Stock per product and warehouse straight from the lines, written here without the program's
 // union: what every reader must agree with.
 QMap<QString, double> plainSums(const Db& db) {
@@ -52,7 +92,7 @@ QMap<QString, double> plainSums(const Db& db) {
         " UNION ALL SELECT 商品编号, 来源仓库, -调拨数 FROM 调拨明细表 WHERE 有效 <> 0"
         " UNION ALL SELECT 商品编号, 目标仓库, 调拨数 FROM 调拨明细表 WHERE 有效 <> 0"
         " UNION ALL SELECT 商品编号, 仓库, -数量 FROM 拆装记录明细表 WHERE 拆装类别 = '拆开'"
-        " UNION ALL SELECT 商品编号, 仓库, 数量 FROM 拆装记录明细表 WHERE 拆装类别 = '生成') "
+        " UNION ALL SELECT 商品编号, 仓库, 数量 FROM 拆装记录明细表 WHERE 拆装类别 = '生成') AS u "
         "GROUP BY c, w");
     QMap<QString, double> out;
     for (const Row& r : db.rows(sql))
@@ -105,7 +145,7 @@ protected:
                                   .qty = 1, .cost = {}, .warehouse = "总店", .colour = "红", .size = "L"});
     }
 
-    qint64 idOf(const char* table, const char* where = "1") const {
+    qint64 idOf(const char* table, const char* where = "1 = 1") const {
         return db().scalar(QStringLiteral("SELECT min(编号) FROM %1 WHERE %2").arg(QString::fromUtf8(table), QString::fromUtf8(where))).toLongLong();
     }
 
@@ -145,6 +185,7 @@ protected:
 // Edits a tool makes through a connection with default pragmas, on every line table, each
 // followed by every reader and by the check.
 TEST_F(StockEditsTest, RawEditsWithDefaultPragmasKeepEveryFigureExact) {
+    SKIP_ON_SERVER("a tool's SQLite connection on the file; the server's tools are RawServerEditsKeepEveryFigureExact");
     RawConnection raw(db().path());
     ASSERT_EQ(raw.pragma("recursive_triggers"), 0);
     const struct {
@@ -224,6 +265,7 @@ TEST_F(StockEditsTest, RawEditsWithDefaultPragmasKeepEveryFigureExact) {
 // A line whose variant part is an empty blob is a variant of its own (null, "", " " are the
 // blank one); the check and the rebuild keep the two apart and never fail.
 TEST_F(StockEditsTest, CheckMendsAroundAnEmptyBlobKey) {
+    SKIP_ON_SERVER("a blob in a text column of the file; the server's columns hold text only");
     RawConnection raw(db().path());
     ASSERT_TRUE(raw.run(QStringLiteral("UPDATE 销售记录明细表 SET 批次=X'' WHERE 商品编号='P1'")));
     ASSERT_TRUE(raw.run(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
@@ -285,8 +327,10 @@ TEST_F(StockEditsTest, BlankPartsStoredEitherWayAreOneVariant) {
                       one);
         }
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT 颜色,尺码,条码,批次,仓库 FROM (SELECT 颜色,尺码,条码,批次,仓库 "
-                                             "FROM 当前库存表 WHERE 商品编号='Q1' UNION ALL SELECT 颜色,尺码,条码,批次,仓库 FROM 当前库存变动 "
-                                             "WHERE 商品编号='Q1'))"))
+                                             "FROM 当前库存表 WHERE 商品编号='Q1'%1) AS k) AS d")
+                                  .arg(TestServer::active() ? QString()
+                                                            : QStringLiteral(" UNION ALL SELECT 颜色,尺码,条码,批次,仓库 FROM 当前库存变动 "
+                                                                             "WHERE 商品编号='Q1'")))
                       .toInt(),
                   1);
         Stock::foldPending(db());
@@ -297,6 +341,7 @@ TEST_F(StockEditsTest, BlankPartsStoredEitherWayAreOneVariant) {
 // A file whose kept figures an earlier version wrote (" " and "" apart, null as X'') is filled
 // again when the schema makes the new triggers.
 TEST_F(StockEditsTest, AnOlderFileIsCountedAgainByTheSchema) {
+    SKIP_ON_SERVER("kept rows an earlier version wrote into the file; the server's layout check is StockCaseTest's");
     Shop::stockProduct(db(), QStringLiteral("Q1"), QStringLiteral("毛巾"), 4, 9, QStringLiteral("日用"));
     Shop::purchase(db(), QStringLiteral("Q1"), 10, QStringLiteral("总店"), 4, QStringLiteral("2026-03-01"), -1, {QString(), QString(), QString(), QString()});
     Stock::foldPending(db());
@@ -315,6 +360,94 @@ TEST_F(StockEditsTest, AnOlderFileIsCountedAgainByTheSchema) {
     EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("Q1")), 7);
     EXPECT_FALSE(db().tableExists(QStringLiteral("当前库存快照")));
     expectReadersEqualPlainSums("after the schema");
+}
+
+}  // namespace
+
+namespace {
+
+// An upsert that writes a row over the one of its number: the server's way to replace a row.
+QString replaceRow(const char* table, const char* columns, const QString& values) {
+    QStringList sets;
+    for (const QString& c : QString::fromUtf8(columns).split(QLatin1Char(',')))
+        if (c != QStringLiteral("编号")) sets << QStringLiteral("%1=excluded.%1").arg(c);
+    return QStringLiteral("INSERT INTO %1(%2) VALUES(%3) ON CONFLICT (编号) DO UPDATE SET %4")
+        .arg(QString::fromUtf8(table), QString::fromUtf8(columns), values, sets.join(QLatin1Char(',')));
+}
+
+// Edits a tool makes through a plain connection to the server, on every line table, each followed
+// by every reader and by the check.
+TEST_F(StockEditsTest, RawServerEditsKeepEveryFigureExact) {
+    if (!TestServer::active()) GTEST_SKIP() << "a tool's connection to the server; the file's are RawEditsWithDefaultPragmasKeepEveryFigureExact";
+    PlainServerConnection raw;
+    ASSERT_TRUE(raw.isOpen()) << raw.error().toStdString();
+    const struct {
+        const char* what;
+        std::function<QString()> sql;
+        bool fails = false;
+    } edits[] = {
+        {"opening row replaced in place", [&] {
+             return replaceRow("颜色尺码表", "编号,商品编号,颜色,尺码,条码,批次,期初仓库,期初数量",
+                               QStringLiteral("%1,'P1','蓝','M','691','','分店',4").arg(idOf("颜色尺码表", "商品编号='P1'")));
+         }},
+        {"purchase line replaced", [&] {
+             return replaceRow("采购明细记录表", "编号,商品编号,颜色,尺码,条码,批次,数量,仓库,有效",
+                               QStringLiteral("%1,'P1','红','L','690','',11,'分店',-1").arg(idOf("采购明细记录表", "商品编号='P1'")));
+         }},
+        {"sale line replaced by an invalid one", [&] {
+             return replaceRow("销售记录明细表", "编号,商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效",
+                               QStringLiteral("%1,'P1','红','L','690','',9,'总店',0").arg(idOf("销售记录明细表", "商品编号='P1'")));
+         }},
+        {"stock-taking line replaced", [&] {
+             return replaceRow("盘点明细记录表", "编号,商品编号,颜色,尺码,条码,批次,数量差,仓库,有效",
+                               QStringLiteral("%1,'P2','','','','',5,'分店',-1").arg(idOf("盘点明细记录表")));
+         }},
+        {"transfer line replaced", [&] {
+             return replaceRow("调拨明细表", "编号,商品编号,颜色,尺码,条码,批次,调拨数,来源仓库,目标仓库,有效",
+                               QStringLiteral("%1,'P2','','','','',2,'分店','总店',-1").arg(idOf("调拨明细表")));
+         }},
+        {"assembly line replaced by the other kind", [&] {
+             return replaceRow("拆装记录明细表", "编号,拆装类别,商品编号,颜色,尺码,条码,批次,数量,仓库",
+                               QStringLiteral("%1,'生成','P2','','','','',6,'分店'").arg(idOf("拆装记录明细表", "拆装类别='拆开'")));
+         }},
+        {"a purchase line given another number", [&] {
+             return QStringLiteral("UPDATE 采购明细记录表 SET 编号=900 WHERE 编号=%1").arg(idOf("采购明细记录表", "商品编号='P2'"));
+         }},
+        {"an ignored insert on a standing number, then the standing row deleted and written again", [&] {
+             const qint64 id = idOf("销售记录明细表", "商品编号='P2'");
+             return QStringLiteral("INSERT INTO 销售记录明细表(编号,商品编号,数量,发货仓库,有效) VALUES(%1,'P1',50,'总店',-1) ON CONFLICT DO NOTHING;"
+                                   "DELETE FROM 销售记录明细表 WHERE 编号=%1;"
+                                   "INSERT INTO 销售记录明细表(编号,商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) VALUES(%1,'P2','','','','',1,'总店',-1)")
+                 .arg(id);
+         }},
+        {"a statement that fails on its second row changes nothing", [&] {
+             return QStringLiteral("INSERT INTO 采购明细记录表(编号,商品编号,数量,仓库,有效) VALUES(6000,'P1',70,'总店',-1),(%1,'P1',70,'总店',-1)")
+                 .arg(idOf("采购明细记录表"));
+         }, true},
+        {"a tool's transaction rolled back", [&] {
+             return QStringLiteral("BEGIN; INSERT INTO 采购明细记录表(商品编号,数量,仓库,有效) VALUES('P1',80,'总店',-1); "
+                                   "DELETE FROM 颜色尺码表; ROLLBACK");
+         }},
+        {"validity stored as 1, as another tool writes true", [&] {
+             return QStringLiteral("UPDATE 销售记录明细表 SET 有效=1 WHERE 有效=0");
+         }},
+        {"blank parts respelled", [&] {
+             return QStringLiteral("UPDATE 采购明细记录表 SET 批次=' ', 颜色=CASE WHEN 颜色='' THEN NULL ELSE 颜色 END");
+         }},
+        {"lines copied by one statement", [&] {
+             return QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
+                                   "SELECT 商品编号,颜色,尺码,条码,批次,数量+1,发货仓库,有效 FROM 销售记录明细表");
+         }},
+        {"a line table emptied with TRUNCATE", [&] { return QStringLiteral("TRUNCATE 拆装记录明细表"); }},
+        {"lines deleted", [&] { return QStringLiteral("DELETE FROM 调拨明细表; DELETE FROM 盘点明细记录表 WHERE 数量差 > 0"); }},
+    };
+    expectReadersEqualPlainSums("as saved");
+    for (const auto& e : edits) {
+        const QString sql = e.sql();
+        EXPECT_EQ(raw.run(sql), !e.fails) << e.what << ": " << raw.error().toStdString();
+        expectReadersEqualPlainSums(e.what);
+        if (HasFailure()) return;  // the first edit that breaks tells the most
+    }
 }
 
 }  // namespace

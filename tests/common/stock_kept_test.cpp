@@ -9,15 +9,21 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
+#include <memory>
 #include <csignal>
 
+#include "common/dbini.h"
 #include "common/product.h"
 #include "common/schema.h"
 #include "common/stock.h"
 #include "common/upgrade.h"
 #include "fixture.h"
 #include "shop.h"
+#include "testserver.h"
 
 namespace {
 
@@ -48,12 +54,30 @@ const char* const kUnionColumns[] = {"期初数", "进货数", "销售数", "数
 
 // A code's letter case tells no product apart: codes are compared in lower case.
 QString keyCell(const QString& k, const QString& value) {
+    if (TestServer::active()) return k == QStringLiteral("商品编号") ? QStringLiteral("lower(%1)").arg(value) : value;
     return k == QStringLiteral("商品编号") ? QStringLiteral("CASE WHEN typeof(%1)='text' THEN lower(%1) ELSE %1 END").arg(value) : value;
+}
+
+// The stored type of a value: the server's keys are text or null.
+QString typeOf(const QString& value) {
+    return TestServer::active() ? QStringLiteral("CASE WHEN %1 IS NULL THEN 'null' ELSE 'text' END").arg(value)
+                                : QStringLiteral("typeof(%1)").arg(value);
 }
 
 // Every kept figure: keys, sums and the number of lines, the kept row and its pending changes
 // added up (a key they bring to 0 lines is gone).
 QStringList keptRows(const Db& db) {
+    if (TestServer::active()) {
+        // One row per key, nothing pending.
+        QStringList cols;
+        for (const char* k : kKeys) {
+            const QString key = QString::fromUtf8(k);
+            cols << QStringLiteral("%1, %2").arg(keyCell(key, key), typeOf(key));
+        }
+        for (const char* s : kSums) cols << QStringLiteral("%1, 'real'").arg(QString::fromUtf8(s));
+        cols << QStringLiteral("行数, 'integer'");
+        return table(db, QStringLiteral("SELECT %1 FROM 当前库存表").arg(cols.join(QStringLiteral(", "))));
+    }
     QStringList cols, keys, inner;
     for (const char* k : kKeys) {
         const QString key = QString::fromUtf8(k), value = Stock::keyColumn(key);
@@ -72,20 +96,25 @@ QStringList keptRows(const Db& db) {
                          .arg(cols.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), keys.join(QStringLiteral(", "))));
 }
 
-qint64 pendingRows(const Db& db) { return db.scalar(QStringLiteral("SELECT count(*) FROM 当前库存变动")).toLongLong(); }
+qint64 pendingRows(const Db& db) {
+    if (TestServer::active()) return 0;  // the server's triggers write the kept rows themselves
+    return db.scalar(QStringLiteral("SELECT count(*) FROM 当前库存变动")).toLongLong();
+}
 
 // The same from the lines, by the stock union itself (every code, as the kept table holds them:
 // one row for the spellings of a code).
 QStringList unionRows(const Db& db) {
     QStringList cols, keys;
+    const bool server = TestServer::active();
     for (const char* k : kKeys) {
         const QString key = QString::fromUtf8(k);
-        cols << QStringLiteral("%1, typeof(%2)").arg(keyCell(key, key), key);
-        keys << (key == QStringLiteral("商品编号") ? QStringLiteral("商品编号 COLLATE NOCASE") : key);
+        // (the server groups by what it selects)
+        cols << QStringLiteral("%1, %2").arg(keyCell(key, key), typeOf(server ? keyCell(key, key) : key));
+        keys << (key == QStringLiteral("商品编号") ? (server ? keyCell(key, key) : QStringLiteral("商品编号 COLLATE NOCASE")) : key);
     }
     for (const char* s : kUnionColumns) cols << QStringLiteral("coalesce(sum(%1),0), 'real'").arg(QString::fromUtf8(s));
     cols << QStringLiteral("count(*), 'integer'");
-    return table(db, QStringLiteral("SELECT %1 FROM (%2) GROUP BY %3")
+    return table(db, QStringLiteral("SELECT %1 FROM (%2) AS u GROUP BY %3")
                          .arg(cols.join(QStringLiteral(", ")), Stock::unionSql(), keys.join(QStringLiteral(", "))));
 }
 
@@ -181,7 +210,7 @@ protected:
         for (const char* code : {"P1", "P2", "p1", "P9"}) {
             const QString c = QString::fromUtf8(code);
             const double viaLines = DbValue::money(
-                db().scalar(QStringLiteral("SELECT coalesce(sum(%1),0) FROM (%2) WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号=:code COLLATE NOCASE)")
+                db().scalar(QStringLiteral("SELECT coalesce(sum(%1),0) FROM (%2) AS u WHERE EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号=:code COLLATE NOCASE)")
                                 .arg(Stock::formula(), Stock::unionSql([] {
                                          Stock::UnionOptions o;
                                          o.productParam = QStringLiteral(":code");
@@ -368,8 +397,14 @@ TEST_F(KeptStockTest, EveryKindOfChangeKeepsTheFiguresEqualToTheLines) {
          }},
         {"a row replaced in place", [&] {
              const qint64 id = db().scalar(QStringLiteral("SELECT min(编号) FROM 销售记录明细表 WHERE 有效=-1")).toLongLong();
-             db().exec(QStringLiteral("INSERT OR REPLACE INTO 销售记录明细表(编号,商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
-                                      "VALUES(:id,'P1','绿','L','690',' ',30,'B',-1)"),
+             // The server's way to write a row over the one of its number.
+             db().exec(TestServer::active()
+                           ? QStringLiteral("INSERT INTO 销售记录明细表(编号,商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
+                                            "VALUES(:id,'P1','绿','L','690',' ',30,'B',-1) ON CONFLICT (编号) DO UPDATE SET "
+                                            "商品编号=excluded.商品编号, 颜色=excluded.颜色, 尺码=excluded.尺码, 条码=excluded.条码, "
+                                            "批次=excluded.批次, 数量=excluded.数量, 发货仓库=excluded.发货仓库, 有效=excluded.有效")
+                           : QStringLiteral("INSERT OR REPLACE INTO 销售记录明细表(编号,商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
+                                            "VALUES(:id,'P1','绿','L','690',' ',30,'B',-1)"),
                        {{"id", id}});
          }},
         {"a save rolled back", [&] {
@@ -443,22 +478,24 @@ TEST_F(KeptStockTest, CheckFindsAndRebuildsWhatDiffers) {
 TEST_F(KeptStockTest, CheckInOrderLetsOthersSave) {
     Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
     const auto desk = secondConnection();
-    desk->exec(QStringLiteral("PRAGMA busy_timeout=0"));
-    desk->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const bool server = TestServer::active();
+    auto save = std::make_unique<Db::Transaction>(*desk);  // holds the write lock
     Shop::saleLine(*desk, {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
-    db().exec(QStringLiteral("PRAGMA busy_timeout=0"));  // were the check to wait, it would fail at once
+    // Were the check to wait, it would fail at once.
+    db().exec(server ? QStringLiteral("SET lock_timeout TO '1ms'") : QStringLiteral("PRAGMA busy_timeout=0"));
     const Stock::CheckResult r = Stock::checkKept(db(), QString());
     EXPECT_EQ(r.differences, 0);
     EXPECT_FALSE(r.rebuilt);
-    desk->exec(QStringLiteral("COMMIT"));
-    db().exec(QStringLiteral("PRAGMA busy_timeout=30000"));
+    save->commit();
+    db().exec(server ? QStringLiteral("SET lock_timeout TO '30s'") : QStringLiteral("PRAGMA busy_timeout=30000"));
     EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 3);
 }
 
 // A trigger dropped or altered by the owner's free SQL is made again by the check, and the figures
 // it missed meanwhile are rebuilt.
 TEST_F(KeptStockTest, CheckRestoresTriggers) {
-    db().exec(QStringLiteral("DROP TRIGGER \"库存_销售记录明细表_新增\""));
+    db().exec(TestServer::active() ? QStringLiteral("DROP TRIGGER \"库存_销售记录明细表\" ON 销售记录明细表")
+                                   : QStringLiteral("DROP TRIGGER \"库存_销售记录明细表_新增\""));
     Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
     const Stock::CheckResult r = Stock::checkKept(db(), QString());
     EXPECT_TRUE(r.repairedTriggers);
@@ -471,8 +508,13 @@ TEST_F(KeptStockTest, CheckRestoresTriggers) {
 
 // A file made before the kept stock existed: the schema adds it and fills it from the lines.
 TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
-    for (const Row& r : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
-        db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r["name"].toString()));
+    if (TestServer::active()) {
+        for (const char* t : {"颜色尺码表", "采购明细记录表", "销售记录明细表", "盘点明细记录表", "调拨明细表", "拆装记录明细表"})
+            db().exec(QStringLiteral("DROP TRIGGER \"库存_%1\" ON %1").arg(QString::fromUtf8(t)));
+    } else {
+        for (const Row& r : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
+            db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r["name"].toString()));
+    }
     db().exec(QStringLiteral("DROP TABLE 当前库存表"));
     Shop::opening(db(), {.code = "P1", .colour = "红", .size = "L", .barcode = "690", .batch = " ", .warehouse = "A", .qty = 10});
     Shop::transferLine(db(), {.from = "A", .to = "B", .code = "P1", .barcode = "690", .qty = 4, .batch = " ", .colour = "红", .size = "L"});
@@ -482,7 +524,13 @@ TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
     g.keys = QStringList{QStringLiteral("仓库")};
     EXPECT_EQ(Stock::groupedTable(db(), g).rowCount(), 2);
 
-    Upgrade::run(db());
+    if (TestServer::active()) {
+        // The upgrade's part for the stock (its older-layout steps are the file's).
+        Schema::ensure(db());
+        Stock::checkKept(db(), QStringLiteral("系统"));
+    } else {
+        Upgrade::run(db());
+    }
     expectKeptEqualsLines("after the upgrade");
     EXPECT_EQ(keptRows(db()).size(), 2);
     EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM 日志表 WHERE 操作 LIKE '库存核对%'")));  // a new table is no finding
@@ -496,6 +544,7 @@ TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
 // A file of the version before the pending changes (kept rows written by the triggers, no
 // pending table) gets the table and the new triggers; its kept rows stay as they are.
 TEST_F(KeptStockTest, FileWithoutPendingChangesGetsThemKeepingItsFigures) {
+    SKIP_ON_SERVER("the file's table of pending changes; the server keeps none");
     Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
     Stock::foldPending(db());
     sql(QStringLiteral("DROP TABLE 当前库存变动"));
@@ -513,6 +562,7 @@ TEST_F(KeptStockTest, FileWithoutPendingChangesGetsThemKeepingItsFigures) {
 // A save touches no kept row: the statements of the line triggers append to the pending changes
 // only, so a line writes the table's last page and not one page at a random place per line.
 TEST_F(KeptStockTest, SavesOnlyAppendPendingChanges) {
+    SKIP_ON_SERVER("the file's page layout of a save; the server's saves are SavesWriteTheKeptRowsOnTheServer");
     for (const Row& r : db().rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger' AND tbl_name NOT IN ('当前库存变动', '当前库存表') "
                                              "AND name NOT LIKE 'tr_资金_%'"))) {
         const QString body = r["sql"].toString();
@@ -543,7 +593,7 @@ TEST_F(KeptStockTest, ReadersAddPendingChangesToTheKeptRows) {
     sql(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 颜色='白'"));
     sql(QStringLiteral("UPDATE 采购明细记录表 SET 数量=9 WHERE 商品编号='P2'"));
     Shop::purchaseLine(db(), {.code = "p1", .colour = "蓝", .size = "L", .batch = {}, .barcode = "690", .qty = 2, .warehouse = "C"});
-    ASSERT_GT(pendingRows(db()), 0);
+    if (!TestServer::active()) ASSERT_GT(pendingRows(db()), 0);
     Stock::Grouping g;
     g.keys = QStringList{QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("仓库")};
     QStringList shown;
@@ -557,6 +607,7 @@ TEST_F(KeptStockTest, ReadersAddPendingChangesToTheKeptRows) {
 // Where no timer folds, a save's commit folds the oldest batch once 50,000 changes wait, and the
 // figures stay right.
 TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
+    SKIP_ON_SERVER("the file's pending changes; the server keeps none");
     Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
     // Changes that add up to nothing, as many as a long day without a fold leaves.
     sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 24999) "
@@ -589,6 +640,7 @@ TEST_F(KeptStockTest, ManyPendingChangesAreFoldedByTheSave) {
 
 // The idle fold gives up at once while another program saves, and folds on the next tick.
 TEST_F(KeptStockTest, IdleFoldWaitsForNobody) {
+    SKIP_ON_SERVER("the file's pending changes and busy timeout; the server keeps nothing pending");
     Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
     const auto desk = secondConnection();
     desk->exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -608,9 +660,14 @@ TEST_F(KeptStockTest, KeptRowsKeepEveryValue) {
     for (int i = 0; i < 40; ++i)
         db().exec(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES('P1','红','L','690',:b,:q,:w,-1)"),
                   {{"b", QStringLiteral("B%1").arg(i)}, {"q", i % 3 == 0 ? -(i + 0.125) : i + 0.1}, {"w", i % 2 ? QStringLiteral("A") : QStringLiteral("B")}});
-    sql(QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES"
-                       "('P2',9007199254740993,5,'5',NULL,1e15,'A',-1),('P2',9007199254740993,'5',5,' ',-0.0,'A',-1),"
-                       "('P2','红','L','690',' ',123456.789,'A',-1),('P2','红','L','690',' ',-123456.789,'A',-1)"));
+    // (the server's columns are text: a number is stored as its text there)
+    sql(TestServer::active()
+            ? QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES"
+                             "('P2','9007199254740993','5','5',NULL,1e15,'A',-1),('P2','9007199254740993','5.0','5',' ',-0.0,'A',-1),"
+                             "('P2','红','L','690',' ',123456.789,'A',-1),('P2','红','L','690',' ',-123456.789,'A',-1)")
+            : QStringLiteral("INSERT INTO 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,仓库,有效) VALUES"
+                             "('P2',9007199254740993,5,'5',NULL,1e15,'A',-1),('P2',9007199254740993,'5',5,' ',-0.0,'A',-1),"
+                             "('P2','红','L','690',' ',123456.789,'A',-1),('P2','红','L','690',' ',-123456.789,'A',-1)"));
     t.commit();
     Stock::foldPending(db());
     expectCheckFindsNothing("folded");
@@ -625,7 +682,11 @@ TEST(KeptStockKill, SavingChild) {
     const QString path = qEnvironmentVariable("KEPT_STOCK_CHILD_DB");
     if (path.isEmpty()) GTEST_SKIP() << "run by KeptStockTest.KilledSavesNeverLeaveTheFiguresWrong";
     Db db(QStringLiteral("child"));
-    ASSERT_TRUE(db.open(path));
+    const QString server = qEnvironmentVariable("KEPT_STOCK_CHILD_PGDB");
+    if (server.isEmpty()) ASSERT_TRUE(db.open(path));
+    else ASSERT_TRUE(db.openServer(qEnvironmentVariable("STORVANE_TEST_PGHOST", QStringLiteral("127.0.0.1")),
+                                   qEnvironmentVariableIntValue("STORVANE_TEST_PGPORT"), server,
+                                   qEnvironmentVariable("STORVANE_TEST_PGUSER", QStringLiteral("postgres")), QString()));
     QRandomGenerator rnd(quint32(qEnvironmentVariableIntValue("KEPT_STOCK_CHILD_SEED")));
     const QStringList codes{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("p1")};
     const QStringList warehouses{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
@@ -662,6 +723,7 @@ TEST_F(KeptStockTest, KilledSavesNeverLeaveTheFiguresWrong) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KEPT_STOCK_CHILD_DB"), path);
+        if (TestServer::active()) env.insert(QStringLiteral("KEPT_STOCK_CHILD_PGDB"), TestServer::database());
         env.insert(QStringLiteral("KEPT_STOCK_CHILD_SEED"), QString::number(seed + quint32(round)));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KeptStockKill.SavingChild")});
@@ -682,6 +744,93 @@ TEST_F(KeptStockTest, KilledSavesNeverLeaveTheFiguresWrong) {
     }
     EXPECT_GT(killedWithLines, 0);
     EXPECT_EQ(Stock::checkKept(db(), QString()).differences, 0);
+}
+
+// ---- The server ----
+
+// On the server a save writes the kept row of its key itself, in its own transaction: a line
+// that comes adds to it, one that changes moves what it counted, one that goes takes it away,
+// and the key's row goes with its last line.
+TEST_F(KeptStockTest, SavesWriteTheKeptRowsOnTheServer) {
+    if (!TestServer::active()) GTEST_SKIP() << "the server's triggers; the file's are SavesOnlyAppendPendingChanges";
+    EXPECT_FALSE(db().tableExists(QStringLiteral("当前库存变动")));
+    const auto kept = [&] {
+        QStringList out;
+        for (const Row& r : db().rows(QStringLiteral("SELECT 商品编号, 颜色, 批次, 仓库, 进货数量, 销售数量, 行数 FROM 当前库存表")))
+            out << QStringLiteral("%1/%2/%3/%4 进%5 销%6 行%7")
+                       .arg(r["商品编号"].toString(), r["颜色"].toString(), r["批次"].toString(), r["仓库"].toString(),
+                            text(r["进货数量"]), text(r["销售数量"]), r["行数"].toString());
+        out.sort();
+        return out;
+    };
+    Shop::purchaseLine(db(), {.code = "P1", .colour = "红", .size = "L", .batch = " ", .barcode = "690", .qty = 5, .warehouse = "A"});
+    Shop::purchaseLine(db(), {.code = "p1", .colour = "红", .size = "L", .batch = {}, .barcode = "690", .qty = 2, .warehouse = "A"});
+    EXPECT_EQ(kept(), QStringList{QStringLiteral("P1/红//A 进7.0000 销0.0000 行2")});
+    {
+        // Not committed: nobody else sees it, and a rollback leaves the row as it was.
+        Db::Transaction t(db());
+        Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = "", .qty = 3, .warehouse = "A"});
+        const auto other = secondConnection();
+        EXPECT_DOUBLE_EQ(Stock::loadkucun_number(*other, QStringLiteral("P1")), 7);
+        EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), QStringLiteral("P1")), 4);
+    }
+    EXPECT_EQ(kept(), QStringList{QStringLiteral("P1/红//A 进7.0000 销0.0000 行2")});
+    sql(QStringLiteral("UPDATE 采购明细记录表 SET 备注='x'"));  // moves nothing
+    sql(QStringLiteral("UPDATE 采购明细记录表 SET 仓库='B' WHERE 数量=2"));
+    // (a row keeps the spelling of the line that made it)
+    EXPECT_EQ(kept(), (QStringList{QStringLiteral("P1/红//A 进5.0000 销0.0000 行1"), QStringLiteral("p1/红//B 进2.0000 销0.0000 行1")}));
+    sql(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 仓库='A'"));
+    EXPECT_EQ(kept(), QStringList{QStringLiteral("p1/红//B 进2.0000 销0.0000 行1")});
+    sql(QStringLiteral("UPDATE 采购明细记录表 SET 有效=0"));
+    EXPECT_TRUE(kept().isEmpty());
+    expectKeptEqualsLines("after the edits");
+}
+
+// Several programs save lines of the same variants at once, outside the write lock (plain
+// statements, as a tool would): the server's row locks keep every kept figure exact, also where a
+// key's last line goes while another program's line comes.
+TEST_F(KeptStockTest, WritersAtOnceKeepTheFiguresExact) {
+    const bool server = TestServer::active();
+    const DbIni::Server login = DbIni::server();
+    const QString path = folder->file(QStringLiteral("data/data.mdb"));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w) {
+        writers.emplace_back([&, w] {
+            Db conn(QStringLiteral("writer%1").arg(w));
+            const bool open = server ? conn.openServer(login.host, login.port, login.database, login.user, login.password)
+                                     : conn.openFile(path);
+            if (!open) {
+                ++failures;
+                return;
+            }
+            const QString mine = QStringLiteral("W%1").arg(w);
+            try {
+                for (int i = 0; i < 120; ++i) {
+                    const QString wh = i % 3 ? QStringLiteral("A") : QStringLiteral("B");
+                    conn.exec(QStringLiteral("INSERT INTO 采购明细记录表(单号,商品编号,颜色,尺码,条码,批次,数量,仓库,有效) "
+                                             "VALUES(:n,:c,'红','L','690','',:q,:w,-1)"),
+                              {{"n", mine}, {"c", i % 2 ? QStringLiteral("P1") : QStringLiteral("p1")}, {"q", 1 + i % 4}, {"w", wh}});
+                    conn.exec(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
+                                             "VALUES(:n,'P2','红','L','690','',1,'A',-1)"),
+                              {{"n", mine}});
+                    // A key's lines come and go: its row goes at 0 lines and comes again.
+                    if (i % 2) conn.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号=:n"), {{"n", mine}});
+                    if (i % 5 == 0)
+                        conn.exec(QStringLiteral("UPDATE 采购明细记录表 SET 仓库=CASE WHEN 仓库='A' THEN 'B' ELSE 'A' END WHERE 单号=:n"),
+                                  {{"n", mine}});
+                }
+            } catch (const DbError& e) {
+                ADD_FAILURE() << mine.toStdString() << ": " << e.what();
+                ++failures;
+            }
+            conn.close();
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    ASSERT_EQ(failures.load(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM 采购明细记录表")).toInt(), 480);
+    expectKeptEqualsLines("after the writers");
 }
 
 }  // namespace

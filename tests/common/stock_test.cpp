@@ -209,6 +209,10 @@ TEST_F(StockTest, OneProductIsReadThroughIndexes) {
         EXPECT_TRUE(StockPlan::tableScans(plan, {QStringLiteral("当前库存表"), QStringLiteral("商品表")}).isEmpty())
             << plan.join(QStringLiteral("\n")).toStdString();
         EXPECT_EQ(plan.filter(QStringLiteral("Scan using")).size(), 2) << plan.join(QStringLiteral("\n")).toStdString();
+        // (a question that must read the whole table is seen as such)
+        EXPECT_FALSE(StockPlan::tableScans(StockPlan::serverPlan(db(), QStringLiteral("SELECT sum(行数) FROM 当前库存表"), {}),
+                                           {QStringLiteral("当前库存表")})
+                         .isEmpty());
         return;
     }
     const auto plan = db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + Stock::oneProductSql(), {{"code", QStringLiteral("P1")}});

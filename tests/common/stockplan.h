@@ -30,8 +30,11 @@ inline QStringList tableScans(const QStringList& plan, const QStringList& tables
     QStringList out;
     for (const QString& line : plan)
         for (const QString& t : tables)
-            if (line.contains(QStringLiteral("Seq Scan on ") + t + QLatin1Char(' ')) || line.endsWith(QStringLiteral("Seq Scan on ") + t))
-                out << line.trimmed();
+            // The server quotes names that are not plain ASCII.
+            for (const QString& name : {t, QLatin1Char('"') + t + QLatin1Char('"')})
+                if (line.contains(QStringLiteral("Seq Scan on ") + name + QLatin1Char(' ')) ||
+                    line.endsWith(QStringLiteral("Seq Scan on ") + name))
+                    out << line.trimmed();
     return out;
 }
 

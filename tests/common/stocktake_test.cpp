@@ -8,6 +8,7 @@
 #include "common/stock.h"
 #include "fixture.h"
 #include "shop.h"
+#include "testserver.h"
 
 namespace {
 
@@ -155,13 +156,20 @@ TEST_F(StockTakeTest, ResaveKeepsLineTimesAndAFailureKeepsTheOldSheet) {
     EXPECT_EQ(h.user, "小李");
     lines[0].counted = 9;
     h.summary = "复盘";
-    db().exec("create temp trigger fail_line before insert on 盘点明细记录表 when new.商品编号 = 'B2' "
-              "begin select raise(abort, 'disk full'); end");
+    // The line of B2 fails as a full disk would fail it.
+    if (TestServer::active()) {
+        db().exec("CREATE FUNCTION fail_line() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                  "IF NEW.商品编号 = 'B2' THEN RAISE EXCEPTION 'disk full'; END IF; RETURN NEW; END $f$");
+        db().exec("CREATE TRIGGER fail_line BEFORE INSERT ON 盘点明细记录表 FOR EACH ROW EXECUTE FUNCTION fail_line()");
+    } else {
+        db().exec("create temp trigger fail_line before insert on 盘点明细记录表 when new.商品编号 = 'B2' "
+                  "begin select raise(abort, 'disk full'); end");
+    }
     const QDateTime later(QDate(2026, 4, 2), QTime(9, 0));
     EXPECT_THROW(StockTake::resave(db(), h, lines, "小李", later), DbError);
     EXPECT_DOUBLE_EQ(stock("A1", "总仓"), 8);
     EXPECT_EQ(StockTake::load(db(), "PD06").summary, "三月");
-    db().exec("drop trigger fail_line");
+    db().exec(TestServer::active() ? "DROP TRIGGER fail_line ON 盘点明细记录表" : "drop trigger fail_line");
 
     StockTake::Line added = line("B2", 4, 3, 1.5, "蓝", "", "B2x");
     lines << added;
