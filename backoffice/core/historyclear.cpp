@@ -4,6 +4,7 @@
 #include "common/db.h"
 #include "common/md5.h"
 #include "common/oplog.h"
+#include "common/schema.h"
 
 namespace HistoryClear {
 
@@ -19,6 +20,19 @@ void EmptyTable(const Db& db, const QString& table, const QString& keyColumn) {
     Q_UNUSED(keyColumn);
     // Table names come from the program's own lists only.
     db.exec(QStringLiteral("delete from \"%1\"").arg(table));
+    if (db.isServer()) {
+        // The server's autonumber is a sequence per table and key, named as the layout makes it.
+        for (const Schema::Table& t : Schema::tables()) {
+            if (table != QString::fromUtf8(t.name)) continue;
+            for (const Schema::Column& c : t.columns) {
+                if (!Schema::isAutoNumberType(c.type)) continue;
+                const QString seq = (table + QLatin1Char('_') + QString::fromUtf8(c.name) + QStringLiteral("_seq")).toLower();
+                db.exec(QStringLiteral("SELECT setval(CAST(:s AS regclass), 1, false)"),
+                        {{"s", QLatin1Char('"') + seq + QLatin1Char('"')}});
+            }
+        }
+        return;
+    }
     if (db.tableExists(QStringLiteral("sqlite_sequence")))
         db.exec(QStringLiteral("delete from sqlite_sequence where name=:t"), {{"t", table}});
 }

@@ -109,12 +109,23 @@ LoginResult checkLogin(const Db& db, MainState& s, const QString& name, const QS
     return LoginResult::Ok;
 }
 
-void writeDataPathIni(const QString& dataFileText) {
+void writeDataPathIni(const QString& dataFileText, bool server) {
     QDir().mkpath(dataDir());
+    // On a server its lines name it; the password never (it stays enciphered in data/db.ini).
+    const DbIni::Server sv = server ? DbIni::server() : DbIni::Server{};
+    const QString host = server ? sv.host : QString(), user = server ? sv.user : QString();
+    const QString port = server ? QString::number(sv.port) : QString(), name = server ? sv.database : QString();
     Gbk::writeLines(dataDir() + QStringLiteral("/DataPath.INI"),
-                    {QStringLiteral("[数据库地址]"), dataFileText, QStringLiteral("[服务器IP]"), QString(),
-                     QStringLiteral("[用户名]"), QString(), QStringLiteral("[密码]"), QString(), QStringLiteral("[端口]"),
-                     QString(), QStringLiteral("[网络]"), QString(), QStringLiteral("[服务器数据名]"), QString()});
+                    {QStringLiteral("[数据库地址]"), dataFileText, QStringLiteral("[服务器IP]"), host,
+                     QStringLiteral("[用户名]"), user, QStringLiteral("[密码]"), QString(), QStringLiteral("[端口]"),
+                     port, QStringLiteral("[网络]"), QString(), QStringLiteral("[服务器数据名]"), name});
+}
+
+QString switchFromServerQuestion(const QString& serverShown) {
+    return QStringLiteral("现在使用的是%1，店里的电脑共用这个数据库。\n"
+                          "改用数据文件后，本机这次运行只在那个文件里记账，其它电脑看不到，服务器上的数据也不会改变；"
+                          "下次打开软件时仍然连接服务器。\n确定要改用数据文件吗？")
+        .arg(serverShown);
 }
 
 bool checkClock() {
@@ -130,7 +141,8 @@ bool startDatabase() {
     const bool newInstallation = !QFileInfo::exists(DbIni::path());
     DbIni::ensure();
     // A file of the older generation is left closed and untouched: the login offers to convert it.
-    if (OldLayout::detect(DataFile::path()) != OldLayout::Kind::None) return true;
+    // A shop on a server does not use data/data.mdb, whatever is in it.
+    if (!DbIni::usesServer() && OldLayout::detect(DataFile::path()) != OldLayout::Kind::None) return true;
     return DataFile::openAtStart(Db::main(), DataFile::path(), newInstallation);
 }
 

@@ -37,7 +37,9 @@ bool checkClock();
 bool startDatabase();
 
 // data/DataPath.INI, rewritten at each successful login.
-void writeDataPathIni(const QString& dataFileText);
+void writeDataPathIni(const QString& dataFileText, bool server = false);
+// The question before a shop on a server switches this run to a data file.
+QString switchFromServerQuestion(const QString& serverShown);
 
 // The database at hand is this system's: its settings table answers.
 bool databaseAnswers(const Db& db);

@@ -127,11 +127,18 @@ bool TLoginForm::FormCreate() {
     RzButtonEdit1->setText(kDataFile);
     s.DataFilePath = kDataFile;
     s.ConnString = absoluteDataFile(kDataFile);
+    // A shop on a server: the box names the server and its database, not a file.
+    const bool server = DbIni::usesServer();
+    if (server) {
+        s.ConnString = DbIni::server().shown();
+        RzButtonEdit1->setText(s.ConnString);
+    }
 
     if (!checkClock()) return false;
     const Db& db = Db::main();
     const QString file = appPath(QStringLiteral("data/data.mdb"));
-    if (!db.isOpen() && OldLayout::detect(file) != OldLayout::Kind::None) {
+    // An old file left in data/ is no concern of a shop on a server.
+    if (!server && !db.isOpen() && OldLayout::detect(file) != OldLayout::Kind::None) {
         if (!offerConversion(file)) return false;
         // Not converted: this file cannot be used.
         RzLabel1->setText(QStringLiteral("加载中..."));
@@ -139,7 +146,8 @@ bool TLoginForm::FormCreate() {
         return true;
     }
     if (!databaseAnswers(db)) {
-        if (!QFileInfo::exists(appPath(QStringLiteral("data/data.mdb")))) {
+        // The start has said why the server does not answer; data/data.mdb is not in use there.
+        if (!server && !QFileInfo::exists(appPath(QStringLiteral("data/data.mdb")))) {
             Msg::info(QStringLiteral("DATA文件夹里面的data.mdb文件不存在，请尝试手动Rewinna库，或者使用[Rewinna]程序"));
             return false;
         }
@@ -257,8 +265,8 @@ void TLoginForm::FlatButton1Click() {
     offeredClear_ = false;
     FlatButton1->setEnabled(false);
     setWindowTitle(QStringLiteral("验证通过，请稍候"));
-    writeDataPathIni(RzButtonEdit1->text());
-    Form1().setBaseTitle(QFileInfo(RzButtonEdit1->text()).fileName());
+    writeDataPathIni(RzButtonEdit1->text(), Db::main().isServer());
+    Form1().setBaseTitle(Db::main().isServer() ? RzButtonEdit1->text() : QFileInfo(RzButtonEdit1->text()).fileName());
     Form1().show();
     hide();
 }
@@ -291,6 +299,12 @@ void TLoginForm::chooseDataFile() {
         Msg::info(QStringLiteral("您没有91号权限!"));
         return;
     }
+    // A shop on a server is shared by every computer: a file instead is this computer's alone, and
+    // only for this run (data/db.ini still names the server). Said, and asked, before the chooser.
+    const bool server = Db::main().isServer();
+    if (server && Msg::ask(switchFromServerQuestion(Db::main().shownName()), QStringLiteral("提示"), Msg::Buttons::YesNo,
+                           Msg::Icon::Warning) != Msg::Answer::Yes)
+        return;
     const QString file = Msg::openFile(QStringLiteral("打开"), appPath(QStringLiteral("data/")), QStringLiteral("*.mdb (*.mdb)"));
     if (file.isEmpty()) return;
     // A file of the older generation is converted only in place of data/data.mdb, at the start:
@@ -310,10 +324,12 @@ void TLoginForm::chooseDataFile() {
         return;
     }
     Db::main().close();
-    if (!Db::main().open(file, &error)) {
+    // The chosen file itself, also where data/db.ini names a server.
+    if (!Db::main().openFile(file, &error)) {
         Msg::error(DataFile::message(DataFile::Problem::CannotOpen, file) + QLatin1Char('\n') + DbError::technicalLabel() +
                    error);
-        Db::main().open(Form1().state().ConnString);
+        if (server) Db::main().open(QString());
+        else Db::main().open(Form1().state().ConnString);
         return;
     }
     RzButtonEdit1->setText(file);

@@ -7,6 +7,7 @@
 
 #include "backoffice/core/historyclear.h"
 #include "common/db.h"
+#include "common/dbini.h"
 #include "common/oldlayout.h"
 #include "common/stock.h"
 #include "common/upgrade.h"
@@ -485,7 +486,19 @@ QString keptName(const QString& dataFile) {
 const QString kFailed = QStringLiteral("数据转换没有完成，原来的数据文件没有改动。\n");
 }  // namespace
 
+QString onServerMessage(const QString& serverShown) {
+    return QStringLiteral("本软件的数据库在%1，不使用数据文件，旧版本的数据文件不能在这里转接。\n"
+                          "请在一台使用数据文件的电脑上把它转接成新的数据文件，再把新的数据文件复制到服务器的数据库里。")
+        .arg(serverShown);
+}
+
 Outcome run(const QString& dataFile, const Progress& progress, QString* keptAs, const OldLayout::Runner& runner) {
+    // A shop on a server never uses data/data.mdb: a converted file put there would hold the old
+    // shop where no program looks.
+    if (DbIni::usesServer()) {
+        Msg::error(onServerMessage(DbIni::server().shown()));
+        return Outcome::Declined;
+    }
     if (Msg::ask(firstConfirmation()) != Msg::Answer::Yes) return Outcome::Declined;
     if (Msg::ask(secondConfirmation()) != Msg::Answer::Yes) return Outcome::Declined;
     Answers answers;
@@ -513,7 +526,8 @@ Outcome run(const QString& dataFile, const Progress& progress, QString* keptAs, 
             Msg::error(kFailed + why);
             return Outcome::Failed;
         };
-        if (!db.open(work, &error))
+        // The new file itself, also where data/db.ini names a server.
+        if (!db.openFile(work, &error))
             return fail(QStringLiteral("不能建立新的数据文件。\n") + DbError::technicalLabel() + error);
         if (kind == OldLayout::Kind::Access &&
             !OldLayout::importAccess(dataFile, db, runner ? runner : OldLayout::processRunner(), &error, progress))

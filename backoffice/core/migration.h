@@ -48,6 +48,8 @@ QString secondConfirmation();
 QString before2013Question();
 QString loginQuestion();   // the login's question on a file of the old layout
 QString doneMessage();
+// What the command says on a shop whose database is on a server (it converts nothing there).
+QString onServerMessage(const QString& serverShown);
 
 enum class Outcome {
     Declined,  // the user said No: nothing changed
@@ -57,7 +59,8 @@ enum class Outcome {
 
 // The whole command from the login: the two confirmations and the question on old records, the
 // import into a new file beside `dataFile`, the conversion and the upgrade, the swap. Questions and
-// messages go through Msg. `keptAs` gets the name the old file is kept under. An Access file is
+// messages go through Msg. On a shop whose database is on a server it says so and changes nothing
+// (Declined). `keptAs` gets the name the old file is kept under. An Access file is
 // read through `runner` (empty: mdbtools' commands).
 Outcome run(const QString& dataFile, const Progress& progress = {}, QString* keptAs = nullptr,
             const OldLayout::Runner& runner = {});

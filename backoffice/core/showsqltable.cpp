@@ -11,10 +11,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QPointer>
+#include <QSqlDriver>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
+#include "common/dialect.h"
 #include "common/schema.h"
 #include "platform/windowlife.h"
 #include "platform/ui/grid.h"
@@ -34,18 +37,55 @@ bool isNumber(int t) {
 
 namespace ResultWindow {
 
-QStringList originColumns(const QSqlQuery& query) {
-    QStringList out;
+Origins originsOf(const QSqlQuery& query) {
+    Origins out;
     const int n = query.record().count();
     sqlite3_stmt* st = nullptr;
     const QVariant h = query.result() ? query.result()->handle() : QVariant();
+    // Qt names the server's result type by its struct ("pg_result*").
+    if (h.isValid() && (qstrcmp(h.typeName(), "pg_result*") == 0 || qstrcmp(h.typeName(), "PGresult*") == 0)) {
+        // On the server each result column names its table and column by number.
+        const PGresult* result = *static_cast<PGresult* const*>(h.constData());
+        out.driver = query.driver();
+        for (int i = 0; i < n; ++i) {
+            out.names << QString();
+            const bool known = result && i < PQnfields(result);
+            out.server.append({known ? qint64(PQftable(result, i)) : 0, known ? PQftablecol(result, i) : 0});
+        }
+        return out;
+    }
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) st = *static_cast<sqlite3_stmt* const*>(h.constData());
     for (int i = 0; i < n; ++i) {
         const void* name = st && i < sqlite3_column_count(st) ? sqlite3_column_origin_name16(st, i) : nullptr;
-        out << (name ? QString::fromUtf16(static_cast<const char16_t*>(name)) : QString());
+        out.names << (name ? QString::fromUtf16(static_cast<const char16_t*>(name)) : QString());
     }
     return out;
 }
+
+QStringList resolve(const Origins& origins) {
+    QStringList out = origins.names;
+    if (!origins.driver) return out;
+    QStringList pairs;
+    for (const auto& [table, column] : origins.server)
+        if (table > 0 && column > 0) pairs << QStringLiteral("(%1,%2)").arg(table).arg(column);
+    if (pairs.isEmpty()) return out;
+    // Numbers only, and they come from the server, never from what was typed.
+    QSqlQuery names(origins.driver->createResult());
+    names.setForwardOnly(true);
+    if (!names.exec(QStringLiteral("SELECT attrelid::bigint, attnum::int, attname::text FROM pg_attribute "
+                                   "WHERE (attrelid::bigint, attnum::int) IN (VALUES %1)")
+                        .arg(pairs.join(QLatin1Char(',')))))
+        return out;
+    QHash<QPair<qint64, int>, QString> found;
+    // The catalogue keeps an unquoted name in lower case; the layout spells it as the statements do.
+    while (names.next())
+        found.insert({names.value(0).toLongLong(), names.value(1).toInt()},
+                     Dialect::spelling(QString(), names.value(2).toString()));
+    for (int i = 0; i < origins.server.size() && i < out.size(); ++i) out[i] = found.value(origins.server[i]);
+    return out;
+}
+
+QStringList originColumns(const QSqlQuery& query) { return resolve(originsOf(query)); }
 
 QList<bool> summedColumns(const MemTable& rows, const QStringList& origins) {
     QList<bool> out;
@@ -151,8 +191,9 @@ void TShowSQLTable::FormShow() {
     QStringList origins;
     try {
         QSqlQuery q = Db::main().exec(SQLText, SQLParams);
-        origins = ResultWindow::originColumns(q);
+        const ResultWindow::Origins found = ResultWindow::originsOf(q);
         ADOQuery1->loadQuery(q);
+        origins = ResultWindow::resolve(found);
     } catch (const DbError& err) {
         ADOQuery1->reset();
         Msg::error(err.message());
@@ -182,6 +223,8 @@ void TShowSQLTable::FormShow() {
     for (int c = 0; c < columns; ++c) {
         DBGridEh1->setColumnWidth(c, 62);
         QString caption = DBGridEh1->caption(c);
+        // The server gives unquoted names back in lower case: show them as the statement wrote them.
+        if (Db::main().isServer() && caption == caption.toLower()) caption = Dialect::spelling(SQLText, caption);
         for (const auto& [word, configured] : captions)
             if (caption == word && !configured.isEmpty()) caption = configured;
         DBGridEh1->setCaption(c, caption);

@@ -49,9 +49,20 @@ TShowSQLTable& ShowSQLTable();
 // Ends the window (program end; tests start each case afresh).
 void destroyShowSQLTable();
 
+class QSqlDriver;
+
 namespace ResultWindow {
 // The table column each result column comes from (its own name, not the statement's alias);
-// empty for an expression.
+// empty for an expression. On the server the names are looked up in its catalogue, which ends
+// the reading of a query still being read: take originsOf() before the rows, resolve() after.
+struct Origins {
+    QStringList names;                   // the file's answer
+    QList<QPair<qint64, int>> server;    // the server's: table and column number of each column
+    const QSqlDriver* driver = nullptr;  // set on the server
+};
+Origins originsOf(const QSqlQuery& query);
+QStringList resolve(const Origins& origins);
+// Both at once, for a query whose rows are read or not needed.
 QStringList originColumns(const QSqlQuery& query);
 // Which columns get a sum in the footer: a table's column by its declared type (numbers, but not
 // yes/no or autonumber columns); an expression by its values (all numbers, at least one).

@@ -13,6 +13,7 @@
 #include "platform/ui/report.h"
 #include "platform/ui/reportbarcode.h"
 #include "catalogue_fixture.h"
+#include "../testtrigger.h"
 
 namespace {
 
@@ -144,14 +145,14 @@ TEST_F(NewProductTest, ARefusedOrFailedSaveLeavesNothingSoSavingAgainNeverDouble
     fill(f);
     f.p.FlatComboBox8->setText("另一类");
     addVariant(f, "红", "M");
-    db().exec("create trigger stop_products before insert on 商品表 begin select raise(abort, 'disk full'); end");
+    TestTrigger::refuse(db(), "stop_products", "商品表", "INSERT");
     f.FlatButton6Click();
     EXPECT_TRUE(msg->lastText().startsWith("保存商品失败，没有保存任何资料。"));
     EXPECT_EQ(count("select count(*) from 颜色尺码表"), 0);
     EXPECT_EQ(count("select count(*) from 类别表 where 类别名='另一类'"), 0);
     EXPECT_EQ(count("select count(*) from 品名表"), 0);
 
-    db().exec("drop trigger stop_products");
+    TestTrigger::drop(db(), "stop_products", "商品表");
     msg->answer(Msg::Answer::No);
     f.FlatButton6Click();
     EXPECT_EQ(count("select count(*) from 颜色尺码表"), 2);

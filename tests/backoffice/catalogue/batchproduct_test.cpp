@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "shop.h"
+#include "../testtrigger.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(BatchProductTest, SaveMakesProductsVariantsAndCategoriesAndKeepsDuplicate
 TEST_F(BatchProductTest, AFailedSaveStoresNothingAndKeepsEveryRow) {
     add({{"商品编号", "A1"}});
     add({{"商品编号", "A2"}});
-    db().exec("CREATE TRIGGER 拒绝 BEFORE INSERT ON 颜色尺码表 WHEN NEW.商品编号='A2' BEGIN SELECT RAISE(ABORT, 'x'); END");
+    TestTrigger::refuse(db(), "拒绝", "颜色尺码表", "INSERT", "x", "NEW.商品编号='A2'");
     EXPECT_THROW(BatchProduct::save(db(), rows, "管理员"), DbError);
     EXPECT_EQ(rows.count(), 2);
     EXPECT_FALSE(db().exists("SELECT 1 FROM 商品表 WHERE 商品编号 IN ('A1','A2')"));

@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 #include "shop.h"
 #include "tests/backoffice/core/backoffice_fixture.h"
+#include "../testtrigger.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(CangkuTest, RenameAsksTwiceAndRefusesAnExistingName) {
 TEST_F(CangkuTest, ARenameThatFailsSaysSoAndChangesNothing) {
     TCangku& w = open();
     select(w, "总店");
-    db().exec("CREATE TRIGGER 拒绝 BEFORE UPDATE ON 员工资料表 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    TestTrigger::refuse(db(), "拒绝", "员工资料表", "UPDATE", "disk I/O error");
     msg->answer(Msg::Answer::Yes);
     msg->answerInput("旗舰店");
     w.FlatButton4Click();

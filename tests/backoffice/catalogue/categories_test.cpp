@@ -8,6 +8,7 @@
 #include "backoffice/catalogue/leibie_edit.h"
 #include "backoffice/catalogue/leibie_form.h"
 #include "catalogue_fixture.h"
+#include "../testtrigger.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(CategoryTest, RenameOntoAnExistingNameIsRefusedAndChangesNothing) {
 
 TEST_F(CategoryTest, AFailureInTheMiddleOfTheRenameLeavesEveryTableAsItWas) {
     shopWithLines();
-    db().exec("create trigger stop_transfer before update on 调拨明细表 begin select raise(abort, 'disk full'); end");
+    TestTrigger::refuse(db(), "stop_transfer", "调拨明细表", "UPDATE");
     leibie_edit().openCategory("饮料");
     leibie_edit().NameEdit->setText("酒水");
     leibie_edit().EditClick();

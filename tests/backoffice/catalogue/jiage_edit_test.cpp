@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include "../testtrigger.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(ProductEditTest, ACodeOfAnotherProductIsRefusedAndNothingChanges) {
 
 TEST_F(ProductEditTest, AFailureInTheMiddleOfTheSaveKeepsVariantsLinesAndPicture) {
     shop();
-    db().exec("create trigger stop_transfer before update on 调拨明细表 begin select raise(abort, 'disk full'); end");
+    TestTrigger::refuse(db(), "stop_transfer", "调拨明细表", "UPDATE");
     TJiaGe_Edit& w = openA001();
     w.p.FlatEdit3->setText("A009");
     w.SpeedButton1Click();

@@ -8,6 +8,7 @@
 #include "common/stock.h"
 #include "fixture.h"
 #include "shop.h"
+#include "../testtrigger.h"
 
 namespace {
 
@@ -103,29 +104,29 @@ TEST_F(WarehouseTest, RenameOntoAnotherWarehouseIsRefused) {
 TEST_F(WarehouseTest, FailurePartWayLeavesEveryTableAsItWas) {
     fillEveryColumn("总店");
     // The last column of the rename fails: every earlier one must come back.
-    db().exec("CREATE TRIGGER 拒绝 BEFORE UPDATE ON 员工资料表 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    TestTrigger::refuse(db(), "拒绝", "员工资料表", "UPDATE", "refused");
     EXPECT_THROW(Warehouse::rename(db(), "总店", "旗舰店"), DbError);
     EXPECT_EQ(holding("总店"), 20);
     EXPECT_EQ(holding("旗舰店"), 0);
-    db().exec("DROP TRIGGER 拒绝");
+    TestTrigger::drop(db(), "拒绝", "员工资料表");
 
-    db().exec("CREATE TRIGGER 拒绝 BEFORE UPDATE ON 调拨表 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    TestTrigger::refuse(db(), "拒绝", "调拨表", "UPDATE", "refused");
     EXPECT_THROW(Warehouse::moveAllStock(db(), "分店"), DbError);
     EXPECT_EQ(holding("总店"), 20);
-    db().exec("DROP TRIGGER 拒绝");
+    TestTrigger::drop(db(), "拒绝", "调拨表");
 
     // Adding: the register row goes when copying the variants fails.
     Shop::stockProduct(db(), "P1");
     Shop::opening(db(), "P1", 0, "总店");
-    db().exec("CREATE TRIGGER 拒绝 BEFORE INSERT ON 颜色尺码表 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    TestTrigger::refuse(db(), "拒绝", "颜色尺码表", "INSERT", "refused");
     EXPECT_THROW(Warehouse::add(db(), "北仓", "C", "总店"), DbError);
     EXPECT_FALSE(db().exists("SELECT 1 FROM 仓库表 WHERE 仓库='北仓'"));
-    db().exec("DROP TRIGGER 拒绝");
+    TestTrigger::drop(db(), "拒绝", "颜色尺码表");
 
     // Deleting: the register row comes back when removing the variant rows fails.
     Shop::warehouse(db(), "空仓");
     Shop::opening(db(), "P1", 0, "空仓");
-    db().exec("CREATE TRIGGER 拒绝 BEFORE DELETE ON 颜色尺码表 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    TestTrigger::refuse(db(), "拒绝", "颜色尺码表", "DELETE", "refused");
     EXPECT_THROW(Warehouse::remove(db(), "空仓"), DbError);
     EXPECT_TRUE(db().exists("SELECT 1 FROM 仓库表 WHERE 仓库='空仓'"));
     EXPECT_TRUE(db().exists("SELECT 1 FROM 颜色尺码表 WHERE 期初仓库='空仓'"));

@@ -10,6 +10,7 @@
 #include "backoffice/core/cashdeskstart.h"
 #include "backoffice/core/commands.h"
 #include "backoffice_fixture.h"
+#include "../testtrigger.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ protected:
         BackofficeTest::SetUp();
         ASSERT_TRUE(loginAs(QStringLiteral("管理员"), QStringLiteral("594")));
         // Every change of the online stamp, in order.
-        db().exec("create table stamps(t)");
-        db().exec("create trigger stamp after update of 上线时间 on 员工资料表 begin insert into stamps values(new.上线时间); end");
+        db().exec("create table stamps(t TEXT)");
+        TestTrigger::after(db(), "stamp", "员工资料表", "UPDATE OF 上线时间", "insert into stamps values(new.上线时间)");
     }
     // A cash desk that writes down how it was started: its arguments and the line on its input.
     void fakeCashDesk() {
@@ -105,7 +106,7 @@ TEST_F(CashDeskStartTest, AMissingProgramIsSaidAndTheBackOfficeStillCloses) {
 
 TEST_F(CashDeskStartTest, ASignOffThatFailsKeepsTheBackOffice) {
     fakeCashDesk();
-    db().exec("create trigger refuse before update of 上线时间 on 员工资料表 begin select raise(abort,'disk I/O error'); end");
+    TestTrigger::refuse(db(), "refuse", "员工资料表", "UPDATE OF 上线时间", "disk I/O error");
     msg->answer(Msg::Answer::Yes);
     Commands::run(QStringLiteral("FlatButton30Click"));
     EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("当前用户注销失败，收银台没有打开。"))) << msg->lastText().toStdString();

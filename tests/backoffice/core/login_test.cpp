@@ -11,6 +11,7 @@
 #include "common/datafile.h"
 #include "common/dbini.h"
 #include "backoffice_fixture.h"
+#include "testserver.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/secret.h"
@@ -49,13 +50,17 @@ TEST_F(Login, FirstUserWithDefaultPasswordReachesTheMainWindow) {
     EXPECT_EQ(db().scalar("select 操作 from 日志表 where 操作员='管理员'").toString(), QStringLiteral("登录系统"));
     EXPECT_EQ(onlineTime("管理员"), QStringLiteral("2026-03-16 09:30:00"));
     EXPECT_EQ(Settings::read(db(), "记住密码"), QStringLiteral("否"));
-    EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("小店 - data.mdb - ")));
+    // A shop on a server names the server and its database where a file's name would stand.
+    const bool server = db().isServer();
+    const QString box = server ? DbIni::server().shown() : QStringLiteral("data/data.mdb");
+    EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("小店 - %1 - ").arg(server ? box : QStringLiteral("data.mdb"))))
+        << f.windowTitle().toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder->file("data/data.ini")));
     const QStringList dataPath = Gbk::readLines(folder->file("data/DataPath.INI"));
     ASSERT_EQ(dataPath.size(), 14);
     EXPECT_EQ(dataPath[0], QStringLiteral("[数据库地址]"));
-    EXPECT_EQ(dataPath[1], QStringLiteral("data/data.mdb"));
-    EXPECT_EQ(dataPath[13], QString());
+    EXPECT_EQ(dataPath[1], box);
+    EXPECT_EQ(dataPath[13], server ? TestServer::database() : QString());
     EXPECT_TRUE(msg->texts().isEmpty()) << msg->texts().join("|").toStdString();
 }
 
@@ -93,10 +98,13 @@ TEST_F(Login, RefusalsShowTheirMessageAndChangeNothing) {
 TEST_F(Login, AnOpenRefusalDoesNotHoldTheDatabase) {
     addUser("小王", "123");
     auto cashDesk = secondConnection();
-    cashDesk->exec("PRAGMA busy_timeout=0");
+    // The cash desk waits for no one: a write lock held by the open box would fail its save.
+    cashDesk->exec(cashDesk->isServer() ? "SET lock_timeout TO '100ms'" : "PRAGMA busy_timeout=0");
     int written = 0;
     msg->setWhileOpen([&](const ScriptedMsg::Shown&) {
+        Db::Transaction save(*cashDesk);
         cashDesk->exec("insert into 日志表(操作员,操作,时间) values('收银','销售','2026-03-16 09:30:00')");
+        save.commit();
         ++written;
     });
     MainState s;
@@ -295,7 +303,7 @@ TEST_F(Login, ChoosingAnotherDataFileNeedsPasswordAndRight91) {
     login.Edit2->setText("1");
     login.RzButtonEdit1ButtonClick();
     EXPECT_TRUE(msg->saw("您没有91号权限!"));
-    EXPECT_EQ(login.RzButtonEdit1->text(), QStringLiteral("data/data.mdb"));
+    EXPECT_EQ(login.RzButtonEdit1->text(), db().isServer() ? DbIni::server().shown() : QStringLiteral("data/data.mdb"));
     EXPECT_TRUE(login.RzButtonEdit1->isReadOnly());
 }
 
@@ -320,6 +328,7 @@ TEST_F(Login, ChoosingADataFileWithoutADatabaseSaysSoAndKeepsRunning) {
 }
 
 TEST_F(Login, AMissingDatabaseOfAnInstallationEndsTheProgramWithItsMessage) {
+    SKIP_ON_SERVER("the missing data/data.mdb; a server that does not answer is ServerLogin's");
     Db::main().close();
     for (const char* f : {"data/data.mdb", "data/data.mdb-wal", "data/data.mdb-shm"}) QFile::remove(folder->file(f));
     EXPECT_FALSE(LoginForm().FormCreate());
@@ -334,14 +343,17 @@ TEST_F(Login, ChoosingAFileOfAnotherProgramLeavesItAndTheCurrentOne) {
     login.Edit2->setText("594");
     const QString other = folder->file("data/other.mdb");
     folder->write("data/other.mdb", QByteArray());
+    const bool server = db().isServer();
+    if (server) msg->answer(Msg::Answer::Yes);  // leave the server for a file
     msg->answerFile(other);
     login.RzButtonEdit1ButtonClick();
-    ASSERT_EQ(msg->shown().size(), 2);  // the file chooser, then one box
+    ASSERT_EQ(msg->shown().size(), server ? 3 : 2);  // (the question,) the file chooser, then one box
     EXPECT_EQ(msg->lastText(), DataFile::message(DataFile::Problem::Empty, other));
     EXPECT_EQ(QFileInfo(other).size(), 0);
-    EXPECT_EQ(login.RzButtonEdit1->text(), QStringLiteral("data/data.mdb"));
+    EXPECT_EQ(login.RzButtonEdit1->text(), server ? DbIni::server().shown() : QStringLiteral("data/data.mdb"));
     EXPECT_TRUE(Db::main().isOpen());
-    EXPECT_EQ(QFileInfo(Db::main().path()).fileName(), QStringLiteral("data.mdb"));
+    if (db().isServer()) EXPECT_TRUE(Db::main().isServer());
+    else EXPECT_EQ(QFileInfo(Db::main().path()).fileName(), QStringLiteral("data.mdb"));
 }
 
 // Without a key (no folder for it, or a damaged key file) nothing is remembered: never the clear text.

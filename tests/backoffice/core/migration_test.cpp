@@ -20,6 +20,7 @@
 #include "common/upgrade.h"
 #include "fakemdbtools.h"
 #include "oldshop.h"
+#include "testserver.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
     void convertOldShop(bool deleteBefore2013, const std::function<void(const Db&)>& before = {}) {
         OldShop::write(oldFile());
         conv = std::make_unique<Db>(QStringLiteral("converted"));
-        ASSERT_TRUE(conv->open(oldFile()));
+        ASSERT_TRUE(conv->openFile(oldFile()));
         if (before) before(*conv);
         Migration::Answers a;
         a.deleteBefore2013 = deleteBefore2013;
@@ -298,6 +299,7 @@ class MigrationRun : public MigrationTest {
 protected:
     void SetUp() override {
         MigrationTest::SetUp();
+        SKIP_ON_SERVER("the command puts a converted file in place of data/data.mdb, which a shop on a server does not use");
         Db::main().close();
         data = folder->file(QStringLiteral("data/data.mdb"));
         for (const char* s : {"", "-wal", "-shm"}) QFile::remove(data + QLatin1String(s));
@@ -329,7 +331,7 @@ TEST_F(MigrationRun, YesYesNoPutsTheConvertedFileInPlaceAndKeepsTheOldOne) {
     EXPECT_EQ(OldLayout::detect(data), OldLayout::Kind::None);
     EXPECT_TRUE(shown.contains(QStringLiteral("操作进度：更新调整数据库")));
     EXPECT_TRUE(shown.contains(QStringLiteral("操作进度：客户 2/2")));
-    ASSERT_TRUE(Db::main().open(data));
+    ASSERT_TRUE(Db::main().openFile(data));
     expectOldShopConverted(Db::main(), true);
 }
 
@@ -349,7 +351,7 @@ TEST_F(MigrationRun, AnAccessFileIsReadThroughMdbtoolsAndConvertedAlike) {
     ASSERT_EQ(Migration::run(data, {}, &kept, FakeMdbTools::runner(twin, &calls)), Migration::Outcome::Done)
         << msg->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(digest(kept), QCryptographicHash::hash(access, QCryptographicHash::Sha256));
-    ASSERT_TRUE(Db::main().open(data));
+    ASSERT_TRUE(Db::main().openFile(data));
     expectOldShopConverted(Db::main(), false);
     // Dates at midnight are dates; booleans are -1.
     EXPECT_EQ(Db::main().scalar(QStringLiteral("SELECT 日期 FROM 销售记录表 WHERE 单号='XS1'")).toString(), QStringLiteral("2013-04-01"));
@@ -386,7 +388,7 @@ TEST_F(MigrationRun, AFailureLeavesTheOldFileInPlaceAndNoHalfFile) {
     {
         // A register without names: the conversion stops at the customers.
         Db d(QStringLiteral("spoil"));
-        ASSERT_TRUE(d.open(data));
+        ASSERT_TRUE(d.openFile(data));
         d.exec(QStringLiteral("ALTER TABLE 客户表 DROP COLUMN 客户名称"));
     }
     const QByteArray before = digest(data);
@@ -441,11 +443,18 @@ TEST_F(MigrationTest, AnOldFileChosenAsAnotherDataFileIsRefusedUntouched) {
     const QString other = folder->file(QStringLiteral("data/旧账.mdb"));
     OldShop::write(other);
     const QByteArray before = digest(other);
+    const QString box = login.RzButtonEdit1->text();
+    if (db().isServer()) msg->answer(Msg::Answer::Yes);  // leave the server for a file
     msg->answerFile(other);
     login.RzButtonEdit1ButtonClick();
     EXPECT_TRUE(msg->lastText().contains(QStringLiteral("是旧版本的数据库，不能直接使用。"))) << msg->lastText().toStdString();
     EXPECT_EQ(digest(other), before);
-    EXPECT_EQ(QFileInfo(Db::main().path()).fileName(), QStringLiteral("data.mdb"));
-    EXPECT_EQ(login.RzButtonEdit1->text(), QStringLiteral("data/data.mdb"));
+    EXPECT_EQ(login.RzButtonEdit1->text(), box);
+    if (db().isServer()) {
+        EXPECT_TRUE(Db::main().isServer());
+    } else {
+        EXPECT_EQ(QFileInfo(Db::main().path()).fileName(), QStringLiteral("data.mdb"));
+        EXPECT_EQ(box, QStringLiteral("data/data.mdb"));
+    }
 }
 }  // namespace

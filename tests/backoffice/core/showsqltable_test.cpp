@@ -181,10 +181,12 @@ TEST_F(ShowSQLTableTest, SumsFollowTheFieldTypeNotTheColumnName) {
     addUser("小王", "1");
     db().exec("update 员工资料表 set 提成率=0.5, 可登录=-1");
     // Renamed columns keep what their table column is; expressions are judged by their values.
+    // A column of text and numbers mixed exists only on the file; the server types each column.
+    const QString mixed = db().isServer() ? QStringLiteral("'x'") : QStringLiteral("case when ID > 1 then 'x' else 1 end");
     w.ShowQuery(QStringLiteral("员工"),
                 QStringLiteral("select 姓名, 可登录 as 能登录, ID as 号, 提成率 as 比率, count(*) as 统计, "
-                               "'2026-03-01' as 日期, case when ID > 1 then 'x' else 1 end as 混合, 姓名 as 名字 "
-                               "from 员工资料表 group by ID"));
+                               "'2026-03-01' as 日期, %1 as 混合, 姓名 as 名字 "
+                               "from 员工资料表 group by ID").arg(mixed));
     EXPECT_EQ(grid().footerKind(col("能登录")), DataGrid::Footer::None);
     EXPECT_EQ(grid().footerText(col("能登录")), QString());
     EXPECT_EQ(grid().footerKind(col("号")), DataGrid::Footer::None);
@@ -236,7 +238,9 @@ TEST_F(ShowSQLTableTest, FittedColumnsFillTheVisibleWidth) {
 // value is an empty text.
 TEST_F(ShowSQLTableTest, AComputedColumnOverAnEmptyStoredValueStillSums) {
     db().exec(QStringLiteral("create table 账目 (摘要 TEXT, 金额 REAL)"));
-    db().exec(QStringLiteral("insert into 账目 values ('甲', 12.5), ('乙', ''), ('丙', 2.25), ('丁', NULL)"));
+    // An empty text in a number column is left by old files; the server keeps no text there.
+    db().exec(QStringLiteral("insert into 账目 values ('甲', 12.5), ('乙', %1), ('丙', 2.25), ('丁', NULL)")
+                  .arg(db().isServer() ? QStringLiteral("NULL") : QStringLiteral("''")));
     w.ShowQuery(QStringLiteral("账目"),
                 QStringLiteral("select 摘要, 金额, ifnull(金额,0) as 实额, 金额 * 2 as 双倍, '' as 空白 from 账目"));
     EXPECT_EQ(grid().footerKind(col("金额")), DataGrid::Footer::Sum);

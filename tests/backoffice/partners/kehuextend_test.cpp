@@ -14,6 +14,7 @@
 #include "partners_fixture.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "../testtrigger.h"
 
 namespace {
 
@@ -223,8 +224,7 @@ TEST_F(KehuExtendTest, ZeroingPointsLeavesExactlyZeroAlsoWithADocumentDiscount) 
 TEST_F(KehuExtendTest, ZeroingThatFailsPartWayLeavesNothingWritten) {
     listThree();
     // The third customer's row is refused, after the first one was written.
-    db().exec("CREATE TRIGGER refuse BEFORE INSERT ON 客户余额明细账 WHEN NEW.单位编号='0003' "
-              "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    TestTrigger::refuse(db(), "refuse", "客户余额明细账", "INSERT", "disk full", "NEW.单位编号='0003'");
     msg->answer(Msg::Answer::Ok);
     run("列表客户余额全部清零");
     EXPECT_EQ(count("select count(*) from 客户余额明细账"), 2);
@@ -360,7 +360,7 @@ TEST_F(KehuExtendTest, CustomerCodeRepairGivesTheCodeToRowsOfTheNameButNotToANam
 TEST_F(KehuExtendTest, CustomerCodeRepairThatFailsPartWayChangesNothing) {
     saleHeader("XS7", "", "张三");
     pointsRow("", "张三", 4);
-    db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON 积分明细账 BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    TestTrigger::refuse(db(), "refuse", "积分明细账", "UPDATE", "locked");
     listThree();
     selectCode("0001");
     msg->answer(Msg::Answer::Ok);

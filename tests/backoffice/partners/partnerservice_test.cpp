@@ -5,6 +5,7 @@
 #include "common/md5.h"
 #include "fixture.h"
 #include "shop.h"
+#include "../testtrigger.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(PartnerServiceTest, RenameRefusesAnotherPartnersCodeAndAcceptsItsOwn) {
 TEST_F(PartnerServiceTest, ACascadeThatFailsPartWayChangesNothing) {
     partner("C1", "张三", "客户", 5);
     everywhere("C1", "张三");
-    db().exec("create trigger refuse before update on 积分兑换明细表 begin select raise(abort, 'locked'); end");
+    TestTrigger::refuse(db(), "refuse", "积分兑换明细表", "UPDATE", "locked");
     Partner p = typed("C9", "张三丰");
     p.openingBalance = "99";
     EXPECT_THROW(save(db(), "C1", p, kUser), DbError);
