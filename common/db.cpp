@@ -350,21 +350,39 @@ qint64 Db::insert(const QString& sql, const Params& params) const {
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-bool Db::checkopensql(const QString& sql) const {
+namespace {
+// On the server a failed statement spoils the transaction it runs in (the file carries on): a
+// statement allowed to fail runs behind a savepoint there.
+template <typename Run>
+bool mayFail(const Db& db, bool inTransaction, Run run) {
+    const bool mark = db.isServer() && inTransaction;
+    if (mark) db.exec(QStringLiteral("SAVEPOINT may_fail"));
     try {
-        QSqlQuery q = exec(sql);
-        q.next();
-        return true;
+        run();
     } catch (const DbError&) {
+        if (mark) {
+            try {
+                db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT may_fail"));
+                db.exec(QStringLiteral("RELEASE SAVEPOINT may_fail"));
+            } catch (const DbError&) {
+            }
+        }
         return false;
     }
+    if (mark) db.exec(QStringLiteral("RELEASE SAVEPOINT may_fail"));
+    return true;
+}
+}  // namespace
+
+bool Db::checkopensql(const QString& sql) const {
+    return mayFail(*this, depth_ > 0, [&] {
+        QSqlQuery q = exec(sql);
+        q.next();
+    });
 }
 
 void Db::updatesql(const QString& sql, const Params& params) const {
-    try {
-        exec(sql, params);
-    } catch (const DbError&) {
-    }
+    mayFail(*this, depth_ > 0, [&] { exec(sql, params); });
 }
 
 bool Db::tableExists(const QString& table) const {

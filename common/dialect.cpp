@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <set>
 #include <vector>
 
 #include "common/schema.h"
@@ -111,6 +112,7 @@ private:
     std::vector<Token> t_;
     std::vector<int> match_;
     bool ignoreConflicts_ = false;
+    std::set<int> unnamed_;  // closing parentheses of selects in FROM that get a name
 
     int next(int i, int end) const {
         while (i < end && blank(t_[i])) ++i;
@@ -119,6 +121,46 @@ private:
     int prev(int i) const {
         while (i >= 0 && blank(t_[i])) --i;
         return i;
+    }
+
+    // A select in FROM or JOIN needs a name on the server (the file names it itself): one after
+    // the closing parenthesis when the statement gives none.
+    void nameDerivedTable(int open) {
+        const int close = match_[open];
+        const int first = next(open + 1, int(t_.size()));
+        const int before = prev(open - 1);
+        if (close < 0 || first >= int(t_.size()) || !is(t_[first], "SELECT") || before < 0) return;
+        if (!(is(t_[before], "FROM") || is(t_[before], "JOIN"))) return;
+        const int after = next(close + 1, int(t_.size()));
+        if (after < int(t_.size())) {
+            const Token& a = t_[after];
+            if (a.kind == Kind::Quoted) return;
+            if (a.kind == Kind::Word) {
+                static const char* const clauses[] = {"WHERE", "GROUP", "ORDER", "LIMIT", "OFFSET", "JOIN", "LEFT",
+                                                      "RIGHT", "INNER", "CROSS", "FULL", "UNION", "EXCEPT",
+                                                      "INTERSECT", "HAVING", "ON", "WINDOW"};
+                bool clause = false;
+                for (const char* c : clauses)
+                    if (is(a, c)) clause = true;
+                if (!clause) return;  // AS name, or a bare name
+            }
+        }
+        unnamed_.insert(close);
+    }
+
+    // Whether the operator at i stands before its only operand: after another operator, an opening
+    // parenthesis, a comma or a keyword, never after a value.
+    bool unaryAt(int i) const {
+        const int p = prev(i - 1);
+        if (p < 0) return true;
+        const Token& b = t_[p];
+        if (b.kind == Kind::Punct) return !punct(b, ")");
+        if (b.kind != Kind::Word) return false;
+        static const char* const keywords[] = {"AND", "OR", "NOT", "WHERE", "ON", "SELECT", "WHEN", "THEN",
+                                               "ELSE", "BY", "HAVING", "IN", "IS", "SET", "LIKE", "BETWEEN"};
+        for (const char* k : keywords)
+            if (is(b, k)) return true;
+        return false;
     }
 
     // Top-level commas between the parentheses at open and match_[open].
@@ -150,6 +192,14 @@ private:
             }
             if (tk.kind == Kind::Punct && tk.text == QLatin1String("==")) {
                 out += QLatin1Char('=');
+                continue;
+            }
+            // A unary plus keeps the file from using an index on a column ("AND +仓库 = :wh"); the
+            // server has no unary plus for text, and plans for itself.
+            if (tk.kind == Kind::Punct && tk.text == QLatin1String("+") && unaryAt(i)) continue;
+            if (tk.kind == Kind::Punct && tk.text == QLatin1String("(")) nameDerivedTable(i);
+            if (tk.kind == Kind::Punct && tk.text == QLatin1String(")") && unnamed_.count(i)) {
+                out += tk.text + QStringLiteral(" AS _d%1").arg(i);
                 continue;
             }
             if (tk.kind != Kind::Word) {

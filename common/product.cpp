@@ -104,7 +104,7 @@ qint64 insertVariant(const Db& db, const Variant& v) {
 // Another product (not a row of ownCode, compared exactly) has this code, letter case ignored.
 bool takenByOther(const Db& db, const QString& code, const QString& ownCode) {
     return db.exists(QStringLiteral("SELECT 1 FROM 商品表 WHERE 商品编号 = :code COLLATE NOCASE "
-                                    "AND (:own IS NULL OR 商品编号 <> :own) LIMIT 1"),
+                                    "AND (CAST(:own AS TEXT) IS NULL OR 商品编号 <> :own) LIMIT 1"),
                      {{"code", code}, {"own", ownCode.isNull() ? QVariant() : QVariant(ownCode)}});
 }
 

@@ -56,10 +56,10 @@ QString likeContains(const QString& text) { return QLatin1Char('%') + likeEscape
 QSqlQuery likesearch(const Db& db, const QString& table, const QString& text, const QString& field1,
                      const QString& field2, const QString& field3, const QString& field4, const QString& field5,
                      const QString& field6) {
-    QString sql = QStringLiteral("select * from %1 where %2 like :str1 escape '\\'").arg(table, field1);
+    QString sql = QStringLiteral("select * from %1 where CAST(%2 AS TEXT) like :str1 escape '\\'").arg(table, field1);
     for (const QString& f : {field2, field3, field4, field5, field6}) {
         if (f.trimmed().isEmpty()) continue;
-        sql += QStringLiteral("\n or %1 like :str1 escape '\\'").arg(f.trimmed());
+        sql += QStringLiteral("\n or CAST(%1 AS TEXT) like :str1 escape '\\'").arg(f.trimmed());
     }
     return db.exec(sql, {{QStringLiteral(":str1"), likeContains(text.trimmed())}});
 }

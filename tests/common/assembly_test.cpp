@@ -6,6 +6,7 @@
 #include "common/stock.h"
 #include "fixture.h"
 #include "shop.h"
+#include "refusal.h"
 
 namespace {
 
@@ -123,13 +124,12 @@ TEST_F(AssemblyTest, ResaveWholeOrNothingAndLoggedOnlyWhenDone) {
     ASSERT_EQ(d.lines.size(), 3);
     EXPECT_EQ(d.lines[0].code, "BOX");  // newest first
     d.count = "5";
-    db().exec("create temp trigger fail_line before insert on 拆装记录明细表 when new.商品编号 = 'CUP' "
-              "begin select raise(abort, 'disk full'); end");
+    Refusal::onInsert(db(), "fail_line", "拆装记录明细表", "new.商品编号 = 'CUP'");
     EXPECT_THROW(Assembly::resave(db(), d, "小王", "2026-03-06 09:00:00"), DbError);
     EXPECT_DOUBLE_EQ(stock("SET"), 10);
     EXPECT_EQ(count("SELECT count(*) FROM 拆装记录明细表 WHERE 单号='CZ3'"), 4);
     EXPECT_EQ(count("SELECT count(*) FROM 日志表 WHERE 操作 LIKE '修改拆装单%'"), 0);
-    db().exec("drop trigger fail_line");
+    Refusal::drop(db(), "fail_line", "拆装记录明细表");
     Assembly::resave(db(), d, "小王", "2026-03-06 09:00:00");
     EXPECT_DOUBLE_EQ(stock("SET"), 5);
     EXPECT_DOUBLE_EQ(stock("CUP"), 10);  // the component quantities stay as listed

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "queryplan.h"
 #include "common/partners.h"
 #include "fixture.h"
 #include "shop.h"
@@ -140,11 +141,10 @@ TEST_F(PartnersTest, ManyCodesAtOnceGiveTheSameTotalsAsOneByOne) {
 }
 
 TEST_F(PartnersTest, OnePartnersBalanceIsReadThroughTheIndexes) {
-    QStringList details;
-    QSqlQuery q = db().exec("EXPLAIN QUERY PLAN " + PartnerBalance::customerSql(true), {{"code", "C3"}});
-    while (q.next()) details << q.value(3).toString();
-    ASSERT_FALSE(details.isEmpty());
-    for (const QString& d : details) EXPECT_FALSE(d.startsWith("SCAN d") || d.startsWith("SCAN 客户余额明细账")) << d.toStdString();
+    const QStringList plan = QueryPlan::of(db(), PartnerBalance::customerSql(true), {{"code", "C3"}});
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_FALSE(QueryPlan::scansWhole(db(), plan, "销售记录明细表", "d")) << plan.join('\n').toStdString();
+    EXPECT_FALSE(QueryPlan::scansWhole(db(), plan, "客户余额明细账")) << plan.join('\n').toStdString();
 }
 
 TEST_F(PartnersTest, NextPartnerCodeSkipsTakenCodes) {

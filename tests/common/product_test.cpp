@@ -9,6 +9,8 @@
 #include "fixture.h"
 #include "shop.h"
 #include "platform/clock.h"
+#include "queryplan.h"
+#include "refusal.h"
 
 using namespace Product;
 
@@ -126,13 +128,13 @@ TEST_F(ProductTest, InsertRefusesABadOrTakenCodeAndWritesNothing) {
 }
 
 TEST_F(ProductTest, AFailedInsertLeavesNoVariantRowsBehind) {
-    db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 商品表 BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    Refusal::onInsert(db(), "refuse", "商品表", {}, "full");
     Record p = cola();
     QList<Variant> v = {variant(QStringLiteral("红"), {}, QStringLiteral("A001"))};
     EXPECT_THROW(insert(db(), p, v), DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 颜色尺码表")), 0);
     // A refused code inside a caller's transaction does not spoil it.
-    db().exec(QStringLiteral("DROP TRIGGER refuse"));
+    Refusal::drop(db(), "refuse", "商品表");
     save(cola(QStringLiteral("B1")));
     {
         Db::Transaction tx(db());
@@ -447,10 +449,8 @@ TEST_F(ProductTest, APictureIsStoredOnceAndFollowsARename) {
 TEST_F(DbTest, CaseBlindCodeLookupsUseAnIndex) {
     for (const char* sql : {"SELECT * FROM 商品表 WHERE 商品编号 = :code COLLATE NOCASE ORDER BY ID LIMIT 1",
                             "SELECT 1 FROM 销售记录明细表 WHERE 商品编号 = :code COLLATE NOCASE LIMIT 1"}) {
-        QString plan;
-        for (const Row& r : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sql), {{"code", "a1"}}))
-            plan += r.value("detail").toString() + '\n';
-        EXPECT_TRUE(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX")) << plan.toStdString();
+        const QStringList plan = QueryPlan::of(db(), QString::fromUtf8(sql), {{"code", "a1"}});
+        EXPECT_TRUE(QueryPlan::usesIndex(plan)) << plan.join('\n').toStdString();
     }
 }
 
@@ -494,7 +494,7 @@ TEST_F(ProductTest, AnEditThatFailsPartWayChangesNothing) {
     p.code = QStringLiteral("A002");
     p.pinming = QStringLiteral("改名");
     // The variant rows are written last: make that step fail.
-    db().exec("CREATE TRIGGER 拒绝 BEFORE INSERT ON 颜色尺码表 BEGIN SELECT RAISE(ABORT, '拒绝'); END");
+    Refusal::onInsert(db(), "拒绝", "颜色尺码表", {}, "拒绝");
     const QList<VariantEdit> rows{{variant(QStringLiteral("蓝"), QStringLiteral("L"), QStringLiteral("690")), std::nullopt}};
     EXPECT_THROW(saveEdit(db(), QStringLiteral("A001"), p, rows), DbError);
     const auto kept = find(db(), QStringLiteral("A001"));

@@ -11,6 +11,7 @@
 #include "fixture.h"
 #include "linecolumns.h"
 #include "shop.h"
+#include "refusal.h"
 
 namespace {
 
@@ -365,7 +366,7 @@ TEST_F(PurchaseSaveTest, ALineWithoutVariantColumnsIsTheBlankVariant) {
 // A failure at the last statement (the payment row) takes back everything before it: the
 // supplier registered, the new product and variant, the price written back, header and lines.
 TEST_F(PurchaseSaveTest, AFailureAtThePaymentLeavesNothingWritten) {
-    db().exec("CREATE TRIGGER refuse BEFORE INSERT ON 供应商余额明细账 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Refusal::onInsert(db(), "refuse", "供应商余额明细账");
     Header h = header();
     h.supplierName = "远方贸易公司";
     const int partners = count("select count(*) from 客户表");

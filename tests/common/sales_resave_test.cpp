@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "platform/clock.h"
 #include "shop.h"
+#include "refusal.h"
 
 namespace {
 
@@ -121,8 +122,7 @@ TEST_F(SalesResaveTest, SavingTwiceGivesTheSameRows) {
 
 TEST_F(SalesResaveTest, AFailurePartWayLeavesTheStoredOrderWhole) {
     enter(50, 20, {line("P1", 10, 3, "总店", 15), line("P2", 10, 2)});
-    db().exec("create trigger no_bad before insert on 销售记录明细表 when new.商品编号='BAD' "
-              "begin select raise(abort, 'bad line'); end");
+    Refusal::onInsert(db(), "no_bad", "销售记录明细表", "new.商品编号='BAD'", "bad line");
     Sales::Header h = header(80, 20);
     h.customerName = "李四";
     h.customerCode = "C2";

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "platform/clock.h"
 #include "shop.h"
+#include "refusal.h"
 
 namespace {
 
@@ -242,8 +243,7 @@ TEST_F(SalesSaveTest, ANumberNoLongerReservedIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(SalesSaveTest, AFailureInTheMiddleWritesNothing) {
-    db().exec("create trigger no_bad before insert on 销售记录明细表 when new.商品编号='BAD' "
-              "begin select raise(abort, 'bad line'); end");
+    Refusal::onInsert(db(), "no_bad", "销售记录明细表", "new.商品编号='BAD'", "bad line");
     EXPECT_THROW(Sales::save(db(), order(30, 30, "新人", ""), {line("P1", 10, 1, 30), line("BAD", 20, 1)}, ctx(), true),
                  DbError);
     EXPECT_EQ(count("select count(*) from 客户表"), 0);

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include "queryplan.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/md5.h"
@@ -80,15 +81,82 @@ const ExpectedTable kExpected[] = {
 
 class SchemaTest : public DbTest {
 protected:
+    // The column's type in the file's words (the server's names for them read back as those).
     QString declaredType(const QString& table, const QString& column) const {
+        if (db().isServer()) {
+            const QString t = db().scalar(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE "
+                                                         "table_schema=current_schema() AND table_name=:t AND column_name=:c"),
+                                          {{"t", table.toLower()}, {"c", column.toLower()}})
+                                  .toString();
+            if (t == QLatin1String("double precision")) return QStringLiteral("REAL");
+            if (t == QLatin1String("bigint") || t == QLatin1String("integer")) return QStringLiteral("INTEGER");
+            return t.toUpper();
+        }
         for (const Row& r : db().rows(QStringLiteral("SELECT name,type FROM pragma_table_info(:t)"), {{"t", table}}))
             if (r.value("name").toString() == column) return r.value("type").toString();
         return {};
     }
 
+    // The columns of each index of the table, in index order, as "a,b,c".
+    QStringList indexColumns(const QString& table) const {
+        QStringList out;
+        if (db().isServer()) {
+            // "CREATE INDEX ix ON public.t USING btree (商品编号 COLLATE nocase, 颜色)": the list.
+            static const QRegularExpression collate(QStringLiteral("\\s+COLLATE\\s+[^\\s,]+"));
+            for (const QVariant& def : db().column(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE "
+                                                                  "schemaname=current_schema() AND tablename=:t"),
+                                                   {{"t", table.toLower()}})) {
+                QString cols = def.toString().section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+                cols.remove(collate).remove(QLatin1Char('"')).remove(QLatin1Char(' '));
+                out << cols;
+            }
+            return out;
+        }
+        for (const QVariant& ix : db().column(QStringLiteral("SELECT name FROM pragma_index_list(:t)"), {{"t", table}})) {
+            QStringList cols;
+            for (const QVariant& col : db().column(QStringLiteral("SELECT name FROM pragma_index_info(:i) ORDER BY seqno"),
+                                                   {{"i", ix}}))
+                cols << col.toString();
+            out << cols.join(QLatin1Char(','));
+        }
+        return out;
+    }
+
+    bool indexExists(const QString& name) const {
+        if (db().isServer())
+            return db().exists(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname=current_schema() AND indexname=:n"),
+                               {{"n", name.toLower()}});
+        return db().exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name=:n"), {{"n", name}});
+    }
+
     // Every table's definition and every row, in a stable order: what a run could change.
     QStringList dump() const {
         QStringList out;
+        if (db().isServer()) {
+            for (const Row& r : db().rows(QStringLiteral(
+                     "SELECT table_name, column_name, data_type, column_default FROM information_schema.columns "
+                     "WHERE table_schema=current_schema() ORDER BY table_name, ordinal_position")))
+                out << r.value("table_name").toString() + QLatin1Char('|') + r.value("column_name").toString() +
+                           QLatin1Char('|') + r.value("data_type").toString() + QLatin1Char('|') +
+                           r.value("column_default").toString();
+            for (const Row& r : db().rows(QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE "
+                                                         "schemaname=current_schema() ORDER BY indexname")))
+                out << r.value("indexname").toString() + QLatin1Char('|') + r.value("indexdef").toString();
+            for (const Row& r : db().rows(QStringLiteral("SELECT t.tgname, c.relname FROM pg_trigger t JOIN pg_class c "
+                                                         "ON c.oid = t.tgrelid WHERE NOT t.tgisinternal ORDER BY 1, 2")))
+                out << r.value("tgname").toString() + QLatin1Char('|') + r.value("relname").toString();
+            for (const QVariant& t : db().column(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                                                "table_schema=current_schema() ORDER BY table_name"))) {
+                QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t.toString()));
+                while (q.next()) {
+                    QStringList cells;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+                    out << t.toString() + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+                }
+            }
+            return out;
+        }
         for (const Row& r : db().rows(QStringLiteral(
                  "SELECT type,name,sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type,name")))
             out << r.value("type").toString() + QLatin1Char('|') + r.value("name").toString() + QLatin1Char('|') +
@@ -277,7 +345,7 @@ TEST_F(SchemaTest, AnOlderFileGetsMissingTablesAndColumnsAndKeepsItsRows) {
     EXPECT_EQ(p.value("特价").toInt(), 0);
     EXPECT_TRUE(db().columns(QStringLiteral("销售记录表")).contains(QStringLiteral("已对账")));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT 优惠金额 FROM 销售记录表 WHERE 单号='XS1'")).toDouble(), 0.0);
-    EXPECT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name='ix_商品表_商品编号'")));
+    EXPECT_TRUE(indexExists(QStringLiteral("ix_商品表_商品编号")));
 }
 
 TEST_F(SchemaTest, AColumnWithANowDefaultCanBeAddedToAnOlderTable) {
@@ -354,16 +422,10 @@ TEST_F(SchemaTest, IndexesForStockBalancesAndLookupsExist) {
     };
     for (const Case& c : cases) {
         bool found = false;
-        for (const QVariant& ix : db().column(QStringLiteral("SELECT name FROM pragma_index_list(:t)"),
-                                              {{"t", QString::fromUtf8(c.table)}})) {
-            QStringList cols;
-            for (const QVariant& col : db().column(QStringLiteral("SELECT name FROM pragma_index_info(:i) ORDER BY seqno"),
-                                                   {{"i", ix}}))
-                cols << col.toString();
-            const QString all = cols.join(QLatin1Char(',')) + QLatin1Char(',');
-            if (all.startsWith(QString::fromUtf8(c.firstColumns) + QLatin1Char(','))) found = true;
-        }
-        EXPECT_TRUE(found) << c.table << " (" << c.firstColumns << ")";
+        for (const QString& cols : indexColumns(QString::fromUtf8(c.table)))
+            if ((cols + QLatin1Char(',')).startsWith(QString::fromUtf8(c.firstColumns) + QLatin1Char(','))) found = true;
+        EXPECT_TRUE(found) << c.table << " (" << c.firstColumns << ") among "
+                           << indexColumns(QString::fromUtf8(c.table)).join(QLatin1Char(' ')).toStdString();
     }
 }
 
@@ -387,12 +449,10 @@ TEST_F(SchemaTest, UnorderedRegisterListsComeBackInTableOrder) {
 // every line table.
 TEST_F(SchemaTest, OneProductsLinesAreFoundThroughAnIndex) {
     for (const char* table : {"颜色尺码表", "采购明细记录表", "销售记录明细表", "盘点明细记录表", "调拨明细表", "拆装记录明细表"}) {
-        QString plan;
-        QSqlQuery q = db().exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM %1 WHERE 商品编号=:p COLLATE NOCASE")
-                                    .arg(QString::fromUtf8(table)),
-                                {{"p", QStringLiteral("001")}});
-        while (q.next()) plan += q.value(3).toString() + QLatin1Char('\n');
-        EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("SEARCH .* USING (COVERING )?INDEX")))) << table << ": " << plan.toStdString();
+        const QStringList plan = QueryPlan::of(
+            db(), QStringLiteral("SELECT count(*) FROM %1 WHERE 商品编号=:p COLLATE NOCASE").arg(QString::fromUtf8(table)),
+            {{"p", QStringLiteral("001")}});
+        EXPECT_TRUE(QueryPlan::usesIndex(plan, true)) << table << ": " << plan.join('\n').toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/settlement.h"
 #include "fixture.h"
 #include "shop.h"
+#include "refusal.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ TEST_F(SettlementDb, ApplyWritesOrdersLedgerAndLogTogether) {
 }
 
 TEST_F(SettlementDb, AFailedLedgerRowLeavesTheOrdersAsTheyWere) {
-    db().exec("create trigger refuse before insert on 供应商余额明细账 begin select raise(abort, 'full'); end");
+    Refusal::onInsert(db(), "refuse", "供应商余额明细账", {}, "full");
     QList<Order> rows = openOrders(db(), suppliers(), "G01", QDate(2026, 3, 1), QDate(2026, 3, 31));
     allocate(rows, 29000, -29000);
     const Payment pay{"FK0001", QDate(2026, 3, 9), "现金", "我", "宏达", "G01", "", "总仓"};

@@ -8,6 +8,7 @@
 #include "common/utils.h"
 #include "fixture.h"
 #include "shop.h"
+#include "refusal.h"
 
 namespace {
 
@@ -64,9 +65,7 @@ protected:
     }
     // Any insert of a line of the named product fails, as a full disk would.
     void failLinesOf(const QString& code) {
-        db().exec(QStringLiteral("create temp trigger fail_line before insert on 调拨明细表 when new.商品编号 = '%1' "
-                                 "begin select raise(abort, 'disk full'); end")
-                      .arg(code));
+        Refusal::onInsert(db(), "fail_line", "调拨明细表", QStringLiteral("new.商品编号 = '%1'").arg(code));
     }
 };
 
@@ -170,7 +169,7 @@ TEST_F(TransferTest, ResaveReplacesLinesAndAFailurePartWayKeepsTheOldTransfer) {
     EXPECT_EQ(count("SELECT count(*) FROM 调拨明细表 WHERE 单号='DB0006'"), 2);
     EXPECT_DOUBLE_EQ(stock("B2", "分店"), 5);
 
-    db().exec("drop trigger fail_line");
+    Refusal::drop(db(), "fail_line", "调拨明细表");
     Transfer::resave(db(), h, lines, "小李", "2026-03-05 09:00:00");
     EXPECT_DOUBLE_EQ(stock("B2", "分店"), 7);
     EXPECT_DOUBLE_EQ(stock("A1", "分店"), 2);
