@@ -87,6 +87,14 @@ public:
     int update(const QString& sql, const Params& params = {}) const;
     qint64 insert(const QString& sql, const Params& params = {}) const;  // last insert id
 
+    // A statement prepared once and run many times (values bound by the caller, then run()), as
+    // the server is to read it.
+    QSqlQuery prepared(const QString& sql) const { return prepare(sql); }
+    // Runs a prepared statement; throws DbError when it fails.
+    void run(QSqlQuery& q, const QString& sql) const {
+        if (!q.exec()) failed(q, sql);
+    }
+
     // Does the select prepare and run: the probe for a table or column. Never throws, shows nothing.
     bool checkopensql(const QString& sql) const;
     // Runs a statement and ignores its failure (upgrade steps, maintenance).

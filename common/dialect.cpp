@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "common/schema.h"
@@ -112,7 +112,7 @@ private:
     std::vector<Token> t_;
     std::vector<int> match_;
     bool ignoreConflicts_ = false;
-    std::set<int> unnamed_;  // closing parentheses of selects in FROM that get a name
+    std::map<int, int> unnamed_;  // closing parentheses of selects in FROM that get a name: their number
 
     int next(int i, int end) const {
         while (i < end && blank(t_[i])) ++i;
@@ -145,7 +145,7 @@ private:
                 if (!clause) return;  // AS name, or a bare name
             }
         }
-        unnamed_.insert(close);
+        unnamed_.emplace(close, int(unnamed_.size()) + 1);
     }
 
     // Whether the operator at i stands before its only operand: after another operator, an opening
@@ -199,7 +199,7 @@ private:
             if (tk.kind == Kind::Punct && tk.text == QLatin1String("+") && unaryAt(i)) continue;
             if (tk.kind == Kind::Punct && tk.text == QLatin1String("(")) nameDerivedTable(i);
             if (tk.kind == Kind::Punct && tk.text == QLatin1String(")") && unnamed_.count(i)) {
-                out += tk.text + QStringLiteral(" AS _d%1").arg(i);
+                out += tk.text + QStringLiteral(" AS _d%1").arg(unnamed_[i]);
                 continue;
             }
             if (tk.kind != Kind::Word) {

@@ -31,16 +31,15 @@ namespace {
 // One statement prepared once and run per line.
 class Prepared {
 public:
-    Prepared(const Db& db, const QString& sql) : q_(db.handle()), sql_(sql) {
-        if (!q_.prepare(sql)) throw DbError(q_.lastError().text(), sql);
-    }
+    Prepared(const Db& db, const QString& sql) : db_(db), q_(db.prepared(sql)), sql_(sql) {}
     QSqlQuery& run(const QVariantList& values) {
         for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values.at(i));
-        if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
+        db_.run(q_, sql_);
         return q_;
     }
 
 private:
+    const Db& db_;
     QSqlQuery q_;
     QString sql_;
 };

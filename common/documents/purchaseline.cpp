@@ -74,7 +74,8 @@ QList<Line> linesFromRows(const QList<QVariantMap>& rows) {
 }
 
 struct LineWriter::Impl {
-    explicit Impl(const Db& db) : q(db.handle()), chunk(db.handle()) {}
+    explicit Impl(const Db& d) : db(d), q(d.prepared(kInsert)) {}
+    const Db& db;
     QSqlQuery q;
     QSqlQuery chunk;  // prepared on first use
     bool chunkReady = false;
@@ -83,14 +84,7 @@ struct LineWriter::Impl {
     QVariantList values(const Line& l) const;
 };
 
-LineWriter::LineWriter(const Db& db, const LineStamp& stamp) : d_(new Impl(db)) {
-    d_->stamp = stamp;
-    if (!d_->q.prepare(kInsert)) {
-        const QString e = d_->q.lastError().text();
-        delete d_;
-        throw DbError(e, kInsert);
-    }
-}
+LineWriter::LineWriter(const Db& db, const LineStamp& stamp) : d_(new Impl(db)) { d_->stamp = stamp; }
 
 LineWriter::~LineWriter() { delete d_; }
 
@@ -112,13 +106,13 @@ void LineWriter::write(const Line& l) {
     const QVariantList v = d_->values(l);
     QSqlQuery& q = d_->q;
     for (int i = 0; i < v.size(); ++i) q.bindValue(i, v.at(i));
-    if (!q.exec()) throw DbError(q.lastError().text(), kInsert);
+    d_->db.run(q, kInsert);
 }
 
 void LineWriter::writeAll(const QList<Line>& lines) {
     qsizetype at = 0;
     if (lines.size() >= kChunk && !d_->chunkReady) {
-        if (!d_->chunk.prepare(chunkInsert())) throw DbError(d_->chunk.lastError().text(), chunkInsert());
+        d_->chunk = d_->db.prepared(chunkInsert());
         d_->chunkReady = true;
     }
     for (; at + kChunk <= lines.size(); at += kChunk) {
@@ -126,7 +120,7 @@ void LineWriter::writeAll(const QList<Line>& lines) {
         int n = 0;
         for (qsizetype i = at; i < at + kChunk; ++i)
             for (const QVariant& v : d_->values(lines.at(i))) q.bindValue(n++, v);
-        if (!q.exec()) throw DbError(q.lastError().text(), kColumns);
+        d_->db.run(q, kColumns);
     }
     for (; at < lines.size(); ++at) write(lines.at(at));
 }

@@ -71,19 +71,13 @@ QList<Line> linesFromRows(const QList<QVariantMap>& rows) {
 }
 
 struct LineWriter::Impl {
-    explicit Impl(const Db& db) : q(db.handle()) {}
+    explicit Impl(const Db& d) : db(d), q(d.prepared(kInsert)) {}
+    const Db& db;
     QSqlQuery q;
     LineStamp stamp;
 };
 
-LineWriter::LineWriter(const Db& db, const LineStamp& stamp) : d_(new Impl(db)) {
-    d_->stamp = stamp;
-    if (!d_->q.prepare(kInsert)) {
-        const QString e = d_->q.lastError().text();
-        delete d_;
-        throw DbError(e, kInsert);
-    }
-}
+LineWriter::LineWriter(const Db& db, const LineStamp& stamp) : d_(new Impl(db)) { d_->stamp = stamp; }
 
 LineWriter::~LineWriter() { delete d_; }
 
@@ -130,7 +124,7 @@ void LineWriter::write(const Line& l) {
                          s.carriesSource ? QVariant(money(l.rebate)) : QVariant()};
     QSqlQuery& q = d_->q;
     for (int i = 0; i < v.size(); ++i) q.bindValue(i, v.at(i));
-    if (!q.exec()) throw DbError(q.lastError().text(), kInsert);
+    d_->db.run(q, kInsert);
 }
 
 void writeLines(const Db& db, const QList<Line>& lines, const LineStamp& stamp) {

@@ -85,15 +85,14 @@ void writeLinesAndReminders(const Db& db, const Header& h, const QString& code, 
     // Prepared once for all lines: a large order is saved in a fraction of the time.
     const QString afterSql = QStringLiteral(
         "insert into 售后记录表(服务日期,服务内容,服务结果,单号,业务员,操作员,提前提醒,客户名称,客户编号) values(?,?,'',?,'',?,3,?,?)");
-    QSqlQuery after(db.handle());
-    if (!after.prepare(afterSql)) throw DbError(after.lastError().text(), afterSql);
+    QSqlQuery after = db.prepared(afterSql);
     LineWriter writer(db, stamp);
     for (const Line& l : lines) {
         if (l.afterSalesDays > 0) {
             const QVariantList v{Clock::dateText(today.addDays(l.afterSalesDays)), QStringLiteral("售后服务:") + l.name,
                                  h.number, ctx.user, h.customerName, code};
             for (int i = 0; i < v.size(); ++i) after.bindValue(i, v.at(i));
-            if (!after.exec()) throw DbError(after.lastError().text(), afterSql);
+            db.run(after, afterSql);
         }
         writer.write(l);
     }

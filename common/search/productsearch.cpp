@@ -146,9 +146,7 @@ Table readWhole(const Db& db, const Query& q) {
 // query asks for.
 Table readStatement(const Db& db, const Query& q, const QString& sql, const QList<QVariantMap>& runs) {
     Table t;
-    QSqlQuery stmt(db.handle());
-    stmt.setForwardOnly(true);
-    if (!stmt.prepare(sql)) throw DbError(stmt.lastError().text(), sql);
+    QSqlQuery stmt = db.prepared(sql);
     // The columns groupedSql names, in its order (the statement tells them only once it has run).
     const Stock::Grouping g = grouping(q.batchCost, false);
     t.columns = g.keys + g.productColumns +
@@ -159,7 +157,7 @@ Table readStatement(const Db& db, const Query& q, const QString& sql, const QLis
     const int n = int(t.columns.size());
     for (const QVariantMap& run : runs) {
         for (auto it = run.cbegin(); it != run.cend(); ++it) stmt.bindValue(it.key(), it.value());
-        if (!stmt.exec()) throw DbError(stmt.lastError().text(), sql);
+        db.run(stmt, sql);
         if (stmt.record().count() != n) throw DbError(QStringLiteral("unexpected columns"), sql);
         while (stmt.next()) {
             QVariantList v;
@@ -265,11 +263,9 @@ Table products(const Db& db, const ProductQuery& pq) {
         sql = cols + where + QStringLiteral(" ORDER BY 商品编号");
     }
     // Read once, front to back: no cached copy of a whole-catalogue result.
-    QSqlQuery q(db.handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    QSqlQuery q = db.prepared(sql);
     for (auto it = p.cbegin(); it != p.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    db.run(q, sql);
     Table out;
     const QSqlRecord rec = q.record();
     for (int c = 0; c < rec.count(); ++c) out.columns << rec.fieldName(c);
