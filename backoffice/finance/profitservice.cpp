@@ -32,10 +32,13 @@ QString lines(bool average, bool oneWarehouse) {
     // to its day. Codes are one code whatever their letter case, as the stock counts them.
     auto costRows = [](const QString& table, const QString& t, const QString& day, const QString& amount,
                        const QString& quantity, const QString& condition) {
+        // The opening rows share one constant day, which the server refuses as a grouping key.
+        const QString dayKey = day.startsWith(QLatin1Char('\'')) ? QString() : QStringLiteral(", ") + day;
         return QStringLiteral("SELECT UPPER(%2.商品编号) AS 键, %3 AS 色, %4 AS 码, %5 AS 条, %6 AS 批, %7 AS 日, SUM(%8) AS 额, "
                               "SUM(%9) AS 量 FROM %1 %2 WHERE %10 AND UPPER(%2.商品编号) IN (SELECT 键 FROM k) "
-                              "GROUP BY UPPER(%2.商品编号), %3, %4, %5, %6, %7")
-            .arg(table, t, part(t, "颜色"), part(t, "尺码"), part(t, "条码"), part(t, "批次"), day, amount, quantity, condition);
+                              "GROUP BY UPPER(%2.商品编号), %3, %4, %5, %6%11")
+            .arg(table, t, part(t, "颜色"), part(t, "尺码"), part(t, "条码"), part(t, "批次"), day, amount, quantity, condition,
+                 dayKey);
     };
     s += QStringLiteral(
              ", k AS MATERIALIZED (SELECT DISTINCT 商品编号, UPPER(商品编号) AS 键, 色, 码, 条, 批, 日 FROM l), "

@@ -5,6 +5,7 @@
 #include "backoffice/finance/register_finance.h"
 #include "common/accounts.h"
 #include "../core/backoffice_fixture.h"
+#include "refusewrite.h"
 
 // A logged-in bookkeeper with every right, two accounts (现金 opening 100, 银行 opening 0) and the
 // voucher lists a shop fills in.
@@ -40,8 +41,6 @@ protected:
     double balance(const QString& account) { return AccountBalance::balance(db(), account); }
     // A statement that fails part-way through a save: any insert of a line whose item is "坏".
     void failLinesNamed(const QString& item) {
-        db().exec(QStringLiteral("create temp trigger fail_line before insert on 临时收支明细记录 when new.费用名称 = '%1' "
-                                 "begin select raise(abort, 'disk full'); end")
-                      .arg(item));
+        RefuseWrite::make(db(), "fail_line", "BEFORE INSERT", "临时收支明细记录", QStringLiteral("new.费用名称 = '%1'").arg(item));
     }
 };

@@ -6,6 +6,7 @@
 #include "backoffice/finance/voucherservice.h"
 #include "common/docnumber.h"
 #include "finance_fixture.h"
+#include "refusewrite.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ protected:
         return h;
     }
     void failWhen(const QString& table, const QString& condition) {
-        db().exec(QStringLiteral("create temp trigger fail_%1 before insert on %1 when %2 "
-                                 "begin select raise(abort, 'disk full'); end")
-                      .arg(table, condition));
+        RefuseWrite::make(db(), QStringLiteral("fail_%1").arg(table), "BEFORE INSERT", table, condition);
     }
 };
 
@@ -114,7 +113,7 @@ TEST_F(VoucherServiceTest, ResaveRewritesLinesOrKeepsThemWhole) {
     EXPECT_THROW(Voucher::resave(db(), h, {{"电费", 0, 5, "", "现金"}, {"坏", 0, 1, "", "现金"}}, "老王"), DbError);
     EXPECT_EQ(count("select count(*) from 临时收支明细记录 where 单号=:n", {{"n", n}}), 2);
     EXPECT_EQ(db().scalar("select 收支类别 from 临时收支表").toString(), "日常开支");
-    db().exec("drop trigger fail_临时收支明细记录");
+    RefuseWrite::drop(db(), "fail_临时收支明细记录", "临时收支明细记录");
     Voucher::resave(db(), h, {{"电费", -4, 5, "", "银行"}}, "老王");
     const QList<Row> l = db().rows("select * from 临时收支明细记录 where 单号=:n", {{"n", n}});
     ASSERT_EQ(l.size(), 1);
@@ -236,11 +235,11 @@ TEST_F(VoucherServiceTest, RenameReachesEveryColumnOrNone) {
     }
     EXPECT_EQ(Account::rename(db(), "现金", "银行", "小李"), Account::Result::Exists);
     EXPECT_EQ(Account::rename(db(), "现金", "  ", "小李"), Account::Result::Blank);
-    db().exec("create temp trigger fail_rename before update on 临时收支表 begin select raise(abort, 'locked'); end");
+    RefuseWrite::make(db(), "fail_rename", "BEFORE UPDATE", "临时收支表", {}, "locked");
     EXPECT_THROW(Account::rename(db(), "现金", "保险柜", "小李"), DbError);
     EXPECT_EQ(count("select count(*) from 现金银行表 where 帐号名称='现金'"), 1);
     EXPECT_EQ(count("select count(*) from 客户余额明细账 where 付款方式='现金'"), 1);
-    db().exec("drop trigger fail_rename");
+    RefuseWrite::drop(db(), "fail_rename", "临时收支表");
     ASSERT_EQ(Account::rename(db(), "现金", "保险柜", "小李"), Account::Result::Done);
     for (const Account::NameColumn& c : Account::nameColumns()) {
         SCOPED_TRACE(c.table);

@@ -1,5 +1,6 @@
 #include "common/stock.h"
 #include "jinhuodan_look_fixture.h"
+#include "refusewrite.h"
 
 namespace {
 
@@ -263,8 +264,7 @@ TEST_F(PurchaseLookTest, RefusalsComeBeforeTheQuestionAndWriteNothing) {
 }
 
 TEST_F(PurchaseLookTest, AFailedResaveLeavesTheStoredOrder) {
-    db().exec("create trigger refuse before insert on 采购明细记录表 when new.商品编号='P003' "
-              "begin select raise(abort, 'disk full'); end");
+    RefuseWrite::make(db(), "refuse", "BEFORE INSERT", "采购明细记录表", "new.商品编号='P003'");
     TJinHuoDan_Look& w = open();
     w.ToolButton3Click();
     type(w, 0, "shuliang", 8);

@@ -25,6 +25,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/report.h"
 #include "purchasing_fixture.h"
+#include "refusewrite.h"
 
 namespace {
 
@@ -157,13 +158,13 @@ TEST_F(JinHuoDanTest, AFailedSaveLeavesTheWindowAsItWas) {
     chooseSupplier(w);
     scan(w, "6901234567890");
     w.DBNumberEditEh1->setText("3");
-    db().exec("CREATE TRIGGER refuse AFTER INSERT ON 供应商余额明细账 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    RefuseWrite::make(db(), "refuse", "AFTER INSERT", "供应商余额明细账");
     w.SpeedButton1Click();
     EXPECT_TRUE(msg->lastText().startsWith("数据库操作失败，本单据没有保存。"));
     EXPECT_EQ(count("select count(*) from 采购明细记录表"), 0);
     EXPECT_EQ(w.MemTableEh1->count(), 1);
     EXPECT_TRUE(w.SpeedButton1->isEnabled());
-    db().exec("DROP TRIGGER refuse");
+    RefuseWrite::drop(db(), "refuse", "供应商余额明细账");
     w.SpeedButton1Click();
     EXPECT_TRUE(msg->saw("操作完成!"));
     EXPECT_EQ(count("select count(*) from 采购明细记录表"), 1);

@@ -1,6 +1,7 @@
 // The purchase list's commands over stored orders: each one's permission, question, data effect and
 // log row.
 #include "jinhuomanger_fixture.h"
+#include "refusewrite.h"
 
 namespace {
 
@@ -181,13 +182,13 @@ TEST_F(JinHuoMangerTest, RepairsLineWarehousesAndUnifiesSupplierCodes) {
 
     // A refused statement is said, not taken for success.
     db().exec("update 采购明细记录表 set 仓库='总店' where 单号='JH002'");
-    db().exec("create trigger refuse before update of 仓库 on 采购明细记录表 begin select raise(abort, 'locked'); end");
+    RefuseWrite::make(db(), "refuse", "BEFORE UPDATE OF 仓库", "采购明细记录表", {}, "locked");
     msg->clear();
     msg->answer(Msg::Answer::Ok);
     w.N5Click();
     EXPECT_FALSE(msg->saw("更新调整完毕。"));
     EXPECT_TRUE(msg->lastText().startsWith("修复失败，进货单没有改变。"));
-    db().exec("drop trigger refuse");
+    RefuseWrite::drop(db(), "refuse", "采购明细记录表");
 
     select(w, "JH001");
     msg->clear();

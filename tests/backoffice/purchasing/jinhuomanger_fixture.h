@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/schema.h"
 #include "backoffice/core/commands.h"
 #include "backoffice/core/showsqltable.h"
 #include "backoffice/purchasing/jinhuomanger.h"
@@ -124,11 +125,19 @@ protected:
         QCoreApplication::sendEvent(l, &press);
         QCoreApplication::sendEvent(l, &release);
     }
+    // The autonumber of a table: rows in the order they were written, on either database.
+    static QString key(const char* table) {
+        for (const Schema::Table& t : Schema::tables())
+            if (qstrcmp(t.name, table) == 0)
+                for (const Schema::Column& c : t.columns)
+                    if (Schema::isAutoNumberType(c.type)) return QString::fromUtf8(c.name);
+        return QStringLiteral("1");
+    }
     // Everything a command may touch, to see that a refusal changes nothing.
     QString snapshot() {
         QString s;
         for (const char* t : {"采购明细表", "采购明细记录表", "供应商余额明细账", "商品表", "日志表"})
-            for (const Row& r : db().rows(QStringLiteral("select * from %1 order by rowid").arg(QString::fromUtf8(t))))
+            for (const Row& r : db().rows(QStringLiteral("select * from %1 order by %2").arg(QString::fromUtf8(t), key(t))))
                 for (auto it = r.begin(); it != r.end(); ++it) s += it.key() + '=' + it.value().toString() + ';';
         return s;
     }

@@ -2,6 +2,7 @@
 
 #include "backoffice/purchasing/purchaselistcommands.h"
 #include "purchasing_fixture.h"
+#include "refusewrite.h"
 
 using namespace PurchaseList;
 
@@ -63,7 +64,7 @@ TEST_F(PurchaseListCommandsTest, DeleteCanGiveTheProductsTheLinesCosts) {
 }
 
 TEST_F(PurchaseListCommandsTest, AFailedDeleteLeavesEverything) {
-    db().exec("create trigger refuse before delete on 供应商余额明细账 begin select raise(abort, 'locked'); end");
+    RefuseWrite::make(db(), "refuse", "BEFORE DELETE", "供应商余额明细账", {}, "locked");
     EXPECT_THROW(deleteOrder(db(), "JH1", true, "小王"), DbError);
     EXPECT_EQ(count("select count(*) from 采购明细表 where 单号='JH1'"), 1);
     EXPECT_EQ(count("select count(*) from 采购明细记录表 where 单号='JH1'"), 3);
@@ -107,8 +108,7 @@ TEST_F(PurchaseListCommandsTest, MarksOneOrAllListed) {
 }
 
 TEST_F(PurchaseListCommandsTest, AListWideMarkIsAllOrNothing) {
-    db().exec("create trigger refuse before update of 已清款 on 采购明细表 when new.单号='JH2' "
-              "begin select raise(abort, 'locked'); end");
+    RefuseWrite::make(db(), "refuse", "BEFORE UPDATE OF 已清款", "采购明细表", "new.单号='JH2'", "locked");
     EXPECT_THROW(markAll(db(), {"JH1", "JH2"}, true, "小王"), DbError);
     EXPECT_EQ(count("select count(*) from 采购明细表 where 已清款<>0"), 0);
     EXPECT_EQ(logs("进货单改为已清款,单号:JH1"), 0);

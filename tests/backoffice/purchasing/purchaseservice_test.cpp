@@ -8,6 +8,7 @@
 #include "common/stock.h"
 #include "purchasing_fixture.h"
 #include "shop.h"
+#include "refusewrite.h"
 
 using namespace Purchase;
 
@@ -416,8 +417,7 @@ TEST_F(PurchaseServiceTest, ANewSupplierTakesTheNextPartnerCode) {
 }
 
 TEST_F(PurchaseServiceTest, AFailureInTheMiddleLeavesNothingWritten) {
-    db().exec("CREATE TRIGGER refuse AFTER INSERT ON 采购明细记录表 WHEN NEW.商品编号 = 'BAD' "
-              "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    RefuseWrite::make(db(), "refuse", "AFTER INSERT", "采购明细记录表", "NEW.商品编号 = 'BAD'");
     Header h = header(30);
     h.supplierName = "新供应商行";
     const int partners = count("select count(*) from 客户表");

@@ -8,6 +8,7 @@
 #include "common/docnumber.h"
 #include "common/partners.h"
 #include "purchasing_fixture.h"
+#include "refusewrite.h"
 
 using namespace Purchase;
 
@@ -172,8 +173,7 @@ TEST_F(PurchaseViewTest, ResaveRefusesBeforeWriting) {
 }
 
 TEST_F(PurchaseViewTest, AFailurePartWayLeavesTheStoredOrderAsItWas) {
-    db().exec("create trigger refuse before insert on 采购明细记录表 when new.商品编号='P003' "
-              "begin select raise(abort, 'disk full'); end");
+    RefuseWrite::make(db(), "refuse", "BEFORE INSERT", "采购明细记录表", "new.商品编号='P003'");
     StoredOrder o = stored();
     Header h = o.header;
     h.supplierCode = "G02";

@@ -23,6 +23,7 @@
 #include "platform/ui/report.h"
 #include "sales_fixture.h"
 #include "shop.h"
+#include "refusewrite.h"
 
 namespace {
 
@@ -530,7 +531,7 @@ TEST_F(SalesDanTest, ANumberOfASavedOrderIsRefusedWhenTheBoxIsLeft) {
 }
 
 TEST_F(SalesDanTest, AFailedSaveKeepsTheLinesAndTheWindowUsable) {
-    db().exec("create trigger no_save before insert on 销售记录明细表 begin select raise(abort, 'disk full'); end");
+    RefuseWrite::make(db(), "no_save", "BEFORE INSERT", "销售记录明细表");
     TSales_Dan& w = open();
     choose(w, "张三");
     scan(w, "6902");
@@ -540,7 +541,7 @@ TEST_F(SalesDanTest, AFailedSaveKeepsTheLinesAndTheWindowUsable) {
     EXPECT_EQ(w.MemTableEh1->count(), 1);
     EXPECT_TRUE(w.SpeedButton1->isEnabled());
     EXPECT_EQ(count("select count(*) from 客户余额明细账"), 0);
-    db().exec("drop trigger no_save");
+    RefuseWrite::drop(db(), "no_save", "销售记录明细表");
     EXPECT_TRUE(w.SpeedButton1Click());
 }
 

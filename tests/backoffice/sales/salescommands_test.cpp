@@ -4,6 +4,7 @@
 #include "common/partners.h"
 #include "fixture.h"
 #include "shop.h"
+#include "refusewrite.h"
 
 namespace {
 
@@ -111,8 +112,7 @@ TEST_F(SalesCommandsTest, ReconciledAndTheListsProgress) {
 }
 
 TEST_F(SalesCommandsTest, AListCommandFailingPartWayChangesNothing) {
-    db().exec("create trigger no_xs3 before update of 已对账 on 销售记录表 when new.单号='XS3' "
-              "begin select raise(abort, 'locked'); end");
+    RefuseWrite::make(db(), "no_xs3", "BEFORE UPDATE OF 已对账", "销售记录表", "new.单号='XS3'", "locked");
     EXPECT_THROW(SalesCommands::reconcileAll(db(), list(), "店长"), DbError);
     EXPECT_EQ(count("select count(*) from 销售记录表 where 已对账<>0"), 0);
     EXPECT_EQ(logs("销售单改为已对账,单号:XS1"), 0);

@@ -28,6 +28,7 @@
 #include "platform/ui/memtable.h"
 #include "platform/ui/tone.h"
 #include "shop.h"
+#include "refusewrite.h"
 
 namespace {
 
@@ -206,8 +207,7 @@ TEST_F(StockOpsDetailTest, DeletingEveryListedSheetStopsWholeAtASheetThatCannotG
     for (const char* n : {"PD-A", "PD-B", "PD-C"})
         stockTake(db(), {.number = QString::fromUtf8(n), .date = "2026-03-02", .gainQty = 0, .gainAmount = 0},
                   {{.code = "P1", .book = 10, .counted = 11, .difference = 1}});
-    db().exec("CREATE TRIGGER keep_b BEFORE DELETE ON 盘点记录表 WHEN old.单号 = 'PD-B' "
-              "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    RefuseWrite::make(db(), "keep_b", "BEFORE DELETE", "盘点记录表", "old.单号 = 'PD-B'", "kept");
     ASSERT_TRUE(Commands::run("KucunList1:盘点明细"));
     TPandianManger& l = PandianManger();
     msg->answer(Msg::Answer::Ok);
