@@ -7,6 +7,7 @@
 
 #include "common/auxquantity.h"
 #include "common/db.h"
+#include "common/dialect.h"
 #include "common/stock.h"
 #include "common/utils.h"
 
@@ -148,7 +149,8 @@ Table readStatement(const Db& db, const Query& q, const QString& sql, const QLis
     Table t;
     QSqlQuery stmt(db.handle());
     stmt.setForwardOnly(true);
-    if (!stmt.prepare(sql)) throw DbError(stmt.lastError().text(), sql);
+    // Read past Db: the server needs its own spelling of the statement.
+    if (!stmt.prepare(db.isServer() ? Dialect::toServer(sql) : sql)) throw DbError(stmt.lastError().text(), sql);
     // The columns groupedSql names, in its order (the statement tells them only once it has run).
     const Stock::Grouping g = grouping(q.batchCost, false);
     t.columns = g.keys + g.productColumns +
@@ -267,7 +269,7 @@ Table products(const Db& db, const ProductQuery& pq) {
     // Read once, front to back: no cached copy of a whole-catalogue result.
     QSqlQuery q(db.handle());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    if (!q.prepare(db.isServer() ? Dialect::toServer(sql) : sql)) throw DbError(q.lastError().text(), sql);
     for (auto it = p.cbegin(); it != p.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!q.exec()) throw DbError(q.lastError().text(), sql);
     Table out;
