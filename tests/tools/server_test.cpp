@@ -115,7 +115,7 @@ protected:
         Shop::purchase(f, QStringLiteral("Q1"), 7, QStringLiteral("分店"), 1.5, QStringLiteral("2026-03-01"), -1, {},
                        QStringLiteral("JH002"));
         Shop::sale(f, QStringLiteral("K1"), 5, QStringLiteral("总店"), 3.75);
-        Shop::sale(f, Shop::SaleRow{.number = "XS002", .customerCode = "C1", .customerName = "张三", .paid = 11.25},
+        Shop::sale(f, Shop::SaleRow{.number = "XS002", .customerCode = "C1", .customerName = "张三", .freight = 6.5, .paid = 11.25},
                    {Shop::SaleLineRow{.code = "K1", .name = "可乐", .qty = 3, .price = 3.75}});
         Shop::stockTake(f, QStringLiteral("K1"), 47, 46, QStringLiteral("总店"));
         Shop::transfer(f, QStringLiteral("K1"), 4, QStringLiteral("总店"), QStringLiteral("分店"));
