@@ -182,3 +182,40 @@ TEST_F(CashServerConnectionTest, AServerLostInTheMiddleOfASaleLeavesNoHalfSale) 
     EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 0);
     EXPECT_NE(CheckoutForm().RzEdit1->text(), number);
 }
+
+// The server cannot be reached at all when the cashier pays: the sale is refused in Chinese, the
+// program carries on with the cart as it was, and the same sale goes through once the server
+// answers again.
+TEST_F(CashServerConnectionTest, AServerThatCannotBeReachedAtPayingKeepsTheCartForLater) {
+    Shop::product(db(), {.code = "1001", .name = "苹果", .unit = "个", .cost = 6, .retail = 9, .wholesale = 7, .member = 8},
+                  {{.colour = "", .size = "", .barcode = "6901001", .batch = "", .warehouse = "总店", .qty = 10}});
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    CheckoutForm().RzButtonEdit2->setText(QStringLiteral("6901001"));
+    CheckoutForm().SpeedButton2Click();
+    const QString number = CheckoutForm().RzEdit1->text();
+    msg->setDefaultAnswer(Msg::Answer::Ok);
+    CheckoutForm().SpeedButton1Click();
+    auto admin = secondConnection();
+    const QVariant pid = db().scalar("SELECT pg_backend_pid()");
+    // The server's own maintenance database: a database cannot shut its doors from inside.
+    const DbIni::Server here = DbIni::server();
+    Db outside(QStringLiteral("outside"));
+    ASSERT_TRUE(outside.openServer(here.host, here.port, QStringLiteral("postgres"), here.user, here.password));
+    const auto doors = [&](bool open) {
+        outside.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2").arg(TestServer::database(), open ? "true" : "false"));
+    };
+    doors(false);
+    admin->exec("SELECT pg_terminate_backend(:p)", {{"p", pid}});
+    Cash::PriceForm().RzBitBtn2Click();
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("保存失败，本单没有保存，请重新结帐。\n"
+                                                          "无法连接数据库服务器，请检查网络和数据库服务器后再试。")))
+        << msg->lastText().toStdString();
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 1);
+    EXPECT_EQ(CheckoutForm().RzEdit1->text(), number);
+    EXPECT_EQ(admin->scalar("select count(*) from 销售记录明细表").toInt(), 0);
+    doors(true);
+    Cash::PriceForm().RzBitBtn2Click();
+    EXPECT_EQ(admin->scalar("select count(*) from 销售记录明细表 where 单号=:n", {{"n", number}}).toInt(), 1);
+    EXPECT_EQ(admin->scalar("select count(*) from 客户余额明细账 where 单号=:n", {{"n", number}}).toInt(), 1);
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 0);
+}
