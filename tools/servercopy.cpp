@@ -251,6 +251,9 @@ Outcome copy(const QString& sourceFile) {
     // The file: read from a snapshot, brought to the current layout there (an older shop's file).
     QString detail;
     const DataFile::Problem p = DataFile::inspect(source, &detail);
+    if (p == DataFile::Problem::Missing)
+        return refused(Result::SourceProblem,
+                       QStringLiteral("数据文件 %1 不存在。没有复制任何数据。").arg(QDir::toNativeSeparators(source)));
     if (p != DataFile::Problem::None && p != DataFile::Problem::ReadOnlyFile && p != DataFile::Problem::ReadOnlyFolder) {
         QString text = DataFile::message(p, source);
         if (!detail.isEmpty()) text += QLatin1Char('\n') + DbError::technicalLabel() + detail;

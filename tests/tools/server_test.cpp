@@ -262,12 +262,17 @@ TEST_F(ServerToolsTest, AFileThatIsNoShopDatabaseIsRefusedAndTheServerStaysEmpty
         std::function<void()> make;
         DataFile::Problem problem;
     } cases[] = {
-        {"no file", [] {}, DataFile::Problem::Missing},
         {"text, not a database", [&] { folder->write(QStringLiteral("data/data.mdb"), "这不是数据库，只是一段文字。"); },
          DataFile::Problem::NotDatabase},
         {"another program's database", foreign, DataFile::Problem::NotShopDatabase},
         {"a shop file cut short", cutShort, DataFile::Problem::Damaged},
     };
+    {
+        const ServerCopy::Outcome o = ServerCopy::copy(data(QStringLiteral("别的.mdb")));
+        EXPECT_EQ(o.result, ServerCopy::Result::SourceProblem);
+        EXPECT_EQ(o.text, QStringLiteral("数据文件 %1 不存在。没有复制任何数据。").arg(data(QStringLiteral("别的.mdb"))));
+        EXPECT_TRUE(serverEmpty(*server()));
+    }
     for (const auto& c : cases) {
         for (const QString& n : {QStringLiteral("data.mdb"), QStringLiteral("data.mdb-wal"), QStringLiteral("data.mdb-shm")})
             QFile::remove(data(n));
