@@ -3,6 +3,8 @@
 // in the middle of its commit.
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
+#include <QShortcut>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -218,4 +220,54 @@ TEST_F(CashServerConnectionTest, AServerThatCannotBeReachedAtPayingKeepsTheCartF
     EXPECT_EQ(admin->scalar("select count(*) from 销售记录明细表 where 单号=:n", {{"n", number}}).toInt(), 1);
     EXPECT_EQ(admin->scalar("select count(*) from 客户余额明细账 where 单号=:n", {{"n", number}}).toInt(), 1);
     EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 0);
+}
+
+// With the server gone, every key of the checkout window and the window's timers answer in the
+// system's words and the program carries on; selling works again once the server is back.
+TEST_F(CashServerConnectionTest, WithTheServerGoneEveryKeyAnswersAndTheDeskCarriesOn) {
+    Shop::product(db(), {.code = "1001", .name = "苹果", .unit = "个", .cost = 6, .retail = 9, .wholesale = 7, .member = 8},
+                  {{.colour = "", .size = "", .barcode = "6901001", .batch = "", .warehouse = "总店", .qty = 10}});
+    ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
+    Cash::Tform1& f = CheckoutForm();
+    f.RzButtonEdit2->setText(QStringLiteral("6901001"));
+    f.SpeedButton2Click();
+    ASSERT_EQ(f.MemTableEh1->count(), 1);
+    msg->setDefaultAnswer(Msg::Answer::Ok);
+    const DbIni::Server here = DbIni::server();
+    Db outside(QStringLiteral("outside"));
+    ASSERT_TRUE(outside.openServer(here.host, here.port, QStringLiteral("postgres"), here.user, here.password));
+    const auto doors = [&](bool open) {
+        outside.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2").arg(TestServer::database(), open ? "true" : "false"));
+    };
+    const QVariant pid = db().scalar("SELECT pg_backend_pid()");
+    doors(false);
+    outside.exec("SELECT pg_terminate_backend(:p)", {{"p", pid}});
+    const int before = int(msg->shown().size());
+    for (auto it = f.keyMap.cbegin(); it != f.keyMap.cend(); ++it) {
+        EXPECT_NO_THROW(emit it.value()->activated()) << it.key().toStdString();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &f && w->isVisible() && w != &Cash::LoginForm()) w->hide();
+    }
+    // A scan finds nothing: no line of an earlier search is sold in its place.
+    const int lines = f.MemTableEh1->count();
+    f.RzButtonEdit2->setText(QStringLiteral("6901001"));
+    EXPECT_NO_THROW(f.SpeedButton2Click());
+    EXPECT_EQ(f.MemTableEh1->count(), lines);
+    EXPECT_NO_THROW(f.OnLineTimeTimer());
+    EXPECT_NO_THROW(f.Timer2Timer());
+    for (qsizetype i = before; i < msg->shown().size(); ++i) {
+        const QString text = msg->shown().at(i).text;
+        EXPECT_FALSE(text.startsWith(QStringLiteral("ERROR")) || text.startsWith(QStringLiteral("FATAL")) ||
+                     text.startsWith(QStringLiteral("could not")))
+            << text.toStdString();
+    }
+    doors(true);
+    f.FlatButton1Click();
+    f.RzButtonEdit2->setText(QStringLiteral("6901001"));
+    f.SpeedButton2Click();
+    ASSERT_EQ(f.MemTableEh1->count(), 1);
+    const QString number = f.RzEdit1->text();
+    f.SpeedButton1Click();
+    Cash::PriceForm().RzBitBtn2Click();
+    EXPECT_EQ(db().scalar("select count(*) from 销售记录明细表 where 单号=:n", {{"n", number}}).toInt(), 1);
 }
