@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "cashdesk/cashstate.h"
+#include "cashdesk/connection.h"
 #include "cashdesk/login.h"
 #include "cashdesk/mainform.h"
 #include "common/db.h"
@@ -64,8 +65,8 @@ TLoginForm::TLoginForm() {
 bool TLoginForm::FormShow() {
     Tform1& main = CheckoutForm();
     CashState& s = main.state();
-    RzButtonEdit1->setText(QStringLiteral("data/data.mdb"));
     const Db& db = Db::main();
+    RzButtonEdit1->setText(CashConnection::shownDatabase(db));
     ComboBox1->clear();
     try {
         ComboBox1->addItems(CashLogin::users(db));

@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
+#include "cashdesk/connection.h"
 #include "cashdesk/loginform.h"
 #include "cashdesk/mainform.h"
 #include "platform/windowlife.h"
-#include "common/datafile.h"
 #include "common/db.h"
 #include "platform/msg.h"
 #include "platform/singleinstance.h"
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The cash desk never creates or upgrades the database: that is the back office's.
-    if (!DataFile::openExisting(Db::main(), DataFile::path())) return 1;
+    if (!CashConnection::open(Db::main())) return 1;
 
     Cash::Tform1& main = Cash::CheckoutForm();
     Cash::TLoginForm& login = Cash::LoginForm();

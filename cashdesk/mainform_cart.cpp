@@ -114,7 +114,12 @@ void Tform1::setUpCartGrid() {
 }
 
 std::optional<double> Tform1::lastPrice(const QString& productCode) const {
-    return Sales::lastPriceByCustomerCode(Db::main(), FlatEdit1->text(), productCode);
+    // Only a hint for the price: without the database the line keeps its list price.
+    try {
+        return Sales::lastPriceByCustomerCode(Db::main(), FlatEdit1->text(), productCode);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
 }
 
 void Tform1::lineInserted(int row) {

@@ -86,7 +86,15 @@ void Tform1::N18Click() {
         state_.HeldOrderLoading = false;
         Makenewdanhao();
     };
-    if (!state_.HeldOrderLoading && !Checkout::reservationHeld(Db::main(), sale.number)) {
+    bool held = true;
+    try {
+        held = state_.HeldOrderLoading || Checkout::reservationHeld(Db::main(), sale.number);
+    } catch (const DbError& e) {
+        // The database cannot be reached (a server that went away): nothing was written.
+        Msg::error(QStringLiteral("保存失败，本单没有保存，请重新结帐。\n") + e.message());
+        return;
+    }
+    if (!held) {
         numberLost();
         return;
     }

@@ -51,7 +51,7 @@ QString customerType(const Db& db, const QString& customerCode) {
 
 double totalStock(const Db& db) {
     Stock::Grouping all;
-    return db.scalar(QStringLiteral("select sum(库存数) from (") + Stock::groupedSql(all) + QStringLiteral(")")).toDouble();
+    return db.scalar(QStringLiteral("select sum(库存数) from (") + Stock::groupedSql(all) + QStringLiteral(") AS 全部")).toDouble();
 }
 
 }  // namespace Cash

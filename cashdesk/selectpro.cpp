@@ -151,6 +151,8 @@ void TSales_SelectPro::FlatButton7Click() {
         const ProductSearch::Table found = ProductSearch::find(Db::main(), r);
         results->loadRows(found.columns, found.rows);
     } catch (const DbError& e) {
+        // What an earlier search found must not pass for this one's result (a scan would sell it).
+        results->clear();
         Msg::error(QStringLiteral("查询商品出错。\n") + e.message());
         return;
     }

@@ -247,7 +247,9 @@ QSqlQuery Db::prepare(const QString& sql) const {
 void Db::failed(const QSqlQuery& q, const QString& sql) const {
     const QString text = q.lastError().text();
     if (server_) {
-        // Tell a statement the server refused from a connection that is gone.
+        // Tell a statement the server refused from a connection that is gone (the driver closes
+        // the connection itself when the server ends it).
+        if (!handle().isOpen()) broken_ = true;
         const QVariant h = handle().driver()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "PGconn*") == 0) {
             PGconn* conn = *static_cast<PGconn* const*>(h.data());

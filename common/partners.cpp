@@ -19,7 +19,7 @@ QString documents(const QString& lines, const QString& headers, const QString& n
     a.replace(QStringLiteral("行额"), QStringLiteral("g.行额")).replace(QStringLiteral("优惠"), discount);
     return QStringLiteral("SELECT g.名称, g.编号, SUM(%5) AS 金额 FROM (SELECT 编号, 单号, 名称, SUM(行额) AS 行额 FROM "
                           "(SELECT d.%4 AS 编号, d.单号, d.%3 AS 名称, SUM(d.实价 * d.数量) AS 行额 FROM %1 d "
-                          "WHERE d.有效 <> 0%6%7 GROUP BY d.%4, d.有效, d.单号, d.%3) GROUP BY 编号, 单号, 名称) g "
+                          "WHERE d.有效 <> 0%6%7 GROUP BY d.%4, d.有效, d.单号, d.%3) AS dl GROUP BY 编号, 单号, 名称) g "
                           "LEFT JOIN %2 h ON h.单号 = g.单号 GROUP BY g.编号, g.名称")
         .arg(lines, headers, nameCol, codeCol, a, extraCondition,
              oneCode ? QStringLiteral(" AND d.%1 = :code").arg(codeCol) : QString());

@@ -6,6 +6,7 @@
 
 #include "common/datafile.h"
 #include "common/db.h"
+#include "common/dbini.h"
 #include "platform/appdir.h"
 #include "tools/dbfiles.h"
 
@@ -32,7 +33,7 @@ Outcome failed(const QString& detail) {
 void vacuumInto(const QString& target) {
     Db db(QStringLiteral("squallet-source"));
     QString error;
-    if (!db.open(source(), &error)) throw DbError(error, QStringLiteral("open"));
+    if (!db.openFile(source(), &error)) throw DbError(error, QStringLiteral("open"));
     try {
         db.exec(QStringLiteral("VACUUM INTO :target"), {{QStringLiteral("target"), target}});
     } catch (...) {
@@ -46,7 +47,7 @@ void vacuumInto(const QString& target) {
 Stock::CheckResult checkCopy(const QString& copy) {
     Db db(QStringLiteral("squallet-copy"));
     QString error;
-    if (!db.open(copy, &error)) throw DbError(error, QStringLiteral("open"));
+    if (!db.openFile(copy, &error)) throw DbError(error, QStringLiteral("open"));
     Stock::CheckResult r;
     try {
         const QVariantList found = db.column(QStringLiteral("PRAGMA integrity_check"));
@@ -66,8 +67,19 @@ Stock::CheckResult checkCopy(const QString& copy) {
 }
 }  // namespace
 
+QString serverMessage() {
+    return QStringLiteral("本软件的数据库在%1上，不是数据文件 data/data.mdb，压缩工具不能也不需要压缩它："
+                          "数据库服务器会自己回收删除和修改留下的空间。没有改动任何文件。")
+        .arg(DbIni::server().shown());
+}
+
 Outcome compact() {
     Outcome o;
+    if (DbIni::usesServer()) {
+        o.result = Result::OnServer;
+        o.detail = serverMessage();
+        return o;
+    }
     o.running = DbFiles::stillRunning();
     if (!o.running.isEmpty()) {
         o.result = Result::InUse;

@@ -16,6 +16,7 @@ enum class Result {
     InUse,        // a program of this folder runs: nothing was done
     Failed,       // no compacted copy: the database is as it was, no temp.mdb is left
     NotReplaced,  // the copy is in temp.mdb, the database could not be replaced and is as it was
+    OnServer,     // the database is on a PostgreSQL server: no file was touched
 };
 struct Outcome {
     Result result = Result::Failed;
@@ -25,6 +26,8 @@ struct Outcome {
 };
 // A temp.mdb left by an earlier run is removed first.
 Outcome compact();
+// What the tool says on a server installation: the server keeps its own space, no file is compacted.
+QString serverMessage();
 
 inline const QString kLogUser = QStringLiteral("Squallet");
 

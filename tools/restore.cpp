@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "common/db.h"
+#include "common/dbini.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
 #include "platform/gbk.h"
@@ -93,7 +94,14 @@ Kept keepSafetyCopy(QString* error) {
     return copyWithLog(liveDatabase(), safetyCopy(), error) ? Kept::Copied : Kept::Failed;
 }
 
+QString serverMessage() {
+    return QStringLiteral("本软件的数据库在%1上，不是数据文件 data/data.mdb，恢复工具不能用备份文件替换它。"
+                          "服务器上的数据库请用数据库服务器自己的备份和恢复（pg_dump / pg_restore）。没有改动任何文件。")
+        .arg(DbIni::server().shown());
+}
+
 Outcome replace(const QString& source, QString* error) {
+    if (DbIni::usesServer()) return Outcome::OnServer;
     if (!QFileInfo(source).isFile()) return Outcome::SourceMissing;
     const QString live = liveDatabase();
     if (!DbFiles::stillRunning().isEmpty() || DbFiles::openElsewhere(live)) return Outcome::InUse;
@@ -116,7 +124,7 @@ Verification verify() {
     if (v.problem != DataFile::Problem::None) return v;
     Db db(QStringLiteral("rewinna-check"));
     QString error;
-    if (!db.open(liveDatabase(), &error)) {
+    if (!db.openFile(liveDatabase(), &error)) {
         v.checkError = DbError::forStaff(error);
         return v;
     }

@@ -40,11 +40,14 @@ bool isSafetyCopy(const QString& name);
 enum class Kept { Copied, NothingToKeep, Failed };
 Kept keepSafetyCopy(QString* error);
 
-enum class Outcome { Done, SourceMissing, InUse, CopyFailed };
+enum class Outcome { Done, SourceMissing, InUse, CopyFailed, OnServer };
 // The live database and its side files go, and the chosen file (with its log, when it has one)
 // takes their place. In use: a program of this folder still runs after being asked to close, or
 // another process has the file open; nothing is changed then.
+// On a server installation no file is touched (OnServer).
 Outcome replace(const QString& source, QString* error);
+// What the tool says on a server installation: a backup file is not the server's database.
+QString serverMessage();
 
 // The restored file checked as the programs will open it, and its kept stock figures checked
 // against the documents (the only thing the tool does with the database itself).

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/db.h"
+#include "common/dbini.h"
 #include "platform/msg.h"
 #include "tools/dbfiles.h"
 #include "tools/restore.h"
@@ -71,7 +72,9 @@ void TRewinnaForm::showEvent(QShowEvent* e) {
 }
 
 void TRewinnaForm::FormShow() {
-    DbFiles::askToClose();
+    // On a server installation the programs use no file here: none is asked to close.
+    if (DbIni::usesServer()) Msg::info(Restore::serverMessage());
+    else DbFiles::askToClose();
     Edit1->setText(Restore::backupFolderSetting());
     fillList(Edit1->text());
 }
@@ -88,6 +91,10 @@ void TRewinnaForm::fillList(const QString& folder) {
 }
 
 void TRewinnaForm::FlatButton5Click() {
+    if (DbIni::usesServer()) {
+        Msg::info(Restore::serverMessage());
+        return;
+    }
     DbFiles::askToClose();
     const QTreeWidgetItem* item = ListView1->currentItem();
     if (item && !item->isSelected()) item = nullptr;
@@ -130,6 +137,7 @@ void TRewinnaForm::FlatButton5Click() {
         Msg::error(QStringLiteral("操作失败，请尝试重启电脑再操作，或参考软件[帮助信息]菜单->[在线帮助]的手动Rewinna库办法。") +
                    (error.isEmpty() ? QString() : QLatin1Char('\n') + DbError::technicalLabel() + error));
         return;
+    case Restore::Outcome::OnServer: Msg::info(Restore::serverMessage()); return;
     case Restore::Outcome::Done: break;
     }
     const Restore::Verification v = Restore::verify();

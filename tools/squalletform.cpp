@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/dbini.h"
 #include "platform/msg.h"
 #include "tools/compaction.h"
 #include "tools/dbfiles.h"
@@ -39,6 +40,11 @@ TSqualletForm::TSqualletForm(QWidget* parent) : QWidget(parent) {
 }
 
 void TSqualletForm::FlatButton1Click() {
+    // Nothing to ask about: on a server installation there is no file to compact.
+    if (DbIni::usesServer()) {
+        Msg::info(Compaction::serverMessage());
+        return;
+    }
     if (!Msg::yes(QStringLiteral("开始压缩数据库吗？建议您先备份数据库。"))) return;
     FlatButton1->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -57,6 +63,7 @@ void TSqualletForm::FlatButton1Click() {
                                  "请关闭其它程序后再压缩一次。")
                       .arg(QDir::toNativeSeparators(Compaction::tempFile()), o.detail));
         return;
+    case Compaction::Result::OnServer: Msg::info(o.detail); return;
     case Compaction::Result::Done: break;
     }
     if (o.check.differences > 0 || o.check.repairedTriggers) Msg::info(o.check.text);

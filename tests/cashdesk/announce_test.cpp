@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <sqlite3.h>
 
 #include "cash_fixture.h"
 #include "cashdesk/cart.h"
@@ -22,14 +21,18 @@ protected:
         ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
         Cash::CheckoutForm().RzButtonEdit2->setText(QStringLiteral("6901001"));
         Cash::CheckoutForm().SpeedButton2Click();
+        number = Cash::CheckoutForm().RzEdit1->text();
+        other = secondConnection();
         link = QObject::connect(&Notifier::instance(), &Notifier::changed, [this](Notifier::Changes w) {
             heard << w;
-            committedWhenHeard = sqlite3_get_autocommit(db().sqliteHandle()) != 0;
+            // Another program already sees the sale when listeners hear of it.
+            committedWhenHeard = other->exists("select 1 from 销售记录明细表 where 单号=:n", {{"n", number}});
         });
         msg->setDefaultAnswer(Msg::Answer::Ok);
     }
     void TearDown() override {
         QObject::disconnect(link);
+        other.reset();
         CashTest::TearDown();
     }
     void pay() {
@@ -39,6 +42,8 @@ protected:
     QMetaObject::Connection link;
     QList<Notifier::Changes> heard;
     bool committedWhenHeard = false;
+    QString number;
+    std::unique_ptr<Db> other;
 };
 
 TEST_F(TillAnnounceTest, APaidSaleIsAnnouncedOnceAfterItsCommit) {
@@ -50,11 +55,10 @@ TEST_F(TillAnnounceTest, APaidSaleIsAnnouncedOnceAfterItsCommit) {
 }
 
 TEST_F(TillAnnounceTest, ALostNumberOrAFailedWriteAnnouncesNothing) {
-    const QString number = Cash::CheckoutForm().RzEdit1->text();
     secondConnection()->exec("update 销售记录表 set 运费=0 where 单号=:n", {{"n", number}});
     pay();
     EXPECT_TRUE(heard.isEmpty());
-    db().exec("create trigger refuse before insert on 客户余额明细账 begin select raise(abort,'disk full'); end");
+    refuseInserts(db(), "refuse", "客户余额明细账");
     pay();
     EXPECT_TRUE(heard.isEmpty());
     EXPECT_EQ(Cash::CheckoutForm().MemTableEh1->count(), 1);

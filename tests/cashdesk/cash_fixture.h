@@ -19,6 +19,28 @@
 #include "platform/windowlife.h"
 #include "shop.h"
 
+// A write that fails part-way, as a full disk would: inserts into the table (those where the
+// condition holds, written with NEW.) are refused, on either database.
+inline void refuseInserts(const Db& db, const QString& name, const QString& table, const QString& when = {}) {
+    if (db.isServer()) {
+        const QString raise = QStringLiteral("RAISE EXCEPTION 'disk full';");
+        db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN %2 RETURN NEW; END $f$")
+                    .arg(name, when.isEmpty() ? raise : QStringLiteral("IF %1 THEN %2 END IF;").arg(when, raise)));
+        db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, table));
+    } else {
+        db.exec(QStringLiteral("create trigger %1 before insert on %2 %3 begin select raise(abort,'disk full'); end")
+                    .arg(name, table, when.isEmpty() ? QString() : QStringLiteral("when ") + when));
+    }
+}
+inline void allowInserts(const Db& db, const QString& name, const QString& table) {
+    if (db.isServer()) {
+        db.exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+        db.exec(QStringLiteral("DROP FUNCTION %1()").arg(name));
+    } else {
+        db.exec(QStringLiteral("drop trigger %1").arg(name));
+    }
+}
+
 class CashTest : public DbTest {
 protected:
     void SetUp() override {

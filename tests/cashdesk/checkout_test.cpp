@@ -170,14 +170,14 @@ TEST_F(CommitTest, ALostNumberWritesNothingAndTakesANewOne) {
 TEST_F(CommitTest, AFailureHalfWayLeavesNoHalfSaleAndTheCartIntact) {
     const QString number = CheckoutForm().RzEdit1->text();
     // The payment row cannot be written: the whole sale must roll back.
-    db().exec("create trigger refuse before insert on 客户余额明细账 begin select raise(abort,'disk full'); end");
+    refuseInserts(db(), "refuse", "客户余额明细账");
     CheckoutForm().SpeedButton1Click();
     dialog().RzBitBtn2Click();
     EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("保存失败，本单没有保存，请重新结帐。"))) << msg->lastText().toStdString();
     EXPECT_EQ(rows("销售记录明细表", number), 0);
     EXPECT_TRUE(db().exists("select 1 from 销售记录表 where 单号=:n and 运费 is null", {{"n", number}}));
     EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 1);
-    db().exec("drop trigger refuse");
+    allowInserts(db(), "refuse", "客户余额明细账");
     dialog().RzBitBtn2Click();
     EXPECT_EQ(rows("销售记录明细表", number), 1);
 }

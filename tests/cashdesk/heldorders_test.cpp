@@ -349,18 +349,17 @@ TEST_F(HeldTest, AHoldLoadOrDeleteThatFailsPartWayWritesNothing) {
     scan("6901001");
     scan("6901002");
     const QString number = CheckoutForm().RzEdit1->text();
-    db().exec("create trigger fail_second_line before insert on 销售记录明细表 when NEW.商品编号='1002' "
-              "begin select raise(abort, 'disk full'); end");
+    refuseInserts(db(), "fail_second_line", "销售记录明细表", "NEW.商品编号='1002'");
     hold();
     EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("挂单保存失败，本单没有保存。")));
     EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n", {{"n", number}}), 0);
     EXPECT_TRUE(Checkout::reservationHeld(db(), number));  // the header is still the empty reservation
     EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 2);      // the cart is kept for another try
-    db().exec("drop trigger fail_second_line");
+    allowInserts(db(), "fail_second_line", "销售记录明细表");
     hold();
     EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号=:n and 有效=0", {{"n", number}}), 2);
 
-    db().exec("create trigger fail_log before insert on 日志表 begin select raise(abort, 'disk full'); end");
+    refuseInserts(db(), "fail_log", "日志表");
     recall(number);
     EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("读取挂单出错，挂单没有读取。")));
     EXPECT_FALSE(CheckoutForm().state().HeldOrderLoading);

@@ -19,6 +19,7 @@
 #include "common/documents/sales.h"
 #include "fixture.h"
 #include "shop.h"
+#include "testserver.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ class KillStressTest : public DbTest {};
 TEST_F(KillStressTest, EveryStartAfterAKillOpensAndKeepsEveryAcknowledgedSale) {
     const int rounds = qEnvironmentVariableIntValue("KILL_STRESS_ROUNDS");
     if (rounds <= 0) GTEST_SKIP() << "set KILL_STRESS_ROUNDS (scripts/kill-stress)";
+    SKIP_ON_SERVER("the data file after kills: its write-ahead log and its pages");
     const QString file = folder->file(QStringLiteral("data/data.mdb"));
     for (int i = 0; i < 3; ++i)
         Shop::product(db(), {.code = QStringLiteral("K%1").arg(i), .name = "货", .cost = 1, .retail = 10});

@@ -1,6 +1,9 @@
 // The cash desk and the back office as separate programs on one database: saving side by side, and
 // a cash desk killed in the middle of its sales. The test program runs itself as the other programs.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -13,13 +16,17 @@
 #include "common/docnumber.h"
 #include "common/documents/sales.h"
 #include "fixture.h"
+#include "platform/appdir.h"
 #include "shop.h"
+#include "testserver.h"
 
 namespace {
 
 const char* const kDbVar = "CASH_CHILD_DB";
 const char* const kRoleVar = "CASH_CHILD_ROLE";
 const char* const kSecondsVar = "CASH_CHILD_SECONDS";
+// The program folder of the child's "computer": its data/db.ini names the database.
+const char* const kFolderVar = "CASH_CHILD_FOLDER";
 const QStringList kCodes{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")};
 
 // A sale of 1 to 5 lines; its line count goes into 摘要, so a reader can tell a whole sale.
@@ -123,10 +130,12 @@ protected:
             Shop::product(db(), {.code = c, .name = "货", .cost = 1, .retail = 10});
         Shop::partner(db(), {.code = "C1", .name = "张三"});
     }
-    std::unique_ptr<QProcess> start(const QString& role, int seconds, quint32 seed) {
+    std::unique_ptr<QProcess> start(const QString& role, int seconds, quint32 seed, const QString& programFolder = {}) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromUtf8(kDbVar), folder->file(QStringLiteral("data/data.mdb")));
+        const QString dir = programFolder.isEmpty() ? folder->path() : programFolder;
+        env.insert(QString::fromUtf8(kDbVar), dir + QStringLiteral("/data/data.mdb"));
+        env.insert(QString::fromUtf8(kFolderVar), dir);
         env.insert(QString::fromUtf8(kRoleVar), role);
         env.insert(QString::fromUtf8(kSecondsVar), QString::number(seconds));
         env.insert(QStringLiteral("CASH_CHILD_SEED"), QString::number(seed));
@@ -144,8 +153,10 @@ protected:
 TEST(CashProcess, Child) {
     const QString path = qEnvironmentVariable(kDbVar);
     if (path.isEmpty()) GTEST_SKIP() << "run by CashProcessesTest";
+    setAppDir(qEnvironmentVariable(kFolderVar));
     Db db(QStringLiteral("child"));
-    ASSERT_TRUE(db.open(path));
+    QString error;
+    ASSERT_TRUE(db.open(path, &error)) << error.toStdString();
     const QString role = qEnvironmentVariable(kRoleVar);
     QRandomGenerator rnd(quint32(qEnvironmentVariableIntValue("CASH_CHILD_SEED")));
     QElapsedTimer t;
@@ -167,6 +178,8 @@ TEST(CashProcess, Child) {
         }
     }
     std::printf("%s saved %d failed %d\n", role.toUtf8().constData(), saved, failed);
+    // What the parent counts against the database.
+    std::printf("SAVED %d\n", saved);
     EXPECT_GT(saved, 0);
 }
 
@@ -213,5 +226,46 @@ TEST_F(CashProcessesTest, AKilledCashDeskLeavesNoHalfSale) {
     }
     // The user's next login, with no program of theirs running, clears them.
     ClearAbandonedPlaceholders(db(), QStringLiteral("小王"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from 销售记录表 where 运费 is null")).toInt(), 0);
+}
+
+namespace {
+// How many sales the child reported as saved.
+int reportedSaved(const QString& out) {
+    const qsizetype at = out.lastIndexOf(QStringLiteral("SAVED "));
+    return at < 0 ? -1 : out.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+}
+}  // namespace
+
+// Two shop computers on one server database, each with its own program folder (its data/db.ini
+// names the server): two cash desks under one login (so they draw from the same run of numbers) and
+// a back office save and reserve numbers at once for several seconds. No number is handed out twice,
+// no sale fails, every document lands whole, and every sale a program counted is in the database.
+TEST_F(CashProcessesTest, TwoComputersSellAgainstOneServerAtOnce) {
+    if (!TestServer::active()) GTEST_SKIP() << "two computers share a database only on the server";
+    QTemporaryDir other;
+    ASSERT_TRUE(QDir().mkpath(other.path() + QStringLiteral("/data")));
+    for (const char* f : {"data/db.ini", "data/db.key"})
+        if (QFile::exists(folder->file(QString::fromUtf8(f))))
+            ASSERT_TRUE(QFile::copy(folder->file(QString::fromUtf8(f)), other.path() + QLatin1Char('/') + QString::fromUtf8(f)));
+    const quint32 seed = QRandomGenerator::global()->generate();
+    auto deskHere = start(QStringLiteral("cashdesk"), 5, seed);
+    auto deskThere = start(QStringLiteral("cashdesk"), 5, seed + 1, other.path());
+    auto office = start(QStringLiteral("backoffice"), 5, seed + 2, other.path());
+    int counted = 0;
+    for (QProcess* p : {deskHere.get(), deskThere.get(), office.get()}) {
+        ASSERT_TRUE(p->waitForFinished(90000));
+        const QString out = QString::fromUtf8(p->readAll());
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << out.toStdString();
+        EXPECT_EQ(p->exitCode(), 0) << "seed " << seed << "\n" << out.toStdString();
+        const int saved = reportedSaved(out);
+        EXPECT_GT(saved, 0) << out.toStdString();
+        counted += saved;
+    }
+    EXPECT_EQ(sales(), counted);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from 销售记录表 where 操作员='小王' and 运费 is not null")).toInt() > 0 &&
+                  db().scalar(QStringLiteral("select count(*) from 销售记录表 where 操作员='管理员' and 运费 is not null")).toInt() > 0,
+              true);
+    expectWholeSales(db(), "after three programs on two computers");
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from 销售记录表 where 运费 is null")).toInt(), 0);
 }

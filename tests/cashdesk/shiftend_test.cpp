@@ -166,7 +166,7 @@ TEST_F(ShiftTest, ASaleSettledElsewhereWhileTheQuestionIsOpenWritesNothing) {
 
 TEST_F(ShiftTest, ASettlementThatFailsPartWayLeavesTheShiftOpenAndNothingSettled) {
     CheckoutForm().state().OptPosNoPrinting = true;
-    db().exec("create trigger fail_settlement before insert on 结算表 begin select raise(abort, 'disk full'); end");
+    refuseInserts(db(), "fail_settlement", "结算表");
     msg->answer(Msg::Answer::Yes);
     CheckoutForm().runKey("Alt+X");
     EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("下班登记失败，本次下班登记没有保存。")));

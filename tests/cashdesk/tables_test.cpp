@@ -241,7 +241,7 @@ TEST_F(TablesTest, ClearingAllThatFailsPartWayFreesNothing) {
     writeTables({"101"});
     tableSale("XS1", "101", kNow.addSecs(-600));
     openBoard();
-    db().exec("create trigger fail_log before insert on 日志表 begin select raise(abort, 'disk full'); end");
+    refuseInserts(db(), "fail_log", "日志表");
     msg->answer(Msg::Answer::Yes);
     board().RzBitBtn4Click();
     EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("桌台状态修改失败。")));

@@ -23,6 +23,7 @@ class RestoreTest : public ToolsTest {
 protected:
     void SetUp() override {
         ToolsTest::SetUp();
+        if (IsSkipped()) return;
         backups = folder->file(QStringLiteral("备份"));
         QDir().mkpath(backups);
         makeDatabase(data("data.mdb"), "live");

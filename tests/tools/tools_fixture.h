@@ -15,6 +15,7 @@
 #include "common/dbini.h"
 #include "common/schema.h"
 #include "fixture.h"
+#include "testserver.h"
 #include "common/stock.h"
 #include "shop.h"
 #include "platform/appdir.h"
@@ -24,6 +25,7 @@
 class ToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SKIP_ON_SERVER("the tools' work on the data file itself; the server installation is tested apart");
         folder = std::make_unique<ProgramFolder>();
         msg = std::make_unique<ScriptedMsg>();
         DbIni::ensure();
