@@ -249,9 +249,9 @@ void BM_ChooserSearchUnion(benchmark::State& state) {
     const QString stock = Stock::groupedSql(one);
     qint64 rows = 0;
     for (auto _ : state) {
-        QSqlQuery q = Db::main().exec(sql, {{"kw", QStringLiteral("%商品123%")}});
-        while (q.next()) {
-            benchmark::DoNotOptimize(Db::main().scalar(stock, {{"code", q.value(0)}}));
+        // The found codes first: a server connection runs one statement at a time.
+        for (const QVariant& code : Db::main().column(sql, {{"kw", QStringLiteral("%商品123%")}})) {
+            benchmark::DoNotOptimize(Db::main().scalar(stock, {{"code", code}}));
             ++rows;
         }
     }

@@ -9,7 +9,6 @@
 #include "common/sqlfunctions.h"
 
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlRecord>
 #include <atomic>
 #include <libpq-fe.h>
@@ -19,14 +18,6 @@ namespace Stock {
 using namespace detail;
 
 namespace {
-
-PGconn* serverConnection(const Db& db) {
-    const QVariant h = db.handle().driver()->handle();
-    // Qt names the handle by libpq's struct (pg_conn*).
-    if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0))
-        return *static_cast<PGconn* const*>(h.data());
-    return nullptr;
-}
 
 // The server statement with its :name parameters as $1, $2, ... and their values as text, in order.
 QString positional(const QString& sql, const QVariantMap& params, std::vector<QByteArray>& values, std::vector<bool>& nulls) {

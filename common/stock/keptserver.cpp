@@ -16,11 +16,16 @@ namespace Stock::detail {
 
 bool serverSql() { return Db::main().isServer(); }
 
-bool serverInTransaction(const Db& db) {
+pg_conn* serverConnection(const Db& db) {
     const QVariant h = db.handle().driver()->handle();
     // Qt names the handle by libpq's struct (pg_conn*).
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return false;
-    PGconn* conn = *static_cast<PGconn* const*>(h.data());
+    if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0))
+        return *static_cast<PGconn* const*>(h.data());
+    return nullptr;
+}
+
+bool serverInTransaction(const Db& db) {
+    PGconn* conn = serverConnection(db);
     return conn && PQtransactionStatus(conn) != PQTRANS_IDLE;
 }
 

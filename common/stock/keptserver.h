@@ -7,11 +7,14 @@
 #include <QStringList>
 
 class Db;
+struct pg_conn;
 
 namespace Stock::detail {
 
 // Whether SQL written now is for the server (the program's connection).
 bool serverSql();
+// libpq's connection under a server Db; null for another.
+pg_conn* serverConnection(const Db& db);
 // Whether a server connection is inside a transaction (a failed statement there spoils it).
 bool serverInTransaction(const Db& db);
 

@@ -506,6 +506,29 @@ TEST_F(KeptStockTest, CheckRestoresTriggers) {
     EXPECT_FALSE(Stock::checkKept(db(), QString()).repairedTriggers);
 }
 
+// On the server a trigger switched off, or its function written over by the owner's free SQL, is
+// found and made again by the check, and the figures it missed are rebuilt.
+TEST_F(KeptStockTest, CheckRestoresTheServersTriggers) {
+    if (!TestServer::active()) GTEST_SKIP() << "the server's triggers; the file's are CheckRestoresTriggers";
+    const char* const harms[] = {
+        "ALTER TABLE 销售记录明细表 DISABLE TRIGGER \"库存_销售记录明细表\"",
+        "CREATE OR REPLACE FUNCTION \"库存_销售记录明细表\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RETURN NULL; END $f$",
+        "CREATE OR REPLACE FUNCTION \"库存_变动\"(code text, c text, s text, b text, p text, w text, col int, q float8, n bigint) "
+        "RETURNS void LANGUAGE plpgsql AS $f$ BEGIN END $f$",
+    };
+    for (const char* harm : harms) {
+        db().exec(QString::fromUtf8(harm));
+        Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
+        const Stock::CheckResult r = Stock::checkKept(db(), QString());
+        EXPECT_TRUE(r.repairedTriggers) << harm;
+        EXPECT_EQ(r.differences, 1) << harm;
+        EXPECT_TRUE(r.rebuilt) << harm;
+        Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 1, .warehouse = "A"});
+        expectKeptEqualsLines(harm);
+        EXPECT_FALSE(Stock::checkKept(db(), QString()).repairedTriggers) << harm;
+    }
+}
+
 // A file made before the kept stock existed: the schema adds it and fills it from the lines.
 TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
     if (TestServer::active()) {
