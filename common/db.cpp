@@ -251,7 +251,8 @@ void Db::failed(const QSqlQuery& q, const QString& sql) const {
         // the connection itself when the server ends it).
         if (!handle().isOpen()) broken_ = true;
         const QVariant h = handle().driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "PGconn*") == 0) {
+        // Qt names the handle by libpq's struct (pg_conn*).
+        if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)) {
             PGconn* conn = *static_cast<PGconn* const*>(h.data());
             if (!conn || PQstatus(conn) == CONNECTION_BAD) broken_ = true;
         }
