@@ -176,7 +176,13 @@ void TGudingForm::run(const Assets::Statement& s) {
 
 QVariantMap TGudingForm::currentRow() const {
     const int r = DBGrideh1->currentRow();
-    return r < 0 ? QVariantMap{} : ADOQuery1->rowMap(DBGrideh1->sourceRow(r));
+    if (r < 0) return {};
+    QVariantMap m = ADOQuery1->rowMap(DBGrideh1->sourceRow(r));
+    // The server names the key column "id"; the table's own lookup ignores case.
+    const QVariant id = ADOQuery1->value(DBGrideh1->sourceRow(r), QStringLiteral("ID"));
+    m.remove(QStringLiteral("id"));
+    m.insert(QStringLiteral("ID"), id);
+    return m;
 }
 
 void TGudingForm::ToolButton3Click() {
