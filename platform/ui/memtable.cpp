@@ -1,5 +1,7 @@
 #include "platform/ui/memtable.h"
 
+#include <QRegularExpression>
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlField>
@@ -271,6 +273,20 @@ void MemTable::rowChanged(int row) {
     emit dataChanged(index(row, 0), index(row, int(fields_.size()) - 1));
 }
 
+namespace {
+// A database server gives unquoted names back in lower case ("id" for ID): the name as the
+// statement spells it, so that rows handed on by name keep the names their readers ask for.
+QString spelledName(const QSqlQuery& query, const QString& name) {
+    if (name != name.toLower() || name == name.toUpper()) return name;
+    const QRegularExpression word(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(name) + QStringLiteral("(?![\\w])"),
+                                  QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = word.match(query.lastQuery());
+    if (m.hasMatch()) return m.captured(0);
+    // SELECT *: the layout's keys are named ID.
+    return name == QLatin1String("id") ? QStringLiteral("ID") : name;
+}
+}  // namespace
+
 void MemTable::loadQuery(QSqlQuery& query) {
     beginResetModel();
     fields_.clear();
@@ -281,7 +297,7 @@ void MemTable::loadQuery(QSqlQuery& query) {
         auto t = QMetaType::Type(rec.field(i).metaType().id());
         const bool u = t == QMetaType::UnknownType;
         if (t == QMetaType::LongLong || t == QMetaType::Int) t = QMetaType::LongLong;
-        fields_.append({rec.fieldName(i), u ? QMetaType::QString : t, 0, {}});
+        fields_.append({spelledName(query, rec.fieldName(i)), u ? QMetaType::QString : t, 0, {}});
         unknown.append(u);
     }
     while (query.next()) {
