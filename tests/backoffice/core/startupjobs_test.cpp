@@ -11,6 +11,7 @@
 #include "backoffice/core/tixingorm.h"
 #include "backoffice/core/windows.h"
 #include "backoffice_fixture.h"
+#include "testserver.h"
 #include "shop.h"
 #include "common/heartbeat.h"
 #include "common/settings.h"
@@ -52,6 +53,7 @@ protected:
 };
 
 TEST_F(StartupJobsTest, FifteenthAnsweredNoStillBacksUpAndAsksAgainNextStart) {
+    SKIP_ON_SERVER("the compaction of data/data.mdb; a shop on a server is not offered it");
     msg->answer(Msg::Answer::No);
     EXPECT_EQ(start(QDate(2026, 3, 15)), StartupJobs::Outcome::Done);
     EXPECT_EQ(calls, (QStringList{"caption  本机更新时间:2026-02-01 单机版", "backup:2026-03-15", "summary"}));
@@ -66,6 +68,7 @@ TEST_F(StartupJobsTest, FifteenthAnsweredNoStillBacksUpAndAsksAgainNextStart) {
 }
 
 TEST_F(StartupJobsTest, FifteenthAnsweredYesBacksUpEndsTheCashDeskAndCompacts) {
+    SKIP_ON_SERVER("the compaction of data/data.mdb; a shop on a server is not offered it");
     msg->answer(Msg::Answer::Yes);
     EXPECT_EQ(start(QDate(2026, 3, 15)), StartupJobs::Outcome::Compacting);
     EXPECT_EQ(calls, (QStringList{"backup:自动备份", "end cash desk", "compact"}));
@@ -82,6 +85,7 @@ TEST_F(StartupJobsTest, FifteenthAnsweredYesBacksUpEndsTheCashDeskAndCompacts) {
 }
 
 TEST_F(StartupJobsTest, NoCompactionWithoutItsToolOrWithoutABackup) {
+    SKIP_ON_SERVER("the compaction of data/data.mdb; a shop on a server is not offered it");
     toolPresent = false;
     msg->answer(Msg::Answer::Yes);
     EXPECT_EQ(start(QDate(2026, 4, 15)), StartupJobs::Outcome::Done);
@@ -97,6 +101,16 @@ TEST_F(StartupJobsTest, NoCompactionWithoutItsToolOrWithoutABackup) {
     EXPECT_EQ(flag(), "否");
     EXPECT_FALSE(calls.contains("compact"));
     EXPECT_FALSE(calls.contains("end cash desk"));
+}
+
+// The compaction tool works on data/data.mdb: a shop on a server is not asked, its cash desk and
+// back office stay open, and the day's backup is made as on any other day.
+TEST_F(StartupJobsTest, OnAServerTheFifteenthOffersNoCompaction) {
+    if (!db().isServer()) GTEST_SKIP() << "a shop on a server: the server run";
+    EXPECT_EQ(start(QDate(2026, 3, 15)), StartupJobs::Outcome::Done);
+    EXPECT_TRUE(msg->shown().isEmpty());
+    EXPECT_EQ(calls, (QStringList{"caption  本机更新时间:2026-02-01 单机版", "backup:2026-03-15", "summary"}));
+    EXPECT_EQ(flag(), "否");
 }
 
 TEST_F(StartupJobsTest, DailyBackupOncePerDayAndTheFileRecordsIt) {
@@ -229,7 +243,8 @@ TEST_F(MainTimersTest, StartupTickMakesTheDailyBackupIntoTheBackupFolder) {
     TForm1& f = Form1();
     f.Timer1Timer();
     EXPECT_FALSE(f.Timer1->isActive());
-    EXPECT_TRUE(QFileInfo::exists(folder->file("data/2026-03-16.mdb")));
+    // On a server the day's backup is the server's dump.
+    EXPECT_TRUE(QFileInfo::exists(folder->file(db().isServer() ? "data/2026-03-16.dump" : "data/2026-03-16.mdb")));
     EXPECT_EQ(db().scalar("select count(*) from 上班表 where 操作员='管理员'").toInt(), 1);
 }
 
