@@ -123,7 +123,8 @@ TEST_F(StartupJobsTest, DailyBackupOncePerDayAndTheFileRecordsIt) {
 }
 
 TEST_F(StartupJobsTest, TodaysCopyInTheBackupFolderCountsAsDone) {
-    folder->write("backup/2026-03-16.mdb", "x");
+    // On a server today's copy is the server's dump.
+    folder->write(db().isServer() ? "backup/2026-03-16.dump" : "backup/2026-03-16.mdb", "x");
     start(QDate(2026, 3, 16));
     EXPECT_FALSE(calls.contains("backup:2026-03-16"));
 }
@@ -212,9 +213,10 @@ TEST_F(MainTimersTest, FoldTimerFoldsPendingStockChanges) {
     EXPECT_EQ(f.FoldTimer->interval(), 30000);
     Shop::product(db(), {.code = "K1", .name = "可乐"});
     Shop::opening(db(), {.code = "K1", .colour = {}, .size = {}, .barcode = {}, .batch = {}, .warehouse = "总店", .qty = 5});
-    ASSERT_TRUE(db().exists("select 1 from 当前库存变动"));
+    // On a server the triggers write the kept figures at once; nothing waits for the fold there.
+    if (!db().isServer()) ASSERT_TRUE(db().exists("select 1 from 当前库存变动"));
     f.FoldTimerTimer();
-    EXPECT_FALSE(db().exists("select 1 from 当前库存变动"));
+    if (!db().isServer()) EXPECT_FALSE(db().exists("select 1 from 当前库存变动"));
     EXPECT_DOUBLE_EQ(db().scalar("select 期初数量 from 当前库存表 where 商品编号='K1'").toDouble(), 5);
     EXPECT_EQ(Stock::checkKept(db(), "x").differences, 0);
 }
