@@ -30,6 +30,8 @@ const QString kCompactKey = QStringLiteral("压缩数据库");
 
 // The monthly offer. True when the compaction tool was started.
 bool offerCompaction(Context& c) {
+    // The compaction tool works on data/data.mdb; a server keeps its own database in order.
+    if (c.db.isServer()) return false;
     if (Settings::read(c.db, kCompactKey) == QStringLiteral("是")) return false;
     if (!Msg::yes(QStringLiteral("今天是15号，建议进行一次数据库压缩，能提高读取速度及优化数据\n"
                                  "点击【确定】会备份数据库，并关闭软件，现在进行数据库压缩吗？")))
@@ -62,7 +64,8 @@ void dailyBackup(Context& c, const QDate& today) {
     const QDate last = QDate::fromString(lines.value(0).trimmed(), QStringLiteral("yyyy-MM-dd"));
     const bool due = !last.isValid() || QDateTime(last, QTime(0, 0)).secsTo(Clock::now()) >= 86400;
     if (!due) return;
-    if (QFileInfo::exists(Backup::targetFile(c.backupFolder, true, {}, today))) return;
+    const QString target = Backup::targetFile(c.backupFolder, true, {}, today);
+    if (QFileInfo::exists(c.db.isServer() ? Backup::serverFile(target) : target)) return;
     if (!c.backup || !c.backup(true, {})) return;  // tried again at the next start
     while (lines.size() < 2) lines << QString();
     lines[0] = todayText;

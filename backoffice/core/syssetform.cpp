@@ -409,7 +409,9 @@ void TSysSetForm::RefreshBackupList() {
     const QString folder = backupDir();
     if (folder.trimmed().isEmpty()) return;
     BackupList->clear();
-    for (const QString& file : GetAllFile(folder, QStringLiteral(".mdb"))) {
+    // A database on a server is backed up as the server's dump, not as a copy of a file.
+    const QString kind = Db::main().isServer() ? QStringLiteral(".dump") : QStringLiteral(".mdb");
+    for (const QString& file : GetAllFile(folder, kind)) {
         const QFileInfo fi(file);
         auto* item = new QTreeWidgetItem(BackupList);
         item->setText(0, fi.fileName());

@@ -5,6 +5,7 @@
 #include "backoffice/catalogue/jiageform.h"
 #include "platform/ui/memtable.h"
 #include "catalogue_fixture.h"
+#include "../backupcopy.h"
 
 namespace {
 
@@ -117,15 +118,16 @@ TEST_F(BatchTest, OpeningQuantitiesToZeroAsksAndTakesAVerifiedBackupFirst) {
     msg->answer(Msg::Answer::No);
     run("全部期初数量改为0");
     EXPECT_EQ(count("select count(*) from 颜色尺码表 where 期初数量=5"), 3);
-    EXPECT_FALSE(QFile::exists(appDir() + "/data/自动备份.mdb"));
+    const QString backup = appDir() + "/data/自动备份.mdb";
+    EXPECT_FALSE(QFile::exists(BackupCopy::path(db(), backup)));
 
     msg->answer(Msg::Answer::Yes);
     run("全部期初数量改为0");
     EXPECT_TRUE(msg->saw("已备份到自动备份,确定后开始操作。"));
     EXPECT_EQ(count("select count(*) from 颜色尺码表 where 期初数量=0"), 3);
-    Db copy("backup-copy");
-    ASSERT_TRUE(copy.open(appDir() + "/data/自动备份.mdb"));
-    EXPECT_EQ(copy.scalar("select count(*) from 颜色尺码表 where 期初数量=5").toInt(), 3);
+    const auto copy = BackupCopy::open(db(), backup);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->scalar("select count(*) from 颜色尺码表 where 期初数量=5").toInt(), 3);
 }
 
 TEST_F(BatchTest, ABackupThatFailsStopsTheCommand) {

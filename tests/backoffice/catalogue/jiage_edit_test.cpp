@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include "../testtrigger.h"
+#include "../backupcopy.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(ProductEditTest, VariantCommandsDeleteOneRowClearOrUnifyWithABackupFirst)
     msg->answer(Msg::Answer::Yes);
     w.N2Click();
     EXPECT_TRUE(msg->saw("已备份到自动备份,确定后开始操作。"));
-    EXPECT_TRUE(QFile::exists(appDir() + "/data/自动备份.mdb"));
+    EXPECT_TRUE(QFile::exists(BackupCopy::path(db(), appDir() + "/data/自动备份.mdb")));
     EXPECT_EQ(msg->lastText(), "操作完成");
     EXPECT_EQ(count("select count(*) from 颜色尺码表"), 4);
     EXPECT_EQ(count("select count(*) from 颜色尺码表 where 商品编号='B001' and 条码='B001' and 期初数量=0 and 期初仓库='总店'"), 2);

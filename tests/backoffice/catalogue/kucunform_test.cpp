@@ -20,6 +20,7 @@
 #include "platform/ui/memtable.h"
 #include "shop.h"
 #include "tests/backoffice/core/backoffice_fixture.h"
+#include "../backupcopy.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TEST_F(KuCunFormTest, UnifyingBarcodesAsksBacksUpAndRewritesTheProduct) {
     w.UnifyBarcodeClick();
     EXPECT_TRUE(msg->saw(QStringLiteral("已备份到自动备份,确定后开始操作。")));
     EXPECT_TRUE(msg->saw(QStringLiteral("操作完毕！")));
-    EXPECT_TRUE(QFileInfo::exists(folder->file("data/自动备份.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(BackupCopy::path(db(), folder->file("data/自动备份.mdb"))));
     EXPECT_EQ(db().scalar("SELECT count(DISTINCT 条码) FROM 颜色尺码表 WHERE 商品编号='P1'").toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT 条码 FROM 销售记录明细表 WHERE 商品编号='P1'").toString(), barcode);
 

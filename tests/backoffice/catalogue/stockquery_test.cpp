@@ -5,6 +5,7 @@
 #include "backoffice/catalogue/stockquery.h"
 #include "fixture.h"
 #include "shop.h"
+#include "queryplan.h"
 
 namespace {
 
@@ -206,8 +207,9 @@ TEST_F(StockQueryTest, LedgerComparesCodesWithoutRegardToCase) {
         double sum = 0;
         for (const Row& r : db().rows(StockQuery::ledgerSql(false, k.code), StockQuery::ledgerParams(k))) sum += r["数量"].toDouble();
         EXPECT_DOUBLE_EQ(sum, 8) << code.toStdString();
-        for (const Row& r : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + StockQuery::ledgerSql(false, k.code), StockQuery::ledgerParams(k)))
-            EXPECT_FALSE(r["detail"].toString().startsWith(QStringLiteral("SCAN "))) << r["detail"].toString().toStdString();
+        // No table is read whole (the file's SCAN, the server's Seq Scan).
+        for (const QString& step : QueryPlan::of(db(), StockQuery::ledgerSql(false, k.code), StockQuery::ledgerParams(k)))
+            EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN ")) || step.contains(QStringLiteral("Seq Scan"))) << step.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "shop.h"
 #include "../testtrigger.h"
+#include "../backupcopy.h"
 
 namespace {
 
@@ -171,18 +172,25 @@ TEST_F(WarehouseTest, AutoBackupIsACheckedCopyThatReplacesThePreviousOne) {
     const QString dir = folder->file("backup");
     QString error;
     ASSERT_TRUE(Warehouse::autoBackup(db(), dir, &error)) << error.toStdString();
-    const QString file = dir + QStringLiteral("/自动备份.mdb");
+    const QString file = BackupCopy::path(db(), dir + QStringLiteral("/自动备份.mdb"));
     ASSERT_TRUE(QFileInfo::exists(file));
     Shop::stockProduct(db(), "P2");
     ASSERT_TRUE(Warehouse::autoBackup(db(), dir, &error));
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT count(*) FROM 商品表", -1, &st, nullptr);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(st, 0), 2);
-    sqlite3_finalize(st);
-    sqlite3_close(h);
+    if (db().isServer()) {
+        // The server's dump, read back into a database of its own.
+        const auto copy = BackupCopy::open(db(), dir + QStringLiteral("/自动备份.mdb"));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->scalar("SELECT count(*) FROM 商品表").toInt(), 2);
+    } else {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT count(*) FROM 商品表", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+    }
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".tmp")));
 
     // A folder that cannot be made: no copy, a message, the earlier copy stays.

@@ -9,6 +9,7 @@
 #include "backoffice_fixture.h"
 #include "shop.h"
 #include "common/md5.h"
+#include "../backupcopy.h"
 
 class ClearHistoryTest : public BackofficeTest {
 protected:
@@ -113,7 +114,7 @@ protected:
         ASSERT_TRUE(loginAs("管理员", "594"));
         msg->clear();
     }
-    QString backup() { return appPath("data/自动备份.mdb"); }
+    QString backup() { return BackupCopy::path(Db::main(), appPath("data/自动备份.mdb")); }
 };
 
 TEST_F(ClearHistoryWindow, PasswordFirstAndNoBackupWithoutIt) {
@@ -145,10 +146,10 @@ TEST_F(ClearHistoryWindow, BacksUpClearsAndEnds) {
     EXPECT_EQ(msg->texts(), (QStringList{"您确定要清空所选择的数据吗，所有数据将会删除！请确认?", "已备份到自动备份,确定后开始操作。",
                                          "操作完毕，请重启软件。"}));
     ASSERT_TRUE(QFileInfo::exists(backup()));
-    Db copy("copy");
-    ASSERT_TRUE(copy.open(backup()));
-    EXPECT_EQ(copy.scalar("select count(*) from 销售记录表").toInt(), 1);  // taken before the clear
-    copy.close();
+    const auto copy = BackupCopy::open(db(), appPath("data/自动备份.mdb"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->scalar("select count(*) from 销售记录表").toInt(), 1);  // taken before the clear
+    copy->close();
     EXPECT_EQ(count("销售记录表"), 0);
     EXPECT_EQ(count("客户表"), 1);  // the partner without a type
     EXPECT_EQ(count("员工资料表"), 2);

@@ -9,6 +9,7 @@
 #include "common/dbini.h"
 #include "common/schema.h"
 #include "fixture.h"
+#include "testserver.h"
 #include "platform/appdir.h"
 #include "platform/singleinstance.h"
 #include "readonly.h"
@@ -72,6 +73,7 @@ TEST_F(StartOnDataFile, ReadOnlyProgramFolderIsNamedNotTakenForARunningProgram) 
 }
 
 TEST_F(StartOnDataFile, AnotherProgramsFileIsReportedOnceAndTheLoginNeverShows) {
+    SKIP_ON_SERVER("data/data.mdb of another program; a server database of another program is DataFile's");
     DbIni::ensure();
     folder->write("data/data.mdb", "name,price\r\n茶,3\r\n");
     SingleInstance instance(QStringLiteral("Storvane"));

@@ -45,7 +45,9 @@ TEST_F(RemindersTest, StockIsSummedOverVariantsPerWarehouse) {
     Shop::opening(db(), "A", "门店", 7, "红");
     Shop::limitedProduct(db(), "B", "乙", QVariant(), 4);  // no floor: never low
     Shop::opening(db(), "B", "总仓", 0);
-    Shop::limitedProduct(db(), "C", "丙", "", "");  // empty limits: neither
+    // Empty limits: neither. An old file holds them as empty texts; the server as no value.
+    const QVariant empty = db().isServer() ? QVariant() : QVariant(QString());
+    Shop::limitedProduct(db(), "C", "丙", empty, empty);
     Shop::opening(db(), "C", "总仓", 500);
     Shop::limitedProduct(db(), "D", "丁", 1, 4);
     Shop::opening(db(), "D", "门店", 5);

@@ -252,3 +252,24 @@ TEST_F(ShowSQLTableTest, AComputedColumnOverAnEmptyStoredValueStillSums) {
     // Nothing but empty texts is no number column.
     EXPECT_EQ(grid().footerKind(col("空白")), DataGrid::Footer::None);
 }
+
+// A statement as the owner types it, in the file's own SQL (ifnull, total, LIKE without regard to
+// letter case, a name in capitals): it runs on either database and shows its columns as typed.
+TEST_F(ShowSQLTableTest, ATypedStatementRunsAsTypedAndKeepsItsColumnNames) {
+    addUser("Wang", "1");
+    db().exec("update 员工资料表 set 提成率=0.25 where 姓名='Wang'");
+    w.ShowQuery(QStringLiteral("查询"),
+                QStringLiteral("select ID, 姓名 as Name, ifnull(提成率,0) as Rate, (select total(数量) from 报表) as Qty "
+                               "from 员工资料表 where 姓名 like 'wa%' order by ID"));
+    EXPECT_TRUE(msg->shown().isEmpty()) << msg->lastText().toStdString();
+    ASSERT_EQ(w.ADOQuery1->count(), 1);
+    EXPECT_EQ(grid().caption(0), QStringLiteral("ID"));
+    EXPECT_EQ(grid().caption(1), QStringLiteral("Name"));
+    EXPECT_EQ(grid().caption(2), QStringLiteral("Rate"));
+    EXPECT_EQ(grid().text(0, 1), QStringLiteral("Wang"));
+    EXPECT_DOUBLE_EQ(w.ADOQuery1->value(0, 2).toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(w.ADOQuery1->value(0, 3).toDouble(), 14.0);
+    // The key keeps its table's meaning: no sum under it; the rate is summed.
+    EXPECT_EQ(grid().footerKind(0), DataGrid::Footer::Text);
+    EXPECT_EQ(grid().footerKind(2), DataGrid::Footer::Sum);
+}

@@ -13,6 +13,7 @@
 #include "backoffice/core/logform.h"
 #include "backoffice/core/summarypanel.h"
 #include "backoffice_fixture.h"
+#include "testserver.h"
 #include "common/dbini.h"
 #include "common/oplog.h"
 #include "platform/clock.h"
@@ -22,14 +23,18 @@ TEST(StartDatabase, ClockIsCheckedBeforeAnythingIsCreated) {
     ProgramFolder folder;
     ScriptedMsg msg;
     Clock::setNow(QDateTime(QDate(2010, 1, 1), QTime(8, 0)));
+    // On the server the run itself names the server in data/db.ini; nothing else may exist.
+    const bool server = TestServer::active();
     EXPECT_FALSE(startDatabase());
     EXPECT_EQ(msg.texts(), QStringList{"电脑时间不正确，请双击屏幕右下角的时间处更改后再打开软件。"});
-    EXPECT_FALSE(QFileInfo::exists(folder.file("data/db.ini")));
+    if (!server) EXPECT_FALSE(QFileInfo::exists(folder.file("data/db.ini")));
     EXPECT_FALSE(QFileInfo::exists(folder.file("data/data.mdb")));
+    EXPECT_FALSE(Db::main().isOpen());
 
     Clock::setNow(QDateTime(QDate(2026, 3, 16), QTime(8, 0)));
     EXPECT_TRUE(startDatabase());
-    EXPECT_TRUE(QFileInfo::exists(folder.file("data/data.mdb")));
+    if (server) EXPECT_TRUE(Db::main().isServer());
+    else EXPECT_TRUE(QFileInfo::exists(folder.file("data/data.mdb")));
     EXPECT_TRUE(Db::main().exists("select 1 from 员工资料表 where ID=1"));
     Db::main().close();
 }

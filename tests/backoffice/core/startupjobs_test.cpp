@@ -11,6 +11,7 @@
 #include "backoffice/core/tixingorm.h"
 #include "backoffice/core/windows.h"
 #include "backoffice_fixture.h"
+#include "testserver.h"
 #include "shop.h"
 #include "common/heartbeat.h"
 #include "common/settings.h"
@@ -52,6 +53,7 @@ protected:
 };
 
 TEST_F(StartupJobsTest, FifteenthAnsweredNoStillBacksUpAndAsksAgainNextStart) {
+    SKIP_ON_SERVER("the compaction of data/data.mdb; a shop on a server is not offered it");
     msg->answer(Msg::Answer::No);
     EXPECT_EQ(start(QDate(2026, 3, 15)), StartupJobs::Outcome::Done);
     EXPECT_EQ(calls, (QStringList{"caption  本机更新时间:2026-02-01 单机版", "backup:2026-03-15", "summary"}));
@@ -66,6 +68,7 @@ TEST_F(StartupJobsTest, FifteenthAnsweredNoStillBacksUpAndAsksAgainNextStart) {
 }
 
 TEST_F(StartupJobsTest, FifteenthAnsweredYesBacksUpEndsTheCashDeskAndCompacts) {
+    SKIP_ON_SERVER("the compaction of data/data.mdb; a shop on a server is not offered it");
     msg->answer(Msg::Answer::Yes);
     EXPECT_EQ(start(QDate(2026, 3, 15)), StartupJobs::Outcome::Compacting);
     EXPECT_EQ(calls, (QStringList{"backup:自动备份", "end cash desk", "compact"}));
@@ -82,6 +85,7 @@ TEST_F(StartupJobsTest, FifteenthAnsweredYesBacksUpEndsTheCashDeskAndCompacts) {
 }
 
 TEST_F(StartupJobsTest, NoCompactionWithoutItsToolOrWithoutABackup) {
+    SKIP_ON_SERVER("the compaction of data/data.mdb; a shop on a server is not offered it");
     toolPresent = false;
     msg->answer(Msg::Answer::Yes);
     EXPECT_EQ(start(QDate(2026, 4, 15)), StartupJobs::Outcome::Done);
@@ -99,6 +103,16 @@ TEST_F(StartupJobsTest, NoCompactionWithoutItsToolOrWithoutABackup) {
     EXPECT_FALSE(calls.contains("end cash desk"));
 }
 
+// The compaction tool works on data/data.mdb: a shop on a server is not asked, its cash desk and
+// back office stay open, and the day's backup is made as on any other day.
+TEST_F(StartupJobsTest, OnAServerTheFifteenthOffersNoCompaction) {
+    if (!db().isServer()) GTEST_SKIP() << "a shop on a server: the server run";
+    EXPECT_EQ(start(QDate(2026, 3, 15)), StartupJobs::Outcome::Done);
+    EXPECT_TRUE(msg->shown().isEmpty());
+    EXPECT_EQ(calls, (QStringList{"caption  本机更新时间:2026-02-01 单机版", "backup:2026-03-15", "summary"}));
+    EXPECT_EQ(flag(), "否");
+}
+
 TEST_F(StartupJobsTest, DailyBackupOncePerDayAndTheFileRecordsIt) {
     start(QDate(2026, 3, 16));
     EXPECT_TRUE(calls.contains("backup:2026-03-16"));
@@ -109,7 +123,8 @@ TEST_F(StartupJobsTest, DailyBackupOncePerDayAndTheFileRecordsIt) {
 }
 
 TEST_F(StartupJobsTest, TodaysCopyInTheBackupFolderCountsAsDone) {
-    folder->write("backup/2026-03-16.mdb", "x");
+    // On a server today's copy is the server's dump.
+    folder->write(db().isServer() ? "backup/2026-03-16.dump" : "backup/2026-03-16.mdb", "x");
     start(QDate(2026, 3, 16));
     EXPECT_FALSE(calls.contains("backup:2026-03-16"));
 }
@@ -198,9 +213,10 @@ TEST_F(MainTimersTest, FoldTimerFoldsPendingStockChanges) {
     EXPECT_EQ(f.FoldTimer->interval(), 30000);
     Shop::product(db(), {.code = "K1", .name = "可乐"});
     Shop::opening(db(), {.code = "K1", .colour = {}, .size = {}, .barcode = {}, .batch = {}, .warehouse = "总店", .qty = 5});
-    ASSERT_TRUE(db().exists("select 1 from 当前库存变动"));
+    // On a server the triggers write the kept figures at once; nothing waits for the fold there.
+    if (!db().isServer()) ASSERT_TRUE(db().exists("select 1 from 当前库存变动"));
     f.FoldTimerTimer();
-    EXPECT_FALSE(db().exists("select 1 from 当前库存变动"));
+    if (!db().isServer()) EXPECT_FALSE(db().exists("select 1 from 当前库存变动"));
     EXPECT_DOUBLE_EQ(db().scalar("select 期初数量 from 当前库存表 where 商品编号='K1'").toDouble(), 5);
     EXPECT_EQ(Stock::checkKept(db(), "x").differences, 0);
 }
@@ -229,7 +245,8 @@ TEST_F(MainTimersTest, StartupTickMakesTheDailyBackupIntoTheBackupFolder) {
     TForm1& f = Form1();
     f.Timer1Timer();
     EXPECT_FALSE(f.Timer1->isActive());
-    EXPECT_TRUE(QFileInfo::exists(folder->file("data/2026-03-16.mdb")));
+    // On a server the day's backup is the server's dump.
+    EXPECT_TRUE(QFileInfo::exists(folder->file(db().isServer() ? "data/2026-03-16.dump" : "data/2026-03-16.mdb")));
     EXPECT_EQ(db().scalar("select count(*) from 上班表 where 操作员='管理员'").toInt(), 1);
 }
 

@@ -62,6 +62,12 @@ TEST_F(SummaryTest, JanuaryLooksBackToDecember) {
 }
 
 TEST_F(SummaryTest, LowStockCountsWarehouseAndProductPairs) {
+    // Limits typed as text live only in old files; the server's number column holds what they
+    // count as: no value, the number in the text, 0.
+    const bool server = db().isServer();
+    const auto typed = [&](const char* text, const QVariant& onServer) {
+        return server ? onServer : QVariant(QString::fromUtf8(text));
+    };
     product(QStringLiteral("BOTH"), 5);  // below in two warehouses: twice
     opening(QStringLiteral("BOTH"), QStringLiteral("A"), 4);
     opening(QStringLiteral("BOTH"), QStringLiteral("B"), 1);
@@ -70,13 +76,13 @@ TEST_F(SummaryTest, LowStockCountsWarehouseAndProductPairs) {
     opening(QStringLiteral("ONE"), QStringLiteral("B"), 40);
     product(QStringLiteral("NOLIMIT"), QVariant());  // no limit: never low
     opening(QStringLiteral("NOLIMIT"), QStringLiteral("A"), -10);
-    product(QStringLiteral("EMPTY"), QStringLiteral(""));
+    product(QStringLiteral("EMPTY"), typed("", QVariant()));
     opening(QStringLiteral("EMPTY"), QStringLiteral("A"), -10);
     product(QStringLiteral("EXACT"), 5);  // at the limit is not below it
     opening(QStringLiteral("EXACT"), QStringLiteral("A"), 5);
-    product(QStringLiteral("TEXT"), QStringLiteral("5件"));  // a limit typed with its unit: its number counts
+    product(QStringLiteral("TEXT"), typed("5件", 5));  // a limit typed with its unit: its number counts
     opening(QStringLiteral("TEXT"), QStringLiteral("A"), 4);
-    product(QStringLiteral("WORD"), QStringLiteral("少"));  // no number in it: a limit of 0
+    product(QStringLiteral("WORD"), typed("少", 0));  // no number in it: a limit of 0
     opening(QStringLiteral("WORD"), QStringLiteral("A"), 0);
     EXPECT_EQ(RefreshSummary(db(), QDate(2026, 3, 16)).lowStock, 4);
 }

@@ -179,8 +179,10 @@ TEST_F(SysSetTest, ManualBackupIntoTheChosenFolder) {
     msg->answerInput("月底");
     f.FlatButton4Click();
     EXPECT_EQ(msg->lastText(), QStringLiteral("备份操作完成。"));
-    EXPECT_TRUE(QFileInfo::exists(dir + "/月底.mdb"));
-    EXPECT_EQ(listed(f), QStringList{"月底.mdb"});
+    // On a server the backup is the server's dump.
+    const QString copy = db().isServer() ? QStringLiteral("月底.dump") : QStringLiteral("月底.mdb");
+    EXPECT_TRUE(QFileInfo::exists(dir + "/" + copy));
+    EXPECT_EQ(listed(f), QStringList{copy});
     // Cancelled or blank: nothing.
     msg->clear();
     msg->answerInputCancel();
@@ -188,7 +190,7 @@ TEST_F(SysSetTest, ManualBackupIntoTheChosenFolder) {
     msg->answerInput("  ");
     f.FlatButton4Click();
     for (const auto& shown : msg->shown()) EXPECT_EQ(shown.kind, "input") << shown.text.toStdString();
-    EXPECT_EQ(listed(f), QStringList{"月底.mdb"});
+    EXPECT_EQ(listed(f), QStringList{copy});
 }
 
 TEST_F(SysSetTest, FailedBackupSaysWhyAndIsNotReportedDone) {
@@ -208,31 +210,45 @@ TEST_F(SysSetTest, FailedBackupSaysWhyAndIsNotReportedDone) {
 }
 
 TEST_F(SysSetTest, BackupListDeletesOnlyOldDatedCopiesAndNeverTheDatabase) {
+    // A file's backups are copies (.mdb) beside the database itself; a server's are its dumps
+    // (.dump), and no database file lies among them.
+    const bool server = db().isServer();
+    const QString ext = server ? QStringLiteral(".dump") : QStringLiteral(".mdb");
+    const auto names = [&](QStringList bases) {
+        for (QString& b : bases) b += ext;
+        if (!server) bases << QStringLiteral("data.mdb");
+        bases.sort();
+        return bases;
+    };
     Form1().state().BackupFolder = folder->file("data");
-    for (const char* name : {"2026-01-01.mdb", "2026-01-02.mdb", "自动备份.mdb"}) folder->write(QString("data/") + name, "x");
+    for (const char* name : {"2026-01-01", "2026-01-02", "自动备份"}) folder->write(QString("data/") + name + ext, "x");
     TSysSetForm& f = SysSetForm();
     f.open();
-    EXPECT_EQ(listed(f), (QStringList{"2026-01-01.mdb", "2026-01-02.mdb", "data.mdb", "自动备份.mdb"}));
+    EXPECT_EQ(listed(f), names({"2026-01-01", "2026-01-02", "自动备份"}));
 
-    f.BackupList->setCurrentItem(f.BackupList->findItems("data.mdb", Qt::MatchExactly).first());
-    f.DeleteSelectedClick();
-    EXPECT_EQ(msg->lastText(), QStringLiteral("这个是软件本身在使用的默认数据库，不能删除。"));
-    EXPECT_TRUE(QFileInfo::exists(folder->file("data/data.mdb")));
+    if (!server) {
+        f.BackupList->setCurrentItem(f.BackupList->findItems("data.mdb", Qt::MatchExactly).first());
+        f.DeleteSelectedClick();
+        EXPECT_EQ(msg->lastText(), QStringLiteral("这个是软件本身在使用的默认数据库，不能删除。"));
+        EXPECT_TRUE(QFileInfo::exists(folder->file("data/data.mdb")));
+    }
 
     Clock::setNow(QDateTime(QDate(2026, 2, 1), QTime(0, 0, 0)));
     f.DeleteOldBackupsClick();
-    EXPECT_EQ(listed(f).size(), 4);  // exactly 31 days: kept
+    EXPECT_EQ(listed(f), names({"2026-01-01", "2026-01-02", "自动备份"}));  // exactly 31 days: kept
     Clock::setNow(QDateTime(QDate(2026, 2, 1), QTime(0, 0, 1)));
     f.DeleteOldBackupsClick();
-    EXPECT_EQ(listed(f), (QStringList{"2026-01-02.mdb", "data.mdb", "自动备份.mdb"}));
+    EXPECT_EQ(listed(f), names({"2026-01-02", "自动备份"}));
     EXPECT_EQ(msg->lastText(), QStringLiteral("删除操作完毕！"));
 
-    f.BackupList->setCurrentItem(f.BackupList->findItems("自动备份.mdb", Qt::MatchExactly).first());
+    const QList<QTreeWidgetItem*> autoCopy = f.BackupList->findItems("自动备份" + ext, Qt::MatchExactly);
+    ASSERT_EQ(autoCopy.size(), 1);
+    f.BackupList->setCurrentItem(autoCopy.first());
     msg->answer(Msg::Answer::No);
     f.DeleteSelectedClick();
-    EXPECT_TRUE(QFileInfo::exists(folder->file("data/自动备份.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(folder->file("data/自动备份" + ext)));
     f.DeleteSelectedClick();
-    EXPECT_FALSE(QFileInfo::exists(folder->file("data/自动备份.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(folder->file("data/自动备份" + ext)));
 }
 
 TEST_F(SysSetTest, DeviceTestButtonsSendToTheChosenPorts) {

@@ -15,6 +15,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "../testtrigger.h"
+#include "../backupcopy.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(KehuExtendTest, ZeroingBalancesWritesOneLedgerRowPerNonZeroBalanceAfterAB
     msg->answer(Msg::Answer::Cancel);
     run("列表客户余额全部清零");
     EXPECT_EQ(count("select count(*) from 客户余额明细账"), 2);
-    EXPECT_FALSE(QFile::exists(backupFile()));
+    EXPECT_FALSE(QFile::exists(BackupCopy::path(db(), backupFile())));
 
     msg->clear();
     msg->answer(Msg::Answer::Ok);
@@ -188,10 +189,10 @@ TEST_F(KehuExtendTest, ZeroingBalancesWritesOneLedgerRowPerNonZeroBalanceAfterAB
     EXPECT_EQ(logs("列表客户余额全部清零"), 1);
 
     // The copy holds the shop as it was before.
-    Db copy(QStringLiteral("copy"));
-    ASSERT_TRUE(copy.open(backupFile()));
-    EXPECT_EQ(copy.scalar("select count(*) from 客户余额明细账").toInt(), 2);
-    copy.close();
+    const auto copy = BackupCopy::open(db(), backupFile());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->scalar("select count(*) from 客户余额明细账").toInt(), 2);
+    copy->close();
 }
 
 TEST_F(KehuExtendTest, ZeroingPointsLeavesExactlyZeroAlsoWithADocumentDiscount) {
@@ -218,7 +219,7 @@ TEST_F(KehuExtendTest, ZeroingPointsLeavesExactlyZeroAlsoWithADocumentDiscount) 
     for (const char* code : {"0001", "0002", "0003"}) EXPECT_DOUBLE_EQ(PartnerPoints::raw(db(), code), 0) << code;
     EXPECT_DOUBLE_EQ(PartnerPoints::raw(db(), "9001"), 20);
     EXPECT_EQ(logs("列表客户积分清零"), 1);
-    EXPECT_TRUE(QFile::exists(backupFile()));
+    EXPECT_TRUE(QFile::exists(BackupCopy::path(db(), backupFile())));
 }
 
 TEST_F(KehuExtendTest, ZeroingThatFailsPartWayLeavesNothingWritten) {
