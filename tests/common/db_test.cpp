@@ -236,3 +236,22 @@ TEST_F(DbClass, ErrorsReadInTheSystemsWords) {
             << e.message().toStdString();
     }
 }
+
+// What the engine says of the connection, not the program's own count: a listener told of a save
+// can check that the save is committed.
+TEST_F(DbClass, TheEngineTellsAnOpenTransaction) {
+    EXPECT_FALSE(db().inTransaction());
+    {
+        Db::Transaction t(db());
+        db().exec("INSERT INTO t(名称) VALUES('a')");
+        EXPECT_TRUE(db().inTransaction());
+        t.commit();
+    }
+    EXPECT_FALSE(db().inTransaction());
+    {
+        Db::Transaction t(db());
+        EXPECT_TRUE(db().inTransaction());
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_FALSE(Db("closed").inTransaction());
+}
