@@ -22,6 +22,9 @@ const Case kCases[] = {
     {"a select at the end of the statement", "SELECT count(*) FROM (SELECT 1)", "SELECT count(*) FROM (SELECT 1) AS _d1"},
     {"a select in a value list is no table", "SELECT (SELECT 1) AS a FROM t WHERE b IN (SELECT c FROM u)",
      "SELECT (SELECT 1) AS a FROM t WHERE b IN (SELECT c FROM u)"},
+    {"a pinyin order reads the names' GBK bytes",
+     "SELECT a FROM t ORDER BY t.名称 COLLATE PINYIN DESC, 编号",
+     "SELECT a FROM t ORDER BY pinyin_key(t.名称) DESC NULLS LAST,编号 NULLS FIRST"},
 };
 
 TEST(DialectTest, StatementsReadAsTheServerNeeds) {
@@ -29,9 +32,3 @@ TEST(DialectTest, StatementsReadAsTheServerNeeds) {
         EXPECT_EQ(Dialect::toServer(QString::fromUtf8(c.file)).toStdString(), std::string(c.server)) << c.what;
 }
 }  // namespace
-#include <QFile>
-TEST(DialectTmp, Show) {
-    QFile f("/tmp/pgc_stmt.sql");
-    if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP();
-    std::cout << Dialect::toServer(QString::fromUtf8(f.readAll()).trimmed()).toStdString() << std::endl;
-}
