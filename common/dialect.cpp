@@ -138,7 +138,8 @@ private:
             if (a.kind == Kind::Word) {
                 static const char* const clauses[] = {"WHERE", "GROUP", "ORDER", "LIMIT", "OFFSET", "JOIN", "LEFT",
                                                       "RIGHT", "INNER", "CROSS", "FULL", "UNION", "EXCEPT",
-                                                      "INTERSECT", "HAVING", "ON", "WINDOW"};
+                                                      "INTERSECT", "HAVING", "ON", "WINDOW", "USING", "NATURAL",
+                                                      "FETCH", "FOR", "RETURNING"};
                 bool clause = false;
                 for (const char* c : clauses)
                     if (is(a, c)) clause = true;
