@@ -74,6 +74,26 @@ QString DbError::forStaff(const QString& engineText) {
     return engine.isEmpty() ? r : r + QLatin1Char('\n') + technicalLabel() + engine;
 }
 
+namespace {
+// The server's texts for a connection that is gone (ended by the server, the network or a restart).
+bool connectionLost(const QString& engineText) {
+    const QString t = engineText.toLower();
+    for (const char* part : {"terminating connection", "server closed the connection", "no connection to the server",
+                             "could not send data", "could not receive data", "connection to server was lost",
+                             "ssl syscall", "database not open", "connection not open"})
+        if (t.contains(QLatin1String(part))) return true;
+    return false;
+}
+
+// The server connection under Qt's driver (Qt names its type by the struct: "pg_conn*").
+PGconn* pgConnection(const QSqlDatabase& db) {
+    if (!db.driver()) return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return nullptr;
+    return *static_cast<PGconn* const*>(h.data());
+}
+}  // namespace
+
 Db& Db::main() {
     // Never destroyed: the program closes it before its QApplication goes.
     static Db* db = new Db(QString::fromLatin1(QSqlDatabase::defaultConnection));
@@ -218,6 +238,16 @@ void Db::close() {
     depth_ = 0;
 }
 
+bool Db::inTransaction() const {
+    if (!isOpen()) return false;
+    if (!server_) {
+        sqlite3* h = sqliteHandle();
+        return h && sqlite3_get_autocommit(h) == 0;
+    }
+    PGconn* conn = pgConnection(handle());
+    return conn && PQtransactionStatus(conn) != PQTRANS_IDLE && PQtransactionStatus(conn) != PQTRANS_UNKNOWN;
+}
+
 sqlite3* Db::sqliteHandle() const {
     if (server_) return nullptr;
     QVariant v = handle().driver()->handle();
@@ -236,7 +266,7 @@ QSqlQuery Db::prepare(const QString& sql) const {
     }
     // A server that went away: the next statement outside a transaction connects again (inside
     // one, what it held is gone, and the transaction fails as a whole).
-    if (broken_ && depth_ == 0 && !reconnect())
+    if ((broken_ || !handle().isOpen()) && depth_ == 0 && !reconnect())
         throw DbError(QStringLiteral("could not connect to server"), sql);
     QSqlQuery q(handle());
     q.setForwardOnly(true);
@@ -247,15 +277,10 @@ QSqlQuery Db::prepare(const QString& sql) const {
 void Db::failed(const QSqlQuery& q, const QString& sql) const {
     const QString text = q.lastError().text();
     if (server_) {
-        // Tell a statement the server refused from a connection that is gone (the driver closes
-        // the connection itself when the server ends it).
-        if (!handle().isOpen()) broken_ = true;
-        const QVariant h = handle().driver()->handle();
-        // Qt names the handle by libpq's struct (pg_conn*).
-        if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)) {
-            PGconn* conn = *static_cast<PGconn* const*>(h.data());
-            if (!conn || PQstatus(conn) == CONNECTION_BAD) broken_ = true;
-        }
+        // Tell a statement the server refused from a connection that is gone.
+        // The server's own words for a connection it ended come before libpq marks it bad.
+        PGconn* conn = pgConnection(handle());
+        if (!handle().isOpen() || !conn || PQstatus(conn) == CONNECTION_BAD || connectionLost(text)) broken_ = true;
         if (broken_ && !text.contains(QLatin1String("connect"), Qt::CaseInsensitive))
             throw DbError(QStringLiteral("no connection to the server: ") + text, sql);
     }
@@ -266,7 +291,8 @@ QSqlQuery Db::exec(const QString& sql, const Params& params) const {
     if (server_ && params.isEmpty()) {
         // Without values the statement goes as it is: the server prepares no DDL, SET or BEGIN.
         if (!QSqlDatabase::contains(name_)) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
-        if (broken_ && depth_ == 0 && !reconnect()) throw DbError(QStringLiteral("could not connect to server"), sql);
+        if ((broken_ || !handle().isOpen()) && depth_ == 0 && !reconnect())
+            throw DbError(QStringLiteral("could not connect to server"), sql);
         QSqlQuery q(handle());
         q.setForwardOnly(true);
         if (!q.exec(Dialect::toServer(sql))) failed(q, sql);
@@ -440,6 +466,8 @@ Db::Transaction::~Transaction() {
     if (done_) return;
     --db_.depth_;
     if (outer_) {
+        // A connection the server ended holds no transaction to roll back.
+        if (db_.broken_) return;
         try {
             db_.exec(QStringLiteral("ROLLBACK"));
         } catch (const DbError&) {
@@ -469,7 +497,7 @@ void Db::Transaction::commit() {
         db_.exec(QStringLiteral("COMMIT"));
     } catch (const DbError&) {
         try {
-            db_.exec(QStringLiteral("ROLLBACK"));
+            if (!db_.broken_) db_.exec(QStringLiteral("ROLLBACK"));
         } catch (const DbError&) {
         }
         throw;

@@ -122,6 +122,9 @@ public:
         bool outer_ = false;
     };
 
+    // Whether the engine holds a transaction open on this connection (what it says, not our count).
+    bool inTransaction() const;
+
     sqlite3* sqliteHandle() const;
     // Runs inside every outermost Transaction just before it commits (a failure rolls it back):
     // the kept stock folds its pending changes there once they are many. One for the program.

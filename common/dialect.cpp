@@ -138,7 +138,8 @@ private:
             if (a.kind == Kind::Word) {
                 static const char* const clauses[] = {"WHERE", "GROUP", "ORDER", "LIMIT", "OFFSET", "JOIN", "LEFT",
                                                       "RIGHT", "INNER", "CROSS", "FULL", "UNION", "EXCEPT",
-                                                      "INTERSECT", "HAVING", "ON", "WINDOW"};
+                                                      "INTERSECT", "HAVING", "ON", "WINDOW", "USING", "NATURAL",
+                                                      "FETCH", "FOR", "RETURNING"};
                 bool clause = false;
                 for (const char* c : clauses)
                     if (is(a, c)) clause = true;
@@ -326,7 +327,16 @@ private:
             bool hasNulls = false;
             for (int k = start; k < stop; ++k)
                 if (is(t_[k], "NULLS")) hasNulls = true;
-            QString item = text(start, last + 1);
+            QString item;
+            // "x COLLATE PINYIN": the order of the names' GBK bytes, as the file's collation.
+            int collate = -1;
+            for (int k = start; k < stop; ++k)
+                if (is(t_[k], "COLLATE") && next(k + 1, stop) < stop && is(t_[next(k + 1, stop)], "PINYIN")) collate = k;
+            if (collate > start)
+                item = QStringLiteral("pinyin_key(") + text(start, prev(collate - 1) + 1) + QLatin1Char(')') +
+                       text(next(collate + 1, stop) + 1, last + 1);
+            else
+                item = text(start, last + 1);
             if (!hasNulls) item += is(t_[last], "DESC") ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
             out += item;
             if (stop < end) out += QLatin1Char(',');

@@ -482,6 +482,21 @@ void ensure(const Db& db) {
             db.exec(QStringLiteral("CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
         if (!db.exists(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname='pinyin'")))
             db.exec(QStringLiteral("CREATE COLLATION pinyin (provider = icu, locale = 'zh-u-co-pinyin')"));
+        // The file's pinyin order is the order of the names' GBK bytes (the first-level characters
+        // by pinyin, then the second level by radical; digits and Latin letters before them,
+        // capitals first); ICU's differs for all of these. "ORDER BY x COLLATE PINYIN" reads as
+        // ORDER BY pinyin_key(x) on the server. A character GBK lacks counts as "?", as on the file.
+        db.exec(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION pinyin_key(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT AS $body$ "
+            "DECLARE k bytea := ''::bytea; BEGIN "
+            "RETURN convert_to(t, 'GBK'); "
+            "EXCEPTION WHEN others THEN "
+            "FOR i IN 1 .. char_length(t) LOOP "
+            "BEGIN k := k || convert_to(substr(t, i, 1), 'GBK'); "
+            "EXCEPTION WHEN others THEN k := k || convert_to('?', 'GBK'); END; "
+            "END LOOP; "
+            "RETURN k; "
+            "END $body$"));
     }
     for (const Table& table : tables()) ensureTable(db, table);
     for (const char* name : kRetiredIndexes)

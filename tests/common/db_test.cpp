@@ -1,6 +1,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -8,6 +9,7 @@
 
 #include "common/db.h"
 #include "common/docnumber.h"
+#include "platform/gbk.h"
 #include "fixture.h"
 #include "testserver.h"
 #include "staffwords.h"
@@ -235,4 +237,36 @@ TEST_F(DbClass, ErrorsReadInTheSystemsWords) {
                                                                                      : QStringLiteral("no such table"))))
             << e.message().toStdString();
     }
+}
+
+// What the engine says of the connection, not the program's own count: a listener told of a save
+// can check that the save is committed.
+TEST_F(DbClass, TheEngineTellsAnOpenTransaction) {
+    EXPECT_FALSE(db().inTransaction());
+    {
+        Db::Transaction t(db());
+        db().exec("INSERT INTO t(名称) VALUES('a')");
+        EXPECT_TRUE(db().inTransaction());
+        t.commit();
+    }
+    EXPECT_FALSE(db().inTransaction());
+    {
+        Db::Transaction t(db());
+        EXPECT_TRUE(db().inTransaction());
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_FALSE(Db("closed").inTransaction());
+}
+
+// The server's pinyin order is the embedded one: names by their GBK bytes (first-level characters in
+// pinyin order, then the second level; digits and Latin letters before them, capitals first).
+TEST_F(DbClass, PinyinOrderIsTheEmbeddedOneOnShopNames) {
+    const QStringList names{"张三", "张伟", "阿明", "李四", "王五", "陈六", "abc", "ABD", "Bob", "1号店", "10号店",
+                            "曾小", "翟", "亓官", "乔", "啊", "丌", "张", "赵钱", "仓库A", "仓库a", "仓库B", "店😀", "店A"};
+    for (const QString& n : names) db().exec("INSERT INTO t(名称) VALUES(:n)", {{"n", n}});
+    QStringList byGbk = names;
+    std::sort(byGbk.begin(), byGbk.end(), [](const QString& a, const QString& b) { return Gbk::encode(a) < Gbk::encode(b); });
+    QStringList got;
+    for (const QVariant& v : db().column("SELECT 名称 FROM t ORDER BY 名称 COLLATE PINYIN")) got << v.toString();
+    EXPECT_EQ(got.join(' ').toStdString(), byGbk.join(' ').toStdString());
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QList>
-#include <sqlite3.h>
 
 #include "common/docnumber.h"
 #include "common/notifier.h"
@@ -48,7 +47,9 @@ TEST(NotifierAnnounce, OneChangedAndOneSignalPerKindNamed) {
         Heard h;
         Notifier::announce(c.changes);
         ASSERT_EQ(h.changed.size(), c.changed) << c.what;
-        if (c.changed) EXPECT_EQ(h.changed.first(), c.changes) << c.what;
+        if (c.changed) {
+            EXPECT_EQ(h.changed.first(), c.changes) << c.what;
+        }
         EXPECT_EQ(h.sales, c.sales) << c.what;
         EXPECT_EQ(h.purchases, c.purchases) << c.what;
         EXPECT_EQ(h.stock, c.stock) << c.what;
@@ -94,7 +95,7 @@ TEST_F(SaleAnnounceTest, ASavedSaleIsAnnouncedOnceAfterItsCommit) {
     bool committed = false;
     int seenByOther = -1;
     const auto probe = QObject::connect(&Notifier::instance(), &Notifier::salesChanged, [&] {
-        committed = sqlite3_get_autocommit(db().sqliteHandle()) != 0;
+        committed = !db().inTransaction();
         seenByOther = secondConnection()->scalar("select count(*) from 销售记录表 where 单号=:n and 有效<>0", {{"n", number}}).toInt();
     });
     const auto out = Sales::save(db(), order(), lines(), ctx());

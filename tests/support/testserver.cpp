@@ -57,6 +57,19 @@ void attach() {
     DbIni::setValue(DbIni::kUser, env("STORVANE_TEST_PGUSER", "postgres"));
 }
 
+int dropConnections() {
+    if (g_database.isEmpty()) return 0;
+    QSqlQuery q(admin());
+    if (!q.exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '%1' "
+                               "AND pid <> pg_backend_pid()")
+                    .arg(g_database)) ||
+        !q.next()) {
+        ADD_FAILURE() << "test server: " << q.lastError().text().toStdString();
+        return 0;
+    }
+    return q.value(0).toInt();
+}
+
 void detach() {
     if (g_database.isEmpty()) return;
     run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_database));

@@ -13,6 +13,9 @@ void attach();
 void detach();
 // The database name of the current folder ("" on the file).
 QString database();
+// Ends every connection to the current folder's database, as a server that restarts would;
+// returns how many there were.
+int dropConnections();
 }  // namespace TestServer
 
 // Skips a test of the data file itself (its bytes, side files, copies) in the server run.
