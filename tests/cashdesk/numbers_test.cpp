@@ -51,6 +51,14 @@ TEST_F(CashTest, TheClockFoldsPendingStockChangesNowAndThen) {
     ASSERT_TRUE(login(QStringLiteral("小王"), QStringLiteral("123")));
     Shop::product(db(), {.code = "K1", .name = "可乐"});
     Shop::saleLine(db(), {.code = "K1", .qty = 2, .warehouse = "总店"});
+    if (db().isServer()) {
+        // The server's kept stock takes the sale at once: nothing waits, the clock finds nothing.
+        EXPECT_DOUBLE_EQ(db().scalar("select 销售数量 from 当前库存表 where 商品编号='K1'").toDouble(), 2);
+        for (int i = 0; i < 30; ++i) CheckoutForm().Timer2Timer();
+        EXPECT_DOUBLE_EQ(db().scalar("select 销售数量 from 当前库存表 where 商品编号='K1'").toDouble(), 2);
+        CheckoutForm().state().Tag = 1;
+        return;
+    }
     int ticks = 0;
     while (ticks < 30 && db().exists("select 1 from 当前库存变动")) CheckoutForm().Timer2Timer(), ++ticks;
     EXPECT_FALSE(db().exists("select 1 from 当前库存变动"));

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SELECT X'00ff'", "SELECT '\\x00ff'::bytea"},
         // Nulls sort first going up and last going down, as on the file.
         Case{"SELECT a FROM t ORDER BY a, b DESC LIMIT 5", "SELECT a FROM t ORDER BY a NULLS FIRST,b DESC NULLS LAST LIMIT 5"},
-        Case{"SELECT a FROM t ORDER BY 品名 COLLATE PINYIN", "SELECT a FROM t ORDER BY 品名 COLLATE PINYIN NULLS FIRST"},
+        Case{"SELECT a FROM t ORDER BY 品名 COLLATE PINYIN", "SELECT a FROM t ORDER BY pinyin_key(品名) NULLS FIRST"},
         Case{"SELECT (SELECT b FROM u ORDER BY c DESC LIMIT 1) AS x FROM t ORDER BY coalesce(a, 0) ASC",
              "SELECT (SELECT b FROM u ORDER BY c DESC NULLS LAST LIMIT 1) AS x FROM t ORDER BY coalesce(a, 0) ASC NULLS FIRST"},
         Case{"SELECT a FROM t ORDER BY a NULLS LAST", "SELECT a FROM t ORDER BY a NULLS LAST"},
