@@ -1,6 +1,6 @@
 # Two commands for a shop's technician:
 #   make run   builds the programs into dist/ and starts the back office
-#   make test  builds everything and runs every test
+#   make test  builds everything and runs every test, on the file and on a private PostgreSQL server
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -23,6 +23,7 @@ run: install
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 600
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ../scripts/test-server ctest -j $(JOBS) --output-on-failure --timeout 600
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=ON
