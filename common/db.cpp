@@ -124,9 +124,6 @@ QHash<QString, ServerLogin>& serverLogins() {
     static QHash<QString, ServerLogin> logins;
     return logins;
 }
-// The lock every writing transaction takes on the server, as the file's write lock: one writer
-// at a time between every computer of the shop.
-constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(2026121701)";
 }  // namespace
 
 bool Db::openServer(const QString& host, int port, const QString& database, const QString& user,
@@ -447,7 +444,7 @@ Db::Transaction::Transaction(const Db& db, Mode mode) : db_(db) {
             db_.exec(QStringLiteral("BEGIN"));
             if (mode == Immediate) {
                 try {
-                    db_.exec(QString::fromLatin1(kWriteLock));
+                    db_.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(QLatin1String(kServerWriteLockKey)));
                 } catch (const DbError&) {
                     db_.updatesql(QStringLiteral("ROLLBACK"));
                     throw;

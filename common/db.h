@@ -125,6 +125,10 @@ public:
     // Whether the engine holds a transaction open on this connection (what it says, not our count).
     bool inTransaction() const;
 
+    // The server's lock every writing transaction takes (pg_advisory_xact_lock): one writer at a
+    // time between every computer of the shop, as the file's write lock.
+    static constexpr const char* kServerWriteLockKey = "2026121701";
+
     sqlite3* sqliteHandle() const;
     // Runs inside every outermost Transaction just before it commits (a failure rolls it back):
     // the kept stock folds its pending changes there once they are many. One for the program.

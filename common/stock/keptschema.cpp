@@ -11,22 +11,6 @@ using namespace detail;
 
 namespace {
 
-// A line table and the union rows each of its lines makes (a transfer line makes two).
-struct LineTable {
-    QString table;
-    std::vector<const Source*> sources;
-};
-
-std::vector<LineTable> lineTables() {
-    std::vector<LineTable> out;
-    for (const Source& s : kSources) {
-        const QString t = QString::fromUtf8(s.table);
-        if (out.empty() || out.back().table != t) out.push_back({t, {}});
-        out.back().sources.push_back(&s);
-    }
-    return out;
-}
-
 // Whether the row `row` (NEW or OLD) makes a union row of source s.
 QString counts(const Source& s, const QString& row) {
     return s.condition ? row + QLatin1Char('.') + QString::fromUtf8(s.condition) : QStringLiteral("1");
@@ -98,18 +82,6 @@ QString moveSetAsideStatements(const QString& table) {
     return QStringLiteral("INSERT INTO 当前库存变动(%1) SELECT %1 FROM 当前库存替换 WHERE 表='%2' AND 行号=NEW.编号; ")
                .arg(cols, table) +
            clearSetAside(table, QStringLiteral("NEW.编号"));
-}
-
-// Every column of the table that changes where or whether its lines count.
-QStringList watchedColumns(const LineTable& t) {
-    QStringList cols;
-    for (const char* k : kVariantKeys) cols << QString::fromUtf8(k);
-    for (const Source* s : t.sources) {
-        for (const QString& c : {QString::fromUtf8(s->warehouse), QString::fromUtf8(s->quantity),
-                                s->condition ? QString::fromUtf8(s->condition).section(QLatin1Char(' '), 0, 0) : QString()})
-            if (!c.isEmpty() && !cols.contains(c)) cols << c;
-    }
-    return cols;
 }
 
 struct Trigger {
@@ -204,6 +176,27 @@ bool keptTableCurrent(const Db& db) {
 }  // namespace
 
 namespace detail {
+
+std::vector<LineTable> lineTables() {
+    std::vector<LineTable> out;
+    for (const Source& s : kSources) {
+        const QString t = QString::fromUtf8(s.table);
+        if (out.empty() || out.back().table != t) out.push_back({t, {}});
+        out.back().sources.push_back(&s);
+    }
+    return out;
+}
+
+QStringList watchedColumns(const LineTable& t) {
+    QStringList cols;
+    for (const char* k : kVariantKeys) cols << QString::fromUtf8(k);
+    for (const Source* s : t.sources) {
+        for (const QString& c : {QString::fromUtf8(s->warehouse), QString::fromUtf8(s->quantity),
+                                s->condition ? QString::fromUtf8(s->condition).section(QLatin1Char(' '), 0, 0) : QString()})
+            if (!c.isEmpty() && !cols.contains(c)) cols << c;
+    }
+    return cols;
+}
 
 // Creates the table where missing (or made again where it is of another layout) and every
 // trigger whose text is missing or other; tells whether the table was made and whether a trigger

@@ -1,5 +1,6 @@
 // The kept figures on a PostgreSQL server (keptserver.h).
 #include "common/stock/keptserver.h"
+#include "common/stock/keptschema.h"
 #include "common/stock/keptsql.h"
 #include "common/stock/sources.h"
 #include "common/stock.h"
@@ -33,34 +34,6 @@ namespace {
 
 constexpr const char* kChangeFunction = "库存_变动";
 constexpr const char* kKeyIndex = "当前库存表_键";
-
-// A line table and the union rows each of its lines makes (a transfer line makes two).
-struct LineTable {
-    QString table;
-    std::vector<const Source*> sources;
-};
-
-std::vector<LineTable> lineTables() {
-    std::vector<LineTable> out;
-    for (const Source& s : kSources) {
-        const QString t = QString::fromUtf8(s.table);
-        if (out.empty() || out.back().table != t) out.push_back({t, {}});
-        out.back().sources.push_back(&s);
-    }
-    return out;
-}
-
-// Every column of the table that changes where or whether its lines count.
-QStringList watchedColumns(const LineTable& t) {
-    QStringList cols;
-    for (const char* k : kVariantKeys) cols << QString::fromUtf8(k);
-    for (const Source* s : t.sources) {
-        for (const QString& c : {QString::fromUtf8(s->warehouse), QString::fromUtf8(s->quantity),
-                                 s->condition ? QString::fromUtf8(s->condition).section(QLatin1Char(' '), 0, 0) : QString()})
-            if (!c.isEmpty() && !cols.contains(c)) cols << c;
-    }
-    return cols;
-}
 
 // Function bodies and DDL go to the server as written: the text the server keeps is compared
 // with ours to find one that was changed.
@@ -121,14 +94,12 @@ bool indexInPlace(const Db& db) {
 
 bool tableInPlace(const Db& db) { return layout(db) == expectedLayout() && indexInPlace(db); }
 
-// The write lock every save takes (Db::Transaction on the server): a line written outside a save (a
-// tool's statement) takes it too before it touches a kept row, so the kept rows have one writer at
-// a time, as on the file. Without it two statements that move lines between the same variants in
-// opposite order would each wait for the other's kept row.
-constexpr const char* kWriteLockKey = "2026121701";
-
 // The one writer of 当前库存表 besides the rebuild: adds a union row's quantity (column col) and
 // count to its key, and removes the key when no row is left, as the union would show no group.
+// It takes the write lock every save takes (Db::Transaction on the server), so a line written
+// outside a save (a tool's statement) leaves the kept rows one writer at a time, as on the file:
+// without it two statements that move lines between the same variants in opposite order would each
+// wait for the other's kept row.
 QString changeFunctionBody() {
     QStringList values, sets;
     for (int i = 0; i < 8; ++i) {
@@ -142,7 +113,7 @@ QString changeFunctionBody() {
                "ON CONFLICT (%1) DO UPDATE SET %4, 行数 = k.行数 + excluded.行数 RETURNING k.行数, k.ctid INTO r, t; "
                "IF r <= 0 THEN DELETE FROM 当前库存表 WHERE ctid = t; END IF; END ")
         .arg(QString::fromUtf8(kKeyList), sumColumns(QString()), values.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")),
-             QString::fromLatin1(kWriteLockKey));
+             QString::fromLatin1(Db::kServerWriteLockKey));
 }
 QString changeFunctionSql() {
     return QStringLiteral("CREATE OR REPLACE FUNCTION \"%1\"(code text, c text, s text, b text, p text, w text, col int, q float8, n bigint) "
