@@ -55,25 +55,33 @@ void ensure() {
         if (f.open(QIODevice::WriteOnly)) f.close();
         restrict(p);
     }
-    QSettings s(p, QSettings::IniFormat);
-    bool changed = false;
-    for (const auto& [k, v] : defaults()) {
-        const QString key = QString::fromStdString(k);
-        if (!s.contains(key)) {
-            s.setValue(key, v);
-            changed = true;
+    {
+        QSettings s(p, QSettings::IniFormat);
+        bool changed = false;
+        for (const auto& [k, v] : defaults()) {
+            const QString key = QString::fromStdString(k);
+            if (!s.contains(key)) {
+                s.setValue(key, v);
+                changed = true;
+            }
         }
+        if (changed) s.sync();
     }
+    restrict(p);
+    sealPassword();
+}
+
+void sealPassword() {
+    const QString p = path();
+    if (!QFileInfo::exists(p)) return;
     // The server password never stands in clear in the file.
+    QSettings s(p, QSettings::IniFormat);
     const QString pw = s.value(QString::fromLatin1(kDatabasePassword)).toString();
-    if (!Secret::isProtected(pw)) {
-        const QString sealed = Secret::protectWith(keyPath(), pw, kKeyMode);
-        if (!sealed.isEmpty()) {
-            s.setValue(QString::fromLatin1(kDatabasePassword), sealed);
-            changed = true;
-        }
-    }
-    if (changed) s.sync();
+    if (Secret::isProtected(pw)) return;
+    const QString sealed = Secret::protectWith(keyPath(), pw, kKeyMode);
+    if (sealed.isEmpty()) return;
+    s.setValue(QString::fromLatin1(kDatabasePassword), sealed);
+    s.sync();
     restrict(p);
 }
 

@@ -38,6 +38,8 @@ QString keyPath();
 // The server password in clear (empty when it cannot be read).
 QString databasePassword();
 void setDatabasePassword(const QString& clear);
+// Enciphers a password the file holds in clear (every program that connects calls it first).
+void sealPassword();
 
 struct Server {
     QString host;

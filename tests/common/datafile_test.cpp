@@ -331,3 +331,25 @@ TEST_F(DataFileAtStart, AServerDatabaseNeedsNoFile) {
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(Db::main().scalar("select 姓名 from 员工资料表 where ID=1").toString(), QStringLiteral("管理员"));
 }
+
+// A program folder where only the cash desk (or a tool) runs: the password a technician typed into
+// db.ini is enciphered at the first connection, not left in clear until the back office starts.
+TEST_F(DataFileAtStart, AServerPasswordTypedInClearIsEncipheredByWhicheverProgramConnects) {
+    const QString ini = folder->file(QStringLiteral("data/db.ini"));
+    ASSERT_TRUE(QFile::remove(ini));
+    QFile::remove(DbIni::keyPath());
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Port 1: nothing listens there, so the connection itself fails after the seal.
+        f.write("[database]\nbackend=postgresql\nhost=127.0.0.1\nport=1\nname=storvane\nuser=storvane\npassword=shop2026\n");
+    }
+    EXPECT_FALSE(DataFile::openExisting(Db::main(), file));
+    ASSERT_EQ(msg->texts().size(), 1);
+    EXPECT_TRUE(msg->texts().front().startsWith(QStringLiteral("无法连接PostgreSQL 服务器 127.0.0.1:1 数据库 storvane。")));
+    EXPECT_FALSE(readAll(ini).contains("shop2026"));
+    EXPECT_TRUE(readAll(ini).contains("password=v1:"));
+    EXPECT_TRUE(QFileInfo::exists(DbIni::keyPath()));
+    EXPECT_EQ(DbIni::databasePassword(), QStringLiteral("shop2026"));
+    EXPECT_EQ(DbIni::server().port, 1);
+}
