@@ -175,7 +175,6 @@ namespace {
 // The server data/db.ini names: connected, and either the shop's database or an empty one (which
 // gets the layout as a new file does).
 bool openServer(Db& db, bool* creating) {
-    DbIni::sealPassword();
     const DbIni::Server server = DbIni::server();
     QString detail;
     if (!db.open(QString(), &detail)) {

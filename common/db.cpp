@@ -110,6 +110,7 @@ bool Db::isOpen() const { return QSqlDatabase::contains(name_) && handle().isOpe
 
 bool Db::open(const QString& path, QString* error) {
     if (!DbIni::usesServer()) return openFile(path, error);
+    DbIni::sealPassword();
     const DbIni::Server s = DbIni::server();
     return openServer(s.host, s.port, s.database, s.user, s.password, error);
 }

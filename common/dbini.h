@@ -38,7 +38,7 @@ QString keyPath();
 // The server password in clear (empty when it cannot be read).
 QString databasePassword();
 void setDatabasePassword(const QString& clear);
-// Enciphers a password the file holds in clear (every program that connects calls it first).
+// Enciphers a password the file holds in clear (Db::open does, before it connects to the server).
 void sealPassword();
 
 struct Server {

@@ -233,6 +233,10 @@ private:
                 out += QStringLiteral("float8");
                 continue;
             }
+            if (is(tk, "BLOB")) {
+                out += QStringLiteral("bytea");
+                continue;
+            }
             if (is(tk, "INSERT")) {
                 const int o = next(i + 1, to);
                 const int w = next(o + 1, to);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "common/copyin.h"
 #include "common/datafile.h"
 #include "common/db.h"
 #include "common/dbini.h"
@@ -113,6 +114,7 @@ QSqlQuery serverQuery(const Db& db, const QString& sql, const QVariantList& valu
 struct ServerColumn {
     QString name;  // as the server spells it
     bool numeric = false;
+    bool bytes = false;
     QString sequence;  // the sequence of its default, if it numbers the rows
 };
 
@@ -126,6 +128,7 @@ QList<ServerColumn> serverColumns(const Db& db, const QString& table) {
         ServerColumn c;
         c.name = q.value(0).toString();
         c.numeric = isNumeric(q.value(1).toString());
+        c.bytes = q.value(1).toString() == QLatin1String("bytea");
         const QString def = q.value(2).toString();
         if (def.startsWith(QLatin1String("nextval('")))
             c.sequence = def.mid(9).section(QStringLiteral("'::regclass"), 0, 0).replace(QStringLiteral("''"), QStringLiteral("'"));
@@ -161,38 +164,31 @@ struct Copied {
     QStringList numericFile, numericServer;  // the numeric columns, paired
 };
 
-qint64 copyRows(const Db& file, const Db& server, const Copied& c, const QList<bool>& numeric) {
-    QStringList marks, fileCols, serverCols;
-    for (int i = 0; i < c.fileColumns.size(); ++i) {
-        fileCols << quoted(c.fileColumns.at(i));
-        serverCols << quoted(c.serverColumns.at(i));
-        marks << QStringLiteral("?");
-    }
+qint64 copyRows(const Db& file, const Db& server, const Copied& c, const QList<ServerCopyIn::Kind>& kinds) {
+    QStringList fileCols;
+    for (const QString& col : c.fileColumns) fileCols << quoted(col);
     const QString select = QStringLiteral("SELECT %1 FROM %2").arg(fileCols.join(QStringLiteral(", ")), quoted(c.fileTable));
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quoted(c.serverTable), serverCols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     QSqlQuery in(file.handle());
     in.setForwardOnly(true);
     if (!in.exec(select)) throw DbError(in.lastError().text(), select);
-    QSqlQuery out(server.handle());
-    if (!out.prepare(insert)) throw DbError(out.lastError().text(), insert);
+    ServerCopyIn out(server, c.serverTable, c.serverColumns, kinds);
     qint64 n = 0;
     const int count = int(c.fileColumns.size());
+    QList<QVariant> row(count);
     while (in.next()) {
-        for (int i = 0; i < count; ++i) {
-            QVariant v = in.value(i);
-            // A blank text in a number column is no number: the server stores none.
-            if (numeric.at(i) && v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) v = QVariant();
-            out.bindValue(i, v);
-        }
-        if (!out.exec())
-            throw DbError::ownWords(QStringLiteral("数据表 %1 的第 %2 行不能写入服务器：%3\n%4%5")
-                                        .arg(c.fileTable)
-                                        .arg(n + 1)
-                                        .arg(DbError::reason(out.lastError().text()), DbError::technicalLabel(),
-                                             out.lastError().text()),
-                                    insert);
+        for (int i = 0; i < count; ++i) row[i] = in.value(i);
+        out.addRow(row);
         ++n;
+    }
+    qint64 refused = 0;
+    try {
+        out.finish(&refused);
+    } catch (const DbError& e) {
+        const QString where = refused > 0 ? QStringLiteral("数据表 %1 的第 %2 行").arg(c.fileTable).arg(refused)
+                                          : QStringLiteral("数据表 %1 的数据").arg(c.fileTable);
+        throw DbError::ownWords(QStringLiteral("%1不能写入服务器：%2\n%3%4")
+                                    .arg(where, DbError::reason(e.engineText()), DbError::technicalLabel(), e.engineText()),
+                                e.engineText());
     }
     return n;
 }
@@ -331,12 +327,12 @@ Outcome copy(const QString& sourceFile) {
                                     .arg(quoted(c.serverTable), quoted(fc.name.toLower()), serverTypeOf(fc.declared)));
                     cols = serverColumns(server, c.serverTable);
                 }
-            QList<bool> numeric;
+            QList<ServerCopyIn::Kind> kinds;
             for (const FileColumn& fc : fileColumns(file, table)) {
                 const ServerColumn* s = find(fc.name);
                 c.fileColumns << fc.name;
                 c.serverColumns << s->name;
-                numeric << s->numeric;
+                kinds << (s->numeric ? ServerCopyIn::Kind::Number : s->bytes ? ServerCopyIn::Kind::Bytes : ServerCopyIn::Kind::Text);
                 if (s->numeric) {
                     c.numericFile << fc.name;
                     c.numericServer << s->name;
@@ -347,7 +343,7 @@ Outcome copy(const QString& sourceFile) {
             heldOff << c.serverTable;
             // The rows a new database starts with (settings, the first user) make way for the file's.
             serverQuery(server, QStringLiteral("DELETE FROM %1").arg(quoted(c.serverTable)));
-            o.rows += copyRows(file, server, c, numeric);
+            o.rows += copyRows(file, server, c, kinds);
             copied << c;
         }
         for (const QString& table : heldOff) server.exec(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(quoted(table)));

@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SELECT CAST(a AS REAL) FROM t", "SELECT CAST(a AS float8) FROM t"},
         Case{"CREATE TABLE t (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 金额 REAL)",
              "CREATE TABLE t (编号 BIGSERIAL PRIMARY KEY, 金额 float8)"},
+        Case{"CREATE TABLE t (图片 BLOB, 说明 TEXT)", "CREATE TABLE t (图片 bytea, 说明 TEXT)"},
         Case{"INSERT OR IGNORE INTO t(a) VALUES(:a);", "INSERT INTO t(a) VALUES(:a) ON CONFLICT DO NOTHING;"},
         Case{"SELECT X'00ff'", "SELECT '\\x00ff'::bytea"},
         // Nulls sort first going up and last going down, as on the file.

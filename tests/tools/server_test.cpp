@@ -47,6 +47,7 @@ QString shown(const QVariant& v) {
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QByteArray: return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
     default: return v.toString();
     }
 }
@@ -125,6 +126,14 @@ protected:
         f.exec(QStringLiteral("INSERT INTO 现金银行表(帐号名称,期初金额) VALUES('现金',100.5)"));
         f.exec(QStringLiteral("INSERT INTO 日志表(操作员,操作,时间) VALUES(:o,:a,'2026-03-01 08:00:00')"),
                {{"o", QStringLiteral("管理员")}, {"a", QStringLiteral("引号'和\"反斜杠\\ 与 %_ 都照原样")}});
+        // Text that a copy stream must carry as it is: tab, line ends, a backslash before N.
+        f.exec(QStringLiteral("INSERT INTO 日志表(操作员,操作,时间) VALUES(:o,:a,'2026-03-01 08:01:00')"),
+               {{"o", QStringLiteral("管理员")}, {"a", QStringLiteral("制表\t换行\n回车\r斜杠\\N 结尾\\")}});
+        // A table of the shop's own: bytes, and a blank text where a number belongs (no number).
+        f.exec(QStringLiteral("CREATE TABLE 自定义表(编号 INTEGER PRIMARY KEY, 图片 BLOB, 数量 REAL, 说明 TEXT)"));
+        f.exec(QStringLiteral("INSERT INTO 自定义表(图片,数量,说明) VALUES(:b, 2.5, 'a')"),
+               {{"b", QByteArray("\x00\x01\\\tN\xff", 6)}});
+        f.exec(QStringLiteral("INSERT INTO 自定义表(图片,数量,说明) VALUES(NULL, '  ', NULL)"));
         f.exec(QStringLiteral("INSERT INTO 缺省值设定表(类别,默认值) VALUES('复制测试','文件里的值')"));
         f.exec(QStringLiteral("UPDATE 缺省值设定表 SET 默认值='8' WHERE 类别='单号长度'"));
         f.close();
@@ -197,7 +206,9 @@ TEST_F(ServerToolsTest, AShopFileIsCopiedWholeAndEveryRowIsFound) {
         if (ServerCopy::isKeptStockTable(table)) continue;
         ASSERT_TRUE(s->tableExists(table)) << table.toStdString();
         const QStringList cols = f.columns(table);
-        const QStringList inFile = allRows(f, table, cols);
+        QStringList inFile = allRows(f, table, cols);
+        // A blank where a number belongs is no number: the server holds none there.
+        if (table == QStringLiteral("自定义表")) inFile.replaceInStrings(QStringLiteral("2 | ∅ |    | ∅"), QStringLiteral("2 | ∅ | ∅ | ∅"));
         EXPECT_EQ(allRows(*s, table, cols), inFile) << table.toStdString();
         rows += inFile.size();
     }
