@@ -270,6 +270,17 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
         data->products = std::move(part.products.rows);
         parts.clear();
     }
+    if (codeInKey) {  // room for every group at once: growing step by step copies them again and again
+        size_t groups = 0, keys = 0, products = 0;
+        for (const std::unique_ptr<Part>& part : parts) {
+            groups += part->collector.groups.size();
+            keys += part->collector.keys.size();
+            products += part->products.rows.size();
+        }
+        data->groups.reserve(groups);
+        data->keys.reserve(keys);
+        data->products.reserve(products);
+    }
     for (const std::unique_ptr<Part>& part : parts) {
         const Collector& c = part->collector;
         const int productOffset = int(data->products.size());
