@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSqlRecord>
 #include <algorithm>
+#include <future>
 #include <latch>
 #include <system_error>
 #include <thread>
@@ -181,11 +182,23 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
         std::vector<QString> errors(ranges.size());
         std::vector<char> begun(ranges.size(), 0);
         for (int i = 0; i < n; ++i) parts.push_back(std::make_unique<Part>());
+        // The pending changes are read once, by the first reader in the snapshot they all share,
+        // and each reader adds those of its own codes: set once the first reader has read them
+        // (false: it could not, and the others stop).
+        PendingChanges pending;
+        std::promise<bool> pendingRead;
+        const std::shared_future<bool> pendingReady = pendingRead.get_future().share();
         std::vector<std::thread> readers;
         for (int i = 0; i < n; ++i) {
             const auto reader = [&, i] {
                 sqlite3* r = nullptr;
                 bool counted = false;
+                bool published = i != 0;
+                const auto publish = [&](bool ok) {
+                    if (published) return;
+                    published = true;
+                    pendingRead.set_value(ok);
+                };
                 try {
                     if (readerHook) readerHook(i, false);
                     if (sqlite3_open_v2(path.constData(), &r, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
@@ -198,11 +211,22 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
                     if (readerHook) readerHook(i, true);
                     started.count_down();
                     counted = true;
-                    if (kept) readKeptPart(r, g, otherKeys, productColumns, params, *parts[size_t(i)], &ranges[size_t(i)]);
-                    else readPart(r, g, otherKeys, productColumns, params, &ranges[size_t(i)], *parts[size_t(i)]);
+                    if (kept) {
+                        if (i == 0) {
+                            pending = readPending(r, g, params);
+                            publish(true);
+                        }
+                        KeptRead kr;
+                        kr.range = &ranges[size_t(i)];
+                        beginKeptPart(r, g, otherKeys, productColumns, params, *parts[size_t(i)], kr, true, false);
+                        if (pendingReady.get()) readKeptShare(r, g, otherKeys, params, *parts[size_t(i)], kr, pending);
+                    } else {
+                        readPart(r, g, otherKeys, productColumns, params, &ranges[size_t(i)], *parts[size_t(i)]);
+                    }
                 } catch (const DbError& e) {
                     errors[size_t(i)] = e.engineText();
                 }
+                publish(false);
                 if (!counted) started.count_down();
                 if (r) {
                     Sqlite::execOk(r, "ROLLBACK");
@@ -245,6 +269,17 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
         data->groups = std::move(part.collector.groups);
         data->products = std::move(part.products.rows);
         parts.clear();
+    }
+    if (codeInKey) {  // room for every group at once: growing step by step copies them again and again
+        size_t groups = 0, keys = 0, products = 0;
+        for (const std::unique_ptr<Part>& part : parts) {
+            groups += part->collector.groups.size();
+            keys += part->collector.keys.size();
+            products += part->products.rows.size();
+        }
+        data->groups.reserve(groups);
+        data->keys.reserve(keys);
+        data->products.reserve(products);
     }
     for (const std::unique_ptr<Part>& part : parts) {
         const Collector& c = part->collector;

@@ -18,7 +18,7 @@ bool hasPending(sqlite3* h) {
 }
 
 void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
-                   const QVariantMap& params, Part& part, KeptRead& kr, bool withProducts) {
+                   const QVariantMap& params, Part& part, KeptRead& kr, bool withProducts, bool pendingBySql) {
     const QString productCondition =
         g.source.productParam.isEmpty() ? QString() : QStringLiteral("商品编号 = %1 COLLATE NOCASE").arg(g.source.productParam);
     if (withProducts) part.products = loadProducts(h, productColumns, kr.range, productCondition, &params);
@@ -58,7 +58,7 @@ void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, 
     for (const char* n : kSumNames) cols << QString::fromUtf8(n);
     // The kept rows as they are, but those of products with pending changes: these come after,
     // with their pending changes added, from a statement that reads only their kept rows.
-    kr.pending = hasPending(h);
+    kr.pending = pendingBySql && hasPending(h);
     if (kr.pending) {
         Sqlite::Statement st(h, "SELECT DISTINCT 商品编号 FROM 当前库存变动");
         std::string code;
@@ -135,13 +135,134 @@ void readKeptRows(sqlite3* h, const QString& sql, const QVariantMap& params, Col
     readKeptRange(h, sql, params, c, eachRowAGroup, skipCodes, nullptr);
 }
 
+namespace {
+std::function<void()> pendingReadHook;
+
+// The key parts of the kept table after 商品编号, in its order.
+constexpr const char* kParts[] = {"颜色", "尺码", "条码", "批次", "仓库"};
+constexpr int kRowsColumn = 5 + 8;  // 行数, after the parts and the sums
+
+// Where each of the caller's keys other than 商品编号 stands among kParts.
+std::vector<int> partsOf(const QStringList& otherKeys) {
+    std::vector<int> at;
+    for (const QString& k : otherKeys)
+        for (int i = 0; i < 5; ++i)
+            if (k == QString::fromUtf8(kParts[i])) at.push_back(i);
+    return at;
+}
+
+// Adds one current row (a kept row with the changes of its key, or changes alone) to its group:
+// its sums, a, plus b where given.
+void addCurrent(Collector& c, int product, bool eachRowAGroup, const std::string (&parts)[5], const std::vector<int>& at,
+                const double* a, const double* b) {
+    c.key.clear();
+    for (const int i : at) c.key += parts[i];
+    const int group = eachRowAGroup ? c.add(product, 0) : c.group(product);
+    double* q = c.groups[size_t(group)].q;
+    for (int i = 0; i < 8; ++i) q[i] += b ? a[i] + b[i] : a[i];
+}
+}  // namespace
+
+void setPendingReadHook(std::function<void()> hook) { pendingReadHook = std::move(hook); }
+
+PendingChanges readPending(sqlite3* h, const Grouping& g, const QVariantMap& params) {
+    if (pendingReadHook) pendingReadHook();
+    PendingChanges out;
+    if (!hasPending(h)) return out;
+    // In code order from the table's code index: the codes of a reader come together.
+    QString sql = QStringLiteral("SELECT %1,%2,行数 FROM %3").arg(QString::fromUtf8(kKeyList), sumList(), QString::fromUtf8(kPendingTable));
+    const QStringList where = keptFilters(g.source);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY 商品编号");
+    Sqlite::Statement st(h, sql);
+    bindAll(st, params);
+    BytesMap codeAt;
+    std::string code, full;
+    std::string parts[5];
+    while (st.step()) {
+        code.clear();
+        appendCodeKey(code, st.value(0));
+        full = code;
+        for (int i = 0; i < 5; ++i) {
+            parts[i].clear();
+            appendStoredKey(parts[i], st.value(1 + i));
+            full += parts[i];
+        }
+        const auto [it, fresh] = out.byKey.emplace(full, int(out.changes.size()));
+        if (fresh) {
+            PendingChanges::Change change{};
+            for (int i = 0; i < 5; ++i) change.parts[i] = parts[i];
+            out.changes.push_back(std::move(change));
+            const auto [c, newCode] = codeAt.emplace(code, int(out.codes.size()));
+            if (newCode) {
+                PendingChanges::Code entry;
+                entry.key = code;
+                entry.value.reset(sqlite3_value_dup(st.value(0)));
+                if (!entry.value) throw std::bad_alloc();
+                out.codes.push_back(std::move(entry));
+                out.codeKeys.insert(code);
+            }
+            out.codes[size_t(c->second)].changes.push_back(it->second);
+        }
+        PendingChanges::Change& change = out.changes[size_t(it->second)];
+        for (int i = 0; i < 8; ++i) change.q[i] += st.real(6 + i);
+        change.rows += st.int64(6 + 8);
+    }
+    return out;
+}
+
+// As keptCurrentSql adds them: a kept row of a code with pending changes counts with the changes
+// of its key while its 行数 stays above 0; the changes of a key with no kept row count where their
+// 行数 is above 0.
+void readKeptShare(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QVariantMap& params, Part& part,
+                   const KeptRead& kr, const PendingChanges& pending) {
+    Collector& c = part.collector;
+    readKeptRange(h, kr.keptSql, params, c, kr.eachRowAGroup, pending.empty() ? nullptr : &pending.codeKeys, kr.range);
+    if (pending.empty()) return;
+    c.lastGroup = -1;  // the scan's last group is not where these go
+    QString sql = QStringLiteral("SELECT 颜色,尺码,条码,批次,仓库,%1,行数 FROM %2 WHERE 商品编号 = :stock_code")
+                      .arg(sumList(), QString::fromUtf8(kKeptTable));
+    for (const QString& f : keptFilters(g.source)) sql += QStringLiteral(" AND ") + f;
+    Sqlite::Statement st(h, sql);
+    bindAll(st, params);
+    const int codeAt = st.index(":stock_code");
+    const std::vector<int> at = partsOf(otherKeys);
+    std::vector<char> matched(pending.changes.size(), 0);
+    std::string full;
+    std::string parts[5];
+    double kept[8];
+    for (const PendingChanges::Code& code : pending.codes) {
+        const auto product = c.products->find(std::string_view(code.key));
+        if (product == c.products->end()) continue;  // another reader's, or a code missing from 商品表
+        st.reset();
+        st.bindValue(codeAt, code.value.get());
+        while (st.step()) {
+            full = code.key;
+            for (int i = 0; i < 5; ++i) {
+                parts[i].clear();
+                appendStoredKey(parts[i], st.value(i));
+                full += parts[i];
+            }
+            const auto change = pending.byKey.find(std::string_view(full));
+            const PendingChanges::Change* p = change == pending.byKey.end() ? nullptr : &pending.changes[size_t(change->second)];
+            if (p) matched[size_t(change->second)] = 1;
+            if (st.int64(kRowsColumn) + (p ? p->rows : 0) <= 0) continue;  // its last line went
+            for (int i = 0; i < 8; ++i) kept[i] = st.real(5 + i);
+            addCurrent(c, product->second, kr.eachRowAGroup, parts, at, kept, p ? p->q : nullptr);
+        }
+        for (const int i : code.changes) {
+            const PendingChanges::Change& p = pending.changes[size_t(i)];
+            if (!matched[size_t(i)] && p.rows > 0) addCurrent(c, product->second, kr.eachRowAGroup, p.parts, at, p.q, nullptr);
+        }
+    }
+}
+
 void readKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, const QStringList& productColumns,
-                  const QVariantMap& params, Part& part, const CodeRange* range) {
+                  const QVariantMap& params, Part& part) {
     KeptRead kr;
-    kr.range = range;
-    beginKeptPart(h, g, otherKeys, productColumns, params, part, kr);
-    readKeptRange(h, kr.keptSql, params, part.collector, kr.eachRowAGroup, kr.pending ? &kr.pendingCodes : nullptr, range);
-    if (kr.pending) readKeptRange(h, kr.pendingSql, params, part.collector, kr.eachRowAGroup, nullptr, range);
+    beginKeptPart(h, g, otherKeys, productColumns, params, part, kr, true, false);
+    const PendingChanges pending = readPending(h, g, params);
+    readKeptShare(h, g, otherKeys, params, part, kr, pending);
 }
 
 }  // namespace detail
