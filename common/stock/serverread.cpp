@@ -278,7 +278,9 @@ public:
             const QString name = g.source.warehouseParam;
             const QString bare = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
             const QVariant v = params.contains(name) ? params.value(name) : params.value(bare, params.value(QLatin1Char(':') + bare));
-            warehouse_ = v.isNull() ? std::optional<QByteArray>() : std::optional<QByteArray>(v.toString().toUtf8());
+            // Null as the driver binds it: an empty QVariant or a null string.
+            const bool null = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
+            warehouse_ = null ? std::optional<QByteArray>() : std::optional<QByteArray>(v.toString().toUtf8());
         }
     }
 

@@ -260,4 +260,18 @@ TEST_F(StockServerReadTest, ReadersWithoutAConnectionLeaveTheirShareToTheFirst) 
     EXPECT_FALSE(db().inTransaction());
 }
 
+// The server restarted while the program sat idle: the first read tells staff so, the next works.
+TEST_F(StockServerReadTest, AConnectionLostWhileIdleIsMadeAgain) {
+    if (!TestServer::active()) GTEST_SKIP() << "connections to a server";
+    ASSERT_GE(TestServer::dropConnections(), 1);
+    const Case c = cases().front();
+    try {
+        Stock::groupedTable(db(), c.g, c.params);
+        ADD_FAILURE() << "read on a connection that is gone";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法连接数据库服务器"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(text(rowsOf(Stock::groupedTable(db(), c.g, c.params))), text(c.expected));
+}
+
 }  // namespace
