@@ -125,9 +125,15 @@ QVariant qtValue(const Result& r, int row, int column) {
     switch (t.id()) {
     case QMetaType::Bool: return QVariant(!v.empty() && v[0] == 't');
     case QMetaType::LongLong: {
-        qlonglong i = 0;
-        std::from_chars(v.data(), v.data() + v.size(), i);
-        return QVariant(i);
+        // The driver reads a whole number without a sign as unsigned.
+        if (!v.empty() && v[0] == '-') {
+            qlonglong i = 0;
+            std::from_chars(v.data(), v.data() + v.size(), i);
+            return QVariant(i);
+        }
+        qulonglong u = 0;
+        std::from_chars(v.data(), v.data() + v.size(), u);
+        return QVariant(u);
     }
     case QMetaType::Int: {
         int i = 0;

@@ -29,7 +29,7 @@ protected:
         const Db& d = db();
         // Each product column of its own value; a code stored twice (the first row counts).
         Shop::product(d, {.code = "AB1", .name = "毛巾", .spec = "大号", .unit = "条", .cost = 4.5, .retail = 9.9,
-                          .upper = 30.0, .lower = 2.0});
+                          .special = -1, .upper = 30.0, .lower = 2.0, .afterSaleDays = 7});
         Shop::product(d, {.code = "ab1", .name = "浴巾", .spec = "特大", .unit = "件", .cost = 7.0, .retail = 15.0,
                           .upper = 31.0, .lower = 3.0});
         Shop::product(d, {.code = "P1", .name = "可乐", .spec = "330ml", .unit = "瓶", .cost = 2.0, .retail = 3.0,
@@ -143,7 +143,8 @@ TEST_F(StockServerReadTest, WholeShopIsTheLinesSummedWithOneReaderAndWithSeveral
 // them by type): the product columns as stored, the sums as money.
 TEST_F(StockServerReadTest, ValuesKeepTheStatementsTypes) {
     Stock::setParallelFromProducts(1);
-    const Stock::Grouping g = grouping(kAllKeys, kWindowColumns);
+    // The window's columns, a flag and a whole number beside them.
+    const Stock::Grouping g = grouping(kAllKeys, QStringList(kWindowColumns) << "特价" << "售后提醒");
     const Stock::GroupedTable t = Stock::groupedTable(db(), g);
     QMap<QString, Row> byVariant;
     for (const Row& r : db().rows(Stock::groupedSql(g)))
