@@ -205,7 +205,11 @@ void BM_KeptBareScanLibpq(benchmark::State& state) {
     qint64 rows = 0;
     for (auto _ : state) {
         PGresult* res = PQexec(conn, "SELECT * FROM 当前库存表");
-        if (PQresultStatus(res) != PGRES_TUPLES_OK) state.SkipWithError(PQresultErrorMessage(res));
+        if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+            state.SkipWithError(PQresultErrorMessage(res));
+            PQclear(res);
+            break;
+        }
         const int n = PQntuples(res), columns = PQnfields(res);
         size_t bytes = 0;
         for (int r = 0; r < n; ++r)
