@@ -192,6 +192,41 @@ TEST_F(StockServerReadTest, InsideTheCallersTransactionItsOwnLineCounts) {
     EXPECT_EQ(text(rowsOf(Stock::groupedTable(db(), g))), text({"∅|P2|4", "分店|AB1|2", "分店|P1|6", "总店|AB1|7", "总店|P1|7"}));
 }
 
+// A product's kept rows lie apart in a large table (one per warehouse, made at different times),
+// so the readers' shares each hold some of them: per product they add up, per variant each stays.
+TEST_F(StockServerReadTest, RowsOfOneProductReadByDifferentReadersAddUp) {
+    const QStringList warehouses{"总店", "分店", "仓库三"};
+    for (int i = 1; i <= 60; ++i)
+        Shop::product(db(), {.code = QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0')), .name = "毛巾"});
+    for (int w = 0; w < warehouses.size(); ++w)
+        for (int i = 1; i <= 60; ++i)
+            Shop::opening(db(), QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0')), w + 1, warehouses[w], 2, kRedL);
+    if (TestServer::active()) {
+        // The server's kept table spans pages, which the readers share out.
+        EXPECT_GE(db().scalar(QStringLiteral("SELECT count(DISTINCT (ctid::text::point)[0]) FROM 当前库存表")).toInt(), 3);
+    }
+    Stock::setParallelFromProducts(1);
+    std::atomic<int> started{0};
+    Stock::setReaderHook([&](int, bool isStarted) { started += isStarted ? 1 : 0; });
+    QMap<QString, double> perProduct;
+    const Stock::GroupedTable t = Stock::groupedTable(db(), grouping({"商品编号"}, {"品名"}));
+    for (int r = 0; r < t.rowCount(); ++r) {
+        EXPECT_FALSE(perProduct.contains(t.value(r, 0).toString())) << "a product in two groups: " << t.value(r, 0).toString().toStdString();
+        perProduct[t.value(r, 0).toString()] = t.stock(r);
+    }
+    EXPECT_GT(started.load(), 1);
+    for (int i = 1; i <= 60; ++i) EXPECT_DOUBLE_EQ(perProduct.value(QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0'))), 6) << i;
+    EXPECT_DOUBLE_EQ(perProduct.value(QStringLiteral("AB1")), 9);
+    const Stock::GroupedTable v = Stock::groupedTable(db(), grouping(kAllKeys));
+    int q = 0;
+    for (int r = 0; r < v.rowCount(); ++r) {
+        if (!v.value(r, 1).toString().startsWith(QLatin1Char('Q'))) continue;
+        ++q;
+        EXPECT_DOUBLE_EQ(v.stock(r), warehouses.indexOf(v.value(r, 0).toString()) + 1);
+    }
+    EXPECT_EQ(q, 180);
+}
+
 // A save that another program commits after the first reader has its snapshot, before the others
 // start, shows in none of the readers; the next read shows it in every group.
 TEST_F(StockServerReadTest, ASaveCommittedWhileTheReadersStartShowsInNone) {
