@@ -15,6 +15,9 @@
 #include "serverdata.h"
 #include "common/db.h"
 #include "common/stock.h"
+#include "common/stock/keptserver.h"
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -113,6 +116,17 @@ void BM_AllVariantsStock(benchmark::State& state) {
 }
 BENCHMARK(BM_AllVariantsStock)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
+// The same on one connection (the file: one reader of its kept rows; the server: one libpq reader).
+void BM_AllVariantsStockOneReader(benchmark::State& state) {
+    const Stock::Grouping g = allVariants();
+    Stock::setParallelFromProducts(std::numeric_limits<int>::max());
+    qint64 rows = 0;
+    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
+    Stock::setParallelFromProducts(5000);
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_AllVariantsStockOneReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(BenchData::minMax);
+
 // The kept figures as one statement (Stock::groupedSql), every row fetched.
 void BM_AllVariantsStockStatement(benchmark::State& state) {
     const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
@@ -179,6 +193,37 @@ void BM_KeptBareScan(benchmark::State& state) {
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_KeptBareScan)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
+
+// A lower floor on the server: the same scan through libpq, every value's text and length read
+// where the server left them, no value made (what Qt's driver costs on top is left out).
+void BM_KeptBareScanLibpq(benchmark::State& state) {
+    PGconn* conn = Db::main().isServer() ? Stock::detail::serverConnection(Db::main()) : nullptr;
+    if (!conn) {
+        state.SkipWithError("server only (BENCH_SERVER)");
+        return;
+    }
+    qint64 rows = 0;
+    for (auto _ : state) {
+        PGresult* res = PQexec(conn, "SELECT * FROM 当前库存表");
+        if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+            state.SkipWithError(PQresultErrorMessage(res));
+            PQclear(res);
+            break;
+        }
+        const int n = PQntuples(res), columns = PQnfields(res);
+        size_t bytes = 0;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < columns; ++c) {
+                benchmark::DoNotOptimize(PQgetvalue(res, r, c));
+                bytes += size_t(PQgetlength(res, r, c));
+            }
+        benchmark::DoNotOptimize(bytes);
+        rows += n;
+        PQclear(res);
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_KeptBareScanLibpq)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // ---- One warehouse, filtered by category ----
 

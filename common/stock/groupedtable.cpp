@@ -1,6 +1,7 @@
 // groupedTable: the whole read in memory, a large shop split between readers of one snapshot.
 #include "common/stock/grouped.h"
 #include "common/stock/keptread.h"
+#include "common/stock/serverread.h"
 #include "common/stock/sources.h"
 #include "common/db.h"
 #include "common/sqlfunctions.h"
@@ -84,25 +85,13 @@ bool lockBriefly(sqlite3* h) {
 void setParallelFromProducts(int products) { parallelFromProducts = products; }
 void setReaderHook(std::function<void(int, bool)> hook) { readerHook = std::move(hook); }
 
-// On the server the database groups, from the kept figures where they answer: its rows as they come.
+// On the server: the kept figures fetched with libpq and joined here where they answer, else the
+// rows of groupedSql as the server groups them (common/stock/serverread.cpp).
 GroupedTable serverTable(const Db& db, const Grouping& g, const QVariantMap& params) {
     GroupedTable out;
-    auto data = std::make_shared<GroupedTable::Data>();
-    // A database the upgrade has not reached yet has no kept figures: the lines answer.
-    Grouping asked = g;
-    if (keptServes(g) && !db.tableExists(keptTable())) asked.fromLines = true;
-    QSqlQuery q = db.exec(groupedSql(asked), params);
-    const int n = q.record().count();
-    while (q.next()) {
-        QVariantList r;
-        r.reserve(n);
-        for (int i = 0; i < n; ++i) r << q.value(i);
-        data->plain.push_back(std::move(r));
-    }
-    data->isPlain = true;
     const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
     out.columns = tableColumns(g, codeInKey ? g.productColumns : QStringList());
-    out.d_ = std::move(data);
+    out.d_ = readServerTable(db, g, params, {parallelFromProducts, readerHook});
     return out;
 }
 
