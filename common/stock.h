@@ -81,7 +81,9 @@ QString groupedSql(const Grouping& grouping);
 // row per variant and warehouse, the pending changes added. Otherwise the lines are added up as the database hands
 // them over from each line table's covering index, with no sort; a large shop is read by a few
 // threads at once, each taking a range of product codes on a connection of its own, all from one
-// snapshot of the file. On a server the server groups: the rows of groupedSql as they come.
+// snapshot of the file. On a server the whole shop's current stock is read the same way (kept rows
+// split between connections of one exported snapshot, products joined in memory); other groupings
+// are the rows of groupedSql as the server groups them.
 // Columns as groupedSql names them, one row per group, in no particular order; values are made
 // when asked for, so a window shows a big result without copying it. params binds the parameters
 // the options name. Throws DbError.

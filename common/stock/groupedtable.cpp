@@ -7,7 +7,6 @@
 #include "common/sqlfunctions.h"
 
 #include <QScopeGuard>
-#include <QSqlRecord>
 #include <algorithm>
 #include <future>
 #include <latch>
