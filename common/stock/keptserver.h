@@ -5,6 +5,7 @@
 // the rebuild read 当前库存表 alone.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Db;
 struct pg_conn;
@@ -30,6 +31,7 @@ void rebuildServerKept(const Db& db);
 // One key whose kept figures differ from the lines'.
 struct ServerDifference {
     QString key;          // 商品编号/颜色/尺码/条码/批次/仓库, "(空)" for a null
+    QVariant code;        // 商品编号 as one of the rows spells it
     bool inLines = false, inKept = false;
     double lineStock = 0, keptStock = 0;
 };
