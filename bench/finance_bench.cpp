@@ -9,6 +9,7 @@
 #include "backoffice/finance/analysisservice.h"
 #include "backoffice/finance/profitservice.h"
 #include "benchdata.h"
+#include "serverdata.h"
 #include "common/accounts.h"
 #include "common/db.h"
 
@@ -96,7 +97,7 @@ void BM_AnalysisMonthFloor(benchmark::State& state) {
         "SELECT SUM(收入金额), SUM(支出金额) FROM 临时收支明细记录"};
     for (auto _ : state) {
         for (const QString& s : sqls) benchmark::DoNotOptimize(Db::main().rows(s));
-        benchmark::DoNotOptimize(BenchData::scanKeptRows(Db::main()));
+        benchmark::DoNotOptimize(Db::main().isServer() ? ServerData::scanKeptRows(Db::main()) : BenchData::scanKeptRows(Db::main()));
     }
 }
 BENCHMARK(BM_AnalysisMonthFloor)->Unit(benchmark::kMillisecond);
@@ -131,4 +132,15 @@ BENCHMARK(BM_ProfitFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return BenchData::runOnShop(argc, argv); }
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BenchData::openShop(BenchData::folder());
+    // The account goes into the file first, so a server's copy of the shop holds it too.
+    ensureAccount();
+    if (ServerData::wanted()) ServerData::moveShopToServer();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Db::main().close();
+    return 0;
+}

@@ -13,6 +13,7 @@
 #include "common/partners.h"
 #include "common/settlement.h"
 #include "partnerdata.h"
+#include "serverdata.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
     BenchData::openShop(BenchData::folder());
     PartnerData::addPartners();
     addOpenOrders();
+    // The partners and orders go into the file first, so a server's copy of the shop holds them too.
+    if (ServerData::wanted()) ServerData::moveShopToServer();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::main().close();
