@@ -293,8 +293,7 @@ namespace {
 // Every union row and every kept row in one flat list: code, the five other keys, the lines' eight
 // quantities, the kept eight sums, then lr (1 for a line), kr (a kept row's 行数) and kc (1 for a
 // kept row). Each column has one type in every branch, so the server appends the branches as they
-// are (one flat scan it can share between parallel workers) instead of converting them level by
-// level. filter (a condition on 商品编号, empty for none) is put in every branch.
+// are (one flat scan) instead of converting them level by level. filter (a condition on 商品编号, empty for none) is put in every branch.
 QString flatRowsSql(const QString& filter) {
     const QString zero = QStringLiteral("CAST(0 AS DOUBLE PRECISION)");
     QStringList branches;
@@ -326,8 +325,8 @@ QString flatRowsSql(const QString& filter) {
 }
 
 // The groups of the flat rows (grouped by codeGroup and the other keys) whose kept figures differ
-// from the lines', in that order.
-QString differencesSql(const QString& codeGroup, const QString& filter) {
+// from the lines', in that order, the code shown as codeShown gives it.
+QString differencesSql(const QString& codeGroup, const QString& codeShown, const QString& filter) {
     QStringList sums, differs;
     for (int i = 0; i < 8; ++i) {
         const QString l = QStringLiteral("l%1").arg(i), k = QStringLiteral("k%1").arg(i);
@@ -336,11 +335,11 @@ QString differencesSql(const QString& codeGroup, const QString& filter) {
         differs << QStringLiteral("abs(sum(%1) - sum(%2)) > 1e-6 * greatest(1, abs(sum(%1)), abs(sum(%2)))").arg(l, k);
     }
     const QString keys = QStringLiteral("颜色, 尺码, 条码, 批次, 仓库");
-    return QStringLiteral("SELECT min(code) AS 商品编号, %1, %2, sum(lr) AS lr, sum(kr) AS kr, sum(kc) AS kc FROM (%3) AS x "
+    return QStringLiteral("SELECT %6 AS 商品编号, %1, %2, sum(lr) AS lr, sum(kr) AS kr, sum(kc) AS kc FROM (%3) AS x "
                           "GROUP BY %4, %1 "
                           "HAVING (sum(lr) > 0) <> (sum(kc) > 0) OR sum(lr) <> sum(kr) OR %5 "
                           "ORDER BY %4, %1")
-        .arg(keys, sums.join(QStringLiteral(", ")), flatRowsSql(filter), codeGroup, differs.join(QStringLiteral(" OR ")));
+        .arg(keys, sums.join(QStringLiteral(", ")), flatRowsSql(filter), codeGroup, differs.join(QStringLiteral(" OR ")), codeShown);
 }
 
 QList<ServerDifference> differences(QSqlQuery q) {
@@ -375,12 +374,14 @@ QList<ServerDifference> differences(QSqlQuery q) {
 // are compared again, exactly as the kept table groups them, with every code equal to them under
 // the collation (through the code indexes of the line tables): that is the result.
 QList<ServerDifference> compareServerKept(const Db& db) {
-    // The statements read a million rows: the plan is compiled no faster than it runs, the groups
-    // are hashed in memory, and the scan is shared between workers.
+    // The statements read a million rows: compiling the plan (4 s) would cost more than it saves,
+    // and the groups are hashed in memory rather than sorted on disk.
     db.exec(QStringLiteral("SET LOCAL jit = off"));
     db.exec(QStringLiteral("SET LOCAL work_mem = '256MB'"));
-    db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 4"));
-    const QList<ServerDifference> folded = differences(db.exec(differencesSql(QStringLiteral("lower(code)"), QString())));
+    // The folded code names its group (a spelling of each row's code under the collation): no
+    // per-row min() of the spellings.
+    const QList<ServerDifference> folded =
+        differences(db.exec(differencesSql(QStringLiteral("lower(code)"), QStringLiteral("lower(code)"), QString())));
     if (folded.isEmpty()) return folded;
     QJsonArray codes;
     bool nullCode = false;
@@ -390,7 +391,7 @@ QList<ServerDifference> compareServerKept(const Db& db) {
     }
     QString filter = QStringLiteral("商品编号 COLLATE NOCASE IN (SELECT value FROM jsonb_array_elements_text(CAST(:codes AS JSONB)))");
     if (nullCode) filter = QStringLiteral("(%1 OR 商品编号 IS NULL)").arg(filter);
-    return differences(db.exec(differencesSql(QStringLiteral("code COLLATE NOCASE"), filter),
+    return differences(db.exec(differencesSql(QStringLiteral("code COLLATE NOCASE"), QStringLiteral("min(code)"), filter),
                                {{"codes", QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact))}}));
 }
 
