@@ -35,7 +35,8 @@ struct ServerDifference {
     bool inLines = false, inKept = false;
     double lineStock = 0, keptStock = 0;
 };
-// Every key whose kept figures differ from the lines', in key order.
+// Every key whose kept figures differ from the lines', in key order. Inside the caller's
+// transaction, whose settings for large reads (jit, work_mem) it sets for the rest of it.
 QList<ServerDifference> compareServerKept(const Db& db);
 
 }  // namespace Stock::detail
