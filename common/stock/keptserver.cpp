@@ -180,6 +180,7 @@ constexpr int kTruncateType = 32;
 // again from the lines, in the same transaction.
 constexpr const char* kRecount = "库存_重算";
 QString groupedLinesSql();
+QString rebuildSql();
 QString recountBody() {
     return QStringLiteral(" BEGIN DELETE FROM 当前库存表; INSERT INTO 当前库存表 (%1, %2, 行数) %3; RETURN NULL; END ")
         .arg(QString::fromUtf8(kKeyList), sumList(), Dialect::toServer(groupedLinesSql()));
@@ -284,8 +285,12 @@ void rebuildServerKept(const Db& db) {
     // A line saved meanwhile by a program outside the write lock waits for the table, and adds to
     // the rebuilt rows once they are committed.
     db.exec(QStringLiteral("LOCK TABLE 当前库存表 IN EXCLUSIVE MODE"));
+    // A million lines are read: compiling the plan costs more than it saves, and the groups are
+    // hashed in memory rather than sorted on disk.
+    db.exec(QStringLiteral("SET LOCAL jit = off"));
+    db.exec(QStringLiteral("SET LOCAL work_mem = '256MB'"));
     db.exec(QStringLiteral("DELETE FROM 当前库存表"));
-    db.exec(QStringLiteral("INSERT INTO 当前库存表 (%1, %2, 行数) %3").arg(QString::fromUtf8(kKeyList), sumList(), groupedLinesSql()));
+    db.exec(QStringLiteral("INSERT INTO 当前库存表 (%1, %2, 行数) %3").arg(QString::fromUtf8(kKeyList), sumList(), rebuildSql()));
 }
 
 namespace {
@@ -293,8 +298,9 @@ namespace {
 // Every union row and every kept row in one flat list: code, the five other keys, the lines' eight
 // quantities, the kept eight sums, then lr (1 for a line), kr (a kept row's 行数) and kc (1 for a
 // kept row). Each column has one type in every branch, so the server appends the branches as they
-// are (one flat scan) instead of converting them level by level. filter (a condition on 商品编号, empty for none) is put in every branch.
-QString flatRowsSql(const QString& filter) {
+// are (one flat scan) instead of converting them level by level. filter (a condition on 商品编号,
+// empty for none) is put in every branch; withKept = false leaves the kept rows out.
+QString flatRowsSql(const QString& filter, bool withKept = true) {
     const QString zero = QStringLiteral("CAST(0 AS DOUBLE PRECISION)");
     QStringList branches;
     for (const Source& s : kSources) {
@@ -303,7 +309,8 @@ QString flatRowsSql(const QString& filter) {
         cols << QStringLiteral("%1 AS 仓库").arg(QString::fromUtf8(s.warehouse));
         const int col = columnIndex(s);
         for (int i = 0; i < 8; ++i)
-            cols << QStringLiteral("%1 AS l%2").arg(i == col ? QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(QString::fromUtf8(s.quantity)) : zero)
+            cols << QStringLiteral("%1 AS l%2")
+                        .arg(i == col ? QStringLiteral("coalesce(CAST(%1 AS DOUBLE PRECISION), 0)").arg(QString::fromUtf8(s.quantity)) : zero)
                         .arg(i);
         for (int i = 0; i < 8; ++i) cols << QStringLiteral("%1 AS k%2").arg(zero).arg(i);
         cols << QStringLiteral("1 AS lr, 0 AS kr, 0 AS kc");
@@ -314,14 +321,32 @@ QString flatRowsSql(const QString& filter) {
         if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         branches << sql;
     }
+    if (!withKept) return branches.join(QStringLiteral(" UNION ALL "));
     QStringList kept{QStringLiteral("商品编号 COLLATE ucs_basic"), QStringLiteral("颜色, 尺码, 条码, 批次, 仓库")};
     for (int i = 0; i < 8; ++i) kept << zero;
-    for (int i = 0; i < 8; ++i) kept << QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(QString::fromUtf8(kSumNames[i]));
-    kept << QStringLiteral("0, CAST(行数 AS INTEGER), 1");
+    // A null written over a kept sum or count (by hand) counts as 0, as the file's check reads it.
+    for (int i = 0; i < 8; ++i) kept << QStringLiteral("coalesce(CAST(%1 AS DOUBLE PRECISION), 0)").arg(QString::fromUtf8(kSumNames[i]));
+    kept << QStringLiteral("0, coalesce(CAST(行数 AS INTEGER), 0), 1");
     QString keptSql = QStringLiteral("SELECT %1 FROM 当前库存表").arg(kept.join(QStringLiteral(", ")));
     if (!filter.isEmpty()) keptSql += QStringLiteral(" WHERE ") + filter;
     branches << keptSql;
     return branches.join(QStringLiteral(" UNION ALL "));
+}
+
+// The kept rows counted from the lines, as groupedLinesSql counts them: the lines grouped first by
+// their codes with ASCII letters folded (cheap to hash), then those groups by the kept table's
+// nocase collation (a few hundred thousand codes through ICU rather than a million). Each key
+// keeps the least spelling of its code.
+QString rebuildSql() {
+    QStringList inner, outer;
+    for (int i = 0; i < 8; ++i) {
+        inner << QStringLiteral("sum(l%1) AS l%1").arg(i);
+        outer << QStringLiteral("sum(l%1)").arg(i);
+    }
+    const QString keys = QStringLiteral("颜色, 尺码, 条码, 批次, 仓库");
+    return QStringLiteral("SELECT min(code), %1, %2, sum(n) FROM (SELECT min(code) AS code, %1, %3, count(*) AS n FROM (%4) AS x "
+                          "GROUP BY lower(code), %1) AS y GROUP BY code COLLATE NOCASE, %1")
+        .arg(keys, outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), flatRowsSql(QString(), false));
 }
 
 // The groups of the flat rows (grouped by codeGroup and the other keys) whose kept figures differ
