@@ -9,6 +9,7 @@
 #include "backoffice/finance/analysisservice.h"
 #include "backoffice/finance/profitservice.h"
 #include "benchdata.h"
+#include "serverdata.h"
 #include "common/accounts.h"
 #include "common/db.h"
 
@@ -22,24 +23,33 @@ void ensureAccount() {
     const Db& db = Db::main();
     // A shop generated before the balances kept their day totals gets them now (filled once).
     AccountBalance::ensureKept(db);
-    if (db.exists(QStringLiteral("SELECT 1 FROM 现金银行表 WHERE 帐号名称 = :a"), {{"a", kAccount}})) return;
+    // members_bench writes the partners' payment rows afresh (its own marker), the account's
+    // among them: each kind is added again where it is missing.
+    const Params a{{"a", kAccount}};
+    const bool payments = db.exists(QStringLiteral("SELECT 1 FROM 客户余额明细账 WHERE 付款方式 = :a"), a);
+    const bool vouchers = db.exists(QStringLiteral("SELECT 1 FROM 临时收支明细记录 WHERE 操作账户 = :a"), a);
+    if (payments && vouchers) return;
     Db::Transaction t(db);
-    db.exec(QStringLiteral("INSERT INTO 现金银行表(帐号名称, 期初金额) VALUES(:a, 1000)"), {{"a", kAccount}});
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 现金银行表 WHERE 帐号名称 = :a"), a))
+        db.exec(QStringLiteral("INSERT INTO 现金银行表(帐号名称, 期初金额) VALUES(:a, 1000)"), a);
     const QDate first(2025, 1, 1);
     for (int i = 0; i < 200000; ++i) {
         const QString date = first.addDays(i % 440).toString(QStringLiteral("yyyy-MM-dd"));
         switch (i % 4) {
         case 0:
-            db.exec(QStringLiteral("INSERT INTO 客户余额明细账(单号, 付款金额, 付款日期, 付款方式) VALUES('FKB', :m, :d, :a)"),
-                    {{"m", 10 + i % 7}, {"d", date}, {"a", kAccount}});
+            if (!payments)
+                db.exec(QStringLiteral("INSERT INTO 客户余额明细账(单号, 付款金额, 付款日期, 付款方式) VALUES('FKB', :m, :d, :a)"),
+                        {{"m", 10 + i % 7}, {"d", date}, {"a", kAccount}});
             break;
         case 1:
-            db.exec(QStringLiteral("INSERT INTO 供应商余额明细账(单号, 付款金额, 付款日期, 付款方式) VALUES('FKB', :m, :d, :a)"),
-                    {{"m", 5 + i % 3}, {"d", date}, {"a", kAccount}});
+            if (!payments)
+                db.exec(QStringLiteral("INSERT INTO 供应商余额明细账(单号, 付款金额, 付款日期, 付款方式) VALUES('FKB', :m, :d, :a)"),
+                        {{"m", 5 + i % 3}, {"d", date}, {"a", kAccount}});
             break;
         default:
-            db.exec(QStringLiteral("INSERT INTO 临时收支明细记录(单号, 收入金额, 支出金额, 短日期, 有效, 操作账户) VALUES('SZB', :i, :o, :d, -1, :a)"),
-                    {{"i", i % 2 ? 3 : 0}, {"o", i % 2 ? 0 : 2}, {"d", date}, {"a", kAccount}});
+            if (!vouchers)
+                db.exec(QStringLiteral("INSERT INTO 临时收支明细记录(单号, 收入金额, 支出金额, 短日期, 有效, 操作账户) VALUES('SZB', :i, :o, :d, -1, :a)"),
+                        {{"i", i % 2 ? 3 : 0}, {"o", i % 2 ? 0 : 2}, {"d", date}, {"a", kAccount}});
         }
     }
     t.commit();
@@ -57,6 +67,15 @@ void BM_AccountBalanceOneMonth(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(AccountBalance::balance(Db::main(), kAccount, p));
 }
 BENCHMARK(BM_AccountBalanceOneMonth)->Unit(benchmark::kMicrosecond);
+
+// The kept day totals of the account, summed bare: the floor of the two cases above.
+void BM_AccountBalanceKeptFloor(benchmark::State& state) {
+    ensureAccount();
+    const QString sql = QStringLiteral(
+        "SELECT SUM(销售金额 - 进货金额 + 其他收入 - 其他支出 - 销售运费 - 进货运费) FROM 资金日结表 WHERE 帐号名称 = :a");
+    for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"a", kAccount}}));
+}
+BENCHMARK(BM_AccountBalanceKeptFloor)->Unit(benchmark::kMicrosecond);
 
 // The same figure summed from the movement rows themselves (what the kept day totals replace).
 void BM_AccountBalanceOneFromRows(benchmark::State& state) {
@@ -96,7 +115,7 @@ void BM_AnalysisMonthFloor(benchmark::State& state) {
         "SELECT SUM(收入金额), SUM(支出金额) FROM 临时收支明细记录"};
     for (auto _ : state) {
         for (const QString& s : sqls) benchmark::DoNotOptimize(Db::main().rows(s));
-        benchmark::DoNotOptimize(BenchData::scanKeptRows(Db::main()));
+        benchmark::DoNotOptimize(Db::main().isServer() ? ServerData::scanKeptRows(Db::main()) : BenchData::scanKeptRows(Db::main()));
     }
 }
 BENCHMARK(BM_AnalysisMonthFloor)->Unit(benchmark::kMillisecond);
@@ -131,4 +150,15 @@ BENCHMARK(BM_ProfitFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return BenchData::runOnShop(argc, argv); }
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BenchData::openShop(BenchData::folder());
+    // The account goes into the file first, so a server's copy of the shop holds it too.
+    ensureAccount();
+    if (ServerData::wanted()) ServerData::moveShopToServer();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Db::main().close();
+    return 0;
+}

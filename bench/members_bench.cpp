@@ -13,6 +13,7 @@
 #include "common/partners.h"
 #include "common/settlement.h"
 #include "partnerdata.h"
+#include "serverdata.h"
 
 namespace {
 
@@ -78,6 +79,15 @@ void BM_SettlementOverThousandOrders(benchmark::State& state) {
 }
 BENCHMARK(BM_SettlementOverThousandOrders)->Unit(benchmark::kMillisecond);
 
+// Its floor: the customer's orders with their lines summed, read bare.
+void BM_SettlementFloor(benchmark::State& state) {
+    const QString sql = QStringLiteral(
+        "SELECT h.单号, h.日期, h.已付金额, h.优惠金额, h.运费, SUM(l.实价 * l.数量) FROM 销售记录表 h "
+        "JOIN 销售记录明细表 l ON l.单号 = h.单号 WHERE h.客户编号 = :c GROUP BY h.单号, h.日期, h.已付金额, h.优惠金额, h.运费");
+    for (auto _ : state) benchmark::DoNotOptimize(Db::main().rows(sql, {{"c", kSettled}}));
+}
+BENCHMARK(BM_SettlementFloor)->Unit(benchmark::kMillisecond);
+
 void BM_SettlementWritesOverThousandOrders(benchmark::State& state) {
     for (auto _ : state) {
         Db::Transaction outer(Db::main());
@@ -104,6 +114,8 @@ int main(int argc, char** argv) {
     BenchData::openShop(BenchData::folder());
     PartnerData::addPartners();
     addOpenOrders();
+    // The partners and orders go into the file first, so a server's copy of the shop holds them too.
+    if (ServerData::wanted()) ServerData::moveShopToServer();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::main().close();

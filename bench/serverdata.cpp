@@ -115,13 +115,23 @@ void copyTable(const Db& file, const Db& server, const QString& table) {
 }
 
 QString fileMarker(const Db& file) { return file.scalar(QStringLiteral("SELECT 版本 FROM bench_marker")).toString(); }
+
+// What other benchmarks add to the file after it is generated (the partners, the finance account
+// and its movements, one customer's open orders), counted: a copy made before they were added is
+// made again.
+QString addedMarker(const Db& file) {
+    QStringList counts;
+    for (const char* t : {"客户表", "现金银行表", "客户余额明细账", "供应商余额明细账", "临时收支明细记录", "积分明细账", "销售记录表"})
+        counts << file.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromUtf8(t))).toString();
+    return QLatin1Char('/') + counts.join(QLatin1Char('-'));
+}
 }  // namespace
 
 bool wanted() { return port() > 0; }
 
 void moveShopToServer() {
     const QString path = Db::main().path();
-    const QString wantedMarker = fileMarker(Db::main()) + kServerMarker;
+    const QString wantedMarker = fileMarker(Db::main()) + kServerMarker + addedMarker(Db::main());
     {
         Db admin(QStringLiteral("bench_admin"));
         open(admin, QStringLiteral("postgres"));

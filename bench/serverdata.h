@@ -3,7 +3,7 @@
 // BENCH_SERVER=<port> (a server on BENCH_SERVER_HOST, default 127.0.0.1, as BENCH_SERVER_USER,
 // default postgres, trusted login), the shop of the file is copied into the server database
 // BENCH_SERVER_DB (default storvane_bench) once, row for row, its kept stock counted there, and
-// kept while its marker matches the file's.
+// kept while its marker matches the file's (and the rows other benchmarks add to the file, counted).
 class Db;
 
 namespace ServerData {

@@ -201,7 +201,11 @@ void noteServer(const QList<ServerDifference>& found, CheckResult& r) {
 void checkServer(const Db& db, CheckResult& r) {
     bool clean = false;
     {
+        const bool own = !serverInTransaction(db);
         Db::Transaction read(db, Db::Transaction::Deferred);
+        // One snapshot for every statement of the check, as the file's reading transaction has
+        // (a caller's transaction keeps its own).
+        if (own) db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
         if (serverKeptInPlace(db)) {
             noteServer(compareServerKept(db), r);
             clean = r.differences == 0;

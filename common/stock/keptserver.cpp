@@ -7,6 +7,8 @@
 #include "common/db.h"
 #include "common/dialect.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -178,6 +180,7 @@ constexpr int kTruncateType = 32;
 // again from the lines, in the same transaction.
 constexpr const char* kRecount = "库存_重算";
 QString groupedLinesSql();
+QString rebuildSql();
 QString recountBody() {
     return QStringLiteral(" BEGIN DELETE FROM 当前库存表; INSERT INTO 当前库存表 (%1, %2, 行数) %3; RETURN NULL; END ")
         .arg(QString::fromUtf8(kKeyList), sumList(), Dialect::toServer(groupedLinesSql()));
@@ -282,42 +285,96 @@ void rebuildServerKept(const Db& db) {
     // A line saved meanwhile by a program outside the write lock waits for the table, and adds to
     // the rebuilt rows once they are committed.
     db.exec(QStringLiteral("LOCK TABLE 当前库存表 IN EXCLUSIVE MODE"));
+    // A million lines are read: compiling the plan costs more than it saves, and the groups are
+    // hashed in memory rather than sorted on disk.
+    db.exec(QStringLiteral("SET LOCAL jit = off"));
+    db.exec(QStringLiteral("SET LOCAL work_mem = '256MB'"));
     db.exec(QStringLiteral("DELETE FROM 当前库存表"));
-    db.exec(QStringLiteral("INSERT INTO 当前库存表 (%1, %2, 行数) %3").arg(QString::fromUtf8(kKeyList), sumList(), groupedLinesSql()));
+    db.exec(QStringLiteral("INSERT INTO 当前库存表 (%1, %2, 行数) %3").arg(QString::fromUtf8(kKeyList), sumList(), rebuildSql()));
 }
 
-QList<ServerDifference> compareServerKept(const Db& db) {
-    QStringList lineCols, keptCols, sums, differs;
+namespace {
+
+// Every union row and every kept row in one flat list: code, the five other keys, the lines' eight
+// quantities, the kept eight sums, then lr (1 for a line), kr (a kept row's 行数) and kc (1 for a
+// kept row). Each column has one type in every branch, so the server appends the branches as they
+// are (one flat scan) instead of converting them level by level. filter (a condition on 商品编号,
+// empty for none) is put in every branch; withKept = false leaves the kept rows out.
+QString flatRowsSql(const QString& filter, bool withKept = true) {
+    const QString zero = QStringLiteral("CAST(0 AS DOUBLE PRECISION)");
+    QStringList branches;
+    for (const Source& s : kSources) {
+        QStringList cols{QStringLiteral("商品编号 AS code")};
+        for (const char* b : kBlankParts) cols << QStringLiteral("%1 AS %2").arg(partValue(QString::fromUtf8(b)), QString::fromUtf8(b));
+        cols << QStringLiteral("%1 AS 仓库").arg(QString::fromUtf8(s.warehouse));
+        const int col = columnIndex(s);
+        for (int i = 0; i < 8; ++i)
+            cols << QStringLiteral("%1 AS l%2")
+                        .arg(i == col ? QStringLiteral("coalesce(CAST(%1 AS DOUBLE PRECISION), 0)").arg(QString::fromUtf8(s.quantity)) : zero)
+                        .arg(i);
+        for (int i = 0; i < 8; ++i) cols << QStringLiteral("%1 AS k%2").arg(zero).arg(i);
+        cols << QStringLiteral("1 AS lr, 0 AS kr, 0 AS kc");
+        QStringList where;
+        if (s.condition) where << QString::fromUtf8(s.condition);
+        if (!filter.isEmpty()) where << filter;
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(s.table));
+        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        branches << sql;
+    }
+    if (!withKept) return branches.join(QStringLiteral(" UNION ALL "));
+    QStringList kept{QStringLiteral("商品编号 COLLATE ucs_basic"), QStringLiteral("颜色, 尺码, 条码, 批次, 仓库")};
+    for (int i = 0; i < 8; ++i) kept << zero;
+    // A null written over a kept sum or count (by hand) counts as 0, as the file's check reads it.
+    for (int i = 0; i < 8; ++i) kept << QStringLiteral("coalesce(CAST(%1 AS DOUBLE PRECISION), 0)").arg(QString::fromUtf8(kSumNames[i]));
+    kept << QStringLiteral("0, coalesce(CAST(行数 AS INTEGER), 0), 1");
+    QString keptSql = QStringLiteral("SELECT %1 FROM 当前库存表").arg(kept.join(QStringLiteral(", ")));
+    if (!filter.isEmpty()) keptSql += QStringLiteral(" WHERE ") + filter;
+    branches << keptSql;
+    return branches.join(QStringLiteral(" UNION ALL "));
+}
+
+// The kept rows counted from the lines, as groupedLinesSql counts them: the lines grouped first by
+// their codes with ASCII letters folded (cheap to hash), then those groups by the kept table's
+// nocase collation (a few hundred thousand codes through ICU rather than a million). Each key
+// keeps the least spelling of its code.
+QString rebuildSql() {
+    QStringList inner, outer;
+    for (int i = 0; i < 8; ++i) {
+        inner << QStringLiteral("sum(l%1) AS l%1").arg(i);
+        outer << QStringLiteral("sum(l%1)").arg(i);
+    }
+    const QString keys = QStringLiteral("颜色, 尺码, 条码, 批次, 仓库");
+    return QStringLiteral("SELECT min(code), %1, %2, sum(n) FROM (SELECT min(code) AS code, %1, %3, count(*) AS n FROM (%4) AS x "
+                          "GROUP BY lower(code), %1) AS y GROUP BY code COLLATE NOCASE, %1")
+        .arg(keys, outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), flatRowsSql(QString(), false));
+}
+
+// The groups of the flat rows (grouped by codeGroup and the other keys) whose kept figures differ
+// from the lines', in that order, the code shown as codeShown gives it.
+QString differencesSql(const QString& codeGroup, const QString& codeShown, const QString& filter) {
+    QStringList sums, differs;
     for (int i = 0; i < 8; ++i) {
         const QString l = QStringLiteral("l%1").arg(i), k = QStringLiteral("k%1").arg(i);
-        lineCols << QStringLiteral("coalesce(%1, 0) AS %2").arg(QString::fromUtf8(kQuantityColumns[i]), l);
-        keptCols << QStringLiteral("0 AS %1").arg(k);
         sums << QStringLiteral("sum(%1) AS %1, sum(%2) AS %2").arg(l, k);
         // Sums added in another order differ in the last bits only.
         differs << QStringLiteral("abs(sum(%1) - sum(%2)) > 1e-6 * greatest(1, abs(sum(%1)), abs(sum(%2)))").arg(l, k);
     }
-    QStringList zeros, kept;
-    for (int i = 0; i < 8; ++i) {
-        zeros << QStringLiteral("0");
-        kept << QString::fromUtf8(kSumNames[i]);
-    }
-    const QString sql =
-        QStringLiteral("SELECT 商品编号, 颜色, 尺码, 条码, 批次, 仓库, %1, sum(lr) AS lr, sum(kr) AS kr, sum(kc) AS kc FROM ("
-                       "SELECT 商品编号 COLLATE NOCASE AS 商品编号, 颜色, 尺码, 条码, 批次, 仓库, %2, %3, 1 AS lr, 0 AS kr, 0 AS kc "
-                       "FROM (%4) AS u "
-                       "UNION ALL SELECT 商品编号 COLLATE NOCASE, 颜色, 尺码, 条码, 批次, 仓库, %5, %6, 0, 行数, 1 FROM 当前库存表) AS x "
-                       "GROUP BY 商品编号, 颜色, 尺码, 条码, 批次, 仓库 "
-                       "HAVING (sum(lr) > 0) <> (sum(kc) > 0) OR sum(lr) <> sum(kr) OR %7 "
-                       "ORDER BY 商品编号, 颜色, 尺码, 条码, 批次, 仓库")
-            .arg(sums.join(QStringLiteral(", ")), lineCols.join(QStringLiteral(", ")), keptCols.join(QStringLiteral(", ")), unionSql(),
-                 zeros.join(QStringLiteral(", ")), kept.join(QStringLiteral(", ")), differs.join(QStringLiteral(" OR ")));
+    const QString keys = QStringLiteral("颜色, 尺码, 条码, 批次, 仓库");
+    return QStringLiteral("SELECT %6 AS 商品编号, %1, %2, sum(lr) AS lr, sum(kr) AS kr, sum(kc) AS kc FROM (%3) AS x "
+                          "GROUP BY %4, %1 "
+                          "HAVING (sum(lr) > 0) <> (sum(kc) > 0) OR sum(lr) <> sum(kr) OR %5 "
+                          "ORDER BY %4, %1")
+        .arg(keys, sums.join(QStringLiteral(", ")), flatRowsSql(filter), codeGroup, differs.join(QStringLiteral(" OR ")), codeShown);
+}
+
+QList<ServerDifference> differences(QSqlQuery q) {
     QList<ServerDifference> out;
-    QSqlQuery q = db.exec(sql);
     while (q.next()) {
         ServerDifference d;
         QStringList key;
         for (int i = 0; i < 6; ++i) key << (q.value(i).isNull() ? QStringLiteral("(空)") : q.value(i).toString());
         d.key = key.join(QLatin1Char('/'));
+        d.code = q.value(0);
         double l[8], k[8];
         for (int i = 0; i < 8; ++i) {
             l[i] = q.value(6 + 2 * i).toDouble();
@@ -330,6 +387,37 @@ QList<ServerDifference> compareServerKept(const Db& db) {
         out << d;
     }
     return out;
+}
+}  // namespace
+
+// Two passes. The first groups every row by its code with ASCII letters folded (lower() under the
+// byte collation folds only those, as the file's NOCASE does), which the server hashes cheaply;
+// grouping a million codes by the kept table's ICU collation costs several times more. Codes
+// folded alike are equal under that collation too, so every key found in order here is in order;
+// but the collation also makes codes equal that differ otherwise (full-width letters, ignorable
+// characters), whose lines the kept table adds up under one row. So the codes the first pass finds
+// are compared again, exactly as the kept table groups them, with every code equal to them under
+// the collation (through the code indexes of the line tables): that is the result.
+QList<ServerDifference> compareServerKept(const Db& db) {
+    // The statements read a million rows: compiling the plan (4 s) would cost more than it saves,
+    // and the groups are hashed in memory rather than sorted on disk.
+    db.exec(QStringLiteral("SET LOCAL jit = off"));
+    db.exec(QStringLiteral("SET LOCAL work_mem = '256MB'"));
+    // The folded code names its group (a spelling of each row's code under the collation): no
+    // per-row min() of the spellings.
+    const QList<ServerDifference> folded =
+        differences(db.exec(differencesSql(QStringLiteral("lower(code)"), QStringLiteral("lower(code)"), QString())));
+    if (folded.isEmpty()) return folded;
+    QJsonArray codes;
+    bool nullCode = false;
+    for (const ServerDifference& d : folded) {
+        if (d.code.isNull()) nullCode = true;
+        else codes << d.code.toString();
+    }
+    QString filter = QStringLiteral("商品编号 COLLATE NOCASE IN (SELECT value FROM jsonb_array_elements_text(CAST(:codes AS JSONB)))");
+    if (nullCode) filter = QStringLiteral("(%1 OR 商品编号 IS NULL)").arg(filter);
+    return differences(db.exec(differencesSql(QStringLiteral("code COLLATE NOCASE"), QStringLiteral("min(code)"), filter),
+                               {{"codes", QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact))}}));
 }
 
 }  // namespace Stock::detail

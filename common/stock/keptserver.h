@@ -5,6 +5,7 @@
 // the rebuild read 当前库存表 alone.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Db;
 struct pg_conn;
@@ -30,10 +31,12 @@ void rebuildServerKept(const Db& db);
 // One key whose kept figures differ from the lines'.
 struct ServerDifference {
     QString key;          // 商品编号/颜色/尺码/条码/批次/仓库, "(空)" for a null
+    QVariant code;        // 商品编号 as one of the rows spells it
     bool inLines = false, inKept = false;
     double lineStock = 0, keptStock = 0;
 };
-// Every key whose kept figures differ from the lines', in key order.
+// Every key whose kept figures differ from the lines', in key order. Inside the caller's
+// transaction, whose settings for large reads (jit, work_mem) it sets for the rest of it.
 QList<ServerDifference> compareServerKept(const Db& db);
 
 }  // namespace Stock::detail
