@@ -116,6 +116,15 @@ bool Db::open(const QString& path, QString* error) {
 }
 
 namespace {
+// Every server connection's own settings, made again after a reconnection.
+constexpr const char* kSessionSettings[] = {
+    "SET client_min_messages TO warning",
+    // A statement waits for another computer's write at most as long as the file would.
+    "SET lock_timeout TO '30s'",
+    // A shop's reports cost enough to be compiled first, which takes longer than running them.
+    "SET jit = off",
+};
+
 struct ServerLogin {
     QString host, database, user, password;
     int port = 5432;
@@ -148,9 +157,7 @@ bool Db::openServer(const QString& host, int port, const QString& database, cons
     serverShown_ = DbIni::Server{host, port, database, user, {}}.shown();
     serverLogins().insert(name_, {host, database, user, password, port});
     try {
-        exec(QStringLiteral("SET client_min_messages TO warning"));
-        // A statement waits for another computer's write at most as long as the file would.
-        exec(QStringLiteral("SET lock_timeout TO '30s'"));
+        for (const char* setting : kSessionSettings) exec(QString::fromLatin1(setting));
     } catch (const DbError& e) {
         if (error) *error = e.engineText();
         close();
@@ -172,8 +179,7 @@ bool Db::reconnect() const {
     db.setPassword(l.password);
     if (!db.open()) return false;
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SET client_min_messages TO warning"));
-    q.exec(QStringLiteral("SET lock_timeout TO '30s'"));
+    for (const char* setting : kSessionSettings) q.exec(QString::fromLatin1(setting));
     broken_ = false;
     return true;
 }

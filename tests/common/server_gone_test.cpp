@@ -98,5 +98,8 @@ TEST_F(ServerGoneTest, AConnectionLostWhileIdleIsMadeAgain) {
     EXPECT_EQ(seenFromOther().section('|', 0, 3), QStringLiteral("0|0|0|0"));
     ASSERT_EQ(Sales::save(db(), order(), lines(), ctx()).result, Sales::Result::Saved);
     EXPECT_EQ(seenFromOther().section('|', 0, 3), QStringLiteral("1|2|1|1"));
+    // The connection made again has the program's own settings.
+    EXPECT_EQ(db().scalar(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("30s"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
 }
 }  // namespace
