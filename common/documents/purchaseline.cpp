@@ -1,22 +1,34 @@
 #include "common/documents/purchaseline.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <optional>
 
 #include "common/db.h"
+#include "common/dbstatement.h"
 
 namespace Purchase {
 
 namespace {
-QString text(const QVariantMap& r, const char* key) { return r.value(QString::fromUtf8(key)).toString(); }
+// The keys are QStringLiterals at the call sites: a 1,000-line order looks up 26,000 of them.
+QString text(const QVariantMap& r, const QString& key) { return r.value(key).toString(); }
 // A blank variant part is the empty text, never NULL: a line appended without its variant columns
 // (another window's, the new product window's) is the variant the entry windows store with "".
-QString part(const QVariantMap& r, const char* key) {
+QString part(const QVariantMap& r, const QString& key) {
     const QString s = text(r, key);
     return s.isNull() ? QStringLiteral("") : s;
 }
-double number(const QVariantMap& r, const char* key) {
-    return r.value(QString::fromUtf8(key)).toString().trimmed().toDouble();
+// A number from its text, trimmed; a value that is a number already is taken as it is (its text
+// would read back the same).
+double number(const QVariantMap& r, const QString& key) {
+    const QVariant v = r.value(key);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return v.toDouble();
+    default: return v.toString().trimmed().toDouble();
+    }
 }
 
 const QString kColumns = QStringLiteral(
@@ -37,32 +49,32 @@ QString chunkInsert() {
 
 Line lineFromRow(const QVariantMap& r) {
     Line l;
-    l.productCode = text(r, "商品编号");
-    l.name = text(r, "pinming");
-    l.spec = text(r, "guige");
-    l.unit = text(r, "danwei");
-    l.barcode = part(r, "tiaoma");
-    l.category = text(r, "leibie");
-    l.initials = text(r, "zjma");
-    l.brand = text(r, "pinpai");
-    l.remark = text(r, "beizhu");
-    l.remark2 = text(r, "Beizhu2");
-    l.productRemark = text(r, "SPbeizhu");
-    l.colour = part(r, "yanse");
-    l.size = part(r, "chima");
-    l.batch = part(r, "pici");
-    l.auxUnit = text(r, "fzdanwei");
-    l.c1 = text(r, "c1");
-    l.c2 = text(r, "c2");
-    l.c3 = text(r, "c3");
-    l.cost = number(r, "jinjia");
-    l.price = number(r, "shijia");
-    l.retail = number(r, "danjia");
-    l.wholesale = number(r, "pifajia");
-    l.member = number(r, "huiyuanjia");
-    l.quantity = number(r, "shuliang");
-    l.auxFactor = number(r, "fzxishu");
-    l.rebate = number(r, "fandian");
+    l.productCode = text(r, QStringLiteral("商品编号"));
+    l.name = text(r, QStringLiteral("pinming"));
+    l.spec = text(r, QStringLiteral("guige"));
+    l.unit = text(r, QStringLiteral("danwei"));
+    l.barcode = part(r, QStringLiteral("tiaoma"));
+    l.category = text(r, QStringLiteral("leibie"));
+    l.initials = text(r, QStringLiteral("zjma"));
+    l.brand = text(r, QStringLiteral("pinpai"));
+    l.remark = text(r, QStringLiteral("beizhu"));
+    l.remark2 = text(r, QStringLiteral("Beizhu2"));
+    l.productRemark = text(r, QStringLiteral("SPbeizhu"));
+    l.colour = part(r, QStringLiteral("yanse"));
+    l.size = part(r, QStringLiteral("chima"));
+    l.batch = part(r, QStringLiteral("pici"));
+    l.auxUnit = text(r, QStringLiteral("fzdanwei"));
+    l.c1 = text(r, QStringLiteral("c1"));
+    l.c2 = text(r, QStringLiteral("c2"));
+    l.c3 = text(r, QStringLiteral("c3"));
+    l.cost = number(r, QStringLiteral("jinjia"));
+    l.price = number(r, QStringLiteral("shijia"));
+    l.retail = number(r, QStringLiteral("danjia"));
+    l.wholesale = number(r, QStringLiteral("pifajia"));
+    l.member = number(r, QStringLiteral("huiyuanjia"));
+    l.quantity = number(r, QStringLiteral("shuliang"));
+    l.auxFactor = number(r, QStringLiteral("fzxishu"));
+    l.rebate = number(r, QStringLiteral("fandian"));
     return l;
 }
 
@@ -74,11 +86,9 @@ QList<Line> linesFromRows(const QList<QVariantMap>& rows) {
 }
 
 struct LineWriter::Impl {
-    explicit Impl(const Db& d) : db(d), q(d.prepared(kInsert)) {}
+    explicit Impl(const Db& d) : db(d) {}
     const Db& db;
-    QSqlQuery q;
-    QSqlQuery chunk;  // prepared on first use
-    bool chunkReady = false;
+    std::optional<DbStatement> one, chunk;  // prepared on first use
     LineStamp stamp;
     // The values of one line's row, in the statement's order.
     QVariantList values(const Line& l) const;
@@ -103,24 +113,19 @@ QVariantList LineWriter::Impl::values(const Line& l) const {
 }
 
 void LineWriter::write(const Line& l) {
-    const QVariantList v = d_->values(l);
-    QSqlQuery& q = d_->q;
-    for (int i = 0; i < v.size(); ++i) q.bindValue(i, v.at(i));
-    d_->db.run(q, kInsert);
+    if (!d_->one) d_->one.emplace(d_->db, kInsert);
+    d_->one->run(d_->values(l));
 }
 
 void LineWriter::writeAll(const QList<Line>& lines) {
     qsizetype at = 0;
-    if (lines.size() >= kChunk && !d_->chunkReady) {
-        d_->chunk = d_->db.prepared(chunkInsert());
-        d_->chunkReady = true;
-    }
+    if (lines.size() >= kChunk && !d_->chunk) d_->chunk.emplace(d_->db, chunkInsert());
     for (; at + kChunk <= lines.size(); at += kChunk) {
-        QSqlQuery& q = d_->chunk;
+        DbStatement& q = *d_->chunk;
         int n = 0;
         for (qsizetype i = at; i < at + kChunk; ++i)
-            for (const QVariant& v : d_->values(lines.at(i))) q.bindValue(n++, v);
-        d_->db.run(q, kColumns);
+            for (const QVariant& v : d_->values(lines.at(i))) q.bind(n++, v);
+        q.run();
     }
     for (; at < lines.size(); ++at) write(lines.at(at));
 }
