@@ -37,13 +37,14 @@ const QString kColumns = QStringLiteral(
     "付款说明,付款方式,备注行二,批次,返点,c1,c2,c3) VALUES");
 const QString kRow = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
 const QString kInsert = kColumns + kRow;
-// Lines written together in one statement: a statement's fixed cost (and the pages its journal
-// copies) is paid once for them.
-constexpr int kChunk = 25;
-QString chunkInsert() {
-    QStringList rows;
-    for (int i = 0; i < kChunk; ++i) rows << kRow;
-    return kColumns + rows.join(QLatin1Char(','));
+// Lines written together in one statement: a statement's fixed cost (its journal, the table its
+// rows pass through on their way to the triggers) is paid once for them. The lines that remain
+// after the last full statement go in one statement of their own.
+constexpr int kChunk = 100;
+QString rowsInsert(qsizetype rows) {
+    QStringList values;
+    for (qsizetype i = 0; i < rows; ++i) values << kRow;
+    return kColumns + values.join(QLatin1Char(','));
 }
 }  // namespace
 
@@ -118,16 +119,21 @@ void LineWriter::write(const Line& l) {
 }
 
 void LineWriter::writeAll(const QList<Line>& lines) {
-    qsizetype at = 0;
-    if (lines.size() >= kChunk && !d_->chunk) d_->chunk.emplace(d_->db, chunkInsert());
-    for (; at + kChunk <= lines.size(); at += kChunk) {
-        DbStatement& q = *d_->chunk;
+    const auto writeRows = [&](DbStatement& q, qsizetype from, qsizetype to) {
         int n = 0;
-        for (qsizetype i = at; i < at + kChunk; ++i)
+        for (qsizetype i = from; i < to; ++i)
             for (const QVariant& v : d_->values(lines.at(i))) q.bind(n++, v);
         q.run();
+    };
+    qsizetype at = 0;
+    if (lines.size() >= kChunk && !d_->chunk) d_->chunk.emplace(d_->db, rowsInsert(kChunk));
+    for (; at + kChunk <= lines.size(); at += kChunk) writeRows(*d_->chunk, at, at + kChunk);
+    if (lines.size() - at == 1) {
+        write(lines.at(at));
+    } else if (at < lines.size()) {
+        DbStatement rest(d_->db, rowsInsert(lines.size() - at));
+        writeRows(rest, at, lines.size());
     }
-    for (; at < lines.size(); ++at) write(lines.at(at));
 }
 
 }  // namespace Purchase
