@@ -3,8 +3,6 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "common/db.h"
 #include "common/dbstatement.h"
@@ -15,10 +13,6 @@
 #include "common/search/partnersearch.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
-#include <QElapsedTimer>
-#include <cstdio>
-#include <unistd.h>
-static QElapsedTimer gT; static qint64 gLast; static void mark(const char* w){ if(!qEnvironmentVariableIsSet("PSAVE_T")) return; qint64 n=gT.nsecsElapsed(); fprintf(stderr,"%s %.1f  ",w,(n-gLast)/1e6); gLast=n; }
 
 namespace Purchase {
 
@@ -136,8 +130,8 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const L
         "AND TRIM(COALESCE(v.条码,'')) = ? AND TRIM(COALESCE(v.批次,'')) = ?) "
         "FROM (SELECT (SELECT 商品编号 FROM 商品表 WHERE 商品编号 = ? COLLATE NOCASE ORDER BY ID LIMIT 1) AS code) s"));
     DbStatement variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? COLLATE NOCASE AND +商品编号=? "
-                                              "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
-                                              "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
+                                                 "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
+                                                 "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
     std::optional<DbStatement> insertProduct;
     if (rules.createProducts)
         insertProduct.emplace(db, QStringLiteral(
@@ -149,13 +143,12 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const L
         newest.emplace(db, QStringLiteral("SELECT 短日期 FROM 采购明细记录表 WHERE 商品编号 = ? COLLATE NOCASE "
                                           "ORDER BY 编号 DESC LIMIT 1"));
     DbStatement insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
-                                              "VALUES(?,?,?,?,?,0,?,?)"));
+                                                 "VALUES(?,?,?,?,?,0,?,?)"));
     QHash<QString, Known> known;
     QMap<QString, PriceWrite> prices;  // by folded code: written in code order
     QSet<QString> priced;              // WhenNewest: products already decided
     QList<Line> stored;  // the lines as they are written, after their products and variants
     stored.reserve(lines.size());
-    mark("prep");
 
     for (Line l : lines) {
         l.productCode = l.productCode.trimmed();
@@ -204,32 +197,25 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const L
         }
         stored << l;
     }
-    mark("probe");
     LineWriter(db, stamp).writeAll(stored);
-    mark("lines");
 
     if (prices.isEmpty()) return;
     DbStatement costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
     DbStatement allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
-                                          "WHERE 商品编号=? COLLATE NOCASE"));
+                                             "WHERE 商品编号=? COLLATE NOCASE"));
     for (const PriceWrite& w : prices) {
         if (rules.keepsPrices)
             costOnly.run({w.cost, h.supplierCode, w.code});
         else
             allPrices.run({w.retail, w.cost, w.wholesale, w.member, h.supplierCode, w.code});
     }
-    mark("prices");
 }
 
 }  // namespace
 
 SaveResult save(const Db& db, const Header& header, const QList<QVariantMap>& rows, const SaveContext& ctx,
                 bool registerSupplier) {
-    gT.start(); gLast=0;
-    auto ls = linesFromRows(rows); mark("fromRows");
-    auto r = save(db, Doc{header, ls}, ctx, registerSupplier);
-    mark("end"); if(qEnvironmentVariableIsSet("PSAVE_T")) fprintf(stderr, "TOTAL %.1f\n", gT.nsecsElapsed()/1e6);
-    return r;
+    return save(db, Doc{header, linesFromRows(rows)}, ctx, registerSupplier);
 }
 
 SaveResult save(const Db& db, const Doc& doc, const SaveContext& ctx, bool registerSupplier) {
@@ -267,9 +253,7 @@ SaveResult save(const Db& db, const Doc& doc, const SaveContext& ctx, bool regis
                 {{"n", h.number}, {"p", m4(h.paid)}, {"d", h.date.trimmed()}, {"a", h.account}, {"u", ctx.user},
                  {"c", h.supplierCode}, {"m", h.supplierName}, {"w", h.warehouse},
                  {"b", h.paid > 0 ? QStringLiteral("进货单付款") : QStringLiteral("进货退货扣款")}});
-    mark("pay");
     tx.commit();
-    mark("commit");
     Notifier::announce(Notifier::Purchases | Notifier::Stock | Notifier::Partners);
     return res;
 }
