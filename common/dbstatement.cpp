@@ -119,6 +119,48 @@ void DbStatement::bind(int index, const QVariant& v) {
     }
 }
 
+void DbStatement::bindText(int index, const QString& text) {
+    if (!d_->st) {
+        d_->q.bindValue(index, text);
+        return;
+    }
+    bind(index, text.isNull() ? QVariant() : QVariant(text));
+}
+
+void DbStatement::bindUtf8(int index, const QByteArray& text) {
+    if (!d_->st) {
+        d_->q.bindValue(index, text.isNull() ? QString() : QString::fromUtf8(text));
+        return;
+    }
+    if (d_->row) bind(index, QVariant());  // gives up the row first
+    if (text.isNull()) {
+        sqlite3_bind_null(d_->st, index + 1);
+        return;
+    }
+    // Shared, not copied: the list keeps the bytes until the run is done.
+    d_->texts.append(text);
+    const QByteArray& b = d_->texts.constLast();
+    sqlite3_bind_text(d_->st, index + 1, b.constData(), int(b.size()), SQLITE_STATIC);
+}
+
+void DbStatement::bindNumber(int index, double value) {
+    if (!d_->st) {
+        d_->q.bindValue(index, value);
+        return;
+    }
+    if (d_->row) bind(index, QVariant());
+    sqlite3_bind_double(d_->st, index + 1, value);
+}
+
+void DbStatement::bindInteger(int index, qint64 value) {
+    if (!d_->st) {
+        d_->q.bindValue(index, value);
+        return;
+    }
+    if (d_->row) bind(index, QVariant());
+    sqlite3_bind_int64(d_->st, index + 1, value);
+}
+
 bool DbStatement::run() {
     if (!d_->st) {
         d_->db.run(d_->q, d_->sql);

@@ -8,6 +8,7 @@
 // Values are bound as Qt's drivers bind them: a null QVariant or a null QString is NULL, an empty
 // QString is '', numbers and yes/no values are numbers (bind -1/0 for a flag, as DbValue::flag
 // gives). run() throws DbError on an engine error, with the engine's text and the statement.
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -23,6 +24,12 @@ public:
 
     // The value of the index-th "?" (from 0) for the next run.
     void bind(int index, const QVariant& value);
+    // The same for a value whose kind is known, without a QVariant: a text (null: NULL), a text
+    // already in UTF-8 (null: NULL), a number, a whole number.
+    void bindText(int index, const QString& text);
+    void bindUtf8(int index, const QByteArray& text);
+    void bindNumber(int index, double value);
+    void bindInteger(int index, qint64 value);
     // Runs with the values bound; true when the statement gives a row (value() reads it).
     bool run();
     // Binds values from the first "?" on and runs.

@@ -36,6 +36,7 @@ const QString kColumns = QStringLiteral(
     "商号,品牌,备注,批发价,短日期,会员价,商品备注,录入员,颜色,尺码,辅助单位,单位系数,经手人,商名,有效,"
     "付款说明,付款方式,备注行二,批次,返点,c1,c2,c3) VALUES");
 const QString kRow = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+constexpr int kColumnCount = 36;
 const QString kInsert = kColumns + kRow;
 // Lines written together in one statement: a statement's fixed cost (its journal, the table its
 // rows pass through on their way to the triggers) is paid once for them. The lines that remain
@@ -87,42 +88,50 @@ QList<Line> linesFromRows(const QList<QVariantMap>& rows) {
 }
 
 struct LineWriter::Impl {
-    explicit Impl(const Db& d) : db(d) {}
+    Impl(const Db& d, const LineStamp& s)
+        : db(d), number(s.number.toUtf8()), supplierCode(s.supplierCode.toUtf8()), supplierName(s.supplierName.toUtf8()),
+          warehouse(s.warehouse.toUtf8()), date(s.date.toUtf8()), user(s.user.toUtf8()), handler(s.handler.toUtf8()),
+          account(s.account.toUtf8()), purchaseNote(s.purchaseNote.toUtf8()), returnNote(s.returnNote.toUtf8()),
+          valid(DbValue::flag(s.valid)) {}
     const Db& db;
     std::optional<DbStatement> one, chunk;  // prepared on first use
-    LineStamp stamp;
-    // The values of one line's row, in the statement's order.
-    QVariantList values(const Line& l) const;
+    // What the document gives every line, in UTF-8 once (a null text stays null: NULL).
+    QByteArray number, supplierCode, supplierName, warehouse, date, user, handler, account, purchaseNote, returnNote;
+    int valid;
+    // Binds one line's row from the statement's parameter `at` on, in the statement's order.
+    void bind(DbStatement& q, int at, const Line& l) const;
 };
 
-LineWriter::LineWriter(const Db& db, const LineStamp& stamp) : d_(new Impl(db)) { d_->stamp = stamp; }
+LineWriter::LineWriter(const Db& db, const LineStamp& stamp) : d_(new Impl(db, stamp)) {}
 
 LineWriter::~LineWriter() { delete d_; }
 
-QVariantList LineWriter::Impl::values(const Line& l) const {
-    const LineStamp& s = stamp;
+void LineWriter::Impl::bind(DbStatement& q, int at, const Line& l) const {
     using DbValue::money;
-    return {s.number,      l.productCode,    l.name,           l.spec,           l.barcode,
-            money(l.cost), l.unit,           money(l.quantity), s.warehouse,     money(l.price),
-            money(l.retail), l.category,     l.initials,       s.supplierCode,   l.brand,
-            l.remark,      money(l.wholesale), s.date,         money(l.member),  l.productRemark,
-            s.user,        l.colour,         l.size,           l.auxUnit,        money(l.auxFactor),
-            s.handler,     s.supplierName,   DbValue::flag(s.valid),
-            l.quantity < 0 ? s.returnNote : s.purchaseNote,
-            s.account,     l.remark2,        l.batch,          money(l.rebate),  l.c1,
-            l.c2,          l.c3};
+    int i = at;
+    const auto text = [&](const QString& v) { q.bindText(i++, v); };
+    const auto stamped = [&](const QByteArray& v) { q.bindUtf8(i++, v); };
+    const auto amount = [&](double v) { q.bindNumber(i++, money(v)); };
+    stamped(number);     text(l.productCode);   text(l.name);        text(l.spec);         text(l.barcode);
+    amount(l.cost);      text(l.unit);          amount(l.quantity);  stamped(warehouse);   amount(l.price);
+    amount(l.retail);    text(l.category);      text(l.initials);    stamped(supplierCode); text(l.brand);
+    text(l.remark);      amount(l.wholesale);   stamped(date);       amount(l.member);     text(l.productRemark);
+    stamped(user);       text(l.colour);        text(l.size);        text(l.auxUnit);      amount(l.auxFactor);
+    stamped(handler);    stamped(supplierName); q.bindInteger(i++, valid);
+    stamped(l.quantity < 0 ? returnNote : purchaseNote);
+    stamped(account);    text(l.remark2);       text(l.batch);       amount(l.rebate);     text(l.c1);
+    text(l.c2);          text(l.c3);
 }
 
 void LineWriter::write(const Line& l) {
     if (!d_->one) d_->one.emplace(d_->db, kInsert);
-    d_->one->run(d_->values(l));
+    d_->bind(*d_->one, 0, l);
+    d_->one->run();
 }
 
 void LineWriter::writeAll(const QList<Line>& lines) {
     const auto writeRows = [&](DbStatement& q, qsizetype from, qsizetype to) {
-        int n = 0;
-        for (qsizetype i = from; i < to; ++i)
-            for (const QVariant& v : d_->values(lines.at(i))) q.bind(n++, v);
+        for (qsizetype i = from; i < to; ++i) d_->bind(q, int(i - from) * kColumnCount, lines.at(i));
         q.run();
     };
     qsizetype at = 0;
