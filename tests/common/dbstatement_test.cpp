@@ -49,6 +49,36 @@ TEST_F(DbStatementTest, ValuesAreStoredAsTheQueryBindsThem) {
     }
 }
 
+// The binds of a known kind store what the QVariant bind stores; a text's null-ness survives its
+// UTF-8 form (an empty text stays '').
+TEST_F(DbStatementTest, TypedValuesAreStoredAsTheirQVariants) {
+    DbStatement insert(db(), "INSERT INTO 试样(编号,名,数,整,标) VALUES(?,?,?,?,?)");
+    struct Case {
+        QString text;
+        bool asUtf8;
+        const char* stored;
+    };
+    const Case cases[] = {{"名字", false, "名字"}, {"", false, ""},        {QString(), false, "NULL"},
+                          {"名字", true, "名字"},  {"", true, ""},         {QString(), true, "NULL"}};
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        insert.bindInteger(0, id);
+        if (c.asUtf8)
+            insert.bindUtf8(1, c.text.toUtf8());
+        else
+            insert.bindText(1, c.text);
+        insert.bindNumber(2, 1.25 * id);
+        insert.bindInteger(3, 5000000000LL + id);
+        insert.bindInteger(4, -1);
+        EXPECT_FALSE(insert.run());
+        EXPECT_EQ(stored(id, "名"), QString::fromUtf8(c.stored)) << id;
+        EXPECT_DOUBLE_EQ(stored(id, "数").toDouble(), 1.25 * id) << id;
+        EXPECT_EQ(stored(id, "整"), QString::number(5000000000LL + id)) << id;
+        EXPECT_EQ(stored(id, "标"), "-1") << id;
+    }
+}
+
 // Rows come one by one; a select left half-read gives way to the next values.
 TEST_F(DbStatementTest, RowsAreReadInOrderAndAHalfReadSelectStartsAgain) {
     DbStatement insert(db(), "INSERT INTO 试样(编号,名,数) VALUES(?,?,?)");
