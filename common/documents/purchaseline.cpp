@@ -1,5 +1,6 @@
 #include "common/documents/purchaseline.h"
 
+#include <QHash>
 #include <optional>
 
 #include "common/db.h"
@@ -8,18 +9,9 @@
 namespace Purchase {
 
 namespace {
-// The keys are QStringLiterals at the call sites: a 1,000-line order looks up 26,000 of them.
-QString text(const QVariantMap& r, const QString& key) { return r.value(key).toString(); }
-// A blank variant part is the empty text, never NULL: a line appended without its variant columns
-// (another window's, the new product window's) is the variant the entry windows store with "".
-QString part(const QVariantMap& r, const QString& key) {
-    const QString s = text(r, key);
-    return s.isNull() ? QStringLiteral("") : s;
-}
 // A number from its text, trimmed; a value that is a number already is taken as it is (its text
 // would read back the same).
-double number(const QVariantMap& r, const QString& key) {
-    const QVariant v = r.value(key);
+double numberOf(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -29,6 +21,38 @@ double number(const QVariantMap& r, const QString& key) {
     case QMetaType::ULongLong: return v.toDouble();
     default: return v.toString().trimmed().toDouble();
     }
+}
+
+// The window's columns a line takes, and into which member. A variant part (Part) left blank is
+// the empty text, never NULL: a line appended without its variant columns (another window's, the
+// new product window's) is the variant the entry windows store with "".
+enum class Kind { Text, Part, Number };
+struct Field {
+    Kind kind;
+    QString Line::*text = nullptr;
+    double Line::*number = nullptr;
+};
+const QHash<QString, Field>& fields() {
+    static const QHash<QString, Field> f{
+        {QStringLiteral("商品编号"), {Kind::Text, &Line::productCode}}, {QStringLiteral("pinming"), {Kind::Text, &Line::name}},
+        {QStringLiteral("guige"), {Kind::Text, &Line::spec}},          {QStringLiteral("danwei"), {Kind::Text, &Line::unit}},
+        {QStringLiteral("tiaoma"), {Kind::Part, &Line::barcode}},      {QStringLiteral("leibie"), {Kind::Text, &Line::category}},
+        {QStringLiteral("zjma"), {Kind::Text, &Line::initials}},       {QStringLiteral("pinpai"), {Kind::Text, &Line::brand}},
+        {QStringLiteral("beizhu"), {Kind::Text, &Line::remark}},       {QStringLiteral("Beizhu2"), {Kind::Text, &Line::remark2}},
+        {QStringLiteral("SPbeizhu"), {Kind::Text, &Line::productRemark}}, {QStringLiteral("yanse"), {Kind::Part, &Line::colour}},
+        {QStringLiteral("chima"), {Kind::Part, &Line::size}},          {QStringLiteral("pici"), {Kind::Part, &Line::batch}},
+        {QStringLiteral("fzdanwei"), {Kind::Text, &Line::auxUnit}},    {QStringLiteral("c1"), {Kind::Text, &Line::c1}},
+        {QStringLiteral("c2"), {Kind::Text, &Line::c2}},               {QStringLiteral("c3"), {Kind::Text, &Line::c3}},
+        {QStringLiteral("jinjia"), {Kind::Number, nullptr, &Line::cost}},
+        {QStringLiteral("shijia"), {Kind::Number, nullptr, &Line::price}},
+        {QStringLiteral("danjia"), {Kind::Number, nullptr, &Line::retail}},
+        {QStringLiteral("pifajia"), {Kind::Number, nullptr, &Line::wholesale}},
+        {QStringLiteral("huiyuanjia"), {Kind::Number, nullptr, &Line::member}},
+        {QStringLiteral("shuliang"), {Kind::Number, nullptr, &Line::quantity}},
+        {QStringLiteral("fzxishu"), {Kind::Number, nullptr, &Line::auxFactor}},
+        {QStringLiteral("fandian"), {Kind::Number, nullptr, &Line::rebate}},
+    };
+    return f;
 }
 
 const QString kColumns = QStringLiteral(
@@ -49,34 +73,24 @@ QString rowsInsert(qsizetype rows) {
 }
 }  // namespace
 
+// One pass over the row's columns (a 1,000-line order has 40,000 of them), not a look-up per field.
 Line lineFromRow(const QVariantMap& r) {
     Line l;
-    l.productCode = text(r, QStringLiteral("商品编号"));
-    l.name = text(r, QStringLiteral("pinming"));
-    l.spec = text(r, QStringLiteral("guige"));
-    l.unit = text(r, QStringLiteral("danwei"));
-    l.barcode = part(r, QStringLiteral("tiaoma"));
-    l.category = text(r, QStringLiteral("leibie"));
-    l.initials = text(r, QStringLiteral("zjma"));
-    l.brand = text(r, QStringLiteral("pinpai"));
-    l.remark = text(r, QStringLiteral("beizhu"));
-    l.remark2 = text(r, QStringLiteral("Beizhu2"));
-    l.productRemark = text(r, QStringLiteral("SPbeizhu"));
-    l.colour = part(r, QStringLiteral("yanse"));
-    l.size = part(r, QStringLiteral("chima"));
-    l.batch = part(r, QStringLiteral("pici"));
-    l.auxUnit = text(r, QStringLiteral("fzdanwei"));
-    l.c1 = text(r, QStringLiteral("c1"));
-    l.c2 = text(r, QStringLiteral("c2"));
-    l.c3 = text(r, QStringLiteral("c3"));
-    l.cost = number(r, QStringLiteral("jinjia"));
-    l.price = number(r, QStringLiteral("shijia"));
-    l.retail = number(r, QStringLiteral("danjia"));
-    l.wholesale = number(r, QStringLiteral("pifajia"));
-    l.member = number(r, QStringLiteral("huiyuanjia"));
-    l.quantity = number(r, QStringLiteral("shuliang"));
-    l.auxFactor = number(r, QStringLiteral("fzxishu"));
-    l.rebate = number(r, QStringLiteral("fandian"));
+    for (QString Line::*part : {&Line::barcode, &Line::colour, &Line::size, &Line::batch}) l.*part = QStringLiteral("");
+    const QHash<QString, Field>& f = fields();
+    for (auto it = r.cbegin(); it != r.cend(); ++it) {
+        const auto field = f.constFind(it.key());
+        if (field == f.cend()) continue;
+        switch (field->kind) {
+        case Kind::Text: l.*(field->text) = it.value().toString(); break;
+        case Kind::Part: {
+            const QString s = it.value().toString();
+            if (!s.isNull()) l.*(field->text) = s;
+            break;
+        }
+        case Kind::Number: l.*(field->number) = numberOf(it.value()); break;
+        }
+    }
     return l;
 }
 
