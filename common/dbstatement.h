@@ -7,7 +7,9 @@
 //
 // Values are bound as Qt's drivers bind them: a null QVariant or a null QString is NULL, an empty
 // QString is '', numbers and yes/no values are numbers (bind -1/0 for a flag, as DbValue::flag
-// gives). run() throws DbError on an engine error, with the engine's text and the statement.
+// gives). Each run takes the values bound since the one before. run() throws DbError on an engine
+// error, with the engine's text and the statement. A statement lives inside the work that makes it
+// (one save), never longer than its connection.
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
