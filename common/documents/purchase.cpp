@@ -3,10 +3,9 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "common/db.h"
+#include "common/dbstatement.h"
 #include "common/notifier.h"
 #include "common/oplog.h"
 #include "common/partners.h"
@@ -28,21 +27,6 @@ bool needsRegistration(const Db& db, const QString& name) {
 
 namespace {
 
-// One statement prepared once and run per line.
-class Prepared {
-public:
-    Prepared(const Db& db, const QString& sql) : db_(db), q_(db.prepared(sql)), sql_(sql) {}
-    QSqlQuery& run(const QVariantList& values) {
-        for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values.at(i));
-        db_.run(q_, sql_);
-        return q_;
-    }
-
-private:
-    const Db& db_;
-    QSqlQuery q_;
-    QString sql_;
-};
 QVariant m4(double v) { return DbValue::money(v); }
 // A variant part as lines and variants store it: trimmed, and "" for none (a NULL would match no
 // stored variant and make a second row of the same one).
@@ -140,26 +124,26 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const L
     // so an older one stored with a blank " " or a NULL is the same; the code is found through the
     // stock index without regard to case (it holds every variant column, so no table row is read)
     // and then compared exactly.
-    Prepared probe(db, QStringLiteral(
+    DbStatement probe(db, QStringLiteral(
         "SELECT s.code, EXISTS(SELECT 1 FROM 颜色尺码表 v WHERE v.商品编号 = COALESCE(s.code, ?) COLLATE NOCASE "
         "AND +v.商品编号 = COALESCE(s.code, ?) AND TRIM(COALESCE(v.颜色,'')) = ? AND TRIM(COALESCE(v.尺码,'')) = ? "
         "AND TRIM(COALESCE(v.条码,'')) = ? AND TRIM(COALESCE(v.批次,'')) = ?) "
         "FROM (SELECT (SELECT 商品编号 FROM 商品表 WHERE 商品编号 = ? COLLATE NOCASE ORDER BY ID LIMIT 1) AS code) s"));
-    Prepared variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? COLLATE NOCASE AND +商品编号=? "
-                                              "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
-                                              "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
-    std::optional<Prepared> insertProduct;
+    DbStatement variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? COLLATE NOCASE AND +商品编号=? "
+                                                 "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
+                                                 "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
+    std::optional<DbStatement> insertProduct;
     if (rules.createProducts)
         insertProduct.emplace(db, QStringLiteral(
             "INSERT INTO 商品表(商品类别,商品编号,品名,助记码,规格,单位,备注,进价,单价,批发价,品牌,特价,创建时间,"
             "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
             "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
-    std::optional<Prepared> newest;
+    std::optional<DbStatement> newest;
     if (rules.prices == PriceRule::WhenNewest)
         newest.emplace(db, QStringLiteral("SELECT 短日期 FROM 采购明细记录表 WHERE 商品编号 = ? COLLATE NOCASE "
                                           "ORDER BY 编号 DESC LIMIT 1"));
-    Prepared insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
-                                              "VALUES(?,?,?,?,?,0,?,?)"));
+    DbStatement insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
+                                                 "VALUES(?,?,?,?,?,0,?,?)"));
     QHash<QString, Known> known;
     QMap<QString, PriceWrite> prices;  // by folded code: written in code order
     QSet<QString> priced;              // WhenNewest: products already decided
@@ -177,10 +161,10 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const L
         auto it = known.find(folded);
         bool variantThere = false;
         if (it == known.end()) {
-            QSqlQuery& q = probe.run({l.productCode, l.productCode, l.colour, l.size, l.barcode, l.batch, l.productCode});
-            q.next();
-            it = known.insert(folded, Known{q.value(0).toString(), {}});
-            variantThere = q.value(1).toInt() != 0;
+            probe.run({l.productCode, l.productCode, l.colour, l.size, l.barcode, l.batch, l.productCode});
+            it = known.insert(folded, Known{probe.value(0).toString(), {}});
+            variantThere = probe.value(1).toInt() != 0;
+            probe.reset();
         }
         Known& k = *it;
         const QVariant retail = m4(l.retail), wholesale = m4(l.wholesale), member = m4(l.member), cost = m4(l.price);
@@ -195,7 +179,8 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const L
         l.productCode = k.stored;
         const QString variant = variantKey(l.productCode, l.colour, l.size, l.barcode, l.batch);
         if (!variantThere && !k.variants.contains(variant)) {
-            variantThere = variantExists.run({l.productCode, l.productCode, l.colour, l.size, l.barcode, l.batch}).next();
+            variantThere = variantExists.run({l.productCode, l.productCode, l.colour, l.size, l.barcode, l.batch});
+            variantExists.reset();
             if (!variantThere)
                 insertVariant.run({l.productCode, l.colour, l.size, l.barcode, l.batch, rules.department,
                                    rules.openingCostFromPrice ? cost : m4(0)});
@@ -206,17 +191,18 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const L
             prices.insert(folded, write);
         } else if (rules.prices == PriceRule::WhenNewest && !priced.contains(folded)) {
             priced.insert(folded);
-            QSqlQuery& q = newest->run({l.productCode});
-            if (!q.next() || (h.valid && stamp.date > q.value(0).toString().left(10))) prices.insert(folded, write);
+            if (!newest->run({l.productCode}) || (h.valid && stamp.date > newest->value(0).toString().left(10)))
+                prices.insert(folded, write);
+            newest->reset();
         }
         stored << l;
     }
     LineWriter(db, stamp).writeAll(stored);
 
     if (prices.isEmpty()) return;
-    Prepared costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
-    Prepared allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
-                                          "WHERE 商品编号=? COLLATE NOCASE"));
+    DbStatement costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
+    DbStatement allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
+                                             "WHERE 商品编号=? COLLATE NOCASE"));
     for (const PriceWrite& w : prices) {
         if (rules.keepsPrices)
             costOnly.run({w.cost, h.supplierCode, w.code});

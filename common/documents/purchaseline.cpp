@@ -1,22 +1,58 @@
 #include "common/documents/purchaseline.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QHash>
+#include <optional>
 
 #include "common/db.h"
+#include "common/dbstatement.h"
 
 namespace Purchase {
 
 namespace {
-QString text(const QVariantMap& r, const char* key) { return r.value(QString::fromUtf8(key)).toString(); }
-// A blank variant part is the empty text, never NULL: a line appended without its variant columns
-// (another window's, the new product window's) is the variant the entry windows store with "".
-QString part(const QVariantMap& r, const char* key) {
-    const QString s = text(r, key);
-    return s.isNull() ? QStringLiteral("") : s;
+// A number from its text, trimmed; a value that is a number already is taken as it is (its text
+// would read back the same).
+double numberOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return v.toDouble();
+    default: return v.toString().trimmed().toDouble();
+    }
 }
-double number(const QVariantMap& r, const char* key) {
-    return r.value(QString::fromUtf8(key)).toString().trimmed().toDouble();
+
+// The window's columns a line takes, and into which member. A variant part (Part) left blank is
+// the empty text, never NULL: a line appended without its variant columns (another window's, the
+// new product window's) is the variant the entry windows store with "".
+enum class Kind { Text, Part, Number };
+struct Field {
+    Kind kind;
+    QString Line::*text = nullptr;
+    double Line::*number = nullptr;
+};
+const QHash<QString, Field>& fields() {
+    static const QHash<QString, Field> f{
+        {QStringLiteral("商品编号"), {Kind::Text, &Line::productCode}}, {QStringLiteral("pinming"), {Kind::Text, &Line::name}},
+        {QStringLiteral("guige"), {Kind::Text, &Line::spec}},          {QStringLiteral("danwei"), {Kind::Text, &Line::unit}},
+        {QStringLiteral("tiaoma"), {Kind::Part, &Line::barcode}},      {QStringLiteral("leibie"), {Kind::Text, &Line::category}},
+        {QStringLiteral("zjma"), {Kind::Text, &Line::initials}},       {QStringLiteral("pinpai"), {Kind::Text, &Line::brand}},
+        {QStringLiteral("beizhu"), {Kind::Text, &Line::remark}},       {QStringLiteral("Beizhu2"), {Kind::Text, &Line::remark2}},
+        {QStringLiteral("SPbeizhu"), {Kind::Text, &Line::productRemark}}, {QStringLiteral("yanse"), {Kind::Part, &Line::colour}},
+        {QStringLiteral("chima"), {Kind::Part, &Line::size}},          {QStringLiteral("pici"), {Kind::Part, &Line::batch}},
+        {QStringLiteral("fzdanwei"), {Kind::Text, &Line::auxUnit}},    {QStringLiteral("c1"), {Kind::Text, &Line::c1}},
+        {QStringLiteral("c2"), {Kind::Text, &Line::c2}},               {QStringLiteral("c3"), {Kind::Text, &Line::c3}},
+        {QStringLiteral("jinjia"), {Kind::Number, nullptr, &Line::cost}},
+        {QStringLiteral("shijia"), {Kind::Number, nullptr, &Line::price}},
+        {QStringLiteral("danjia"), {Kind::Number, nullptr, &Line::retail}},
+        {QStringLiteral("pifajia"), {Kind::Number, nullptr, &Line::wholesale}},
+        {QStringLiteral("huiyuanjia"), {Kind::Number, nullptr, &Line::member}},
+        {QStringLiteral("shuliang"), {Kind::Number, nullptr, &Line::quantity}},
+        {QStringLiteral("fzxishu"), {Kind::Number, nullptr, &Line::auxFactor}},
+        {QStringLiteral("fandian"), {Kind::Number, nullptr, &Line::rebate}},
+    };
+    return f;
 }
 
 const QString kColumns = QStringLiteral(
@@ -24,45 +60,37 @@ const QString kColumns = QStringLiteral(
     "商号,品牌,备注,批发价,短日期,会员价,商品备注,录入员,颜色,尺码,辅助单位,单位系数,经手人,商名,有效,"
     "付款说明,付款方式,备注行二,批次,返点,c1,c2,c3) VALUES");
 const QString kRow = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+constexpr int kColumnCount = 36;
 const QString kInsert = kColumns + kRow;
-// Lines written together in one statement: a statement's fixed cost (and the pages its journal
-// copies) is paid once for them.
-constexpr int kChunk = 25;
-QString chunkInsert() {
-    QStringList rows;
-    for (int i = 0; i < kChunk; ++i) rows << kRow;
-    return kColumns + rows.join(QLatin1Char(','));
+// Lines written together in one statement: a statement's fixed cost (its journal, the table its
+// rows pass through on their way to the triggers) is paid once for them. The lines that remain
+// after the last full statement go in one statement of their own.
+constexpr int kChunk = 100;
+QString rowsInsert(qsizetype rows) {
+    QStringList values;
+    for (qsizetype i = 0; i < rows; ++i) values << kRow;
+    return kColumns + values.join(QLatin1Char(','));
 }
 }  // namespace
 
+// One pass over the row's columns (a 1,000-line order has 40,000 of them), not a look-up per field.
 Line lineFromRow(const QVariantMap& r) {
     Line l;
-    l.productCode = text(r, "商品编号");
-    l.name = text(r, "pinming");
-    l.spec = text(r, "guige");
-    l.unit = text(r, "danwei");
-    l.barcode = part(r, "tiaoma");
-    l.category = text(r, "leibie");
-    l.initials = text(r, "zjma");
-    l.brand = text(r, "pinpai");
-    l.remark = text(r, "beizhu");
-    l.remark2 = text(r, "Beizhu2");
-    l.productRemark = text(r, "SPbeizhu");
-    l.colour = part(r, "yanse");
-    l.size = part(r, "chima");
-    l.batch = part(r, "pici");
-    l.auxUnit = text(r, "fzdanwei");
-    l.c1 = text(r, "c1");
-    l.c2 = text(r, "c2");
-    l.c3 = text(r, "c3");
-    l.cost = number(r, "jinjia");
-    l.price = number(r, "shijia");
-    l.retail = number(r, "danjia");
-    l.wholesale = number(r, "pifajia");
-    l.member = number(r, "huiyuanjia");
-    l.quantity = number(r, "shuliang");
-    l.auxFactor = number(r, "fzxishu");
-    l.rebate = number(r, "fandian");
+    for (QString Line::*part : {&Line::barcode, &Line::colour, &Line::size, &Line::batch}) l.*part = QStringLiteral("");
+    const QHash<QString, Field>& f = fields();
+    for (auto it = r.cbegin(); it != r.cend(); ++it) {
+        const auto field = f.constFind(it.key());
+        if (field == f.cend()) continue;
+        switch (field->kind) {
+        case Kind::Text: l.*(field->text) = it.value().toString(); break;
+        case Kind::Part: {
+            const QString s = it.value().toString();
+            if (!s.isNull()) l.*(field->text) = s;
+            break;
+        }
+        case Kind::Number: l.*(field->number) = numberOf(it.value()); break;
+        }
+    }
     return l;
 }
 
@@ -74,55 +102,61 @@ QList<Line> linesFromRows(const QList<QVariantMap>& rows) {
 }
 
 struct LineWriter::Impl {
-    explicit Impl(const Db& d) : db(d), q(d.prepared(kInsert)) {}
+    Impl(const Db& d, const LineStamp& s)
+        : db(d), number(s.number.toUtf8()), supplierCode(s.supplierCode.toUtf8()), supplierName(s.supplierName.toUtf8()),
+          warehouse(s.warehouse.toUtf8()), date(s.date.toUtf8()), user(s.user.toUtf8()), handler(s.handler.toUtf8()),
+          account(s.account.toUtf8()), purchaseNote(s.purchaseNote.toUtf8()), returnNote(s.returnNote.toUtf8()),
+          valid(DbValue::flag(s.valid)) {}
     const Db& db;
-    QSqlQuery q;
-    QSqlQuery chunk;  // prepared on first use
-    bool chunkReady = false;
-    LineStamp stamp;
-    // The values of one line's row, in the statement's order.
-    QVariantList values(const Line& l) const;
+    std::optional<DbStatement> one, chunk;  // prepared on first use
+    // What the document gives every line, in UTF-8 once (a null text stays null: NULL).
+    QByteArray number, supplierCode, supplierName, warehouse, date, user, handler, account, purchaseNote, returnNote;
+    int valid;
+    // Binds one line's row from the statement's parameter `at` on, in the statement's order.
+    void bind(DbStatement& q, int at, const Line& l) const;
 };
 
-LineWriter::LineWriter(const Db& db, const LineStamp& stamp) : d_(new Impl(db)) { d_->stamp = stamp; }
+LineWriter::LineWriter(const Db& db, const LineStamp& stamp) : d_(new Impl(db, stamp)) {}
 
 LineWriter::~LineWriter() { delete d_; }
 
-QVariantList LineWriter::Impl::values(const Line& l) const {
-    const LineStamp& s = stamp;
+void LineWriter::Impl::bind(DbStatement& q, int at, const Line& l) const {
     using DbValue::money;
-    return {s.number,      l.productCode,    l.name,           l.spec,           l.barcode,
-            money(l.cost), l.unit,           money(l.quantity), s.warehouse,     money(l.price),
-            money(l.retail), l.category,     l.initials,       s.supplierCode,   l.brand,
-            l.remark,      money(l.wholesale), s.date,         money(l.member),  l.productRemark,
-            s.user,        l.colour,         l.size,           l.auxUnit,        money(l.auxFactor),
-            s.handler,     s.supplierName,   DbValue::flag(s.valid),
-            l.quantity < 0 ? s.returnNote : s.purchaseNote,
-            s.account,     l.remark2,        l.batch,          money(l.rebate),  l.c1,
-            l.c2,          l.c3};
+    int i = at;
+    const auto text = [&](const QString& v) { q.bindText(i++, v); };
+    const auto stamped = [&](const QByteArray& v) { q.bindUtf8(i++, v); };
+    const auto amount = [&](double v) { q.bindNumber(i++, money(v)); };
+    stamped(number);     text(l.productCode);   text(l.name);        text(l.spec);         text(l.barcode);
+    amount(l.cost);      text(l.unit);          amount(l.quantity);  stamped(warehouse);   amount(l.price);
+    amount(l.retail);    text(l.category);      text(l.initials);    stamped(supplierCode); text(l.brand);
+    text(l.remark);      amount(l.wholesale);   stamped(date);       amount(l.member);     text(l.productRemark);
+    stamped(user);       text(l.colour);        text(l.size);        text(l.auxUnit);      amount(l.auxFactor);
+    stamped(handler);    stamped(supplierName); q.bindInteger(i++, valid);
+    stamped(l.quantity < 0 ? returnNote : purchaseNote);
+    stamped(account);    text(l.remark2);       text(l.batch);       amount(l.rebate);     text(l.c1);
+    text(l.c2);          text(l.c3);
 }
 
 void LineWriter::write(const Line& l) {
-    const QVariantList v = d_->values(l);
-    QSqlQuery& q = d_->q;
-    for (int i = 0; i < v.size(); ++i) q.bindValue(i, v.at(i));
-    d_->db.run(q, kInsert);
+    if (!d_->one) d_->one.emplace(d_->db, kInsert);
+    d_->bind(*d_->one, 0, l);
+    d_->one->run();
 }
 
 void LineWriter::writeAll(const QList<Line>& lines) {
+    const auto writeRows = [&](DbStatement& q, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) d_->bind(q, int(i - from) * kColumnCount, lines.at(i));
+        q.run();
+    };
     qsizetype at = 0;
-    if (lines.size() >= kChunk && !d_->chunkReady) {
-        d_->chunk = d_->db.prepared(chunkInsert());
-        d_->chunkReady = true;
+    if (lines.size() >= kChunk && !d_->chunk) d_->chunk.emplace(d_->db, rowsInsert(kChunk));
+    for (; at + kChunk <= lines.size(); at += kChunk) writeRows(*d_->chunk, at, at + kChunk);
+    if (lines.size() - at == 1) {
+        write(lines.at(at));
+    } else if (at < lines.size()) {
+        DbStatement rest(d_->db, rowsInsert(lines.size() - at));
+        writeRows(rest, at, lines.size());
     }
-    for (; at + kChunk <= lines.size(); at += kChunk) {
-        QSqlQuery& q = d_->chunk;
-        int n = 0;
-        for (qsizetype i = at; i < at + kChunk; ++i)
-            for (const QVariant& v : d_->values(lines.at(i))) q.bindValue(n++, v);
-        d_->db.run(q, kColumns);
-    }
-    for (; at < lines.size(); ++at) write(lines.at(at));
 }
 
 }  // namespace Purchase

@@ -59,13 +59,14 @@ struct LineStamp {
     QString returnNote = QStringLiteral("进货退货");  // of a line returned (quantity below 0)
 };
 
-// Writes lines inside the caller's transaction, one statement prepared once. Throws DbError.
+// Writes lines inside the caller's transaction through statements prepared once per writer. Throws
+// DbError.
 class LineWriter {
 public:
     LineWriter(const Db& db, const LineStamp& stamp);
     ~LineWriter();
     void write(const Line& line);
-    // The lines in their order, several to a statement.
+    // The lines in their order, 100 to a statement and the rest in one more.
     void writeAll(const QList<Line>& lines);
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
