@@ -1,7 +1,7 @@
 #pragma once
 // One prepared SQLite statement, finalized when it goes out of scope, for the few places that
 // speak to the engine directly (the stock readers and the kept figures, backup, the data file
-// check, the old layout's copy): no path out of a loop, thrown or returned, leaves a statement
+// check, the old layout's copy, the long saves' statements of common/dbstatement): no path out of a loop, thrown or returned, leaves a statement
 // open, and an engine error carries the engine's text and the statement, as every DbError does.
 // Everything else goes through Db; SQLite's C API is not used beyond these files.
 //
