@@ -8,9 +8,9 @@
 #include <QVariant>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <libpq-fe.h>
 
 #include "common/accounts.h"
+#include "common/copyin.h"
 #include "common/db.h"
 #include "common/schema.h"
 #include "common/stock.h"
@@ -35,83 +35,35 @@ void open(Db& db, const QString& name) {
     if (!db.openServer(host(), port(), name, user(), QString(), &error)) throw DbError(error, name);
 }
 
-PGconn* connection(const Db& db) {
-    const QVariant h = db.handle().driver()->handle();
-    return h.isValid() ? *static_cast<PGconn* const*>(h.data()) : nullptr;
-}
-
 QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
-
-// One value in COPY's text form.
-void append(QByteArray& out, const QVariant& v, bool number) {
-    if (v.isNull()) {
-        out += "\\N";
-        return;
-    }
-    if (v.typeId() == QMetaType::Double) {
-        out += QByteArray::number(v.toDouble(), 'g', 17);
-        return;
-    }
-    const QString text = v.toString();
-    if (number) {
-        bool ok = false;
-        text.toDouble(&ok);
-        out += ok ? text.toUtf8() : QByteArray("\\N");  // what the file holds in a number column that is no number
-        return;
-    }
-    for (const char c : text.toUtf8()) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-}
 
 void copyTable(const Db& file, const Db& server, const QString& table) {
     QStringList fileColumns;
     for (const QString& c : file.columns(table)) fileColumns << c.toLower();
     QStringList columns;
-    QList<bool> numbers;
+    QList<ServerCopyIn::Kind> kinds;
     for (const Row& r : server.rows(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns WHERE "
                                                    "table_schema = current_schema() AND table_name = :t ORDER BY ordinal_position"),
                                     {{"t", table.toLower()}})) {
         const QString c = r.value(QStringLiteral("column_name")).toString();
         if (!fileColumns.contains(c.toLower())) continue;
         columns << c;
-        numbers << (r.value(QStringLiteral("data_type")).toString() != QStringLiteral("text"));
+        const QString type = r.value(QStringLiteral("data_type")).toString();
+        kinds << (type == QStringLiteral("text") ? ServerCopyIn::Kind::Text
+                  : type == QStringLiteral("bytea") ? ServerCopyIn::Kind::Bytes
+                                                    : ServerCopyIn::Kind::Number);
     }
     if (columns.isEmpty()) return;
     QStringList names;
     for (const QString& c : columns) names << quoted(c);
-    PGconn* pg = connection(server);
-    const QByteArray start = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quoted(table), names.join(QLatin1Char(','))).toUtf8();
-    PGresult* res = PQexec(pg, start.constData());
-    const bool copying = PQresultStatus(res) == PGRES_COPY_IN;
-    PQclear(res);
-    if (!copying) throw DbError(QString::fromUtf8(PQerrorMessage(pg)), QString::fromUtf8(start));
+    ServerCopyIn out(server, table, columns, kinds);
     QSqlQuery q = file.exec(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), quoted(table)));
-    QByteArray buffer;
+    QList<QVariant> row(columns.size());
     while (q.next()) {
-        for (int i = 0; i < columns.size(); ++i) {
-            if (i) buffer += '\t';
-            append(buffer, q.value(i), numbers[i]);
-        }
-        buffer += '\n';
-        if (buffer.size() > (1 << 20)) {
-            PQputCopyData(pg, buffer.constData(), int(buffer.size()));
-            buffer.clear();
-        }
+        for (int i = 0; i < columns.size(); ++i) row[i] = q.value(i);
+        out.addRow(row);
     }
-    if (!buffer.isEmpty()) PQputCopyData(pg, buffer.constData(), int(buffer.size()));
-    PQputCopyEnd(pg, nullptr);
-    res = PQgetResult(pg);
-    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-    PQclear(res);
-    while ((res = PQgetResult(pg))) PQclear(res);
-    if (!ok) throw DbError(QString::fromUtf8(PQerrorMessage(pg)), table);
+    out.finish();
 }
 
 QString fileMarker(const Db& file) { return file.scalar(QStringLiteral("SELECT 版本 FROM bench_marker")).toString(); }
