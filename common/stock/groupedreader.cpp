@@ -2,6 +2,7 @@
 #include "common/stock/grouped.h"
 #include "common/stock/keptread.h"
 #include "common/stock/keptserver.h"
+#include "common/stock/serverread.h"
 #include "common/stock/sources.h"
 #include "common/db.h"
 #include "common/dbini.h"
@@ -241,13 +242,7 @@ GroupedTable GroupedReader::Impl::serverPiece(int rows) {
     data->isPlain = true;
     QSqlQuery q = server->exec(rows > 0 ? QStringLiteral("FETCH FORWARD %1 FROM %2").arg(rows).arg(QString::fromLatin1(kCursor))
                                         : QStringLiteral("FETCH ALL FROM %1").arg(QString::fromLatin1(kCursor)));
-    const int n = q.record().count();
-    while (q.next()) {
-        QVariantList r;
-        r.reserve(n);
-        for (int i = 0; i < n; ++i) r << q.value(i);
-        data->plain.push_back(std::move(r));
-    }
+    appendRows(q, data->plain);
     if (rows <= 0 || int(data->plain.size()) < rows) {
         done = true;
         server->exec(QStringLiteral("COMMIT"));

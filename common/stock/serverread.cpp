@@ -527,17 +527,21 @@ std::shared_ptr<GroupedTable::Data> plainTable(const Db& db, const Grouping& g, 
     Grouping asked = g;
     if (keptServes(g) && !db.tableExists(keptTable())) asked.fromLines = true;
     QSqlQuery q = db.exec(groupedSql(asked), params);
+    appendRows(q, data->plain);
+    data->isPlain = true;
+    return data;
+}
+}  // namespace
+
+void appendRows(QSqlQuery& q, std::vector<QVariantList>& rows) {
     const int n = q.record().count();
     while (q.next()) {
         QVariantList r;
         r.reserve(n);
         for (int i = 0; i < n; ++i) r << q.value(i);
-        data->plain.push_back(std::move(r));
+        rows.push_back(std::move(r));
     }
-    data->isPlain = true;
-    return data;
 }
-}  // namespace
 
 std::shared_ptr<GroupedTable::Data> readServerTable(const Db& db, const Grouping& g, const QVariantMap& params,
                                                     const ServerReadSettings& settings) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Db;
+class QSqlQuery;
 
 namespace Stock::detail {
 
@@ -18,5 +19,8 @@ struct ServerReadSettings {
 // The groups of groupedSql(g) on the server db, in memory. Throws DbError.
 std::shared_ptr<GroupedTable::Data> readServerTable(const Db& db, const Grouping& g, const QVariantMap& params,
                                                     const ServerReadSettings& settings);
+
+// Every row the query has left, each value as the driver gives it.
+void appendRows(QSqlQuery& q, std::vector<QVariantList>& rows);
 
 }  // namespace Stock::detail
