@@ -146,15 +146,8 @@ protected:
                                                          "ON c.oid = t.tgrelid WHERE NOT t.tgisinternal ORDER BY 1, 2")))
                 out << r.value("tgname").toString() + QLatin1Char('|') + r.value("relname").toString();
             for (const QVariant& t : db().column(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
-                                                                "table_schema=current_schema() ORDER BY table_name"))) {
-                QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t.toString()));
-                while (q.next()) {
-                    QStringList cells;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-                    out << t.toString() + QLatin1Char(':') + cells.join(QLatin1Char('|'));
-                }
-            }
+                                                                "table_schema=current_schema() ORDER BY table_name")))
+                out << rowsOf(t.toString());
             return out;
         }
         for (const Row& r : db().rows(QStringLiteral(
@@ -162,14 +155,20 @@ protected:
             out << r.value("type").toString() + QLatin1Char('|') + r.value("name").toString() + QLatin1Char('|') +
                        r.value("sql").toString();
         for (const QVariant& t : db().column(QStringLiteral(
-                 "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
-            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t.toString()));
-            while (q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.record().count(); ++i)
-                    cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-                out << t.toString() + QLatin1Char(':') + cells.join(QLatin1Char('|'));
-            }
+                 "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name")))
+            out << rowsOf(t.toString());
+        return out;
+    }
+
+    // A table's rows, each as "table:cell|cell|...".
+    QStringList rowsOf(const QString& table) const {
+        QStringList out;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            out << table + QLatin1Char(':') + cells.join(QLatin1Char('|'));
         }
         return out;
     }
