@@ -256,7 +256,7 @@ void Tform1::DComplete() {
     setMessage(QStringLiteral("下载完毕，请稍后"));
     Install::Options o = installOptions_;
     o.mainName = mainName_;
-    o.remoteVersion = remoteVersion_;
+    o.offeredVersion = remoteVersion_;
     o.unattended = unattended_;
     o.status = [this](const QString& s) { setMessage(s); };
     QString name;
@@ -273,6 +273,12 @@ void Tform1::DComplete() {
         break;
     case Install::Result::Incomplete:
         setMessage(QStringLiteral("出错：更新包缺少程序文件 %1，没有安装。").arg(name));
+        break;
+    case Install::Result::NoVersion:
+        setMessage(QStringLiteral("出错：更新包没有带签名的版本号，是旧格式的更新包，没有安装。"));
+        break;
+    case Install::Result::WrongVersion:
+        setMessage(QStringLiteral("出错：更新包的版本（%1）与服务器提供的版本（%2）不符，没有安装。").arg(name, remoteVersion_));
         break;
     case Install::Result::GaveUp: setMessage(QStringLiteral("出错：更新包没有解压完成，更新已停止。")); break;
     case Install::Result::Cancelled: setMessage(QStringLiteral("更新已停止。")); break;

@@ -45,6 +45,13 @@ Result run(const QString& package, const QString& signature, const Options& o, Q
     case Package::Checked::Status::Malformed: return Result::Malformed;
     case Package::Checked::Status::Refused: return Result::Refused;
     case Package::Checked::Status::Incomplete: return Result::Incomplete;
+    case Package::Checked::Status::NoVersion: return Result::NoVersion;
+    }
+    // Whoever answered the manifest cannot choose the version: the signed one must be the one offered.
+    bool offered = false;
+    if (o.offeredVersion.trimmed().toInt(&offered) != c.version.toInt() || !offered) {
+        if (name) *name = c.version;
+        return Result::WrongVersion;
     }
 
     // 3.
@@ -143,7 +150,7 @@ Result run(const QString& package, const QString& signature, const Options& o, Q
 
     // 9.
     status(QStringLiteral("文件更新完成，请打开软件。"));
-    if (!UpdateFiles::saveUpdateState(o.remoteVersion))
+    if (!UpdateFiles::saveUpdateState(c.version))
         Msg::error(QStringLiteral("更新标记无法写入DATA文件夹，请检查文件夹权限。"));
     Msg::info(QStringLiteral("更新完成，请打开软件。"));
     return Result::Done;

@@ -75,7 +75,8 @@ QStringList programFiles() {
 }
 
 QStringList knownNames() {
-    return programFiles() + QStringList{kScript, QStringLiteral("update_list.txt"), QStringLiteral("会员充值凭证.fr3"), kDoneMarker};
+    return programFiles() + QStringList{kScript, QStringLiteral("update_list.txt"), QStringLiteral("会员充值凭证.fr3"),
+                                        kDoneMarker, kVersionFile};
 }
 
 bool isProgram(const QString& name) { return programFiles().contains(name); }
@@ -246,12 +247,30 @@ Checked check(const QByteArray& archive, const QByteArray& signature) {
             return r;
         }
     }
+    for (const Entry& e : c.entries) {
+        if (e.name == kVersionFile) r.version = QString::fromLatin1(e.data).trimmed();
+        else r.entries.append(e);
+    }
+    if (!isVersionText(r.version)) {
+        r.status = Checked::Status::NoVersion;
+        r.version.clear();
+        r.entries.clear();
+        return r;
+    }
     r.status = Checked::Status::Ok;
-    r.entries = c.entries;
     return r;
 }
 
-QString make(const QString& distDir, const QStringList& extraFiles, const QByteArray& privatePem, const QString& out) {
+bool isVersionText(const QString& text) {
+    if (text.isEmpty() || text.size() >= 8) return false;
+    for (const QChar ch : text)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    return true;
+}
+
+QString make(const QString& distDir, const QString& version, const QStringList& extraFiles,
+             const QByteArray& privatePem, const QString& out) {
+    if (!isVersionText(version)) return QStringLiteral("版本号必须是不超过7位的整数：") + version;
     QList<Entry> entries;
     const auto add = [&entries](const QString& path, const QString& name) -> QString {
         QFile f(path);
@@ -267,7 +286,8 @@ QString make(const QString& distDir, const QStringList& extraFiles, const QByteA
     }
     for (const QString& x : extraFiles) {
         const QString name = QFileInfo(x).fileName();
-        if (!knownNames().contains(name) || isProgram(name)) return QStringLiteral("更新包不能带这个文件：") + x;
+        if (!knownNames().contains(name) || isProgram(name) || name == kVersionFile)
+            return QStringLiteral("更新包不能带这个文件：") + x;
         if (QString e = add(x, name); !e.isEmpty()) return e;
     }
     for (const QString& needed : {kBackOffice, kUpdater}) {
@@ -275,6 +295,7 @@ QString make(const QString& distDir, const QStringList& extraFiles, const QByteA
         for (const Entry& e : entries) found = found || e.name == needed;
         if (!found) return QStringLiteral("程序文件夹里没有 ") + needed;
     }
+    entries.append({kVersionFile, version.toLatin1() + "\n", false});
     const QByteArray archive = writeTar(entries);
     const QByteArray sig = sign(archive, privatePem);
     if (sig.isEmpty()) return QStringLiteral("签名密钥不是 Ed25519 私钥");

@@ -1,8 +1,9 @@
 #pragma once
-// The update package: a tar archive of the new program files with a detached Ed25519 signature
-// (64 bytes) over the whole archive. The updater checks the signature against the maker's public
-// key built into it before it reads a single entry; an archive that holds anything but plain
-// files with known names (no folders, links, paths) is refused whole.
+// The update package: a tar archive of the new program files and of its version number (the entry
+// "version.txt") with a detached Ed25519 signature (64 bytes) over the whole archive. The updater
+// checks the signature against the maker's public key built into it before it reads a single
+// entry; an archive that holds anything but plain files with known names (no folders, links,
+// paths) is refused whole. The version the updater records is the signed one, never the manifest's.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -18,6 +19,7 @@ inline const QString kUpdater = QStringLiteral("Renwold");
 // The package's own files beside the programs.
 inline const QString kScript = QStringLiteral("updateok.sh");      // a batch step run once while unpacking
 inline const QString kDoneMarker = QStringLiteral("完成标记.ini");  // written last, in the program folder
+inline const QString kVersionFile = QStringLiteral("version.txt");  // the package's version, a whole number
 // Every name an entry may carry.
 QStringList knownNames();
 bool isProgram(const QString& name);
@@ -53,17 +55,25 @@ QByteArray trustedKey();
 // Tests only: trust this key in place of the maker's for the rest of the process (empty: the maker's).
 void setTestTrustedKey(const QByteArray& publicRaw);
 
+// A version as the package carries it and the installation records it: a whole number of at most
+// seven characters (a longer line of data/otherset.ini is not read as a version).
+bool isVersionText(const QString& text);
+
 // What the updater makes of a downloaded package.
 struct Checked {
-    enum class Status { Ok, BadSignature, Malformed, Refused, Incomplete };
+    // NoVersion: signed, but without a readable version entry (a package of the older format).
+    enum class Status { Ok, BadSignature, Malformed, Refused, Incomplete, NoVersion };
     Status status = Status::BadSignature;
-    QString name;  // the refused entry, or the missing program
-    QList<Entry> entries;
+    QString name;     // the refused entry, or the missing program
+    QString version;  // the signed version, when Ok
+    QList<Entry> entries;  // the files to install (the version entry left out)
 };
 Checked check(const QByteArray& archive, const QByteArray& signature);
 
-// The maker's side: packs the programs found in distDir and the extra files named (each must
-// carry a known name), signs the archive, writes out and out + ".sig". Empty result text = done.
-QString make(const QString& distDir, const QStringList& extraFiles, const QByteArray& privatePem, const QString& out);
+// The maker's side: packs the programs found in distDir, the version and the extra files named
+// (each must carry a known name), signs the archive, writes out and out + ".sig". Empty result
+// text = done.
+QString make(const QString& distDir, const QString& version, const QStringList& extraFiles,
+             const QByteArray& privatePem, const QString& out);
 
 }  // namespace Package

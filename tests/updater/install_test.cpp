@@ -24,7 +24,8 @@ const QString kInUse = QStringLiteral("收银台 程序，正在使用中，请�
 // ---- child processes: this test program started again on one of these ------------------------
 
 // Holds a program's single-instance lock for JXC_CHILD_MS, as a running program does; notes each
-// close request in closes.log and, with JXC_CHILD_HONOUR=1, closes on it.
+// close request in closes.log and, with JXC_CHILD_HONOUR=1, closes on it. With JXC_CHILD_UNTIL it
+// ends as soon as that file appears (the user closing it), whatever the time.
 TEST(DISABLED_Child, HoldLock) {
     const QString dir = qEnvironmentVariable("JXC_CHILD_DIR"), out = qEnvironmentVariable("JXC_CHILD_OUT");
     setAppDir(dir);
@@ -37,6 +38,14 @@ TEST(DISABLED_Child, HoldLock) {
         if (log.open(QIODevice::Append)) log.write("close\n");
         if (honour) loop.quit();
     });
+    const QString until = qEnvironmentVariable("JXC_CHILD_UNTIL");
+    QTimer watch;
+    if (!until.isEmpty()) {
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+            if (QFileInfo::exists(until)) loop.quit();
+        });
+        watch.start(20);
+    }
     writeFile(out + "/held", "1");
     QTimer::singleShot(qEnvironmentVariableIntValue("JXC_CHILD_MS"), &loop, &QEventLoop::quit);
     loop.exec();
@@ -49,7 +58,7 @@ TEST(DISABLED_Child, Install) {
     ScriptedMsg msg;
     Install::Options o;
     o.mainName = QStringLiteral("Storvane");
-    o.remoteVersion = QStringLiteral("7");
+    o.offeredVersion = QStringLiteral("7");
     o.pollLimitMs = 5000;
     const QString out = qEnvironmentVariable("JXC_CHILD_OUT");
     if (!out.isEmpty())
@@ -73,22 +82,27 @@ std::unique_ptr<QProcess> child(const QString& test, const QMap<QString, QString
     return p;
 }
 
-// A running program in the folder; returns once it holds its lock.
-std::unique_ptr<QProcess> running(const QString& program, const QString& out, int ms, bool honour) {
+// A running program in the folder; returns once it holds its lock (a loaded machine may take long
+// to start it). With `until`, it ends when that file appears.
+std::unique_ptr<QProcess> running(const QString& program, const QString& out, int ms, bool honour,
+                                  const QString& until = {}) {
     auto p = child("HoldLock", {{"JXC_CHILD_DIR", appDir()}, {"JXC_CHILD_OUT", out}, {"JXC_CHILD_PROGRAM", program},
-                                {"JXC_CHILD_MS", QString::number(ms)}, {"JXC_CHILD_HONOUR", honour ? "1" : "0"}});
+                                {"JXC_CHILD_MS", QString::number(ms)}, {"JXC_CHILD_HONOUR", honour ? "1" : "0"},
+                                {"JXC_CHILD_UNTIL", until}});
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(out + "/held") && t.elapsed() < 10000) QThread::msleep(10);
+    while (!QFileInfo::exists(out + "/held") && t.elapsed() < 120000 && p->state() != QProcess::NotRunning)
+        QThread::msleep(10);
+    EXPECT_TRUE(QFileInfo::exists(out + "/held")) << program.toStdString() << " never took its lock";
     return p;
 }
 
 class InstallTest : public UpdaterFolderTest {
 protected:
-    Install::Result install(bool unattended = false, QString* name = nullptr) {
+    Install::Result install(bool unattended = false, QString* name = nullptr, const QString& offered = QStringLiteral("7")) {
         Install::Options o;
         o.mainName = UpdateFiles::mainProgramName();
-        o.remoteVersion = QStringLiteral("7");
+        o.offeredVersion = offered;
         o.unattended = unattended;
         o.pollLimitMs = 1500;
         o.status = [this](const QString& s) { statuses << s; };
@@ -219,6 +233,18 @@ TEST_F(InstallTest, ARefusedPackageChangesNothingAndClosesNothing) {
         {"a link", [&] { signedArchive(linked, key.privatePem); }, Install::Result::Refused, "Storvane"},
         {"no updater", [&] { signedArchive(Package::writeTar({{"Storvane", "s", true}, {QStringLiteral("收银台"), "t", true}}), key.privatePem); }, Install::Result::Incomplete, "Renwold"},
         {"not an archive", [&] { signedArchive(QByteArray(100000, 'z'), key.privatePem); }, Install::Result::Malformed, ""},
+        // The older format: signed programs, but no version of their own.
+        {"no signed version",
+         [&] { signedArchive(Package::writeTar({{"Storvane", "s", true}, {"Renwold", "r", true}}), key.privatePem); },
+         Install::Result::NoVersion, ""},
+        {"a version that is no whole number",
+         [&] {
+             signedArchive(Package::writeTar({{"Storvane", "s", true}, {"Renwold", "r", true}, {"version.txt", "7b", false}}),
+                           key.privatePem);
+         },
+         Install::Result::NoVersion, ""},
+        // The manifest offers 7; the package the same server hands out is a signed older release.
+        {"signed as another version", [&] { downloaded(release(), {}, "5"); }, Install::Result::WrongVersion, "5"},
     };
     for (const Case& c : cases) {
         c.setup();
@@ -240,15 +266,20 @@ TEST_F(InstallTest, ARefusedPackageChangesNothingAndClosesNothing) {
 
 TEST_F(InstallTest, ARunningCashDeskKeepsTheRetryUntilItEnds) {
     QTemporaryDir out;
-    // A cash desk that does not close when asked (an open sale) and ends after 2.5 s.
-    auto till = running(QStringLiteral("收银台"), out.path(), 2500, false);
+    // A cash desk that does not close when asked (an open sale); the cashier ends it once the
+    // updater has asked it to close twice and shown its message twice, however long that takes.
+    const QString closedByHand = out.filePath("closed-by-hand");
     downloaded(release());
+    auto till = running(QStringLiteral("收银台"), out.path(), 600000, false, closedByHand);
     QList<QByteArray> whileInUse;
     msg->setWhileOpen([&](const ScriptedMsg::Shown& s) {
-        if (s.text == kInUse) whileInUse << readFile(folder->file("收银台"));
+        if (s.text != kInUse) return;
+        whileInUse << readFile(folder->file("收银台"));
+        if (whileInUse.size() >= 2 && readFile(out.filePath("closes.log")).count("close") >= 2)
+            writeFile(closedByHand, "1");
     });
     ASSERT_EQ(install(), Install::Result::Done);
-    EXPECT_TRUE(till->waitForFinished(5000));
+    EXPECT_TRUE(till->waitForFinished(120000));
     EXPECT_GE(whileInUse.size(), 2);  // one message per attempt
     for (const QByteArray& b : whileInUse) EXPECT_EQ(b, programBytes("收银台", "6"));
     EXPECT_EQ(readFile(folder->file("收银台")), programBytes("收银台", "7"));
@@ -345,6 +376,18 @@ TEST_F(InstallTest, KilledAtAnyInstantEveryProgramFileIsWhole) {
 }
 
 // ---- the version file and the marker ----------------------------------------------------------
+
+// The version recorded is the one signed into the package; the manifest's text only has to name
+// the same whole number.
+TEST_F(InstallTest, TheSignedVersionIsRecorded) {
+    downloaded(release(), {}, "0012");
+    ASSERT_EQ(install(false, nullptr, " 12 "), Install::Result::Done);
+    EXPECT_EQ(readFile(folder->file("data/otherset.ini")), QByteArray("2026-03-10\r\n2026-02-01\r\n0012\r\n"));
+    EXPECT_EQ(UpdateFiles::installedVersion(), "0012");
+    // The version entry itself is not unpacked among the program files.
+    EXPECT_FALSE(QFileInfo::exists(folder->file("update/version.txt")));
+    EXPECT_FALSE(QFileInfo::exists(folder->file("version.txt")));
+}
 
 TEST_F(InstallTest, TheVersionLineAndTheMarker) {
     struct Case {

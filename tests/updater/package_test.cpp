@@ -105,7 +105,8 @@ TEST(Package, WhatWeWriteIsAnArchiveTarReads) {
 TEST(Package, OnlyTheTrustedKeysSignatureOverTheWholeArchivePasses) {
     const Package::KeyPair maker = Package::generateKeyPair(), other = Package::generateKeyPair();
     Package::setTestTrustedKey(maker.publicRaw);
-    const QByteArray archive = Package::writeTar({{"Storvane", "s", true}, {"Renwold", "r", true}});
+    const QByteArray archive =
+        Package::writeTar({{"Storvane", "s", true}, {"Renwold", "r", true}, {"version.txt", "7\n", false}});
     const QByteArray sig = Package::sign(archive, maker.privatePem);
     ASSERT_EQ(sig.size(), 64);
     QByteArray altered = archive;
@@ -156,12 +157,24 @@ TEST(Package, TheMakersToolPacksTheProgramFolderAndSignsIt) {
     }
     dist["updateok.sh"] = "echo done";
     EXPECT_EQ(got, dist);
+    // The version is inside what is signed: the archive holds it as an entry of its own.
+    EXPECT_EQ(c.version, "7");
+    const Package::Contents raw = Package::readTar(archive);
+    ASSERT_EQ(raw.status, Package::Contents::Status::Ok);
+    QStringList names;
+    for (const Package::Entry& e : raw.entries) names << e.name;
+    EXPECT_TRUE(names.contains("version.txt")) << names.join(",").toStdString();
 
     // Refusals of the tool itself: a folder without the updater, a stray extra file, a wrong key.
     QTemporaryDir bad;
     EXPECT_FALSE(pack({{"Storvane", "s"}}, maker.privatePem, bad.filePath("a.pkg")));
     EXPECT_FALSE(pack({{"Storvane", "s"}, {"Renwold", "r"}}, maker.privatePem, bad.filePath("b.pkg"), {{"evil.so", "x"}}));
     EXPECT_FALSE(pack({{"Storvane", "s"}, {"Renwold", "r"}}, "no key", bad.filePath("c.pkg")));
+    // A version that is no whole number of at most seven digits, or a version file of one's own.
+    for (const char* v : {"", "7a", "-7", "12345678", "7.1"})
+        EXPECT_FALSE(pack({{"Storvane", "s"}, {"Renwold", "r"}}, maker.privatePem, bad.filePath("d.pkg"), {}, v)) << v;
+    EXPECT_FALSE(pack({{"Storvane", "s"}, {"Renwold", "r"}}, maker.privatePem, bad.filePath("e.pkg"),
+                      {{"version.txt", "9"}}));
     EXPECT_TRUE(QDir(bad.path()).entryList(QDir::Files).isEmpty());
     Package::setTestTrustedKey({});
 }

@@ -46,13 +46,13 @@ inline QMap<QString, QByteArray> snapshot(const QString& dir) {
     return m;
 }
 
-// Runs the maker's packing tool on a dist folder holding the given files.
+// Runs the maker's packing tool on a dist folder holding the given files, as release `version`.
 inline bool pack(const QMap<QString, QByteArray>& files, const QByteArray& privatePem, const QString& out,
-                 const QMap<QString, QByteArray>& extras = {}) {
+                 const QMap<QString, QByteArray>& extras = {}, const QString& version = QStringLiteral("7")) {
     QTemporaryDir work;
     const QString dist = work.filePath(QStringLiteral("dist"));
     for (auto it = files.begin(); it != files.end(); ++it) writeFile(dist + "/" + it.key(), it.value());
-    QStringList args{dist, work.filePath(QStringLiteral("key.pem")), out};
+    QStringList args{dist, work.filePath(QStringLiteral("key.pem")), out, version};
     writeFile(args[1], privatePem);
     for (auto it = extras.begin(); it != extras.end(); ++it) {
         writeFile(work.filePath(QStringLiteral("extra/") + it.key()), it.value());
@@ -90,8 +90,9 @@ protected:
         return m;
     }
     // A package in update/ as the download leaves it.
-    void downloaded(const QMap<QString, QByteArray>& files, const QMap<QString, QByteArray>& extras = {}) {
-        ASSERT_TRUE(pack(files, key.privatePem, folder->file("update/update.pkg"), extras));
+    void downloaded(const QMap<QString, QByteArray>& files, const QMap<QString, QByteArray>& extras = {},
+                    const QString& version = QStringLiteral("7")) {
+        ASSERT_TRUE(pack(files, key.privatePem, folder->file("update/update.pkg"), extras, version));
     }
 
     std::unique_ptr<ProgramFolder> folder;

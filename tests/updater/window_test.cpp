@@ -246,11 +246,24 @@ TEST_F(WindowTest, AFailedOrForgedDownloadInstallsNothing) {
     forgedSig.body = Package::sign(pkg, stranger.privatePem);
     TestHttpServer::Reply altered = whole;
     altered.body[5000] = altered.body[5000] ^ 0x20;
+    // The maker's own older release, offered under the manifest's newer number.
+    ASSERT_TRUE(pack(release(Package::programFiles(), 40000), key.privatePem, dir.filePath("old.pkg"), {}, "5"));
+    TestHttpServer::Reply older, olderSig;
+    older.body = readFile(dir.filePath("old.pkg"));
+    olderSig.body = readFile(dir.filePath("old.pkg.sig"));
+    // A package of the format before the version was signed into it.
+    QList<Package::Entry> programs;
+    for (const QString& p : Package::programFiles()) programs.append({p, programBytes(p, "7", 40000), true});
+    TestHttpServer::Reply unversioned, unversionedSig;
+    unversioned.body = Package::writeTar(programs);
+    unversionedSig.body = Package::sign(unversioned.body, key.privatePem);
     const Case cases[] = {
         {"cut off half-way", cut, goodSig, true, nullptr},
         {"signed by someone else", whole, forgedSig, true, "出错：更新包未通过校验，不是原厂发布的文件，没有安装。"},
         {"altered on the way", altered, goodSig, true, "出错：更新包未通过校验，不是原厂发布的文件，没有安装。"},
         {"no signature", whole, goodSig, false, "出错：更新包的签名文件下载失败，没有安装。"},
+        {"an older release offered as 7", older, olderSig, true, "出错：更新包的版本（5）与服务器提供的版本（7）不符，没有安装。"},
+        {"no signed version", unversioned, unversionedSig, true, "出错：更新包没有带签名的版本号，是旧格式的更新包，没有安装。"},
     };
     int n = 0;
     for (const Case& c : cases) {

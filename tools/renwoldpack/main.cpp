@@ -1,7 +1,8 @@
 // The maker's packing tool: a signed update package from a program folder.
-//   renwold-pack <program folder> <private key.pem> <package> [extra files...]
-//     writes <package> (tar) and <package>.sig (Ed25519, 64 bytes); the extra files may be
-//     updateok.sh, update_list.txt, 会员充值凭证.fr3
+//   renwold-pack <program folder> <private key.pem> <package> <version> [extra files...]
+//     writes <package> (tar) and <package>.sig (Ed25519, 64 bytes); the version (the whole number
+//     the manifest offers) is signed inside the package; the extra files may be updateok.sh,
+//     update_list.txt, 会员充值凭证.fr3
 //   renwold-pack --new-key <private key.pem>   a new key pair; prints the public half
 //   renwold-pack --public <private key.pem>    prints the public half to build into Renwold
 // The private key stays with the maker; the updater carries only the public half.
@@ -54,12 +55,12 @@ int main(int argc, char** argv) {
         print(hexList(pub));
         return 0;
     }
-    if (a.size() < 3)
-        return fail(QStringLiteral("用法：renwold-pack <程序文件夹> <私钥.pem> <更新包> [附带文件...]"));
+    if (a.size() < 4)
+        return fail(QStringLiteral("用法：renwold-pack <程序文件夹> <私钥.pem> <更新包> <版本号> [附带文件...]"));
     bool ok = false;
     const QByteArray key = readKey(a[1], &ok);
     if (!ok) return fail(QStringLiteral("无法读取 ") + a[1]);
-    const QString err = Package::make(a[0], a.mid(3), key, a[2]);
+    const QString err = Package::make(a[0], a[3], a.mid(4), key, a[2]);
     if (!err.isEmpty()) return fail(err);
     print(a[2]);
     return 0;
