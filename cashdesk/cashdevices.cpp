@@ -67,7 +67,7 @@ bool openMoneyBox(const QString& port, const QString& commandText, QString* erro
 
 bool showMoney(const QString& port, double amount, QString* error) {
     if (!Devices::displayPorts().contains(port)) {
-        if (error) *error = QStringLiteral("顾客显示屏端口“%1”无效。").arg(port);
+        if (error) *error = Devices::kSerialPortOpenError;
         return false;
     }
     return Devices::showMoney(port, CartTable::plain(amount), error, 50);

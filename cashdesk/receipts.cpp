@@ -66,11 +66,16 @@ void installDevices(Tform1& main) {
     main.printReceipt = [m] { N4Click(*m); };
     main.openDrawer = [m] { RzBitBtn12Click(*m); };
     // A display that stays away is told once, not at every line; told again after it came back.
+    // The sale goes on without it: a pole display never stops a line or a receipt.
     auto displayAway = std::make_shared<bool>(false);
     main.showOnDisplay = [m, displayAway](double amount) {
         QString why;
-        const bool shown = CashDevices::showMoney(m->state().DisplayPort, amount, &why);
-        if (!shown && !*displayAway) deviceTrouble(*m, why);
+        const QString port = m->state().DisplayPort;
+        const bool shown = CashDevices::showMoney(port, amount, &why);
+        if (!shown && !*displayAway) {
+            deviceTrouble(*m, QStringLiteral("顾客显示屏%1：%2").arg(port, QString(why).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+            Msg::error(why);
+        }
         *displayAway = !shown;
     };
     main.MemTableEh1->showPrice = [m](double price) {

@@ -211,13 +211,13 @@ bool showMoney(const QString& port, const QString& amountText, QString* error, i
     if (sp) sp->close();
     const QString path = devicePath(port);
     if (path.isEmpty()) {
-        if (error) *error = QStringLiteral("顾客显示屏端口“%1”无效。").arg(port);
+        if (error) *error = kSerialPortOpenError;
         return false;
     }
     sp = std::make_unique<QSerialPort>();
     sp->setPortName(path);
     if (!sp->open(QIODevice::ReadWrite)) {
-        if (error) *error = QStringLiteral("顾客显示屏端口 %1 无法打开：%2").arg(port, sp->errorString());
+        if (error) *error = kSerialPortOpenError;
         sp.reset();
         return false;
     }

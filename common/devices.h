@@ -53,8 +53,10 @@ bool writeToPrinter(const QString& printer, const QByteArray& bytes, QString* er
 // The bytes the pole display gets for an amount: ESC Q A, the text, CR; the port "LPT1" gets the
 // drawer pulse 1B 70 00 19 FF instead.
 QByteArray displayBytes(const QString& port, const QString& amountText);
+// What the serial component says when the display's port is not there or another program has it.
+inline const QString kSerialPortOpenError = QStringLiteral("打开串口出错\n此串口不存在或被占用");
 // Shows the amount on the display at the port (2400 baud, 8N1, XON/XOFF). The port stays open
-// until the next call. False with the reason when the port cannot be opened.
+// until the next call. False with kSerialPortOpenError when the port cannot be opened.
 bool showMoney(const QString& port, const QString& amountText, QString* error = nullptr, int settleMs = 300);
 // Closes the display's port (program end).
 void closeDisplay();

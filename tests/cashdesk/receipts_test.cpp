@@ -226,10 +226,13 @@ TEST_F(ReceiptsTest, TheDisplayShowsEachLinesPriceThenTheTotal) {
     EXPECT_EQ(pty.read(want.size()), want);
     Devices::closeDisplay();
 
-    // A display that is not there never stops a line.
+    // A display that is not there never stops a line; the serial component's words are shown once.
     Devices::setDevicePath("COM2", folder->file("no/such/tty"));
+    msg->clear();
     scan("6901001");
     scan("6901002");
     EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 2);
-    EXPECT_EQ(db().scalar("select count(*) from 日志表 where 操作 like '收银台,顾客显示屏%'").toInt(), 1);
+    EXPECT_EQ(msg->texts(), QStringList{"打开串口出错\n此串口不存在或被占用"});
+    EXPECT_EQ(db().column("select 操作 from 日志表 where 操作 like '收银台,顾客显示屏%'"),
+              QVariantList{"收银台,顾客显示屏COM2：打开串口出错 此串口不存在或被占用"});
 }

@@ -115,10 +115,14 @@ TEST_F(DevicesTest, DisplayGetsEscQATheAmountAndCarriageReturn) {
     EXPECT_EQ(Devices::displayBytes(QStringLiteral("LPT1"), QStringLiteral("1")), QByteArray("\x1B\x70\x00\x19\xFF", 5));
 }
 
-TEST_F(DevicesTest, DisplayThatCannotOpenSaysSoInChinese) {
+// The serial component's own words, whether the device is missing or the name maps to none.
+TEST_F(DevicesTest, DisplayThatCannotOpenSaysTheSerialComponentsText) {
     Devices::setDevicePath(QStringLiteral("COM3"), folder.file(QStringLiteral("no/such/tty")));
-    EXPECT_FALSE(ShowMoney(QStringLiteral("COM3"), QStringLiteral("88888.88")));
-    EXPECT_TRUE(msg.lastText().startsWith(QStringLiteral("顾客显示屏端口 COM3 无法打开"))) << msg.lastText().toStdString();
+    for (const QString& port : {QStringLiteral("COM3"), QStringLiteral("COM9x")}) {
+        msg.clear();
+        EXPECT_FALSE(ShowMoney(port, QStringLiteral("88888.88")));
+        EXPECT_EQ(msg.texts(), QStringList{QStringLiteral("打开串口出错\n此串口不存在或被占用")}) << port.toStdString();
+    }
 }
 
 // A device that is not there is a failure; opening never creates a file in its place.
