@@ -14,25 +14,34 @@ const QByteArray kPrefix = "v1:";
 const QByteArray kAad = "jinxiaocun-remembered-secret";
 constexpr int kKeyLen = 32, kIvLen = 12, kTagLen = 16;
 
-QByteArray loadOrCreateKey(const QString& path, QFileDevice::Permissions mode) {
+QByteArray loadOrCreateKey(const QString& path, QFileDevice::Permissions mode, QString* why) {
+    const auto fail = [why](const QString& text) {
+        if (why) *why = text;
+        return QByteArray();
+    };
     QFile f(path);
     if (f.exists()) {
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray k = f.readAll();
-            if (k.size() == kKeyLen) return k;
-        }
-        return {};
+        if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("密钥文件无法读取：") + path);
+        const QByteArray k = f.readAll();
+        if (k.size() != kKeyLen) return fail(QStringLiteral("密钥文件已损坏：") + path);
+        return k;
     }
     const QString dir = QFileInfo(path).absolutePath();
-    QDir().mkpath(dir);
+    if (!QDir().mkpath(dir)) return fail(QStringLiteral("无法建立密钥文件所在的文件夹：") + dir);
     if (!(mode & QFileDevice::ReadGroup))
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QByteArray k(kKeyLen, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kKeyLen) != 1) return {};
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kKeyLen) != 1)
+        return fail(QStringLiteral("无法生成密钥。"));
     // Closed to others before the key is written.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return {};
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(QStringLiteral("无法建立密钥文件：") + path);
     f.setPermissions(mode);
-    if (f.write(k) != kKeyLen) return {};
+    if (f.write(k) != kKeyLen || !f.flush()) {
+        // A short key would fail every later open: no key file rather than a broken one.
+        f.close();
+        QFile::remove(path);
+        return fail(QStringLiteral("无法写入密钥文件：") + path);
+    }
     f.close();
     return k;
 }
@@ -54,16 +63,19 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }
 
-QString protect(const QString& clear) { return protectWith(keyFile(), clear, kOwnerOnly); }
+QString protect(const QString& clear, QString* why) { return protectWith(keyFile(), clear, kOwnerOnly, why); }
 
 std::optional<QString> unprotect(const QString& stored) { return unprotectWith(keyFile(), stored, kOwnerOnly); }
 
-QString protectWith(const QString& keyPath, const QString& clear, QFileDevice::Permissions mode) {
-    const QByteArray key = loadOrCreateKey(keyPath, mode);
+QString protectWith(const QString& keyPath, const QString& clear, QFileDevice::Permissions mode, QString* why) {
+    const QByteArray key = loadOrCreateKey(keyPath, mode, why);
     if (key.isEmpty()) return {};
     const QByteArray plain = clear.toUtf8();
     QByteArray iv(kIvLen, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), kIvLen) != 1) return {};
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), kIvLen) != 1) {
+        if (why) *why = QStringLiteral("无法生成密钥。");
+        return {};
+    }
     QByteArray out(plain.size() + 16, '\0'), tag(kTagLen, '\0');
     int len = 0, total = 0;
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -82,7 +94,10 @@ QString protectWith(const QString& keyPath, const QString& clear, QFileDevice::P
         total += len;
     }
     EVP_CIPHER_CTX_free(ctx);
-    if (!ok) return {};
+    if (!ok) {
+        if (why) *why = QStringLiteral("加密失败。");
+        return {};
+    }
     out.truncate(total);
     return QString::fromLatin1(kPrefix + (iv + out + tag).toBase64());
 }
@@ -91,7 +106,7 @@ std::optional<QString> unprotectWith(const QString& keyPath, const QString& stor
     if (!isProtected(stored)) return std::nullopt;
     const QByteArray raw = QByteArray::fromBase64(stored.toLatin1().mid(kPrefix.size()));
     if (raw.size() < kIvLen + kTagLen) return std::nullopt;
-    const QByteArray key = loadOrCreateKey(keyPath, mode);
+    const QByteArray key = loadOrCreateKey(keyPath, mode, nullptr);
     if (key.isEmpty()) return std::nullopt;
     const QByteArray iv = raw.left(kIvLen), tag = raw.right(kTagLen);
     const QByteArray cipher = raw.mid(kIvLen, raw.size() - kIvLen - kTagLen);

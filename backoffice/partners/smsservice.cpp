@@ -243,19 +243,28 @@ Account load(const Db& db) {
     } else {
         // A clear password from an older installation: taken over once, stored protected from now on.
         a.password = stored;
-        db.update(QStringLiteral("UPDATE 缺省值设定表 SET 默认值=:v where 类别=:k"),
-                  {{QStringLiteral("v"), Secret::protect(stored)}, {QStringLiteral("k"), kPasswordKey}});
+        const QString sealed = Secret::protect(stored);
+        if (!sealed.isEmpty())
+            db.update(QStringLiteral("UPDATE 缺省值设定表 SET 默认值=:v where 类别=:k"),
+                      {{QStringLiteral("v"), sealed}, {QStringLiteral("k"), kPasswordKey}});
     }
     return a;
 }
 
-void save(const Db& db, const Account& a) {
+QString save(const Db& db, const Account& a) {
+    QString sealed;
+    if (!a.password.isEmpty()) {
+        QString why;
+        sealed = Secret::protect(a.password, &why);
+        if (sealed.isEmpty()) return QStringLiteral("密码无法加密保存，设置没有保存，原来的密码不变。\n") + why;
+    }
     Db::Transaction t(db);
     Settings::write(db, kAccountKey, a.uid);
-    Settings::write(db, kPasswordKey, a.password.isEmpty() ? QString() : Secret::protect(a.password));
+    Settings::write(db, kPasswordKey, sealed);
     Settings::write(db, kMobilesKey, a.mobiles);
     Settings::write(db, kContentKey, a.content);
     t.commit();
+    return {};
 }
 
 }  // namespace Sms

@@ -85,10 +85,13 @@ QStringList logFileNames();
 struct Account {
     QString uid, password, mobiles, content;
 };
-// Reads the rows. A password still stored in clear is taken over: the row is rewritten protected.
+// Reads the rows. A password still stored in clear is taken over: the row is rewritten protected
+// (left in clear while it cannot be protected, to be taken over at a later read).
 Account load(const Db& db);
-// Writes the four rows in one transaction, the password protected. Throws DbError.
-void save(const Db& db, const Account& a);
+// Writes the four rows in one transaction, the password protected, and returns an empty text.
+// When the password cannot be protected nothing is written (the stored password stays) and the
+// text says why. Throws DbError.
+[[nodiscard]] QString save(const Db& db, const Account& a);
 
 inline const QString kAccountKey = QStringLiteral("短信平台帐号");
 inline const QString kPasswordKey = QStringLiteral("短信平台密码");

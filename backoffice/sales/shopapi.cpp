@@ -50,7 +50,9 @@ SettingsRead readSettings() {
     } else if (!stored.isEmpty()) {
         // An older file holds the secret in clear: it is kept protected from now on.
         s.appSecret = stored;
-        DbIni::setValue(kAppSecret, Secret::protect(stored));
+        // Left in clear while it cannot be protected: taken over at a later read.
+        const QString sealed = Secret::protect(stored);
+        if (!sealed.isEmpty()) DbIni::setValue(kAppSecret, sealed);
     }
     if (!out.problem.isEmpty()) return out;
     if (s.appKey.isEmpty() || s.appSecret.isEmpty())
@@ -60,12 +62,19 @@ SettingsRead readSettings() {
     return out;
 }
 
-void writeSettings(const Settings& s) {
+QString writeSettings(const Settings& s) {
+    QString sealed;
+    if (!s.appSecret.isEmpty()) {
+        QString why;
+        sealed = Secret::protect(s.appSecret, &why);
+        if (sealed.isEmpty()) return QStringLiteral("网店接口的应用密钥无法加密保存，设置没有保存，原来的密钥不变。\n") + why;
+    }
     DbIni::setValue(kAppKey, s.appKey);
-    DbIni::setValue(kAppSecret, s.appSecret.isEmpty() ? QString() : Secret::protect(s.appSecret));
+    DbIni::setValue(kAppSecret, sealed);
     DbIni::setValue(kAuthUrl, s.authUrl);
     DbIni::setValue(kApiUrl, s.apiUrl);
     DbIni::setValue(kCallbackUrl, s.callbackUrl);
+    return {};
 }
 
 QUrl authorizationUrl(const Settings& s) {

@@ -33,10 +33,12 @@ struct SettingsRead {
     QString problem;
 };
 // Reads the five values. Missing keys are written empty so the installer sees where they go; a
-// secret still stored in clear is taken over once: the file gets it protected.
+// secret still stored in clear is taken over once: the file gets it protected (it stays in clear
+// while it cannot be protected).
 SettingsRead readSettings();
-// Writes the five values, the secret protected.
-void writeSettings(const Settings& s);
+// Writes the five values, the secret protected, and returns an empty text. When the secret cannot
+// be protected nothing is written (the stored secret stays) and the text says why.
+[[nodiscard]] QString writeSettings(const Settings& s);
 
 // The sign-in page: the authorisation address with "appkey" set to the application key.
 QUrl authorizationUrl(const Settings& s);

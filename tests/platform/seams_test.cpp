@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/launcher.h"
+#include "platform/secret.h"
 #include "platform/singleinstance.h"
 
 TEST(Clock, FixedTimeAndTextForms) {
@@ -23,6 +24,41 @@ TEST(Clock, FixedTimeAndTextForms) {
     EXPECT_EQ(Clock::nowText(), QStringLiteral("2026-01-05 08:04:09"));
     Clock::reset();
     EXPECT_LE(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())), 2);
+}
+
+// A key that cannot be made or read protects nothing and says which file stood in the way.
+TEST(Secret, WithoutAKeyNothingIsProtectedAndTheReasonNamesTheFile) {
+    ProgramFolder f;
+    f.write("keyhome", "a file where the key's folder would be");
+    f.write("keys/secret.key", "short");
+    QDir().mkpath(f.file("dirkey/secret.key"));
+    const struct {
+        QString keyPath, why;
+    } cases[] = {
+        {f.file("keyhome/secret.key"), "无法建立密钥文件所在的文件夹：" + f.file("keyhome")},
+        {f.file("keys/secret.key"), "密钥文件已损坏：" + f.file("keys/secret.key")},
+        {f.file("dirkey/secret.key"), "密钥文件无法读取：" + f.file("dirkey/secret.key")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyPath.toStdString());
+        Secret::setKeyFile(c.keyPath);
+        QString why;
+        EXPECT_EQ(Secret::protect("Gate#Pass9", &why), "");
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(Secret::protect("Gate#Pass9"), "");  // no place asked for the reason
+    }
+    // The damaged key is left for someone to look at, not replaced under secrets sealed with it.
+    QFile damaged(f.file("keys/secret.key"));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), "short");
+
+    Secret::setKeyFile(f.file("good/secret.key"));
+    QString why = "untouched";
+    const QString sealed = Secret::protect("Gate#Pass9", &why);
+    EXPECT_TRUE(Secret::isProtected(sealed));
+    EXPECT_EQ(why, "untouched");
+    EXPECT_EQ(Secret::unprotect(sealed).value_or("<none>"), "Gate#Pass9");
+    Secret::setKeyFile({});
 }
 
 TEST(AppDir, OverriddenByTests) {

@@ -221,7 +221,7 @@ protected:
 };
 
 TEST_F(SmsSettingsTest, SavedPasswordIsProtectedAndReadsBack) {
-    Sms::save(db(), {"shop01", "Gate#Pass9", "13800138000", "今天特价"});
+    ASSERT_EQ(Sms::save(db(), {"shop01", "Gate#Pass9", "13800138000", "今天特价"}), "");
     EXPECT_EQ(row("短信平台帐号"), "shop01");
     EXPECT_EQ(row("短信平台手机"), "13800138000");
     EXPECT_EQ(row("短信平台内容"), "今天特价");
@@ -249,9 +249,35 @@ TEST_F(SmsSettingsTest, OlderClearPasswordIsTakenOverOnce) {
 }
 
 TEST_F(SmsSettingsTest, PasswordUnderAnotherKeyLeavesTheBoxEmpty) {
-    Sms::save(db(), {"shop01", "Gate#Pass9", "", ""});
+    ASSERT_EQ(Sms::save(db(), {"shop01", "Gate#Pass9", "", ""}), "");
     const QString stored = row("短信平台密码");
     Secret::setKeyFile(folder->file("other/secret.key"));
     EXPECT_EQ(Sms::load(db()).password, "");
     EXPECT_EQ(row("短信平台密码"), stored);  // left for the user it belongs to
+}
+
+// The key's folder cannot be made (a file stands where it would be): neither a save nor the take-over
+// of an older clear password may put an empty password in place of the stored one.
+TEST_F(SmsSettingsTest, APasswordThatCannotBeProtectedLeavesTheStoredOne) {
+    ASSERT_EQ(Sms::save(db(), {"shop01", "Gate#Pass9", "13800138000", "今天特价"}), "");
+    const QString stored = row("短信平台密码");
+    folder->write("keyhome", "not a folder");
+    Secret::setKeyFile(folder->file("keyhome/secret.key"));
+
+    EXPECT_EQ(Sms::save(db(), {"shop02", "New#Pass1", "13900139000", "明天特价"}),
+              "密码无法加密保存，设置没有保存，原来的密码不变。\n无法建立密钥文件所在的文件夹：" + folder->file("keyhome"));
+    // Nothing of the refused save was written.
+    EXPECT_EQ(row("短信平台密码"), stored);
+    EXPECT_EQ(row("短信平台帐号"), "shop01");
+    EXPECT_EQ(row("短信平台手机"), "13800138000");
+    EXPECT_EQ(row("短信平台内容"), "今天特价");
+
+    // An older clear password stays as it was and is still used.
+    Settings::write(db(), "短信平台密码", "old-clear-pw");
+    EXPECT_EQ(Sms::load(db()).password, "old-clear-pw");
+    EXPECT_EQ(row("短信平台密码"), "old-clear-pw");
+    // An empty password needs no key: it is saved.
+    EXPECT_EQ(Sms::save(db(), {"shop02", "", "", ""}), "");
+    EXPECT_EQ(row("短信平台帐号"), "shop02");
+    EXPECT_EQ(row("短信平台密码"), "");
 }

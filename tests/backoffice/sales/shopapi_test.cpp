@@ -303,7 +303,7 @@ TEST_F(ShopApiTest, MissingSettingsAreNamedAndTheirKeysWrittenForTheInstaller) {
 
 TEST_F(ShopApiTest, TheSecretIsKeptProtectedAndAnOlderClearOneIsTakenOverOnce) {
     ShopApi::Settings s = settings();
-    ShopApi::writeSettings(s);
+    ASSERT_EQ(ShopApi::writeSettings(s), "");
     EXPECT_FALSE(fileText().contains(kSecret));
     ShopApi::SettingsRead r = ShopApi::readSettings();
     EXPECT_EQ(r.problem, "");
@@ -323,6 +323,31 @@ TEST_F(ShopApiTest, TheSecretIsKeptProtectedAndAnOlderClearOneIsTakenOverOnce) {
     EXPECT_EQ(ShopApi::readSettings().settings.appSecret, kSecret);
 }
 
+// The key's folder cannot be made (a file stands where it would be): the stored secret, protected
+// or in clear, is never replaced by an empty one.
+TEST_F(ShopApiTest, ASecretThatCannotBeProtectedLeavesTheStoredOne) {
+    ASSERT_EQ(ShopApi::writeSettings(settings()), "");
+    const QString stored = DbIni::value(ShopApi::kAppSecret);
+    folder->write("keyhome", "not a folder");
+    Secret::setKeyFile(folder->file("keyhome/secret.key"));
+
+    ShopApi::Settings changed = settings();
+    changed.appKey = "87654321";
+    changed.appSecret = "another-secret";
+    EXPECT_EQ(ShopApi::writeSettings(changed),
+              "网店接口的应用密钥无法加密保存，设置没有保存，原来的密钥不变。\n无法建立密钥文件所在的文件夹：" +
+                  folder->file("keyhome"));
+    EXPECT_EQ(DbIni::value(ShopApi::kAppSecret), stored);
+    EXPECT_EQ(DbIni::value(ShopApi::kAppKey), "12345678");
+
+    // An older file's clear secret stays in clear and is used until it can be protected.
+    DbIni::setValue(ShopApi::kAppSecret, kSecret);
+    ShopApi::SettingsRead r = ShopApi::readSettings();
+    EXPECT_EQ(r.problem, "");
+    EXPECT_EQ(r.settings.appSecret, kSecret);
+    EXPECT_EQ(DbIni::value(ShopApi::kAppSecret), kSecret);
+}
+
 TEST_F(ShopApiTest, SettingsThatCannotBeUsedAreSaid) {
     struct Case {
         const char* key;
@@ -338,13 +363,13 @@ TEST_F(ShopApiTest, SettingsThatCannotBeUsedAreSaid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        ShopApi::writeSettings(settings());
+        ASSERT_EQ(ShopApi::writeSettings(settings()), "");
         DbIni::setValue(c.key, c.value);
         EXPECT_EQ(ShopApi::readSettings().problem, c.problem);
     }
-    ShopApi::writeSettings(settings());
+    ASSERT_EQ(ShopApi::writeSettings(settings()), "");
     ShopApi::Settings https = settings();
     https.apiUrl = "https://shop.example/router/rest";
-    ShopApi::writeSettings(https);
+    ASSERT_EQ(ShopApi::writeSettings(https), "");
     EXPECT_EQ(ShopApi::readSettings().problem, "");
 }

@@ -116,7 +116,7 @@ protected:
         s.authUrl = shop->base() + QStringLiteral("/container");
         s.apiUrl = shop->base() + QStringLiteral("/router/rest");
         s.callbackUrl = shop->base() + QStringLiteral("/callback");
-        ShopApi::writeSettings(s);
+        ASSERT_EQ(ShopApi::writeSettings(s), "");
         FakeBrowser::navigated.clear();
         FakeBrowser::follow = false;
         ShopBrowsers::setFactory([](QWidget* parent) { return new FakeBrowser(parent); });
