@@ -227,8 +227,12 @@ void TSMSForm::showEvent(QShowEvent* e) {
     }
     if (AccountEdit->text().trimmed().isEmpty()) {
         Msg::info(QStringLiteral("您没有开通短信功能，请联系软件客服充值。"));
-        for (QPushButton* b : {CreditButton, PasswordButton, RepliesButton, LogButton, SendButton}) b->setEnabled(false);
+        enableAccountCommands(false);
     }
+}
+
+void TSMSForm::enableAccountCommands(bool on) {
+    for (QPushButton* b : {CreditButton, PasswordButton, RepliesButton, LogButton, SendButton}) b->setEnabled(on);
 }
 
 void TSMSForm::closeEvent(QCloseEvent* e) {
@@ -335,11 +339,18 @@ void TSMSForm::Save() {
     }
     QFile::remove(Sms::retiredSettingsFile());
     try {
-        Sms::save(Db::main(), {AccountEdit->text(), PasswordEdit->text(), MobileMemo->toPlainText(), FlatMemo1->toPlainText()});
+        const QString problem = Sms::save(
+            Db::main(), {AccountEdit->text(), PasswordEdit->text(), MobileMemo->toPlainText(), FlatMemo1->toPlainText()});
+        if (!problem.isEmpty()) {
+            Msg::warn(problem);
+            return;
+        }
     } catch (const DbError& e) {
         Msg::error(PartnerUi::dbErrorText(e));
         return;
     }
+    // The account's commands follow the saved account now, not at the next show.
+    if (!isLocked()) enableAccountCommands(!AccountEdit->text().trimmed().isEmpty());
     Msg::info(QStringLiteral("保存成功！"));
 }
 

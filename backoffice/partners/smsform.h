@@ -80,6 +80,8 @@ protected:
 private:
     QList<QPushButton*> lockable() const;
     bool checkAccount();
+    // 查询余额, 修改密码, 查询回复, 发送记录 and 开始发送: usable only with an account.
+    void enableAccountCommands(bool on);
     bool start(Sms::Request kind, const Http::Fields& fields);
     void lock();
     void finished(Sms::Request kind);

@@ -454,6 +454,43 @@ TEST_F(SmsFormTest, SaveStoresTheRowsWithThePasswordProtected) {
     EXPECT_EQ(w.PasswordEdit->text(), "S3cret pw");
 }
 
+TEST_F(SmsFormTest, SavingTheFirstAccountBringsItsCommandsOnAtOnce) {
+    TSMSForm& w = shown();
+    ASSERT_FALSE(w.SendButton->isEnabled());
+    msg->clear();
+    w.AccountEdit->setText("shop01");
+    w.PasswordEdit->setText("abc123");
+    QTest::mouseClick(w.SaveButton, Qt::LeftButton);
+    EXPECT_EQ(msg->texts(), QStringList{"保存成功！"});
+    EXPECT_TRUE(allLockableEnabled(w));
+
+    // Saved without an account again: its commands go off as they would at the next show.
+    w.AccountEdit->setText("  ");
+    QTest::mouseClick(w.SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(w.SaveButton->isEnabled());
+    for (QPushButton* b : {w.CreditButton, w.PasswordButton, w.RepliesButton, w.LogButton, w.SendButton})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+}
+
+TEST_F(SmsFormTest, APasswordThatCannotBeProtectedIsNotSavedAndTheUserIsToldWhy) {
+    storeAccount();
+    const QString stored = Settings::read(db(), "短信平台密码");
+    TSMSForm& w = shown();
+    msg->clear();
+    // The home folder turned read-only: the key cannot be made.
+    folder->write("keyhome", "not a folder");
+    Secret::setKeyFile(folder->file("keyhome/secret.key"));
+    w.AccountEdit->setText("shop02");
+    w.PasswordEdit->setText("New#Pass1");
+    QTest::mouseClick(w.SaveButton, Qt::LeftButton);
+    EXPECT_EQ(msg->texts(), QStringList{"密码无法加密保存，设置没有保存，原来的密码不变。\n无法建立密钥文件所在的文件夹：" +
+                                        folder->file("keyhome")});
+    EXPECT_EQ(Settings::read(db(), "短信平台密码"), stored);
+    EXPECT_EQ(Settings::read(db(), "短信平台帐号"), "shop01");
+    Secret::setKeyFile(folder->file("key/secret.key"));
+    EXPECT_EQ(Secret::unprotect(Settings::read(db(), "短信平台密码")).value_or("<none>"), "abc123");
+}
+
 TEST_F(SmsFormTest, SaveCreatesTheFolder) {
     TSMSForm& w = shown();
     EXPECT_FALSE(QFile::exists(folder->file("smsdata")));
