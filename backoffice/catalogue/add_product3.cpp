@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "backoffice/catalogue/catalogue.h"
+#include "backoffice/core/balloon.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/listvalues.h"
@@ -104,6 +106,11 @@ TAdd_product3::TAdd_product3() {
     layout->addWidget(note);
     layout->addWidget(status);
 
+    HintTimer = new QTimer(this);
+    HintTimer->setSingleShot(true);
+    HintTimer->setInterval(300);
+    connect(HintTimer, &QTimer::timeout, this, &TAdd_product3::ShowHint);
+
     connect(AddButton, &QPushButton::clicked, this, &TAdd_product3::AddClick);
     connect(CopyAddButton, &QPushButton::clicked, this, &TAdd_product3::CopyAddClick);
     connect(Add100Button, &QPushButton::clicked, this, &TAdd_product3::Add100Click);
@@ -190,6 +197,22 @@ void TAdd_product3::FormShow() {
         Msg::error(QStringLiteral("读取下拉列表失败。\n") + e.message());
     }
     updateStatus();
+    HintTimer->start();
+}
+
+void TAdd_product3::ShowHint() {
+    if (!isVisible() || MemTableEh1->count() > 0) return;
+    balloon_ = &showBalloon(*this, kGridColumnsHint, -8, 90);
+}
+
+void TAdd_product3::closeHint() {
+    if (balloon_) balloon_->close();
+    balloon_ = nullptr;
+}
+
+void TAdd_product3::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) closeHint();
 }
 
 QString TAdd_product3::padded(qint64 n) const { return DocNumber::pad(n, state().ProductCodeDigits.toInt()); }
@@ -324,6 +347,8 @@ bool TAdd_product3::pasteText(const QString& text) {
 void TAdd_product3::updateStatus() { StatusPanel0->setText(QStringLiteral("记录数：") + QString::number(MemTableEh1->count())); }
 
 void TAdd_product3::closeEvent(QCloseEvent* e) {
+    HintTimer->stop();
+    closeHint();
     DBGridEh1->saveLayout(QStringLiteral("ADD_Product"));
     QWidget::closeEvent(e);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // 批量新建商品: many products at once, typed or pasted from a spreadsheet, one row per variant.
+#include <QPointer>
 #include <QWidget>
 
 #include "backoffice/catalogue/batchproduct.h"
@@ -11,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 class TAdd_product3 : public QWidget {
     Q_OBJECT
@@ -32,6 +34,10 @@ public:
 
     BatchProduct::Context context() const;
 
+    // 300 ms after the window is prepared: the hint on the grid's corner, while the grid is empty.
+    QTimer* HintTimer;
+    void ShowHint();
+
     qint64 NextBatchCode = 0;
     MemTable* MemTableEh1;
     DataGrid* DBGridEh1;
@@ -44,8 +50,11 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void closeHint();
+    QPointer<QWidget> balloon_;
     QString padded(qint64 n) const;
     int appendRow();
     void updateStatus();

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "backoffice/core/balloon.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
@@ -218,6 +219,10 @@ TKuCunForm::TKuCunForm() {
     connect(DBGridEh1, &DataGrid::currentRowChanged, this, &TKuCunForm::updateStatus);
     connect(DBGridEh1, &DataGrid::rowsChanged, this, &TKuCunForm::updateStatus);
     CangkuBox->lineEdit()->installEventFilter(this);
+    HintTimer = new QTimer(this);
+    HintTimer->setSingleShot(true);
+    HintTimer->setInterval(300);
+    connect(HintTimer, &QTimer::timeout, this, &TKuCunForm::ShowHint);
     readTimer_ = new QTimer(this);
     readTimer_->setInterval(0);
     connect(readTimer_, &QTimer::timeout, this, &TKuCunForm::readMore);
@@ -273,6 +278,15 @@ void TKuCunForm::FormShow() {
     }
     TreeView1->expandAll();
     TreeView1->setCurrentItem(all);
+    if (!hintStarted_) {
+        hintStarted_ = true;
+        HintTimer->start();
+    }
+}
+
+void TKuCunForm::ShowHint() {
+    if (state().opt.OptNoGridHints || ran_ || !isVisible()) return;
+    balloon_ = &showBalloon(*this, kGridColumnsHint, 201, 120);
 }
 
 StockQuery::Filters TKuCunForm::filters() const {
@@ -503,6 +517,9 @@ void TKuCunForm::TreeView1Click(QTreeWidgetItem* item) {
 
 
 void TKuCunForm::closeEvent(QCloseEvent* e) {
+    HintTimer->stop();
+    if (balloon_) balloon_->close();
+    balloon_ = nullptr;
     stopReading();
     DBGridEh1->saveLayout(QStringLiteral("Kucun1"));
     alarm_ = StockQuery::Alarm::None;

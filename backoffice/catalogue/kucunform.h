@@ -1,6 +1,7 @@
 #pragma once
 // 库存信息: the stock of every variant in every warehouse, with its filters, alarms and the
 // commands on the selected row.
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -66,6 +67,11 @@ public:
     static void setPageRows(int firstRows, int stepRows);
     bool loading() const { return reader_ != nullptr; }
 
+    // Once in the program's run, 300 ms after the first preparation: the hint on the grid's
+    // corner, unless grid hints are off or a query has shown its result.
+    QTimer* HintTimer;
+    void ShowHint();
+
     QGroupBox* QueryPanel;
     QComboBox *CangkuBox, *LeibieBox, *PinmingBox, *GuigeBox, *BeizhuBox, *PinpaiBox;
     QLineEdit *BianhaoEdit, *ZjmaEdit, *TiaomaEdit;
@@ -104,6 +110,8 @@ private:
     StockQuery::Result* Result_;
     StockQuery::Alarm alarm_ = StockQuery::Alarm::None;
     bool ran_ = false;
+    bool hintStarted_ = false;
+    QPointer<QWidget> balloon_;
 };
 
 TKuCunForm& KuCunForm();

@@ -103,3 +103,12 @@ TBalloonDown& BalloonDown() {
     static QPointer<TBalloonDown> w;
     return onceWindow(w);
 }
+
+TBalloon& showBalloon(const QWidget& caller, const QString& text, int dx, int dy) {
+    TBalloon& b = Balloon();
+    b.Label1->setText(text);
+    b.adjustSize();
+    b.move(caller.x() + dx, caller.y() + dy);
+    b.show();
+    return b;
+}

@@ -45,3 +45,9 @@ public:
 
 TBalloon& Balloon();
 TBalloonDown& BalloonDown();
+
+// The hint on a grid's top-left corner, where the columns are hidden and shown.
+inline const QString kGridColumnsHint = QStringLiteral("提示：点击这里可隐藏或显示其他列。\n这个功能在很多地方都会用到");
+// Shows the balloon with `text` at the caller window's left and top plus the offsets; the caller
+// closes it when the hint no longer applies.
+TBalloon& showBalloon(const QWidget& caller, const QString& text, int dx, int dy);

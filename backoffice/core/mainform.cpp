@@ -196,6 +196,7 @@ TForm1::TForm1() {
     ListView1->setFixedWidth(200);
     quick->addWidget(ListView1, 1);
     Panel6 = new SummaryPanel(Panel5);
+    Panel6->heading->setToolTip(QStringLiteral("点击这里刷新销售信息"));
     Panel6->setFixedWidth(200);
     quick->addWidget(Panel6);
     work->addLayout(quick);

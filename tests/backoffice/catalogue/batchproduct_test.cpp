@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QTableView>
+#include <QTimer>
 
 #include "backoffice/catalogue/add_product3.h"
 #include "backoffice/catalogue/batchproduct.h"
 #include "backoffice/catalogue/register_stock.h"
+#include "backoffice/core/balloon.h"
 #include "backoffice/core/picklists.h"
 #include "tests/backoffice/core/backoffice_fixture.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "shop.h"
 #include "../testtrigger.h"
+#include "../hinttimer.h"
 
 namespace {
 
@@ -171,6 +176,41 @@ TEST_F(Add_product3Test, PasteOfTwoHundredRowsWithBadCellsThenFixedAndSaved) {
     EXPECT_EQ(w.MemTableEh1->count(), 0);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM 商品表").toInt(), 200);
     EXPECT_DOUBLE_EQ(db().scalar("SELECT sum(期初数量) FROM 颜色尺码表 WHERE 期初仓库='总店'").toDouble(), 4800);
+}
+
+TEST_F(Add_product3Test, AnEmptyGridGetsTheColumnsHintAndActivatingTheWindowClosesIt) {
+    TAdd_product3& w = Add_product3();
+    w.show();
+    w.grab();
+    ASSERT_TRUE(w.HintTimer->isActive());
+    EXPECT_EQ(w.HintTimer->interval(), 300);
+    EXPECT_TRUE(w.HintTimer->isSingleShot());
+    EXPECT_FALSE(Balloon().isVisible());
+    waitForHintTimer(*w.HintTimer);
+    ASSERT_TRUE(Balloon().isVisible());
+    EXPECT_EQ(Balloon().Label1->text(), "提示：点击这里可隐藏或显示其他列。\n这个功能在很多地方都会用到");
+    EXPECT_EQ(Balloon().pos(), w.pos() + QPoint(-8, 90));
+    EXPECT_TRUE(Balloon().windowFlags().testFlag(Qt::FramelessWindowHint));
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.isActiveWindow());
+    EXPECT_FALSE(Balloon().isVisible());
+    w.close();
+
+    // A grid that has rows when the timer fires: no hint.
+    w.show();
+    w.AddClick();
+    waitForHintTimer(*w.HintTimer);
+    EXPECT_FALSE(Balloon().isVisible());
+    w.close();
+}
+
+TEST_F(Add_product3Test, WithoutCategoriesTheWindowStopsBeforeTheHint) {
+    Form1().state().categoryTree.clear();
+    TAdd_product3& w = Add_product3();
+    w.show();
+    EXPECT_TRUE(msg->saw("请先在顶部【基础设定】菜单下的【商品类别设定】里至少添加一个商品类别。"));
+    EXPECT_FALSE(w.HintTimer->isActive());
 }
 
 TEST_F(Add_product3Test, AddButtonsHandOutCodesThatNeverCollide) {

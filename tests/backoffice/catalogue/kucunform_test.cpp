@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -8,10 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "backoffice/catalogue/kucunform.h"
 #include "backoffice/catalogue/register_stock.h"
+#include "backoffice/core/balloon.h"
 #include "backoffice/core/picklists.h"
 #include "backoffice/core/showsqltable.h"
 #include "backoffice/core/windowregistry.h"
@@ -21,6 +24,7 @@
 #include "shop.h"
 #include "tests/backoffice/core/backoffice_fixture.h"
 #include "../backupcopy.h"
+#include "../hinttimer.h"
 
 namespace {
 
@@ -98,6 +102,38 @@ TEST_F(KuCunFormTest, ShowingPreparesWithoutRunningAndFiltersByWarehouseAndCateg
     EXPECT_EQ(w.DBGridEh1->rowCount(), 3);
     EXPECT_EQ(w.CangkuBox->currentText(), QString());
     EXPECT_DOUBLE_EQ(w.DBGridEh1->footerValue(w.DBGridEh1->columnIndex("库存数")).toDouble(), 12);
+}
+
+TEST_F(KuCunFormTest, TheColumnsHintShowsOnceInTheRunBeforeAnyQuery) {
+    login();
+    TKuCunForm& w = open();
+    ASSERT_TRUE(w.HintTimer->isActive());
+    EXPECT_EQ(w.HintTimer->interval(), 300);
+    waitForHintTimer(*w.HintTimer);
+    ASSERT_TRUE(Balloon().isVisible());
+    EXPECT_EQ(Balloon().Label1->text(), "提示：点击这里可隐藏或显示其他列。\n这个功能在很多地方都会用到");
+    EXPECT_EQ(Balloon().pos(), w.pos() + QPoint(201, 120));
+    // Closing the window takes the hint with it; showing the window again brings no second one.
+    w.close();
+    EXPECT_FALSE(Balloon().isVisible());
+    open();
+    EXPECT_FALSE(w.HintTimer->isActive());
+    w.close();
+}
+
+TEST_F(KuCunFormTest, NoColumnsHintWhenHintsAreOffOrAResultIsShown) {
+    login();
+    for (const bool hintsOff : {true, false}) {
+        SCOPED_TRACE(hintsOff ? "grid hints off" : "a query ran first");
+        destroyKuCunForm();
+        Form1().state().opt.OptNoGridHints = hintsOff;
+        TKuCunForm& w = open();
+        ASSERT_TRUE(w.HintTimer->isActive());
+        if (!hintsOff) w.RzBitBtn1->click();
+        waitForHintTimer(*w.HintTimer);
+        EXPECT_FALSE(Balloon().isVisible());
+        w.close();
+    }
 }
 
 TEST_F(KuCunFormTest, LowStockRowsAreColouredAndListedByTheAlarm) {

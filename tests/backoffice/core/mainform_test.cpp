@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMenu>
 #include <QFileInfo>
 #include <QLabel>
@@ -161,8 +164,16 @@ TEST_F(MainWindow, DatabaseAdjustmentWarnsOfOldDatesAndReportsCompletion) {
 TEST_F(MainWindow, SummaryHeadingRecountsAndSaysSo) {
     ASSERT_TRUE(loginAs("管理员", "594"));
     Shop::sale(db(), {.number = "XS1", .date = Clock::todayText()});
+    // Resting the mouse on the heading tells what a click does.
+    QPushButton* heading = Form1().Panel6->heading;
+    Form1().show();
+    Form1().grab();
+    QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), heading->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(heading, &rest);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("点击这里刷新销售信息"));
+    QToolTip::hideText();
     msg->clear();
-    emit Form1().Panel6->headingClicked();
+    heading->click();
     EXPECT_TRUE(msg->saw(QStringLiteral("已刷新销售信息数据。")));
     EXPECT_EQ(Form1().Panel6->Label2->text(), QStringLiteral("今天有效销售单共：1 张"));
 }
