@@ -1,13 +1,32 @@
 #include "platform/singleinstance.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTemporaryFile>
 
 #include "platform/appdir.h"
+
+namespace {
+
+// A run killed between making its lock file and writing its owner into it leaves a file with no owner,
+// which QLockFile never counts as stale: every program would wait on it for ever. Nobody can hold such
+// a file (the owner keeps a native lock on it, which removeStaleLockFile respects), so it is cleared.
+bool clearOwnerlessLock(QLockFile& lock, const QString& path) {
+    if (lock.error() != QLockFile::LockFailedError) return false;
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.getLockInfo(&pid, &host, &app)) return false;
+    const QFileInfo file(path);
+    if (!file.exists() || qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) < 2000) return false;
+    return lock.removeStaleLockFile();
+}
+
+}  // namespace
 
 SingleInstance::SingleInstance(const QString& program, QObject* parent) : QObject(parent), program_(program) {}
 
@@ -29,7 +48,9 @@ bool SingleInstance::acquire() {
     QDir().mkpath(dataDir());
     lock_ = std::make_unique<QLockFile>(lockPath(program_));
     lock_->setStaleLockTime(0);  // a lock of a dead process is taken over
-    if (!lock_->tryLock(100)) {
+    bool locked = lock_->tryLock(100);
+    if (!locked && clearOwnerlessLock(*lock_, lockPath(program_))) locked = lock_->tryLock(100);
+    if (!locked) {
         // A folder without write access cannot hold the lock, nor clear a dead run's lock: that is no
         // other instance.
         QTemporaryFile probe(dataDir() + QStringLiteral("/.lock-XXXXXX"));
@@ -85,7 +106,9 @@ bool SingleInstance::requestClose(const QString& program, int timeoutMs) {
 bool SingleInstance::isRunning(const QString& program) {
     QLockFile probe(lockPath(program));
     probe.setStaleLockTime(0);
-    if (probe.tryLock(0)) {
+    bool locked = probe.tryLock(0);
+    if (!locked && clearOwnerlessLock(probe, lockPath(program))) locked = probe.tryLock(0);
+    if (locked) {
         probe.unlock();
         return false;
     }

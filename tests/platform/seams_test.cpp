@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -89,6 +91,27 @@ TEST(SingleInstanceTest, SecondInstanceRefusedFirstUndisturbed) {
     SingleInstance second(QStringLiteral("Storvane"));
     EXPECT_FALSE(second.acquire());
     EXPECT_TRUE(first.isHeld());
+}
+
+// A program killed right after making its lock file leaves it empty: that is no running program, and a
+// new start takes the lock. A fresh empty file may be one being written, and is left alone.
+TEST(SingleInstanceTest, AnEmptyLockFileOfAKilledRunIsNotARunningProgram) {
+    ProgramFolder f;
+    QDir().mkpath(f.file("data"));
+    QFile empty(SingleInstance::lockPath(QStringLiteral("Storvane")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_TRUE(SingleInstance::isRunning(QStringLiteral("Storvane")));
+    ASSERT_TRUE(empty.open(QIODevice::Append));
+    ASSERT_TRUE(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    empty.close();
+    EXPECT_FALSE(SingleInstance::isRunning(QStringLiteral("Storvane")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    empty.close();
+    SingleInstance next(QStringLiteral("Storvane"));
+    EXPECT_TRUE(next.acquire());
+    EXPECT_EQ(SingleInstance::lockPid(QStringLiteral("Storvane")), QCoreApplication::applicationPid());
 }
 
 TEST(SingleInstanceTest, CloseRequestReachesTheRunningProgram) {
