@@ -157,6 +157,7 @@ TEST_F(KehuJZTest, AReturnAndASaleThatCancelOutSettleWithoutMoney) {
     EXPECT_EQ(*w.orders().at(1).pay, 10000);
     EXPECT_TRUE(w.orders().at(1).ticked);
     EXPECT_EQ(w.RzNumericEdit2->text(), "0");
+    const QString fk = w.RzEdit1->text();
     msg->answer(Msg::Answer::Yes);
     w.ConfirmClick();
     EXPECT_FALSE(msg->saw("提示：付款总额过多，将会预存到客户往来余额里面。"));
@@ -166,7 +167,7 @@ TEST_F(KehuJZTest, AReturnAndASaleThatCancelOutSettleWithoutMoney) {
     for (auto [n, paid] : {std::pair{"XS1", -100.0}, {"XS2", 100.0}}) {
         EXPECT_NE(header(n).value("已清款").toInt(), 0) << n;
         EXPECT_DOUBLE_EQ(header(n).value("已付金额").toDouble(), paid) << n;
-        EXPECT_TRUE(header(n).value("付款单号").toString().isEmpty()) << n;
+        EXPECT_EQ(header(n).value("付款单号").toString(), fk) << n;  // each was given money, if no ledger row
     }
     EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "0001"), -10);
 }
