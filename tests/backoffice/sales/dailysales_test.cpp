@@ -195,6 +195,16 @@ protected:
         EXPECT_TRUE(src.open(QIODevice::ReadOnly));
         return src.readAll();
     }
+    // "查 询 预 览" with the preview standing in: every page's texts.
+    static QStringList preview(TSalesDayReport& w) {
+        QStringList texts;
+        Report::setPreviewHookForTests([&](Report::Document& d, bool) {
+            for (int p = 0; p < d.pageCount(); ++p) texts << d.pageTexts(p);
+        });
+        w.FlatButton89Click();
+        Report::setPreviewHookForTests(nullptr);
+        return texts;
+    }
 };
 
 TEST_F(SalesDayReportWindowTest, PreviewsOneCustomerThroughTheShippedTemplate) {
@@ -260,12 +270,7 @@ TEST_F(SalesDayReportWindowTest, AShopsOwnTemplateShowsTheColumnsItNames) {
     w.RzDateTimeEdit2->setDate(QDate(2026, 3, 31));
     w.FlatComboBox1->setCurrentText("业务员.fr3");
     w.ComboBox1->setCurrentText("分店");
-    QStringList texts;
-    Report::setPreviewHookForTests([&](Report::Document& d, bool) {
-        for (int p = 0; p < d.pageCount(); ++p) texts << d.pageTexts(p);
-    });
-    w.FlatButton89Click();
-    Report::setPreviewHookForTests(nullptr);
+    const QStringList texts = preview(w);
     EXPECT_EQ(texts, QStringList({"XS2/小李/分店/12.00/[x]", "XS2/小李/分店/12.00/[x]", "3"}));
 }
 
@@ -278,12 +283,7 @@ TEST_F(SalesDayReportWindowTest, FromTheMainWindowEveryCustomerAndNoBalance) {
     w.RzDateTimeEdit1->setDate(QDate(2026, 3, 1));
     w.RzDateTimeEdit2->setDate(QDate(2026, 3, 31));
     w.FlatComboBox2->setCurrentText("小王");
-    QStringList texts;
-    Report::setPreviewHookForTests([&](Report::Document& d, bool) {
-        for (int p = 0; p < d.pageCount(); ++p) texts << d.pageTexts(p);
-    });
-    w.FlatButton89Click();
-    Report::setPreviewHookForTests(nullptr);
+    const QStringList texts = preview(w);
     const std::string all = texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("XS0")) << all;
     EXPECT_FALSE(texts.contains("XS2")) << all;
