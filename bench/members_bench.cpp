@@ -1,11 +1,12 @@
 // The member and settlement windows on the benchmark shop: a 5,000-row partner import, the points
-// ledger of the busiest member, and one customer's settlement list and allocation over 1,000 open
-// orders. Writes run inside a transaction that is rolled back, so the shop stays as generated.
+// ledger of the busiest member, one customer's settlement list and allocation over 1,000 open
+// orders, and the four pages of a customer's statement beside the settlement list. Writes run inside a transaction that is rolled back, so the shop stays as generated.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDate>
 
+#include "backoffice/partners/customerstatement.h"
 #include "backoffice/partners/partnerimport.h"
 #include "backoffice/partners/pointsledger.h"
 #include "benchdata.h"
@@ -105,6 +106,41 @@ void BM_SettlementWritesOverThousandOrders(benchmark::State& state) {
     }  // rolled back
 }
 BENCHMARK(BM_SettlementWritesOverThousandOrders)->Unit(benchmark::kMillisecond);
+
+// A customer's statement pages over every date (the window's 从 2010-01-01 to today); arg: the page
+// (0 running, 1 payments, 2 sales, 3 returns). A customer of the generated shop: about 11 orders,
+// 100 lines and 40 payment rows.
+const QString kStatementCustomer = PartnerData::customerCode(1234);
+
+CustomerStatement::Range statementRange() {
+    return {kStatementCustomer, QString(), QDate(2010, 1, 1), QDate(2079, 1, 1)};
+}
+
+void BM_StatementPage(benchmark::State& state) {
+    const auto page = CustomerStatement::Page(state.range(0));
+    qint64 rows = 0;
+    for (auto _ : state) rows += CustomerStatement::rows(Db::main(), page, statementRange()).size();
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_StatementPage)->Unit(benchmark::kMicrosecond)->DenseRange(0, 3);
+
+// Its floor: the same customer's valid lines, its payment rows and its opening row, read bare.
+void BM_StatementFloor(benchmark::State& state) {
+    const Params p{{"code", kStatementCustomer}};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Db::main().rows(
+            QStringLiteral("SELECT 单号, 短日期, 付款说明, 客户名, 客户编号, 录入员, 付款方式, 实价, 数量 FROM 销售记录明细表 "
+                           "WHERE 客户编号 = :code AND 有效 <> 0"),
+            p));
+        benchmark::DoNotOptimize(Db::main().rows(
+            QStringLiteral("SELECT 编号, 时间, 单号, 付款日期, 付款金额, 备注, 单位名称, 单位编号, 操作员, 付款方式, 销售单号 "
+                           "FROM 客户余额明细账 WHERE 单位编号 = :code"),
+            p));
+        benchmark::DoNotOptimize(Db::main().rows(
+            QStringLiteral("SELECT 时间, 期初余额, 客户名称, 客户编号 FROM 客户表 WHERE 客户编号 = :code"), p));
+    }
+}
+BENCHMARK(BM_StatementFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,12 +2,17 @@
 // about 450,000 sales lines over 440 days, 20,000 customer payments), each beside its floor.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 
+#include "backoffice/core/joinedcolumns.h"
 #include "backoffice/sales/dailysales.h"
 #include "backoffice/sales/salessummary.h"
 #include "benchdata.h"
+#include "platform/ui/report.h"
 #include "common/db.h"
+#include "serverdata.h"
 
 namespace {
 
@@ -62,25 +67,84 @@ void BM_SalesSummaryLedgerFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SalesSummaryLedgerFloor)->Unit(benchmark::kMillisecond);
 
-// The daily report's dataset and values; arg: the days (1: one day, 31: the month).
-void BM_DailyReport(benchmark::State& state) {
+// The daily report as the window asks for it: the fields its shipped template shows (rows) and its
+// values; arg: the days (1: one day, 31: the month).
+QStringList shippedFields() {
+    static const QStringList fields = [] {
+        QFile f(QStringLiteral(SOURCE_DIR "/data/销售日报表格式/销售日报表.fr3"));
+        if (!f.open(QIODevice::ReadOnly)) return QStringList();
+        const auto t = Report::parseTemplate(f.readAll());
+        return t ? Report::datasetFields(*t) : QStringList();
+    }();
+    return fields;
+}
+DailySales::Filter days(const benchmark::State& state) {
     DailySales::Filter f;
     f.from = kFrom;
     f.to = kFrom.addDays(int(state.range(0)) - 1);
+    return f;
+}
+Params dayParams(const benchmark::State& state) {
+    return {{"from", kFrom.toString(Qt::ISODate)}, {"after", kFrom.addDays(int(state.range(0))).toString(Qt::ISODate)}};
+}
+
+void BM_DailyReport(benchmark::State& state) {
+    const DailySales::Filter f = days(state);
     const DailySales::Context c{"小店", "", "", "管理员", "所有仓库", "所有员工", "所有员工", "", "", QDateTime::currentDateTime()};
     qint64 rows = 0;
     for (auto _ : state) {
-        rows += DailySales::rows(Db::main(), f).size();
+        rows += DailySales::rows(Db::main(), f, shippedFields()).size();
         benchmark::DoNotOptimize(DailySales::variables(Db::main(), f, c));
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_DailyReport)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(31);
 
-// The floor: the same headers and lines, joined, every column read into maps.
+// The rows alone: the shipped template's fields with each order's total.
+void BM_DailyReportRows(benchmark::State& state) {
+    const DailySales::Filter f = days(state);
+    qint64 rows = 0;
+    for (auto _ : state) rows += DailySales::rows(Db::main(), f, shippedFields()).size();
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_DailyReportRows)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(31);
+
+// The rows with every column of both tables, as the built-in layout (no template file) asks.
+void BM_DailyReportAllColumns(benchmark::State& state) {
+    const DailySales::Filter f = days(state);
+    for (auto _ : state) benchmark::DoNotOptimize(DailySales::rows(Db::main(), f));
+}
+BENCHMARK(BM_DailyReportAllColumns)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(31);
+
+// For comparison, the statement the report ran before: every column of both tables and each
+// order's total by a subquery run once per line.
+void BM_DailyReportRowsBefore(benchmark::State& state) {
+    const Params p = dayParams(state);
+    const QString sql = QStringLiteral("SELECT ") +
+                        JoinedColumns::select(Db::main(), QStringLiteral("销售记录表"), QStringLiteral("销售记录明细表")) +
+                        QStringLiteral(", l.实价 * l.数量 AS 金额, (SELECT SUM(x.数量 * x.实价) FROM 销售记录明细表 x "
+                                       "WHERE x.单号 = h.单号) AS 本次总额 FROM 销售记录表 h JOIN 销售记录明细表 l "
+                                       "ON l.单号 = h.单号 WHERE h.有效 <> 0 AND h.日期 >= :from AND h.日期 < :after "
+                                       "ORDER BY h.单号, l.编号");
+    for (auto _ : state) benchmark::DoNotOptimize(Db::main().rows(sql, p));
+}
+BENCHMARK(BM_DailyReportRowsBefore)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(31);
+
+// The floor of the rows: the same headers and lines joined, the template's columns into maps, no totals.
+void BM_DailyReportRowsFloor(benchmark::State& state) {
+    const Params p = dayParams(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Db::main().rows(
+            QStringLiteral("SELECT h.日期, h.单号, h.客户名称, l.商品编号, l.品名, l.规格, l.单位, l.数量, l.实价, "
+                           "l.实价 * l.数量 AS 金额 FROM 销售记录表 h JOIN 销售记录明细表 l ON l.单号 = h.单号 "
+                           "WHERE h.有效 <> 0 AND h.日期 >= :from AND h.日期 < :after"),
+            p));
+}
+BENCHMARK(BM_DailyReportRowsFloor)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(31);
+
+// The floor of the whole: the same headers and lines joined, every column read into maps.
 void BM_DailyReportFloor(benchmark::State& state) {
-    const Params p{{"from", kFrom.toString(Qt::ISODate)},
-                   {"after", kFrom.addDays(int(state.range(0))).toString(Qt::ISODate)}};
+    const Params p = dayParams(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(Db::main().rows(
             QStringLiteral("SELECT h.*, l.* FROM 销售记录表 h JOIN 销售记录明细表 l ON l.单号 = h.单号 "
@@ -91,4 +155,13 @@ BENCHMARK(BM_DailyReportFloor)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(31);
 
 }  // namespace
 
-int main(int argc, char** argv) { return BenchData::runOnShop(argc, argv); }
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BenchData::openShop(BenchData::folder());
+    if (ServerData::wanted()) ServerData::moveShopToServer();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Db::main().close();
+    return 0;
+}

@@ -251,11 +251,9 @@ void TForm1::AddLog(const QString& text) { ::AddLog(Db::main(), state_.CurrentUs
 
 void TForm1::Makenewdanhao(const QString& table, QLineEdit* numberBox, const QDate& date, const QString& markerColumn,
                            const QString& dateColumn) {
-    bool ok = false;
-    const int width = state_.DocNumberWidth.trimmed().toInt(&ok);
-    if (!ok) return;  // a width that is not a number reserves nothing
-    const DocNumberUser user{state_.CurrentUser, state_.UserJobNumber, state_.opt.OptDailyDocNumbers, width};
-    if (const auto number = ::Makenewdanhao(Db::main(), table, date, markerColumn, dateColumn, user))
+    // An empty or unreadable 单号长度 (a raw edit; the settings window refuses it) counts as its
+    // default, else no number could ever be reserved and every save would find its number taken.
+    if (const auto number = ::Makenewdanhao(Db::main(), table, date, markerColumn, dateColumn, state_.numberUser()))
         numberBox->setText(*number);
 }
 

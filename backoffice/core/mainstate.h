@@ -89,7 +89,7 @@ struct MainState {
     QString DocNumberWidth;
     // Who reserves a document number: this user with the numbering settings (width 6 unless set, 8 at most).
     DocNumberUser numberUser() const {
-        const int w = DocNumberWidth.toInt();
+        const int w = DocNumberWidth.trimmed().toInt();
         return DocNumberUser{CurrentUser, UserJobNumber, opt.OptDailyDocNumbers, w > 0 ? std::min(w, 8) : 6};
     }
 

@@ -194,6 +194,7 @@ SettlementWindow::SettlementWindow(Shape shape) : QWidget(nullptr, Qt::Window), 
         if (shape_.nameClosesHint) closeHint();
     });
     connect(RzNumericEdit2, &QLineEdit::returnPressed, this, [this] { PaymentEnter(); });
+    connect(RzNumericEdit2, &QLineEdit::textEdited, this, [this] { paymentEdited_ = true; });
     connect(sClose, &QPushButton::clicked, SearchKehu, &QWidget::hide);
     connect(sRefresh, &QPushButton::clicked, this, [this] { SearchClick(); });
     connect(sAll, &QPushButton::clicked, this, [this] {
@@ -275,7 +276,7 @@ void SettlementWindow::ShowWith(const QVariantMap& args) {
     FlatDBEdit1->setEditText(shape_.clearsRemark ? QString() : remark);
     AddLog(Db::main(), s.CurrentUser, windowTitle());
     RzNumericEdit2->setEnabled(true);
-    RzNumericEdit2->setText(QStringLiteral("0"));
+    putPayment(QStringLiteral("0"));
     resetStatement(false);
     DBGridEh5->show();
     TogglePayments->setText(QStringLiteral("查看付款记录"));
@@ -344,7 +345,15 @@ void SettlementWindow::closeEvent(QCloseEvent* e) {
 }
 
 qint64 SettlementWindow::payment() const { return typed(RzNumericEdit2->text()).value_or(0); }
-void SettlementWindow::setPayment(qint64 c) { RzNumericEdit2->setText(money(c)); }
+void SettlementWindow::setPayment(qint64 c) { putPayment(money(c)); }
+
+void SettlementWindow::putPayment(const QString& text) {
+    RzNumericEdit2->setText(text);
+    paymentSet_ = text;
+    paymentEdited_ = false;
+}
+
+bool SettlementWindow::paymentTyped() const { return paymentEdited_ || RzNumericEdit2->text() != paymentSet_; }
 
 void SettlementWindow::SearchClick() {
     const QString key = Label12->text().trimmed();

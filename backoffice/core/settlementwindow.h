@@ -154,6 +154,8 @@ private:
     void reserveNumber();
     void recompute(bool followPayment = true);
     void setPayment(qint64 cents);
+    void putPayment(const QString& text);
+    bool paymentTyped() const;
     void cellEdited(int row, int column, const QString& text);
     void closeHint();
     QStringList listFields() const;
@@ -162,5 +164,9 @@ private:
     QPointer<QWidget> balloon_;
     std::optional<qint64> balance_;
     bool filling_ = false;
+    // The payment as the window last wrote it, and whether the user typed into it since: a typed
+    // amount stays through an allocation, one the window proposed follows the amounts given out.
+    QString paymentSet_;
+    bool paymentEdited_ = false;
     QVBoxLayout* body_ = nullptr;
 };

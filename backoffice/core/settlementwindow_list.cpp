@@ -88,9 +88,9 @@ void SettlementWindow::showRows() {
     ListFooter->setText(sums + QStringLiteral("    件数 ") + QString::number(pieces, 'g', 15));
 }
 
-// After a change of the list by hand the payment follows the amounts given to the orders; after an
-// allocation it keeps the amount allocated, so a payment above the orders' debt stays whole and the
-// rest is kept as a prepayment.
+// After a change of the list by hand the payment follows the amounts given to the orders. An
+// allocation keeps a payment the user typed (what the orders do not take is kept as a prepayment)
+// and makes a proposed one follow the orders: a return and a sale that cancel out confirm 0.
 void SettlementWindow::recompute(bool followPayment) {
     showRows();
     const auto s = sum(rows_);
@@ -105,7 +105,7 @@ void SettlementWindow::recompute(bool followPayment) {
 void SettlementWindow::AutoAllocateClick() {
     if (rows_.isEmpty()) return;
     allocate(rows_, payment(), balance_.value_or(0));
-    recompute(false);
+    recompute(!paymentTyped());
     if (!rows_.isEmpty()) DBGridEh5->setCurrentCell(0, CNumber);
 }
 
@@ -224,7 +224,7 @@ void SettlementWindow::ConfirmClick() {
         return;
     }
     Msg::info(QStringLiteral("结帐操作完毕！"));
-    RzNumericEdit2->setText(QStringLiteral("0"));
+    putPayment(QStringLiteral("0"));
     close();
 }
 

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 class Db;
@@ -29,8 +30,10 @@ struct Filter {
     bool byDate = false;                 // by 日期, else by 单号
 };
 
-// Throws DbError.
-QList<QVariantMap> rows(const Db& db, const Filter& filter);
+// `fields`: the dataset fields the report shows (Report::datasetFields of its template), each row
+// carries only those that either table has or the report computes (金额, 本次总额); empty: every
+// column of both. Throws DbError.
+QList<QVariantMap> rows(const Db& db, const Filter& filter, const QStringList& fields = {});
 
 struct Context {
     QString company, companyUrl, companyPhone, user;

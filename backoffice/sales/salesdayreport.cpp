@@ -126,17 +126,19 @@ void TSalesDayReport::FlatButton89Click() {
                                 RzDateTimeEdit1->text(),
                                 RzDateTimeEdit2->text(),
                                 Clock::now()};
+    const QString file = FlatComboBox1->currentText().trimmed().isEmpty() ? kDefault : FlatComboBox1->currentText().trimmed();
+    Report::Document doc = Report::Document::open(kTemplates, file);
+    // Only what the template shows is read; the built-in layout shows every column.
+    const QStringList fields = doc.isBuiltin() ? QStringList() : Report::datasetFields(doc.layout());
     QList<QVariantMap> rows;
     QVariantMap vars;
     try {
-        rows = DailySales::rows(Db::main(), f);
+        rows = DailySales::rows(Db::main(), f, fields);
         vars = DailySales::variables(Db::main(), f, c);
     } catch (const DbError& e) {
         Msg::error(e.message());
         return;
     }
-    const QString file = FlatComboBox1->currentText().trimmed().isEmpty() ? kDefault : FlatComboBox1->currentText().trimmed();
-    Report::Document doc = Report::Document::open(kTemplates, file);
     doc.setRows(std::move(rows));
     doc.setVariables([vars](const QString& name) { return vars.value(name); });
     doc.preview(this, windowTitle());

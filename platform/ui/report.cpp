@@ -277,7 +277,51 @@ QString datasetField(const QString& expr, const QString& dataset) {
     if (f.size() >= 2 && f.startsWith(u'"') && f.endsWith(u'"')) f = f.mid(1, f.size() - 2);
     return f;
 }
+
+// The inside of a [field]: the format follows a '|' outside the quotes of a field name. Returns the
+// expression; `format` gets the field's own format when it has one.
+QString splitFormat(QString inner, QString* format) {
+    bool quoted = false;
+    for (qsizetype k = 0; k < inner.size(); ++k) {
+        if (inner[k] == u'"') quoted = !quoted;
+        else if (inner[k] == u'|' && !quoted) {
+            *format = inner.mid(k + 1).trimmed();
+            inner.truncate(k);
+            break;
+        }
+    }
+    return inner.trimmed();
+}
+
+// The dataset field an expression reads, plain or summed; empty for anything else.
+QString fieldOf(const QString& expr, const QString& dataset) {
+    if (expr.startsWith(u"SUM(", Qt::CaseInsensitive) && expr.endsWith(u')'))
+        return datasetField(expr.mid(4, expr.size() - 5).trimmed(), dataset);
+    return datasetField(expr, dataset);
+}
 }  // namespace
+
+QStringList datasetFields(const Template& t) {
+    QStringList out;
+    for (const Band& b : t.bands)
+        for (const Object& o : b.objects) {
+            const QString& text = o.text;
+            qsizetype i = 0;
+            while ((i = text.indexOf(u'[', i)) >= 0) {
+                if (i + 1 < text.size() && text[i + 1] == u'[') {
+                    i += 2;
+                    continue;
+                }
+                const qsizetype close = text.indexOf(u']', i + 1);
+                if (close < 0) break;
+                QString format;
+                const QString field = fieldOf(splitFormat(text.mid(i + 1, close - i - 1), &format), t.dataset);
+                if (!field.isEmpty() && !out.contains(field)) out << field;
+                i = close + 1;
+            }
+        }
+    return out;
+}
 
 QString Document::expand(const QString& text, const QString& format, const Context& ctx) {
     QString out;
@@ -300,20 +344,9 @@ QString Document::expand(const QString& text, const QString& format, const Conte
             out += text.mid(i);
             break;
         }
-        QString inner = text.mid(i + 1, close - i - 1);
-        i = close + 1;
         QString fmt = format;
-        // the format follows a '|' outside the quotes of a field name
-        bool quoted = false;
-        for (qsizetype k = 0; k < inner.size(); ++k) {
-            if (inner[k] == u'"') quoted = !quoted;
-            else if (inner[k] == u'|' && !quoted) {
-                fmt = inner.mid(k + 1).trimmed();
-                inner.truncate(k);
-                break;
-            }
-        }
-        const QString expr = inner.trimmed();
+        const QString expr = splitFormat(text.mid(i + 1, close - i - 1), &fmt);
+        i = close + 1;
         if (expr.isEmpty()) {
             out += QStringLiteral("[]");
             continue;

@@ -80,6 +80,8 @@ struct Template {
 
 // Reads a template; nullopt with a reason ("第3行：...") when it is not one.
 std::optional<Template> parseTemplate(const QByteArray& xml, QString* error = nullptr);
+// The fields of the template's dataset its objects show or sum, each once, in the order met.
+QStringList datasetFields(const Template& t);
 
 // ---- data ----
 

@@ -27,6 +27,9 @@ TEST(SalesSettled, RulesInOrder) {
         {"prepaid covers the order (rule 3)", 30, 0, 50, true},
         {"prepaid and payment make the total (rule 4)", 100, 70, 30, true},
         {"prepaid too small", 100, 0, 50, false},
+        // The credit would cover it, but money paid back out is no payment: rule 3 wants P >= 0.
+        {"prepaid covers the order, money paid back (rule 3 does not apply)", 50, -10, 100, false},
+        {"prepaid covers the order, nothing paid (rule 3, P = 0)", 50, 0, 100, true},
         {"owed, overpaid to the debt (rule 5)", 100, 150, -50, true},
         {"owed, paid the order only", 100, 100, -50, true},
         {"owed, paid less", 100, 80, -50, false},

@@ -256,10 +256,14 @@ TEST_F(MainWindow, DocumentNumbersForTheLoggedInUser) {
     f.Makenewdanhao("销售记录表", &box, Clock::today(), "运费", "日期");
     EXPECT_EQ(box.text(), QStringLiteral("XS3000001"));
     EXPECT_EQ(db().scalar("select 操作员 from 销售记录表 where 单号='XS3000001'").toString(), QStringLiteral("小王"));
-    f.state().DocNumberWidth = "abc";  // not a number: nothing reserved, the box keeps its text
-    f.Makenewdanhao("销售记录表", &box, Clock::today(), "运费", "日期");
-    EXPECT_EQ(box.text(), QStringLiteral("XS3000001"));
-    EXPECT_EQ(db().scalar("select count(*) from 销售记录表").toInt(), 1);
+    // A width that is empty or no number counts as the default 6; more than 8 digits are 8.
+    for (auto [width, number] : {std::pair{"", "XS3000001"}, {"abc", "XS3000001"}, {"3", "XS3001"}, {"12", "XS300000001"}}) {
+        f.state().DocNumberWidth = width;
+        box.clear();
+        f.Makenewdanhao("销售记录表", &box, Clock::today(), "运费", "日期");
+        EXPECT_EQ(box.text(), QString::fromUtf8(number)) << width;
+        EXPECT_EQ(db().scalar("select count(*) from 销售记录表").toInt(), 1) << width;
+    }
     f.ClearEmptyDan("销售记录表", "运费");
     EXPECT_EQ(db().scalar("select count(*) from 销售记录表").toInt(), 0);
 }

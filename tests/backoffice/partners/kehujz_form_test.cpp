@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 #include "backoffice/core/balloon.h"
 #include "backoffice/partners/kehujz_form.h"
@@ -138,6 +139,66 @@ TEST_F(KehuJZTest, AReturnBeforeASaleAddsToWhatIsLeft) {
     w.ConfirmClick();
     EXPECT_EQ(ledger(), "-50:XS1,200:XS2");
     EXPECT_DOUBLE_EQ(header("XS1").value("已付金额").toDouble(), -50);
+}
+
+// Owing 10 from the opening balance, a return and a sale of 100 each: the proposed 10 follows the
+// orders to 0, and 0 settles both orders without a ledger row.
+TEST_F(KehuJZTest, AReturnAndASaleThatCancelOutSettleWithoutMoney) {
+    db().exec("update 客户表 set 期初余额=-10 where 客户编号='0001'");
+    saleHeader("XS1", "0001", "张三");
+    saleLine("XS1", "0001", "张三", 100, -1);
+    saleHeader("XS2", "0001", "张三");
+    saleLine("XS2", "0001", "张三", 100, 1);
+    TKehuJZ_Form& w = open();
+    EXPECT_EQ(w.Label7->text(), "-10");
+    ASSERT_EQ(w.orders().size(), 2);
+    EXPECT_EQ(*w.orders().at(0).pay, -10000);
+    EXPECT_TRUE(w.orders().at(0).ticked);
+    EXPECT_EQ(*w.orders().at(1).pay, 10000);
+    EXPECT_TRUE(w.orders().at(1).ticked);
+    EXPECT_EQ(w.RzNumericEdit2->text(), "0");
+    const QString fk = w.RzEdit1->text();
+    msg->answer(Msg::Answer::Yes);
+    w.ConfirmClick();
+    EXPECT_FALSE(msg->saw("提示：付款总额过多，将会预存到客户往来余额里面。"));
+    EXPECT_TRUE(msg->saw("本次付款金额为：0，选中的单据将会被改为已清款，确认无误吗?"));
+    EXPECT_EQ(msg->lastText(), "结帐操作完毕！");
+    EXPECT_EQ(ledger(), "");
+    for (auto [n, paid] : {std::pair{"XS1", -100.0}, {"XS2", 100.0}}) {
+        EXPECT_NE(header(n).value("已清款").toInt(), 0) << n;
+        EXPECT_DOUBLE_EQ(header(n).value("已付金额").toDouble(), paid) << n;
+        EXPECT_EQ(header(n).value("付款单号").toString(), fk) << n;  // each was given money, if no ledger row
+    }
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "0001"), -10);
+}
+
+// A typed amount stays through 自动分摊 and the rest is prepaid; a change of the list by hand makes
+// the payment follow the amounts given to the orders again.
+TEST_F(KehuJZTest, ATypedPaymentSurvivesTheAllocationUntilTheListIsChanged) {
+    twoOrders();
+    TKehuJZ_Form& w = open();
+    w.RzNumericEdit2->setFocus();
+    w.RzNumericEdit2->selectAll();
+    QTest::keyClicks(w.RzNumericEdit2, "300");  // typed, though the proposal was 300 too
+    w.AutoAllocateClick();
+    EXPECT_EQ(w.RzNumericEdit2->text(), "300");
+    pay(w, "350");
+    EXPECT_EQ(w.RzNumericEdit2->text(), "350");
+    EXPECT_EQ(*w.orders().at(0).pay, 10000);
+    EXPECT_EQ(*w.orders().at(1).pay, 20000);
+    w.AutoAllocateClick();
+    EXPECT_EQ(w.RzNumericEdit2->text(), "350");
+    w.RowDblClick(0);  // XS1 gets nothing
+    EXPECT_EQ(w.RzNumericEdit2->text(), "200");
+    w.RowDblClick(0);  // paid in full again
+    EXPECT_EQ(w.RzNumericEdit2->text(), "300");
+    pay(w, "350");
+    msg->answer(Msg::Answer::Yes);
+    w.ConfirmClick();
+    EXPECT_TRUE(msg->saw("提示：付款总额过多，将会预存到客户往来余额里面。"));
+    EXPECT_TRUE(msg->saw("本次付款金额为：350，选中的单据将会被改为已清款，确认无误吗?"));
+    EXPECT_EQ(ledger(), "100:XS1,200:XS2,50:");
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "0001"), 50);
 }
 
 TEST_F(KehuJZTest, WithoutOpenOrdersAnOpeningDebtIsPaidWithoutAnOrder) {

@@ -84,6 +84,7 @@ TEST(PurchaseSettled, FollowsTheRulesInOrder) {
         {100, 30, 100, false},  // T equal to B is not below it, and B + P is not T
         {-80, -30, 0, false},  {-80, 0, 20, true},   // credit step for a return
         {0, 0, 0, true},
+        {50, -10, 100, false},  // credit would cover it, but money paid back is not a payment
     };
     for (const Case& c : cases)
         EXPECT_EQ(Documents::settled(c.T, c.P, c.B), c.settled) << "T=" << c.T << " P=" << c.P << " B=" << c.B;

@@ -117,6 +117,48 @@ TEST_F(DailySalesTest, RowsCarryBothTablesAndTheOrderTotalWithoutACustomer) {
     EXPECT_FALSE(rows[0].contains("本次总额"));
 }
 
+// An order's total counts every line of the order, also those the operator filter leaves out.
+TEST_F(DailySalesTest, TheOrderTotalCountsLinesTheOperatorFilterLeavesOut) {
+    DailySales::Filter f = march();
+    f.clerk = "小王";
+    for (const QStringList& fields : {QStringList(), QStringList{"销售记录表.单号", "本次总额"}}) {
+        QStringList got;
+        for (const QVariantMap& r : DailySales::rows(db(), f, fields))
+            got << r.value("销售记录表.单号").toString() + "=" + QString::number(r.value("本次总额").toDouble());
+        EXPECT_EQ(got, QStringList({"XS0=6", "XS1=62", "XS1=62"})) << fields.join(',').toStdString();
+    }
+}
+
+// Asked for the fields a template shows, each row carries those and nothing else; a name neither
+// table has is left out, the totals come as without the list.
+TEST_F(DailySalesTest, RowsCarryOnlyTheFieldsAsked) {
+    const QStringList fields{"销售记录表.单号", "品名", "金额", "本次总额", "客户名称", "销售记录明细表.单号", "没有这一列", "品名"};
+    const QList<QVariantMap> rows = DailySales::rows(db(), march(), fields);
+    ASSERT_EQ(rows.size(), 6);
+    QStringList keys = rows.first().keys();
+    keys.sort();
+    QStringList want{"销售记录表.单号", "品名", "金额", "本次总额", "客户名称", "销售记录明细表.单号"};
+    want.sort();
+    EXPECT_EQ(keys, want);
+    QStringList got;
+    for (const QVariantMap& r : rows)
+        got << QStringList{r.value("销售记录表.单号").toString(), r.value("品名").toString(),
+                           QString::number(r.value("金额").toDouble()), QString::number(r.value("本次总额").toDouble()),
+                           r.value("客户名称").toString()}
+                   .join(':');
+    EXPECT_EQ(got, QStringList({"XS0:饼干:6:6:王五", "XS1:可乐:30:62:张三", "XS1:饼干:24:62:张三", "XS1:薯片:8:62:张三",
+                                "XS2:可乐:6:12:李四商行", "XS2:饼干:6:12:李四商行"}));
+
+    DailySales::Filter f = march();
+    f.customerCode = "K01";
+    const QList<QVariantMap> one = DailySales::rows(db(), f, {"本次总额", "数量"});
+    ASSERT_EQ(one.size(), 3);
+    EXPECT_FALSE(one.first().contains("本次总额"));  // with a customer there is none
+    EXPECT_DOUBLE_EQ(one.first().value("数量").toDouble(), 10);
+    // A template showing no field still has a row per line.
+    EXPECT_EQ(DailySales::rows(db(), march(), {"没有这一列"}).size(), 6);
+}
+
 TEST_F(DailySalesTest, VariablesAgainstHandSums) {
     QVariantMap v = DailySales::variables(db(), march(), context("小王"));
     EXPECT_DOUBLE_EQ(v.value("销售总额").toDouble(), 74);  // 30 + 24 + 8 + 6 + 6: not the invalid line
@@ -152,6 +194,16 @@ protected:
         QFile src(QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/销售日报表格式/销售日报表.fr3");
         EXPECT_TRUE(src.open(QIODevice::ReadOnly));
         return src.readAll();
+    }
+    // "查 询 预 览" with the preview standing in: every page's texts.
+    static QStringList preview(TSalesDayReport& w) {
+        QStringList texts;
+        Report::setPreviewHookForTests([&](Report::Document& d, bool) {
+            for (int p = 0; p < d.pageCount(); ++p) texts << d.pageTexts(p);
+        });
+        w.FlatButton89Click();
+        Report::setPreviewHookForTests(nullptr);
+        return texts;
     }
 };
 
@@ -201,6 +253,27 @@ TEST_F(SalesDayReportWindowTest, PreviewsOneCustomerThroughTheShippedTemplate) {
     EXPECT_EQ(w.ComboBox1->currentText(), "所有仓库");
 }
 
+// A shop's own template may show any column of either table; the report reads what it shows.
+TEST_F(SalesDayReportWindowTest, AShopsOwnTemplateShowsTheColumnsItNames) {
+    folder->write("data/销售日报表格式/销售日报表.fr3", shippedTemplate());
+    folder->write("data/销售日报表格式/业务员.fr3", R"(<report name="业务员" dataset="SalesMainDB">
+  <band type="data" height="7">
+    <text left="0" top="0" width="60" height="7">[SalesMainDB."销售记录明细表.单号"]/[SalesMainDB."业务员"]/[SalesMainDB."仓库"]/[SalesMainDB."本次总额"|0.00]/[[x]</text>
+  </band>
+  <band type="summary" height="7">
+    <text left="0" top="0" width="60" height="7">[SUM(SalesMainDB."数量")|0.##]</text>
+  </band>
+</report>)");
+    ASSERT_TRUE(Commands::run("SalesList1:销售日报"));
+    TSalesDayReport& w = SalesDayReport();
+    w.RzDateTimeEdit1->setDate(QDate(2026, 3, 1));
+    w.RzDateTimeEdit2->setDate(QDate(2026, 3, 31));
+    w.FlatComboBox1->setCurrentText("业务员.fr3");
+    w.ComboBox1->setCurrentText("分店");
+    const QStringList texts = preview(w);
+    EXPECT_EQ(texts, QStringList({"XS2/小李/分店/12.00/[x]", "XS2/小李/分店/12.00/[x]", "3"}));
+}
+
 TEST_F(SalesDayReportWindowTest, FromTheMainWindowEveryCustomerAndNoBalance) {
     folder->write("data/销售日报表格式/销售日报表.fr3", shippedTemplate());
     ASSERT_TRUE(Commands::run("SalesList1:销售日报"));
@@ -210,12 +283,7 @@ TEST_F(SalesDayReportWindowTest, FromTheMainWindowEveryCustomerAndNoBalance) {
     w.RzDateTimeEdit1->setDate(QDate(2026, 3, 1));
     w.RzDateTimeEdit2->setDate(QDate(2026, 3, 31));
     w.FlatComboBox2->setCurrentText("小王");
-    QStringList texts;
-    Report::setPreviewHookForTests([&](Report::Document& d, bool) {
-        for (int p = 0; p < d.pageCount(); ++p) texts << d.pageTexts(p);
-    });
-    w.FlatButton89Click();
-    Report::setPreviewHookForTests(nullptr);
+    const QStringList texts = preview(w);
     const std::string all = texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("XS0")) << all;
     EXPECT_FALSE(texts.contains("XS2")) << all;

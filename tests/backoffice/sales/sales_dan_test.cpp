@@ -514,6 +514,28 @@ TEST_F(SalesDanTest, ATypedNewNameIsCreatedAfterYes) {
     EXPECT_EQ(db().scalar("select 客户编号 from 销售记录表 where 运费 is not null").toString(), code);
 }
 
+// 单号长度 emptied or spoilt outside the settings window: numbers take the default six digits and the
+// order saves, instead of every save finding its number taken.
+TEST_F(SalesDanTest, AnUnreadableNumberLengthTakesTheDefault) {
+    for (const char* width : {"", " ", "abc", "0"}) {
+        Settings::write(db(), "单号长度", QString::fromUtf8(width));
+        Form1().state().DocNumberWidth = Settings::read(db(), "单号长度");
+        TSales_Dan& w = open();
+        EXPECT_EQ(w.RzEdit1->text(), "XS000001") << width;
+        EXPECT_EQ(count("select count(*) from 销售记录表 where 单号='XS000001' and 运费 is null"), 1) << width;
+        w.close();
+    }
+    TSales_Dan& w = open();
+    choose(w, "张三");
+    scan(w, "6902");
+    msg->clear();
+    ASSERT_TRUE(w.SpeedButton1Click());
+    EXPECT_FALSE(msg->saw("此单号已被使用，点击[确认]将重新获取单号。"));
+    EXPECT_TRUE(msg->saw("保存完毕!"));
+    EXPECT_EQ(count("select count(*) from 销售记录表 where 单号='XS000001' and 运费 is not null"), 1);
+    EXPECT_EQ(w.RzEdit1->text(), "XS000002");
+}
+
 TEST_F(SalesDanTest, ANumberOfASavedOrderIsRefusedWhenTheBoxIsLeft) {
     saleHeader("XS000100", "C1", "张三");
     TSales_Dan& w = open();
