@@ -237,12 +237,13 @@ void TJinHuoManger::FlatButton4Click() {
 
 void TJinHuoManger::ToolButton5Click() {
     if (!allowed(3)) return;
-    const QString n = currentNumber();
+    const QVariantMap row = currentRow();
+    const QString n = row.value(QStringLiteral("单号")).toString();
     if (n.isEmpty()) return;
     if (!Msg::okCancel(QStringLiteral("确认删除这张进货单吗?单号：") + n)) return;
     const bool restore = Msg::ask(QStringLiteral("是否要恢复商品档案里面的商品进价为此之前的进价？")) == Msg::Answer::Yes;
     try {
-        PurchaseList::deleteOrder(Db::main(), n, restore, user());
+        PurchaseList::deleteOrder(Db::main(), n, row.value(QStringLiteral("商名")).toString(), restore, user());
     } catch (const DbError& e) {
         commandFailed(QStringLiteral("删除失败，进货单没有改变。"), e);
         return;

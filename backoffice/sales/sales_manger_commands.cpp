@@ -111,7 +111,7 @@ void TSales_Manger::DeleteClick() {
     const SalesCommands::Row r = commandRow();
     if (r.number.isEmpty()) return;
     if (!Msg::okCancel(QStringLiteral("确认删除这张销售单吗?单号：") + r.number)) return;
-    if (!guarded([&] { SalesCommands::remove(Db::main(), r.number, user()); })) return;
+    if (!guarded([&] { SalesCommands::remove(Db::main(), r, user()); })) return;
     Msg::info(QStringLiteral("操作完成，请稍候3-5秒再刷新，如果需要全部删除，请在[基础设置]中清空。"));
     reopen();
 }
