@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "backoffice/core/guardedchange.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
@@ -26,17 +27,6 @@ std::optional<double> typedAmount(const QString& title, const QString& prompt) {
     const std::optional<double> a = SalesPayments::amount(*typed);
     if (!a) Msg::warn(QStringLiteral("付款金额必须为数字，请重新输入。"));
     return a;
-}
-
-// Runs a write; false after the failure was shown.
-bool written(const QString& failure, const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        Msg::error(failure + QStringLiteral("\n") + e.message());
-        return false;
-    }
-    return true;
 }
 }  // namespace
 
@@ -126,7 +116,7 @@ void DocPaymentsPanel::addClick() {
     const std::optional<double> a =
         typedAmount(QStringLiteral("请输入付款金额"),
                     QStringLiteral("请输入付款金额,付款方式为:") + account_->currentText() + QString(shape_.promptBlanks, QLatin1Char(' ')));
-    if (!a || !written(QStringLiteral("添加付款记录失败，没有保存。"), [&] { add(*a); })) return;
+    if (!a || !guardedChange(QStringLiteral("添加付款记录失败，没有保存。"), [&] { add(*a); })) return;
     Msg::info(QStringLiteral("操作完毕。"));
     refresh();
 }
@@ -136,7 +126,7 @@ void DocPaymentsPanel::changeClick() {
     if (row < 0 || !permitted()) return;
     const std::optional<double> a = typedAmount(QStringLiteral("请输入新的付款金额"), QStringLiteral("请输入新的付款金额         "));
     const qint64 id = rows->value(row, QStringLiteral("编号")).toLongLong();
-    if (!a || !written(QStringLiteral("修改付款记录失败，没有保存。"), [&] { change(id, *a); })) return;
+    if (!a || !guardedChange(QStringLiteral("修改付款记录失败，没有保存。"), [&] { change(id, *a); })) return;
     Msg::info(QStringLiteral("操作完毕!"));
     refresh();
 }
@@ -148,7 +138,7 @@ void DocPaymentsPanel::deleteClick() {
                        QStringLiteral("提示")))
         return;
     const qint64 id = rows->value(row, QStringLiteral("编号")).toLongLong();
-    if (!written(QStringLiteral("删除付款记录失败。"), [&] { remove(id); })) return;
+    if (!guardedChange(QStringLiteral("删除付款记录失败。"), [&] { remove(id); })) return;
     Msg::info(QStringLiteral("操作完毕!"));
     refresh();
 }

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "backoffice/core/guardedchange.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
@@ -182,15 +183,7 @@ bool OrderListWindow::permitted(int right, const QString& refusal) const {
     return false;
 }
 
-bool OrderListWindow::guarded(const QString& failure, const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        Msg::error(failure + QStringLiteral("\n") + e.message());
-        return false;
-    }
-    return true;
-}
+bool OrderListWindow::guarded(const QString& failure, const std::function<void()>& f) { return guardedChange(failure, f); }
 
 OrderListWindow::Progress OrderListWindow::progressIn(QLabel* label) {
     return [label](int done, int count) {
