@@ -106,7 +106,8 @@ bool TSales_Dan_Look::FlatButton2Click() {
                           .freight = num(FlatEdit1),
                           .discountAmount = num(RzNumericEdit4),
                           .total = total(),
-                          .paid = num(RzNumericEdit3)};
+                          .paid = num(RzNumericEdit3),
+                          .balance = 0};
     const MainState& s = state();
     Sales::ResaveOutcome out;
     try {
