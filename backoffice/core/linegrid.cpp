@@ -16,6 +16,20 @@ void captions(DataGrid& grid, std::initializer_list<std::pair<const char*, QStri
         if (!text.isEmpty()) grid.setCaption(grid.columnIndex(QString::fromUtf8(field)), text);
 }
 
+void productCaptions(DataGrid& grid, const MainState& s, const char* remark2Field) {
+    captions(grid, {{"danjia", s.RetailPriceCaption},
+                    {"huiyuanjia", s.MemberPriceCaption},
+                    {"pinming", s.NameCaption},
+                    {"guige", s.SpecCaption},
+                    {"SPbeizhu", s.RemarkCaption},
+                    {"yanse", s.ColourCaption},
+                    {"chima", s.SizeCaption},
+                    {"tiaoma", s.BarcodeCaption},
+                    {remark2Field, s.Remark2Caption},
+                    {"pici", s.BatchCaption},
+                    {"pinpai", s.BrandCaption}});
+}
+
 void markSalesEditable(DataGrid& grid) {
     for (const char* f : {"shijia", "shuliang", "zhekou", "beizhu", "fzshuliang", "fandian"})
         grid.setColumnColour(grid.columnIndex(QString::fromUtf8(f)), QColor(Qt::blue));

@@ -6,6 +6,7 @@
 #include <utility>
 
 class DataGrid;
+struct MainState;
 struct Options;
 
 namespace LineGrid {
@@ -13,6 +14,9 @@ namespace LineGrid {
 void hideByOptions(DataGrid& grid, const Options& o);
 // Each field takes its configured caption; an empty caption keeps the grid's own.
 void captions(DataGrid& grid, std::initializer_list<std::pair<const char*, QString>> fieldCaptions);
+// The product fields' configured captions on a view's lines (单价, 会员价, 品名, 规格, 商品备注, 颜色,
+// 尺码, 条码, 批次, 品牌, and 备注行二 under the grid's own field name).
+void productCaptions(DataGrid& grid, const MainState& s, const char* remark2Field);
 // The columns staff edit on a sales line (销售实价, 数量, 折扣, 备注行, 辅助数量, 返点) drawn in blue,
 // as the grid's hint "蓝色列 表示 可以更改" tells.
 void markSalesEditable(DataGrid& grid);

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "backoffice/core/formgrid.h"
 #include "backoffice/core/linegrid.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
 #include "backoffice/purchasing/jinhuodan.h"
@@ -65,7 +66,7 @@ QLineEdit* amountEdit(QWidget* parent) {
 TJinHuoDan_Look& JinHuoDan_Look() { return onceWindow(g_look); }
 bool hasJinHuoDan_Look() { return !g_look.isNull(); }
 
-TJinHuoDan_Look::TJinHuoDan_Look() {
+TJinHuoDan_Look::TJinHuoDan_Look() : DocViewWindow(kTemplates) {
     setWindowTitle(QStringLiteral("查看进货单"));
     buildForm();
     WindowFit::fit(this, 1100, 680);
@@ -101,27 +102,12 @@ void TJinHuoDan_Look::buildForm() {
     NoteLabel = new QLabel(QStringLiteral("附加说明："), this);
 
     auto* g = new QGridLayout;
-    auto cell = [&](int r, int c, const char* caption, QWidget* w) {
-        g->addWidget(new QLabel(QString::fromUtf8(caption), this), r, c * 2);
-        g->addWidget(w, r, c * 2 + 1);
-    };
-    cell(0, 0, "单    号：", FlatPanel2);
-    cell(0, 1, "日    期：", RzDateTimeEdit1);
-    cell(0, 2, "供货单位：", FlatComboBox3);
-    cell(0, 3, "收货仓库：", FlatComboBox2);
-    cell(1, 0, "供货地址：", RzComboBox1);
-    cell(1, 1, "联系方式：", FlatDBEdit2);
-    cell(1, 2, "联 系 人：", RzEdit1);
-    cell(1, 3, "经 手 人：", FlatComboBox5);
-    cell(2, 0, "优惠金额：", RzNumericEdit1);
-    cell(2, 1, "已付金额：", RzNumericEdit3);
-    cell(2, 2, "本次总额：", DBNumberEditEh2);
-    cell(2, 3, "运    费：", FlatEdit1);
-    g->addWidget(NoteLabel, 3, 0);
-    g->addWidget(Label8, 3, 1);
-    cell(3, 1, "摘    要：", edit1);
-    cell(3, 2, "付款方式：", FlatEdit7);
-    cell(3, 3, "操 作 员：", RzComboBox2);
+    FormGrid::put(*g, this, 4,
+                  {{"单    号：", FlatPanel2}, {"日    期：", RzDateTimeEdit1}, {"供货单位：", FlatComboBox3},
+                   {"收货仓库：", FlatComboBox2}, {"供货地址：", RzComboBox1}, {"联系方式：", FlatDBEdit2},
+                   {"联 系 人：", RzEdit1}, {"经 手 人：", FlatComboBox5}, {"优惠金额：", RzNumericEdit1},
+                   {"已付金额：", RzNumericEdit3}, {"本次总额：", DBNumberEditEh2}, {"运    费：", FlatEdit1},
+                   {NoteLabel, Label8}, {"摘    要：", edit1}, {"付款方式：", FlatEdit7}, {"操 作 员：", RzComboBox2}});
     g->addWidget(RzCheckBox1, 4, 7);
 
     auto tool = [this](const char* caption, void (TJinHuoDan_Look::*slot)(), const char* hint = nullptr) {
@@ -207,23 +193,14 @@ void TJinHuoDan_Look::buildForm() {
             [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
 
     // ---- payments ----
-    PaymentPanel = new QWidget(this);
-    payments = new MemTable(this);
-    payments->setReadOnly(true);
-    DBGridEh3 = new DataGrid(PaymentPanel);
-    DBGridEh3->setMinimumHeight(120);
-    FlatButton3 = new QPushButton(QStringLiteral("刷  新"), PaymentPanel);
-    FlatButton5 = new QPushButton(QStringLiteral("关闭(&C)"), PaymentPanel);
-    FlatButton4 = new QPushButton(QStringLiteral("添加付款"), PaymentPanel);
-    FlatButton6 = new QPushButton(QStringLiteral("修改金额"), PaymentPanel);
-    FlatButton7 = new QPushButton(QStringLiteral("删除所选"), PaymentPanel);
-    auto* pb = new QVBoxLayout;
-    for (QPushButton* b : {FlatButton3, FlatButton4, FlatButton6, FlatButton7, FlatButton5}) pb->addWidget(b);
-    pb->addStretch();
-    auto* ph = new QHBoxLayout(PaymentPanel);
-    ph->setContentsMargins(0, 0, 0, 0);
-    ph->addWidget(DBGridEh3, 1);
-    ph->addLayout(pb);
+    buildPayments({3, QStringLiteral("您没有3号权限!"), 17, QStringLiteral("单位名称"), QStringLiteral("单位编号"), true, true},
+                  FlatEdit7);
+    FlatButton3 = PaymentPanel->refreshButton;
+    FlatButton5 = PaymentPanel->closeButton;
+    FlatButton4 = PaymentPanel->addButton;
+    FlatButton6 = PaymentPanel->changeButton;
+    FlatButton7 = PaymentPanel->deleteButton;
+    connectPayments();
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(RzBitBtn1);
@@ -241,11 +218,6 @@ void TJinHuoDan_Look::buildForm() {
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, &QWidget::close);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TJinHuoDan_Look::RzBitBtn1Click);
-    connect(FlatButton3, &QPushButton::clicked, this, &TJinHuoDan_Look::refreshPayments);
-    connect(FlatButton5, &QPushButton::clicked, PaymentPanel, &QWidget::hide);
-    connect(FlatButton4, &QPushButton::clicked, this, &TJinHuoDan_Look::FlatButton4Click);
-    connect(FlatButton6, &QPushButton::clicked, this, &TJinHuoDan_Look::FlatButton6Click);
-    connect(FlatButton7, &QPushButton::clicked, this, &TJinHuoDan_Look::FlatButton7Click);
     connect(FlatComboBox3->lineEdit(), &QLineEdit::editingFinished, this, &TJinHuoDan_Look::supplierLeft);
     connect(FlatComboBox3, &QComboBox::activated, this, &TJinHuoDan_Look::supplierLeft);
     FlatComboBox3->lineEdit()->installEventFilter(this);
@@ -271,6 +243,16 @@ void TJinHuoDan_Look::ShowWith(const QVariantMap& a) {
     if (n.isEmpty() && row_ >= 0 && row_ < numbers_.size()) n = numbers_.at(row_);
     if (!numbers_.isEmpty() && (row_ < 0 || row_ >= numbers_.size() || numbers_.at(row_) != n))
         row_ = int(numbers_.indexOf(n));
+    if (!moveList || !listNumber) {
+        // Paging over the numbers handed; at either end the window stays on the order it shows.
+        moveList = [this](int by) {
+            const int next = row_ + by;
+            if (row_ < 0 || next < 0 || next >= numbers_.size()) return false;
+            row_ = next;
+            return true;
+        };
+        listNumber = [this] { return numbers_.at(row_); };
+    }
     // An empty list opens nothing.
     if (n.isEmpty()) return;
     openOrder(n);
@@ -339,11 +321,6 @@ void TJinHuoDan_Look::setEditable(bool on) {
     RzComboBox2->setEnabled(false);
     RzNumericEdit1->setEnabled(true);
     if (on && !state().hasRight(13)) FlatComboBox2->setEnabled(false);
-}
-
-void TJinHuoDan_Look::lock() {
-    setEditable(false);
-    PaymentPanel->hide();
 }
 
 void TJinHuoDan_Look::ToolButton3Click() {
@@ -468,20 +445,8 @@ void TJinHuoDan_Look::supplierLeft() {
 
 // ---- paging ------------------------------------------------------------------------------------------
 
-void TJinHuoDan_Look::step(int by) {
-    if (moveList && listNumber) {
-        if (moveList(by)) openOrder(listNumber());
-        return;
-    }
-    // At either end the window stays on the order it shows.
-    const int next = row_ + by;
-    if (row_ < 0 || next < 0 || next >= numbers_.size()) return;
-    row_ = next;
-    openOrder(numbers_.at(row_));
-}
-
-void TJinHuoDan_Look::ToolButton1Click() { step(-1); }
-void TJinHuoDan_Look::ToolButton2Click() { step(1); }
+void TJinHuoDan_Look::ToolButton1Click() { page(-1); }
+void TJinHuoDan_Look::ToolButton2Click() { page(1); }
 
 // ---- showing and closing ---------------------------------------------------------------------------
 
@@ -496,18 +461,8 @@ void TJinHuoDan_Look::showEvent(QShowEvent* e) {
     N1->setEnabled(print);
     DBGridEh1->restoreLayout(kLayout);
     LineGrid::hideByOptions(*DBGridEh1, s.opt);
-    LineGrid::captions(*DBGridEh1, {{"danjia", s.RetailPriceCaption},
-                                    {"pifajia", s.WholesalePriceCaption},
-                                    {"huiyuanjia", s.MemberPriceCaption},
-                                    {"pinming", s.NameCaption},
-                                    {"guige", s.SpecCaption},
-                                    {"SPbeizhu", s.RemarkCaption},
-                                    {"yanse", s.ColourCaption},
-                                    {"chima", s.SizeCaption},
-                                    {"tiaoma", s.BarcodeCaption},
-                                    {"Beizhu2", s.Remark2Caption},
-                                    {"pici", s.BatchCaption},
-                                    {"pinpai", s.BrandCaption},
+    LineGrid::productCaptions(*DBGridEh1, s, "Beizhu2");
+    LineGrid::captions(*DBGridEh1, {{"pifajia", s.WholesalePriceCaption},
                                     {"c1", s.PurchaseField1Caption},
                                     {"c2", s.PurchaseField2Caption},
                                     {"c3", s.PurchaseField3Caption}});

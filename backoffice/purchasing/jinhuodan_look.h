@@ -9,13 +9,11 @@
 // this area may instead hand moveList/listNumber, which move the list's own cursor.
 #include <QStringList>
 #include <QVariantMap>
-#include <QWidget>
 #include <functional>
 
+#include "backoffice/core/docview.h"
 #include "backoffice/purchasing/purchaseservice.h"
 
-class DataGrid;
-class MemTable;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -25,7 +23,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-class TJinHuoDan_Look : public QWidget {
+class TJinHuoDan_Look : public DocViewWindow {
     Q_OBJECT
 public:
     TJinHuoDan_Look();
@@ -36,7 +34,6 @@ public:
     // there is no such order.
     bool openOrder(const QString& number);
 
-    void lock();
     void ToolButton1Click();   // 上  页
     void ToolButton2Click();   // 下  页
     void ToolButton3Click();   // 编  辑
@@ -48,30 +45,17 @@ public:
     void ToolButton9Click();   // 转进货
     void ToolButton10Click();  // 转销售
     bool FlatButton2Click();   // 保存修改(&S): true when saved
-    void RzBitBtn1Click();     // 查看付款记录
-    void FlatButton4Click();   // 添加付款
-    void FlatButton6Click();   // 修改金额
-    void FlatButton7Click();   // 删除所选
-    void refreshPayments();    // 刷  新
     void N1Click();            // 导出到EXCEL
     void supplierLeft();       // the 供货单位 box was left
     void PaidDblClick();       // a double click on 已付金额
 
     // The value handler of the order templates; invalid for an unknown name.
     QVariant printValue(const QString& name) const;
-    QStringList templates() const;
     double lineSum() const;   // Σ 进价小计
     double total() const;     // 本次总额 as the box holds it
     bool pricesEdited() const { return PricesEdited; }
-    const QString& number() const { return number_; }
 
-    // Moves the list's current row by one: false when it stays. listNumber: the list's current 单号.
-    std::function<bool(int step)> moveList;
-    std::function<QString()> listNumber;
 
-    MemTable* MemTableEh1;
-    MemTable* payments;
-    DataGrid *DBGridEh1, *DBGridEh3;
     QLineEdit *FlatPanel2, *FlatComboBox1, *FlatDBEdit2, *RzEdit1, *RzNumericEdit1, *RzNumericEdit3, *DBNumberEditEh2,
         *FlatEdit1;
     QComboBox *FlatComboBox3, *RzComboBox1, *FlatComboBox2, *Label8, *edit1, *FlatComboBox5, *FlatEdit7, *RzComboBox2,
@@ -79,7 +63,6 @@ public:
     QLabel* NoteLabel;
     QDateEdit* RzDateTimeEdit1;
     QCheckBox* RzCheckBox1;
-    QWidget* PaymentPanel;
     QToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton5, *ToolButton6, *ToolButton7,
         *ToolButton8, *ToolButton9, *ToolButton10;
     QPushButton *FlatButton2, *FlatButton1, *RzBitBtn1, *FlatButton3, *FlatButton4, *FlatButton5, *FlatButton6,
@@ -89,26 +72,25 @@ public:
     bool PricesEdited = false;
 
 protected:
+    void setEditable(bool on) override;
+    void openListed(const QString& number) override { openOrder(number); }
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildForm();
+    void connectPayments();
     void lineRules(MemTable& t, int row);
     void recompute();
     void discountEdited();
-    void setEditable(bool on);
-    void step(int by);
     void loadVariantLists();
     void copyInto(Purchase::CopyKind kind);
     Purchase::Header header() const;
     Purchase::StoredOrder current() const;
     double amountOf(const QLineEdit* e) const;
-    QString number_;
     QStringList numbers_;  // the list's order numbers, for paging
     int row_ = -1;
-    bool editing_ = false;
     bool loading_ = false;
 };
 

@@ -12,7 +12,6 @@
 
 #include "backoffice/core/windowregistry.h"
 #include "common/db.h"
-#include "common/documents/salespayments.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -104,117 +103,27 @@ bool TJinHuoDan_Look::FlatButton2Click() {
 
 // ---- payments ----------------------------------------------------------------------------------------
 
-void TJinHuoDan_Look::refreshPayments() {
-    try {
-        const QList<Row> rows = Purchase::payments(Db::main(), number_, FlatComboBox3->currentText());
-        const QStringList cols = {QStringLiteral("单号"), QStringLiteral("付款金额"), QStringLiteral("付款方式"),
-                                  QStringLiteral("日期"), QStringLiteral("操作员"), QStringLiteral("编号"),
-                                  QStringLiteral("类型"), QStringLiteral("备注"), QStringLiteral("单位名称"),
-                                  QStringLiteral("单位编号")};
-        QList<QVariantList> values;
-        for (const Row& r : rows) {
-            QVariantList v;
-            for (const QString& c : cols) v << r.value(c);
-            values << v;
-        }
-        payments->loadRows(cols, values);
-        DBGridEh3->setModel(payments);
-        DBGridEh3->setCaption(0, QStringLiteral("付款单号"));
-        DBGridEh3->setCaption(3, QStringLiteral("付款日期"));
-        for (int c = 5; c < cols.size(); ++c) DBGridEh3->setColumnVisible(c, false);
-        DBGridEh3->setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
-        DBGridEh3->setFooter(1, DataGrid::Footer::Sum);
-        for (int c = 0; c < 5; ++c) DBGridEh3->setSortable(c, true);
-        if (!values.isEmpty()) DBGridEh3->setCurrentRow(0);
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("读取付款记录失败，请确认数据库连接。\n") + e.message());
-    }
-}
-
-void TJinHuoDan_Look::RzBitBtn1Click() {
-    PaymentPanel->show();
-    refreshPayments();
-}
-
-namespace {
-// A typed amount, or a message and nothing.
-std::optional<double> typedAmount(const QString& title, const QString& prompt) {
-    const std::optional<QString> typed = Msg::input(title, prompt);
-    if (!typed || typed->trimmed().isEmpty()) return std::nullopt;
-    const std::optional<double> a = SalesPayments::amount(*typed);
-    if (!a) Msg::warn(QStringLiteral("付款金额必须为数字，请重新输入。"));
-    return a;
-}
-}  // namespace
-
-void TJinHuoDan_Look::FlatButton4Click() {
-    if (!state().hasRight(3)) {
-        Msg::warn(QStringLiteral("您没有3号权限!"));
-        return;
-    }
-    const std::optional<double> a = typedAmount(
-        QStringLiteral("请输入付款金额"), QStringLiteral("请输入付款金额,付款方式为:") + FlatEdit7->currentText() + QString(17, QLatin1Char(' ')));
-    if (!a) return;
-    const MainState& s = state();
-    Purchase::NewPayment p;
-    p.number = number_;
-    p.supplierCode = FlatComboBox1->text();
-    p.supplierName = FlatComboBox3->currentText();
-    p.account = FlatEdit7->currentText();
-    p.user = s.CurrentUser;
-    p.department = s.UserDepartment;
-    p.amount = *a;
-    p.date = Clock::today();
-    try {
-        Purchase::addPayment(Db::main(), p);
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("添加付款记录失败，没有保存。\n") + e.message());
-        return;
-    }
-    Msg::info(QStringLiteral("操作完毕。"));
-    refreshPayments();
-}
-
-void TJinHuoDan_Look::FlatButton6Click() {
-    const int r = DBGridEh3->currentRow();
-    if (payments->isEmpty() || r < 0) return;
-    if (!state().hasRight(3)) {
-        Msg::warn(QStringLiteral("您没有3号权限!"));
-        return;
-    }
-    const std::optional<double> a = typedAmount(QStringLiteral("请输入新的付款金额"), QStringLiteral("请输入新的付款金额         "));
-    if (!a) return;
-    try {
-        Purchase::changePayment(Db::main(), payments->value(DBGridEh3->sourceRow(r), QStringLiteral("编号")).toLongLong(), *a,
-                                number_, state().CurrentUser);
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("修改付款记录失败，没有保存。\n") + e.message());
-        return;
-    }
-    Msg::info(QStringLiteral("操作完毕!"));
-    refreshPayments();
-}
-
-void TJinHuoDan_Look::FlatButton7Click() {
-    const int r = DBGridEh3->currentRow();
-    if (payments->isEmpty() || r < 0) return;
-    if (!state().hasRight(3)) {
-        Msg::warn(QStringLiteral("您没有3号权限!"));
-        return;
-    }
-    const int row = DBGridEh3->sourceRow(r);
-    if (!Msg::okCancel(QStringLiteral("确定删除所选付款记录吗？付款单号：") + payments->value(row, QStringLiteral("单号")).toString(),
-                       QStringLiteral("提示")))
-        return;
-    try {
-        Purchase::deletePayment(Db::main(), payments->value(row, QStringLiteral("编号")).toLongLong(), number_,
-                                state().CurrentUser);
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("删除付款记录失败。\n") + e.message());
-        return;
-    }
-    Msg::info(QStringLiteral("操作完毕!"));
-    refreshPayments();
+// Payments of the order under the supplier's name; the header's paid amount is left to the re-save.
+void TJinHuoDan_Look::connectPayments() {
+    DocPaymentsPanel& p = *PaymentPanel;
+    p.read = [this] { return Purchase::payments(Db::main(), number_, FlatComboBox3->currentText()); };
+    p.add = [this](double amount) {
+        const MainState& s = state();
+        Purchase::NewPayment n;
+        n.number = number_;
+        n.supplierCode = FlatComboBox1->text();
+        n.supplierName = FlatComboBox3->currentText();
+        n.account = FlatEdit7->currentText();
+        n.user = s.CurrentUser;
+        n.department = s.UserDepartment;
+        n.amount = amount;
+        n.date = Clock::today();
+        Purchase::addPayment(Db::main(), n);
+    };
+    p.change = [this](qint64 id, double amount) {
+        Purchase::changePayment(Db::main(), id, amount, number_, state().CurrentUser);
+    };
+    p.remove = [this](qint64 id) { Purchase::deletePayment(Db::main(), id, number_, state().CurrentUser); };
 }
 
 // ---- returns and copies ----------------------------------------------------------------------------
@@ -247,14 +156,6 @@ void TJinHuoDan_Look::ToolButton10Click() {
 }
 
 // ---- printing and export ---------------------------------------------------------------------------
-
-QStringList TJinHuoDan_Look::templates() const {
-    QStringList names;
-    for (const QString& f : GetAllFile(appPath(QStringLiteral("data/进货单格式/")), QStringLiteral(".fr3")))
-        names << QFileInfo(f).fileName();
-    names.sort();
-    return names;
-}
 
 void TJinHuoDan_Look::ToolButton6Click() {
     if (!state().hasRight(15)) return;

@@ -48,111 +48,15 @@ const QStringList& listColumns() {
     return c;
 }
 
-void setBox(QComboBox* box, const QString& text) {
-    if (box->isEditable()) {
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
-    } else {
-        box->setCurrentIndex(box->findText(text));
-    }
-}
 }  // namespace
 
 TJinHuoManger& JinHuoManger() { return onceWindow(g_window); }
 
-TJinHuoManger::TJinHuoManger() {
-    setWindowTitle(QStringLiteral("进货明细"));
-    auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TJinHuoManger::*slot)()) {
-        return DocList::tool(bar, this, caption, [this, slot] { (this->*slot)(); });
-    };
-    ToolButton1 = tool("首条", &TJinHuoManger::ToolButton1Click);
-    ToolButton2 = tool("末条", &TJinHuoManger::ToolButton2Click);
-    ToolButton14 = tool("刷新", &TJinHuoManger::ToolButton14Click);
-    ToolButton3 = tool("新增", &TJinHuoManger::ToolButton3Click);
-    ToolButton5 = tool("删除", &TJinHuoManger::ToolButton5Click);
-    ToolButton7 = tool("打印", &TJinHuoManger::ToolButton7Click);
-    ToolButton8 = tool("预览", &TJinHuoManger::ToolButton8Click);
-    ToolButton16 = tool("导出", &TJinHuoManger::ToolButton16Click);
-    ToolButton6 = tool("查 询", &TJinHuoManger::ToolButton6Click);
-    bar->addSeparator();
-    ToolButton12 = tool("今天", &TJinHuoManger::ToolButton12Click);
-    ToolButton13 = tool("本月", &TJinHuoManger::ToolButton13Click);
-    ToolButton17 = tool("上月", &TJinHuoManger::ToolButton17Click);
-    ToolButton18 = tool("今年", &TJinHuoManger::ToolButton18Click);
-    ToolButton19 = tool("全部", &TJinHuoManger::ToolButton19Click);
-
-    // Conditions.
-    Panel3 = new QFrame(this);
-    auto* f = new QGridLayout(Panel3);
-    f->setContentsMargins(4, 4, 4, 4);
-    RzDateTimeEdit1 = DocList::dateEdit(Panel3);
-    RzDateTimeEdit2 = DocList::dateEdit(Panel3);
-    int n = 1;
-    for (QComboBox** b : {&RzComboBox1, &RzComboBox2, &RzComboBox3, &RzComboBox4, &RzComboBox5}) {
-        *b = ListBox::create(Panel3);
-        (*b)->setObjectName(QStringLiteral("RzComboBox%1").arg(n++));
-    }
-    RzComboBox6 = new QComboBox(Panel3);
-    RzComboBox6->setObjectName(QStringLiteral("RzComboBox6"));
-    RzComboBox6->addItems({QStringLiteral("已清款"), QStringLiteral("未清款"), QStringLiteral("全部")});
-    RzComboBox6->setCurrentIndex(2);
-    for (QComboBox* b : {RzComboBox1, RzComboBox2, RzComboBox3, RzComboBox4, RzComboBox5})
-        connect(b->lineEdit(), &QLineEdit::returnPressed, this, &TJinHuoManger::SpeedButton1Click);
-    // Choosing an entry runs the query too (not in 单号, which has no list).
-    for (QComboBox* b : {RzComboBox1, RzComboBox2, RzComboBox3, RzComboBox4, RzComboBox6})
-        connect(b, qOverload<int>(&QComboBox::activated), this, [this](int) { SpeedButton1Click(); });
-    RzComboBox6->installEventFilter(this);  // Enter: it has no line edit
-
-    RzButtonEdit2 = new QLineEdit(Panel3);
-    RzButtonEdit2->setToolTip(QStringLiteral("提示:输入关键字后请按回车键。"));
-    connect(RzButtonEdit2, &QLineEdit::returnPressed, this, &TJinHuoManger::RzButtonEdit2ButtonClick);
-    auto* supplierButton = new QToolButton(Panel3);
-    supplierButton->setText(QStringLiteral("…"));
-    supplierButton->setToolTip(RzButtonEdit2->toolTip());
-    connect(supplierButton, &QToolButton::clicked, this, &TJinHuoManger::RzButtonEdit2ButtonClick);
-    auto* supplierRow = new QHBoxLayout;
-    supplierRow->setContentsMargins(0, 0, 0, 0);
-    supplierRow->setSpacing(0);
-    supplierRow->addWidget(RzButtonEdit2, 1);
-    supplierRow->addWidget(supplierButton);
-
-    YouxiaoCheck = new QCheckBox(QStringLiteral("有效"), Panel3);
-    YouxiaoCheck->setChecked(true);
-
-    auto* heading = new QLabel(QStringLiteral("查 询 条 件"), Panel3);
-    heading->setAlignment(Qt::AlignCenter);
-    f->addWidget(heading, 0, 0, 1, 2);
-    int r = 1;
-    auto put = [&](const char* caption, QWidget* w, QLayout* l = nullptr) {
-        f->addWidget(new QLabel(QString::fromUtf8(caption), Panel3), r, 0);
-        if (w) f->addWidget(w, r++, 1);
-        else f->addLayout(l, r++, 1);
-    };
-    put("开始时间：", RzDateTimeEdit1);
-    put("结束时间：", RzDateTimeEdit2);
-    put("收货仓库：", RzComboBox1);
-    put("经 手 人：", RzComboBox2);
-    put("供货单位：", nullptr, supplierRow);
-    put("附加说明：", RzComboBox3);
-    put("摘    要：", RzComboBox4);
-    put("单    号：", RzComboBox5);
-    put("清款状态：", RzComboBox6);
-    f->addWidget(YouxiaoCheck, r++, 1);
-    SpeedButton1 = new QPushButton(QStringLiteral("开始查询"), Panel3);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TJinHuoManger::SpeedButton1Click);
-    f->addWidget(SpeedButton1, r++, 0, 1, 2);
-    f->setRowStretch(r, 1);
-    Panel3->setFixedWidth(230);
-
+TJinHuoManger::TJinHuoManger()
+    : OrderListWindow({QStringLiteral("进货明细"), QStringLiteral("收货仓库："), QStringLiteral("经 手 人："),
+                       QStringLiteral("供货单位："), true, true, false}) {
     // The list.
-    ADOQuery1 = new MemTable(this);
-    ADOQuery1->setReadOnly(true);
-    DBGridEh1 = new DataGrid(this);
-    GridFit::follow(*DBGridEh1);
-    DBGridEh1->setModel(ADOQuery1);
-    connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this] { FlatButton1Click(); });
-    DBGridEh1->view()->installEventFilter(this);
+    DBGridEh1 = buildList();
     buildMenu();
     buildSearch();
 
@@ -190,7 +94,7 @@ TJinHuoManger::TJinHuoManger() {
     auto* title = new QLabel(QStringLiteral("进货明细"), this);
     title->setAlignment(Qt::AlignCenter);
     v->addWidget(title);
-    v->addWidget(bar);
+    v->addWidget(toolBar);
     v->addLayout(mid, 1);
     v->addWidget(status);
     WindowFit::fit(this, 1100, 680);
@@ -252,23 +156,10 @@ void TJinHuoManger::buildMenu() {
 }
 
 bool TJinHuoManger::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::KeyPress && o == DBGridEh2->view()) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (o == DBGridEh1->view() && enter) {
-            FlatButton1Click();
-            return true;
-        }
-        if (o == DBGridEh1->view() && key == Qt::Key_Delete) {
-            ToolButton5Click();
-            return true;
-        }
-        if (o == DBGridEh2->view() && enter) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             SearchPickClick();
-            return true;
-        }
-        if (o == RzComboBox6 && enter) {
-            SpeedButton1Click();
             return true;
         }
     }
@@ -277,12 +168,7 @@ bool TJinHuoManger::eventFilter(QObject* o, QEvent* e) {
         if (o == PeriodPaidCaption || o == PeriodPaid) PeriodPaidClick();
         else if (o == AllPaidCaption || o == AllPaid) AllPaidClick();
     }
-    return QWidget::eventFilter(o, e);
-}
-
-void TJinHuoManger::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    return OrderListWindow::eventFilter(o, e);
 }
 
 void TJinHuoManger::prepare() {
@@ -312,41 +198,13 @@ void TJinHuoManger::ShowWith(const QVariantMap& args) {
     }
     if (args.value(QStringLiteral("hidden")).toBool()) prepare();
     else WindowFit::showRestored(this);
-    // The callers' presets, by the boxes' names.
-    for (auto [name, edit] : {std::pair{"RzDateTimeEdit1", RzDateTimeEdit1}, std::pair{"RzDateTimeEdit2", RzDateTimeEdit2}}) {
-        const QString key = QString::fromUtf8(name);
-        if (!args.contains(key)) continue;
-        const QVariant v = args.value(key);
-        edit->setDate(v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate));
-    }
-    const std::pair<const char*, QComboBox*> boxes[] = {{"RzComboBox1", RzComboBox1}, {"RzComboBox2", RzComboBox2},
-                                                        {"RzComboBox3", RzComboBox3}, {"RzComboBox4", RzComboBox4},
-                                                        {"RzComboBox5", RzComboBox5}, {"RzComboBox6", RzComboBox6}};
-    for (const auto& [name, box] : boxes)
-        if (args.contains(QString::fromUtf8(name))) setBox(box, args.value(QString::fromUtf8(name)).toString());
-    if (args.contains(QStringLiteral("RzButtonEdit2"))) RzButtonEdit2->setText(args.value(QStringLiteral("RzButtonEdit2")).toString());
-    if (args.contains(QStringLiteral("YouxiaoCheck"))) YouxiaoCheck->setChecked(args.value(QStringLiteral("YouxiaoCheck")).toBool());
-    for (const char* step : {"run", "then"}) {
-        const QString handler = args.value(QString::fromUtf8(step)).toString();
-        if (handler == QLatin1String("SpeedButton1Click")) SpeedButton1Click();
-        else if (handler == QLatin1String("FlatButton1Click")) FlatButton1Click();
-    }
+    applyPresets(args);
 }
 
 // ---- The query -----------------------------------------------------------------------------------
 
 PurchaseList::Filter TJinHuoManger::filter() const {
-    PurchaseList::Filter f;
-    f.from = RzDateTimeEdit1->date();
-    f.to = RzDateTimeEdit2->date();
-    f.valid = YouxiaoCheck->isChecked();
-    f.cleared = RzComboBox6->currentText();
-    f.warehouse = RzComboBox1->currentText();
-    f.handler = RzComboBox2->currentText();
-    f.supplier = RzButtonEdit2->text();
-    f.note = RzComboBox3->currentText();
-    f.summary = RzComboBox4->currentText();
-    f.number = RzComboBox5->currentText();
+    PurchaseList::Filter f = conditions(&PurchaseList::Filter::handler, &PurchaseList::Filter::supplier);
     f.paidFromPayments = Form1().state().opt.OptPaidFromPayments;
     return f;
 }
@@ -405,39 +263,9 @@ void TJinHuoManger::setupColumns() {
     g.restoreLayout(kLayout);
 }
 
-// ---- Ranges --------------------------------------------------------------------------------------
-
-void TJinHuoManger::quickRange(const QDate& from, const QDate& to, bool keepSupplier) {
-    RzDateTimeEdit1->setDate(from);
-    RzDateTimeEdit2->setDate(to);
-    for (QComboBox* b : {RzComboBox2, RzComboBox3, RzComboBox4, RzComboBox5}) setBox(b, {});
-    if (!keepSupplier) RzButtonEdit2->clear();
-    SpeedButton1Click();
-}
-
-void TJinHuoManger::quickRange(DocList::Range r) {
-    const DocList::Period p = DocList::period(r);
-    quickRange(p.from, p.to, r == DocList::Range::All);  // 全部 keeps a supplier typed before
-}
-void TJinHuoManger::ToolButton12Click() { quickRange(DocList::Range::Today); }
-void TJinHuoManger::ToolButton13Click() { quickRange(DocList::Range::ThisMonth); }
-void TJinHuoManger::ToolButton17Click() { quickRange(DocList::Range::LastMonth); }
-void TJinHuoManger::ToolButton18Click() { quickRange(DocList::Range::ThisYear); }
-void TJinHuoManger::ToolButton19Click() { quickRange(DocList::Range::All); }
-
 // ---- Moving and opening --------------------------------------------------------------------------
 
-void TJinHuoManger::ToolButton1Click() { DocList::firstRow(*DBGridEh1); }
-void TJinHuoManger::ToolButton2Click() { DocList::lastRow(*DBGridEh1); }
-void TJinHuoManger::ToolButton6Click() { Panel3->setVisible(!Panel3->isVisible()); }
-
 bool TJinHuoManger::hasRows() const { return DBGridEh1->rowCount() > 0; }
-
-QVariantMap TJinHuoManger::currentRow() const {
-    const int r = DBGridEh1->currentRow();
-    if (r < 0) return {};
-    return ADOQuery1->rowMap(DBGridEh1->sourceRow(r));
-}
 
 QString TJinHuoManger::currentNumber() const { return currentRow().value(QStringLiteral("单号")).toString(); }
 
@@ -447,13 +275,7 @@ void TJinHuoManger::FlatButton1Click() {
     const QString n = currentNumber();
     if (n.isEmpty()) return;
     const QPointer<TJinHuoManger> self(this);
-    const std::function<bool(int)> move = [self](int by) {
-        if (!self) return false;
-        const int r = self->DBGridEh1->currentRow() + by;
-        if (by == 0 || r < 0 || r >= self->DBGridEh1->rowCount()) return false;
-        self->DBGridEh1->setCurrentRow(r);
-        return true;
-    };
+    const std::function<bool(int)> move = [self](int by) { return self && self->moveBy(by); };
     const std::function<QString()> number = [self] { return self ? self->currentNumber() : QString(); };
     const QVariantMap args = {{QStringLiteral("单号"), n},
                               {QStringLiteral("moveList"), QVariant::fromValue(move)},
@@ -463,9 +285,7 @@ void TJinHuoManger::FlatButton1Click() {
 }
 
 bool TJinHuoManger::moveAndOpen(int by) {
-    const int r = DBGridEh1->currentRow() + by;
-    if (by == 0 || r < 0 || r >= DBGridEh1->rowCount()) return false;
-    DBGridEh1->setCurrentRow(r);
+    if (!moveBy(by)) return false;
     FlatButton1Click();
     return true;
 }

@@ -5,25 +5,13 @@
 // filter boxes and run its query and open commands by name (ShowWith); the purchase view pages
 // through its current row. The statements and every change live in PurchaseList.
 #include <QVariantMap>
-#include <QWidget>
 
-#include "backoffice/core/doclistwindow.h"
-
+#include "backoffice/core/orderlistwindow.h"
 #include "backoffice/purchasing/purchaselistcommands.h"
 
-class DataGrid;
-class MemTable;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QToolButton;
 
-class TJinHuoManger : public QWidget {
+class TJinHuoManger : public OrderListWindow {
     Q_OBJECT
 public:
     TJinHuoManger();
@@ -33,23 +21,15 @@ public:
     // and opens it again in the view (its 上页/下页).
     void ShowWith(const QVariantMap& args);
 
-    void FormShow();
-    void SpeedButton1Click();   // 开始查询
-    void FlatButton1Click();    // 查看所选进货单
-    void ToolButton12Click();   // 今天
-    void ToolButton13Click();   // 本月
-    void ToolButton17Click();   // 上月
-    void ToolButton18Click();   // 今年
-    void ToolButton19Click();   // 全部
-    void ToolButton1Click();    // 首条
-    void ToolButton2Click();    // 末条
-    void ToolButton14Click();   // 刷新
-    void ToolButton3Click();    // 新增
-    void ToolButton5Click();    // 删除 (also 所选删除 and the Delete key)
-    void ToolButton7Click();    // 打印
-    void ToolButton8Click();    // 预览
-    void ToolButton16Click();   // 导出
-    void ToolButton6Click();    // 查 询: the conditions panel
+    void FormShow() override;
+    void SpeedButton1Click() override;   // 开始查询
+    void FlatButton1Click() override;    // 查看所选进货单
+    void ToolButton14Click() override;   // 刷新
+    void ToolButton3Click() override;    // 新增
+    void ToolButton5Click() override;    // 删除 (also 所选删除 and the Delete key)
+    void ToolButton7Click() override;    // 打印
+    void ToolButton8Click() override;    // 预览
+    void ToolButton16Click() override;   // 导出
     void FlatButton2Click();    // 所选改为有效
     void FlatButton3Click();    // 所选供应商批量结帐
     void FlatButton4Click();    // 全部往来供应商余额
@@ -71,18 +51,9 @@ public:
     // Moves the current row by `by` (the view's 上页/下页) and opens it; false at either end.
     bool moveAndOpen(int by);
 
-    QVariantMap currentRow() const;
     PurchaseList::Filter filter() const;
 
-    QDateEdit *RzDateTimeEdit1, *RzDateTimeEdit2;
-    QComboBox *RzComboBox1, *RzComboBox2, *RzComboBox3, *RzComboBox4, *RzComboBox5, *RzComboBox6;
-    QLineEdit* RzButtonEdit2;
-    QCheckBox* YouxiaoCheck;
-    QFrame* Panel3;  // 查询条件
-    QPushButton *SpeedButton1, *FlatButton1, *FlatButton2, *FlatButton3, *FlatButton4, *FlatButton5;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton14, *ToolButton3, *ToolButton5, *ToolButton7, *ToolButton8,
-        *ToolButton16, *ToolButton6, *ToolButton12, *ToolButton13, *ToolButton17, *ToolButton18, *ToolButton19;
-    MemTable* ADOQuery1;
+    QPushButton *FlatButton1, *FlatButton2, *FlatButton3, *FlatButton4, *FlatButton5;
     DataGrid* DBGridEh1;
     QMenu* PopupMenu1;
     // Totals panel.
@@ -97,7 +68,7 @@ public:
     QPushButton *SearchClose, *SearchRefresh, *SearchAll, *SearchNew;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void partnerSearch() override { RzButtonEdit2ButtonClick(); }
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -106,14 +77,13 @@ private:
     void buildSearch();
     void buildMenu();
     void prepare();  // pick lists and layout, once per showing (also when driven unshown)
-    void quickRange(const QDate& from, const QDate& to, bool keepSupplier);
-    void quickRange(DocList::Range r);
     void setupColumns();
     void showPayments(const QString& title, bool period);
     void runSearch();
     bool hasRows() const;
     QString currentNumber() const;
     void commandFailed(const QString& what, const DbError& e);
+    void markListed(bool settled);
 
     PurchaseList::Filter last_;
     bool haveLast_ = false;

@@ -27,13 +27,6 @@ namespace {
 const MainState& state() { return Form1().state(); }
 QString user() { return state().CurrentUser; }
 
-// A command's permission; false after saying so.
-bool allowed(int right, const QString& refusal = QStringLiteral("您没有权限!")) {
-    if (state().hasRight(right)) return true;
-    Msg::info(refusal);
-    return false;
-}
-
 QString number(double v) { return NumberFormat::trimmed(v, 4); }
 
 void openOrSay(const QString& windowClass, const QVariantMap& args = {}) {
@@ -47,12 +40,6 @@ void showResult(const QString& title, const QString& sql, const Params& params =
     w.ShowQuery(title, sql, params);
     if (wasOpen) w.FormShow();
 }
-
-// The hourglass while a list-wide command runs.
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -203,14 +190,14 @@ void TJinHuoManger::SearchAllClick() {
 }
 
 void TJinHuoManger::SearchNewClick() {
-    if (!allowed(29)) return;
+    if (!permitted(29)) return;
     openOrSay(QStringLiteral("TKehu_ADD"), {{QStringLiteral("FlatComboBox8"), QStringLiteral("供应商")}});
 }
 
 // ---- Toolbar -------------------------------------------------------------------------------------
 
 void TJinHuoManger::ToolButton3Click() {
-    if (!allowed(1)) return;
+    if (!permitted(1)) return;
     openOrSay(QStringLiteral("TJinHuoDan"));
 }
 
@@ -229,20 +216,21 @@ void TJinHuoManger::ToolButton8Click() {
 void TJinHuoManger::ToolButton16Click() { ExportGrid(*DBGridEh1, QStringLiteral("进货明细")); }
 
 void TJinHuoManger::FlatButton4Click() {
-    if (!allowed(2, QStringLiteral("您没有2权限!"))) return;
+    if (!permitted(2, QStringLiteral("您没有2权限!"))) return;
     showResult(QStringLiteral("往来供应商余额"), PartnerBalance::supplierSql(false));
 }
 
 // ---- Commands over stored orders -----------------------------------------------------------------
 
 void TJinHuoManger::ToolButton5Click() {
-    if (!allowed(3)) return;
-    const QString n = currentNumber();
+    if (!permitted(3)) return;
+    const QVariantMap row = currentRow();
+    const QString n = row.value(QStringLiteral("单号")).toString();
     if (n.isEmpty()) return;
     if (!Msg::okCancel(QStringLiteral("确认删除这张进货单吗?单号：") + n)) return;
     const bool restore = Msg::ask(QStringLiteral("是否要恢复商品档案里面的商品进价为此之前的进价？")) == Msg::Answer::Yes;
     try {
-        PurchaseList::deleteOrder(Db::main(), n, restore, user());
+        PurchaseList::deleteOrder(Db::main(), n, row.value(QStringLiteral("商名")).toString(), restore, user());
     } catch (const DbError& e) {
         commandFailed(QStringLiteral("删除失败，进货单没有改变。"), e);
         return;
@@ -275,7 +263,7 @@ void TJinHuoManger::FlatButton2Click() {
 
 void TJinHuoManger::FlatButton3Click() {
     if (!hasRows()) return;
-    if (!allowed(2, QStringLiteral("您没有2权限!"))) return;
+    if (!permitted(2, QStringLiteral("您没有2权限!"))) return;
     const QVariantMap row = currentRow();
     const QString name = row.value(QStringLiteral("商名")).toString();
     openOrSay(QStringLiteral("TGongyingJZ"), {{QStringLiteral("Panel1"), QStringLiteral(" ") + name},
@@ -318,40 +306,24 @@ void TJinHuoManger::N2Click() {
     ToolButton14Click();
 }
 
-namespace {
-void markListed(TJinHuoManger& w, bool settled) {
-    if (!allowed(3)) return;
+void TJinHuoManger::markListed(bool settled) {
+    if (!permitted(3)) return;
     if (!Msg::okCancel(settled ? QStringLiteral("确认把列表进货单都改为已清款状态吗?")
                                : QStringLiteral("确认把列表进货单都改为未清款状态吗?")))
         return;
     QStringList numbers;
-    for (int r = 0; r < w.DBGridEh1->rowCount(); ++r)
-        numbers << w.ADOQuery1->value(w.DBGridEh1->sourceRow(r), QStringLiteral("单号")).toString();
-    try {
-        Busy busy;
-        w.DBGridEh1->setUpdatesEnabled(false);
-        PurchaseList::markAll(Db::main(), numbers, settled, user(), [&w](int done, int count) {
-            w.StatusPanel1->setText(QStringLiteral("操作进度：%1/%2").arg(done).arg(count));
-            // Repaint only: the user's clicks wait until the transaction has ended.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-        w.DBGridEh1->setUpdatesEnabled(true);
-    } catch (const DbError& e) {
-        w.DBGridEh1->setUpdatesEnabled(true);
-        Msg::error(QStringLiteral("操作失败，列表进货单都没有改变。\n") + e.message());
-        return;
-    }
-    w.ToolButton1Click();
-    Msg::info(QStringLiteral("操作完成，请稍候3-5秒再刷新。"));
-    w.ToolButton14Click();
+    for (int r = 0; r < DBGridEh1->rowCount(); ++r)
+        numbers << ADOQuery1->value(DBGridEh1->sourceRow(r), QStringLiteral("单号")).toString();
+    overList(StatusPanel1, QStringLiteral("操作失败，列表进货单都没有改变。"), [&](const Progress& progress) {
+        PurchaseList::markAll(Db::main(), numbers, settled, user(), progress);
+    });
 }
-}  // namespace
 
-void TJinHuoManger::N3Click() { markListed(*this, true); }
-void TJinHuoManger::N4Click() { markListed(*this, false); }
+void TJinHuoManger::N3Click() { markListed(true); }
+void TJinHuoManger::N4Click() { markListed(false); }
 
 void TJinHuoManger::N5Click() {
-    if (!allowed(3)) return;
+    if (!permitted(3)) return;
     if (!Msg::okCancel(QStringLiteral("确认进行-所有进货单仓库问题修复?"))) return;
     try {
         PurchaseList::repairWarehouses(Db::main());
@@ -368,7 +340,7 @@ void TJinHuoManger::N6Click() {
     if (row.isEmpty()) return;
     const QString name = row.value(QStringLiteral("商名")).toString();
     const QString code = row.value(QStringLiteral("商号")).toString();
-    if (!allowed(3)) return;
+    if (!permitted(3)) return;
     if (!Msg::okCancel(QStringLiteral("所选供应商编号不一致批量处理?所选供应商名称的所有进货单将统一为所选的供应商编号。"
                                       "建议先备份数据库")))
         return;

@@ -56,7 +56,8 @@ Totals totals(const Db& db, const QList<QVariantMap>& listed, const QDate& from,
     return t;
 }
 
-void deleteOrder(const Db& db, const QString& number, bool restoreCosts, const QString& user) {
+void deleteOrder(const Db& db, const QString& number, const QString& supplierName, bool restoreCosts,
+                 const QString& user) {
     Db::Transaction tx(db);
     LogRow(db, user, QStringLiteral("删除进货单,单号:") + number);
     if (restoreCosts) {
@@ -70,8 +71,9 @@ void deleteOrder(const Db& db, const QString& number, bool restoreCosts, const Q
     const Params p{{QStringLiteral("n"), number}};
     db.exec(QStringLiteral("DELETE FROM 采购明细表 WHERE 单号 = :n"), p);
     db.exec(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 单号 = :n"), p);
-    db.exec(QStringLiteral("DELETE FROM 供应商余额明细账 WHERE 单号 = :n"), p);
-    db.exec(QStringLiteral("DELETE FROM 供应商余额明细账 WHERE 进货单号 = :n"), p);
+    // A row of the number booked under another supplier's name is that supplier's money and stays.
+    db.exec(QStringLiteral("DELETE FROM 供应商余额明细账 WHERE (单号 = :n OR 进货单号 = :n) AND 单位名称 = :s"),
+            {{QStringLiteral("n"), number}, {QStringLiteral("s"), supplierName}});
     tx.commit();
     Notifier::announce(Notifier::Purchases | Notifier::Stock | Notifier::Partners);
 }

@@ -40,10 +40,12 @@ struct Totals {
 };
 Totals totals(const Db& db, const QList<QVariantMap>& listed, const QDate& from, const QDate& to);
 
-// Deletes the order: header, lines, the payments numbered with it and every payment naming it in
-// 进货单号. With restoreCosts each line's product first takes back the line's 进价 (a product on
-// several lines ends with the last line's). Log "删除进货单,单号:".
-void deleteOrder(const Db& db, const QString& number, bool restoreCosts, const QString& user);
+// Deletes the order: header, lines, and the payments under the supplier's name numbered with it or
+// naming it in 进货单号 (those under another name stay). With restoreCosts each line's product
+// first takes back the line's 进价 (a product on several lines ends with the last line's). Log
+// "删除进货单,单号:".
+void deleteOrder(const Db& db, const QString& number, const QString& supplierName, bool restoreCosts,
+                 const QString& user);
 
 enum class ValidResult { Done, AlreadyValid, Missing };
 // The lines' four prices go to their products, header and lines become valid. Log

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "backoffice/core/formgrid.h"
 #include "backoffice/core/linegrid.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
@@ -59,7 +60,7 @@ using namespace SalesDanLookParts;
 TSales_Dan_Look& Sales_Dan_Look() { return onceWindow(g_look); }
 bool hasSales_Dan_Look() { return !g_look.isNull(); }
 
-TSales_Dan_Look::TSales_Dan_Look() {
+TSales_Dan_Look::TSales_Dan_Look() : DocViewWindow(QStringLiteral("销售单格式")) {
     setWindowTitle(QStringLiteral("查看销售单"));
     WindowFit::fit(this, 1100, 680);
 
@@ -99,28 +100,13 @@ TSales_Dan_Look::TSales_Dan_Look() {
     HintPanel->hide();
 
     auto* g = new QGridLayout;
-    auto cell = [&](int r, int c, const char* caption, QWidget* w) {
-        g->addWidget(new QLabel(QString::fromUtf8(caption), this), r, c * 2);
-        g->addWidget(w, r, c * 2 + 1);
-    };
-    cell(0, 0, "单    号：", FlatPanel2);
-    cell(0, 1, "日    期：", RzDateTimeEdit1);
-    cell(0, 2, "购货单位：", FlatComboBox3);
-    cell(0, 3, "发货仓库：", FlatComboBox2);
-    cell(1, 0, "购货地址：", RzEdit1);
-    cell(1, 1, "联系方式：", FlatDBEdit2);
-    cell(1, 2, "联 系 人：", RzEdit2);
-    cell(1, 3, "价格类型：", JiaLabel);
-    cell(2, 0, "优惠金额：", RzNumericEdit4);
-    cell(2, 1, "已付金额：", RzNumericEdit3);
-    cell(2, 2, "本次总额：", DBNumberEditEh2);
-    cell(2, 3, "运    费：", FlatEdit1);
-    cell(3, 0, "附加说明：", RzComboBox1);
-    cell(3, 1, "摘    要：", edit1);
-    cell(3, 2, "业 务 员：", RzComboBox2);
-    cell(3, 3, "发运方式：", RzComboBox4);
-    cell(4, 0, "付款方式：", FlatEdit7);
-    cell(4, 1, "操作员：", RzComboBox3);
+    FormGrid::put(*g, this, 4,
+                  {{"单    号：", FlatPanel2}, {"日    期：", RzDateTimeEdit1}, {"购货单位：", FlatComboBox3},
+                   {"发货仓库：", FlatComboBox2}, {"购货地址：", RzEdit1}, {"联系方式：", FlatDBEdit2},
+                   {"联 系 人：", RzEdit2}, {"价格类型：", JiaLabel}, {"优惠金额：", RzNumericEdit4},
+                   {"已付金额：", RzNumericEdit3}, {"本次总额：", DBNumberEditEh2}, {"运    费：", FlatEdit1},
+                   {"附加说明：", RzComboBox1}, {"摘    要：", edit1}, {"业 务 员：", RzComboBox2},
+                   {"发运方式：", RzComboBox4}, {"付款方式：", FlatEdit7}, {"操作员：", RzComboBox3}});
     g->addWidget(RzCheckBox2, 4, 4);
     g->addWidget(RzCheckBox1, 4, 5);
     g->addWidget(HintPanel, 4, 6, 1, 2);
@@ -240,25 +226,9 @@ TSales_Dan_Look::TSales_Dan_Look() {
         DBGridEh1->setSortable(DBGridEh1->columnIndex(QString::fromUtf8(f)), true);
 
     // ---- payment panel ----
-    PaymentPanel = new QWidget(this);
-    payments = new MemTable(this);
-    payments->setReadOnly(true);
-    DBGridEh3 = new DataGrid(PaymentPanel);
-    GridFit::follow(*DBGridEh3);
-    DBGridEh3->setModel(payments);
-    auto* addPay = new QPushButton(QStringLiteral("添加付款"), PaymentPanel);
-    auto* changePay = new QPushButton(QStringLiteral("修改金额"), PaymentPanel);
-    auto* deletePay = new QPushButton(QStringLiteral("删除所选"), PaymentPanel);
-    auto* refreshPay = new QPushButton(QStringLiteral("刷  新"), PaymentPanel);
-    auto* closePay = new QPushButton(QStringLiteral("关闭(&C)"), PaymentPanel);
-    auto* pv = new QVBoxLayout(PaymentPanel);
-    auto* pb = new QHBoxLayout;
-    for (QWidget* w : {addPay, changePay, deletePay, refreshPay}) pb->addWidget(w);
-    pb->addStretch();
-    pb->addWidget(closePay);
-    pv->addLayout(pb);
-    pv->addWidget(DBGridEh3);
-    PaymentPanel->hide();
+    buildPayments({23, QStringLiteral("您没有权限!"), 13, QStringLiteral("客户名称"), QStringLiteral("客户编号"), false, false},
+                  FlatEdit7);
+    connectPayments();
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(bar);
@@ -289,11 +259,6 @@ TSales_Dan_Look::TSales_Dan_Look() {
     connect(FlatButton1, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton1Click);
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     connect(SpeedButton2, &QPushButton::clicked, this, &QWidget::close);
-    connect(addPay, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton4Click);
-    connect(changePay, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton6Click);
-    connect(deletePay, &QPushButton::clicked, this, &TSales_Dan_Look::FlatButton7Click);
-    connect(refreshPay, &QPushButton::clicked, this, &TSales_Dan_Look::refreshPayments);
-    connect(closePay, &QPushButton::clicked, PaymentPanel, &QWidget::hide);
     connect(FlatComboBox3->lineEdit(), &QLineEdit::editingFinished, this, &TSales_Dan_Look::customerLeft);
     connect(RzNumericEdit4, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
@@ -446,11 +411,6 @@ void TSales_Dan_Look::setEditable(bool on) {
     if (state().opt.OptPaidFromPayments) RzNumericEdit3->setEnabled(false);
 }
 
-void TSales_Dan_Look::lock() {
-    setEditable(false);
-    PaymentPanel->hide();
-}
-
 void TSales_Dan_Look::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (e->spontaneous()) return;
@@ -466,17 +426,7 @@ void TSales_Dan_Look::showEvent(QShowEvent* e) {
         for (const char* f : {"jinjia", "lirunxiaoji", "junjiajinjia", "junjialirun", "jinjiaxiaoji"})
             DBGridEh1->setColumnVisible(DBGridEh1->columnIndex(QString::fromUtf8(f)), false);
     LineGrid::hideByOptions(*DBGridEh1, s.opt);
-    LineGrid::captions(*DBGridEh1, {{"danjia", s.RetailPriceCaption},
-                                    {"huiyuanjia", s.MemberPriceCaption},
-                                    {"pinming", s.NameCaption},
-                                    {"guige", s.SpecCaption},
-                                    {"SPbeizhu", s.RemarkCaption},
-                                    {"yanse", s.ColourCaption},
-                                    {"chima", s.SizeCaption},
-                                    {"tiaoma", s.BarcodeCaption},
-                                    {"beizhu2", s.Remark2Caption},
-                                    {"pici", s.BatchCaption},
-                                    {"pinpai", s.BrandCaption}});
+    LineGrid::productCaptions(*DBGridEh1, s, "beizhu2");
     fillList(FlatComboBox2, s.warehouses.items);
     fillList(FlatEdit7, s.accounts.items);
     fillList(RzComboBox2, s.salesmen.items);

@@ -3,13 +3,11 @@
 // re-saved (Sales::resave), its payments are listed, added, changed and deleted
 // (SalesPayments), and it is copied into the new order window as a return or a copy.
 #include <QVariantMap>
-#include <QWidget>
 #include <functional>
 
+#include "backoffice/core/docview.h"
 #include "backoffice/sales/salesview.h"
 
-class DataGrid;
-class MemTable;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -19,7 +17,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-class TSales_Dan_Look : public QWidget {
+class TSales_Dan_Look : public DocViewWindow {
     Q_OBJECT
 public:
     TSales_Dan_Look();
@@ -28,13 +26,10 @@ public:
     // when there is no such order. Without averageCost every line's 均价进价 is 0.
     bool openOrder(const QString& number, SalesView::LineOrder order = SalesView::LineOrder::ById,
                    bool averageCost = true);
-    // The list the order was opened from: moves its current row by one and opens that order;
-    // false at the list's end. Unset when the order was not opened from a list.
-    std::function<bool(int step)> moveList;
+    // The list it was opened from moves and opens the order (moveList, without listNumber).
     void ToolButton8Click();   // 上  页
     void ToolButton9Click();   // 下  页
 
-    void lock();
     void ToolButton1Click();   // 编  辑
     void ToolButton2Click();   // 添  加
     void ToolButton3Click();   // 删  除
@@ -42,10 +37,6 @@ public:
     void ToolButton10Click();  // 转  入
     void ToolButton6Click();   // 提 示
     bool FlatButton2Click();   // 保存修改: true when saved
-    void RzBitBtn1Click();     // 查看付款记录
-    void FlatButton4Click();   // 添加付款
-    void FlatButton6Click();   // 修改金额
-    void FlatButton7Click();   // 删除所选
     void listPrice(int level); // 列表改为单价 (0) / 批发价 (1) / 会员价 (2)
     void customerLeft();       // the 购货单位 box was left
     Q_INVOKABLE void linesChanged();  // the chooser added lines
@@ -54,20 +45,15 @@ public:
     void FlatButton1Click();   // 打印小票(&N)
     // The value handler of the order templates; invalid for an unknown name.
     QVariant printValue(const QString& name) const;
-    QStringList templates() const;
     double lineSum() const;
     double total() const;
 
-    MemTable* MemTableEh1;
-    MemTable* payments;
-    DataGrid *DBGridEh1, *DBGridEh3;
     QLineEdit *FlatPanel2, *RzEdit1, *FlatDBEdit2, *RzEdit2, *RzNumericEdit4, *RzNumericEdit3, *DBNumberEditEh2, *text2,
         *FlatEdit1, *FlatComboBox1;
     QComboBox *FlatComboBox3, *FlatComboBox2, *RzComboBox1, *edit1, *RzComboBox2, *RzComboBox4, *FlatEdit7;
     QLabel *JiaLabel, *RzComboBox3, *HintPanel;
     QDateEdit* RzDateTimeEdit1;
     QCheckBox *RzCheckBox1, *RzCheckBox2;
-    QWidget* PaymentPanel;
     QComboBox* ComboBox1;  // the order template
     QPushButton* FlatButton1;  // 打印小票(&N)
     QToolButton *ToolButton8, *ToolButton9, *ToolButton4, *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton6, *ToolButton10, *ToolButton11;
@@ -76,6 +62,8 @@ public:
     QString CopyFlag;  // "已点击" while the new order window picks the copied customer
 
 protected:
+    void setEditable(bool on) override;
+    void openListed(const QString& number) override { openOrder(number); }
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,12 +71,9 @@ protected:
 private:
     void beforePost(MemTable& t, int row);
     void recompute();
-    void refreshPayments();
+    void connectPayments();
     void copyInto(bool asReturn);
-    void setEditable(bool on);
     double num(const QLineEdit* e) const;
-    QString number_;
-    bool editing_ = false;
     bool writing_ = false;
 };
 

@@ -88,26 +88,26 @@ bool TSales_Dan_Look::FlatButton2Click() {
                        QStringLiteral("提示")))
         return false;
 
-    Sales::Header h;
-    h.number = number_;
-    h.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    h.customerName = FlatComboBox3->currentText();
-    h.customerCode = FlatComboBox1->text();
-    h.address = RzEdit1->text();
-    h.phone = FlatDBEdit2->text();
-    h.contact = RzEdit2->text();
-    h.salesman = RzComboBox2->currentText();
-    h.warehouse = FlatComboBox2->currentText();
-    h.account = FlatEdit7->currentText();
-    h.note = RzComboBox1->currentText();
-    h.summary = edit1->currentText();
-    h.shipping = RzComboBox4->currentText();
-    h.priceType = JiaLabel->text();
-    h.valid = RzCheckBox1->isChecked();
-    h.freight = num(FlatEdit1);
-    h.discountAmount = num(RzNumericEdit4);
-    h.total = total();
-    h.paid = num(RzNumericEdit3);
+    const Sales::Header h{.number = number_,
+                          .date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                          .customerName = FlatComboBox3->currentText(),
+                          .customerCode = FlatComboBox1->text(),
+                          .address = RzEdit1->text(),
+                          .phone = FlatDBEdit2->text(),
+                          .contact = RzEdit2->text(),
+                          .salesman = RzComboBox2->currentText(),
+                          .warehouse = FlatComboBox2->currentText(),
+                          .account = FlatEdit7->currentText(),
+                          .note = RzComboBox1->currentText(),
+                          .summary = edit1->currentText(),
+                          .shipping = RzComboBox4->currentText(),
+                          .priceType = JiaLabel->text(),
+                          .valid = RzCheckBox1->isChecked(),
+                          .freight = num(FlatEdit1),
+                          .discountAmount = num(RzNumericEdit4),
+                          .total = total(),
+                          .paid = num(RzNumericEdit3),
+                          .balance = 0};
     const MainState& s = state();
     Sales::ResaveOutcome out;
     try {
@@ -133,106 +133,18 @@ bool TSales_Dan_Look::FlatButton2Click() {
     return true;
 }
 
-void TSales_Dan_Look::refreshPayments() {
-    try {
-        const QList<QVariantMap> rows = SalesPayments::list(Db::main(), FlatComboBox1->text(), number_);
-        const QStringList cols = {QStringLiteral("单号"), QStringLiteral("付款金额"), QStringLiteral("付款方式"), QStringLiteral("日期"),
-                                  QStringLiteral("操作员"), QStringLiteral("编号"), QStringLiteral("类型"), QStringLiteral("备注"),
-                                  QStringLiteral("客户名称"), QStringLiteral("客户编号")};
-        QList<QVariantList> values;
-        for (const QVariantMap& r : rows) {
-            QVariantList v;
-            for (const QString& c : cols) v << r.value(c);
-            values << v;
-        }
-        payments->loadRows(cols, values);
-        DBGridEh3->setModel(payments);
-        DBGridEh3->setCaption(0, QStringLiteral("付款单号"));
-        DBGridEh3->setCaption(3, QStringLiteral("付款日期"));
-        for (int c = 5; c < cols.size(); ++c) DBGridEh3->setColumnVisible(c, false);
-        DBGridEh3->setFooter(0, DataGrid::Footer::Text, QStringLiteral("合计："));
-        DBGridEh3->setFooter(1, DataGrid::Footer::Sum);
-        if (!values.isEmpty()) DBGridEh3->setCurrentRow(0);
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("读取付款记录失败，请确认数据库连接。\n") + e.message());
-    }
-}
-
-void TSales_Dan_Look::RzBitBtn1Click() {
-    PaymentPanel->show();
-    refreshPayments();
-}
-
-void TSales_Dan_Look::FlatButton4Click() {
-    if (!state().hasRight(23)) {
-        Msg::warn(QStringLiteral("您没有权限!"));
-        return;
-    }
-    const std::optional<QString> typed = Msg::input(QStringLiteral("请输入付款金额"), QStringLiteral("请输入付款金额,付款方式为:") +
-                                                                                          FlatEdit7->currentText() + QString(13, ' '));
-    if (!typed || typed->trimmed().isEmpty()) return;
-    const std::optional<double> amount = SalesPayments::amount(*typed);
-    if (!amount) {
-        Msg::warn(QStringLiteral("付款金额必须为数字，请重新输入。"));
-        return;
-    }
-    const MainState& s = state();
-    try {
+// Payments of the order under the customer's code; paying what is still owed settles the order.
+void TSales_Dan_Look::connectPayments() {
+    DocPaymentsPanel& p = *PaymentPanel;
+    p.read = [this] { return SalesPayments::list(Db::main(), FlatComboBox1->text(), number_); };
+    p.add = [this](double amount) {
+        const MainState& s = state();
         SalesPayments::add(Db::main(), {number_, FlatComboBox1->text(), FlatComboBox3->currentText(), FlatEdit7->currentText(),
                                         total(), num(RzNumericEdit3)},
-                           *amount, s.CurrentUser, s.UserDepartment);
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("添加付款记录失败，没有保存。\n") + e.message());
-        return;
-    }
-    Msg::info(QStringLiteral("操作完毕。"));
-    refreshPayments();
-}
-
-void TSales_Dan_Look::FlatButton6Click() {
-    const int r = DBGridEh3->currentRow();
-    if (payments->isEmpty() || r < 0) return;
-    if (!state().hasRight(23)) {
-        Msg::warn(QStringLiteral("您没有权限!"));
-        return;
-    }
-    const std::optional<QString> typed = Msg::input(QStringLiteral("请输入新的付款金额"), QStringLiteral("请输入新的付款金额         "));
-    if (!typed || typed->trimmed().isEmpty()) return;
-    const std::optional<double> amount = SalesPayments::amount(*typed);
-    if (!amount) {
-        Msg::warn(QStringLiteral("付款金额必须为数字，请重新输入。"));
-        return;
-    }
-    try {
-        SalesPayments::change(Db::main(), payments->value(DBGridEh3->sourceRow(r), QStringLiteral("编号")).toLongLong(), *amount,
-                              number_, state().CurrentUser);
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("修改付款记录失败，没有保存。\n") + e.message());
-        return;
-    }
-    Msg::info(QStringLiteral("操作完毕!"));
-    refreshPayments();
-}
-
-void TSales_Dan_Look::FlatButton7Click() {
-    const int r = DBGridEh3->currentRow();
-    if (payments->isEmpty() || r < 0) return;
-    if (!state().hasRight(23)) {
-        Msg::warn(QStringLiteral("您没有权限!"));
-        return;
-    }
-    const int row = DBGridEh3->sourceRow(r);
-    if (!Msg::okCancel(QStringLiteral("确定删除所选付款记录吗？付款单号：") + payments->value(row, QStringLiteral("单号")).toString(),
-                       QStringLiteral("提示")))
-        return;
-    try {
-        SalesPayments::remove(Db::main(), payments->value(row, QStringLiteral("编号")).toLongLong(), number_, state().CurrentUser);
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("删除付款记录失败。\n") + e.message());
-        return;
-    }
-    Msg::info(QStringLiteral("操作完毕!"));
-    refreshPayments();
+                           amount, s.CurrentUser, s.UserDepartment);
+    };
+    p.change = [this](qint64 id, double amount) { SalesPayments::change(Db::main(), id, amount, number_, state().CurrentUser); };
+    p.remove = [this](qint64 id) { SalesPayments::remove(Db::main(), id, number_, state().CurrentUser); };
 }
 
 void TSales_Dan_Look::ToolButton11Click() { copyInto(true); }
@@ -276,14 +188,6 @@ void TSales_Dan_Look::copyInto(bool asReturn) {
 }
 
 // ---- printing ----
-
-QStringList TSales_Dan_Look::templates() const {
-    QStringList names;
-    for (const QString& f : GetAllFile(appPath(QStringLiteral("data/销售单格式/")), QStringLiteral(".fr3")))
-        names << QFileInfo(f).fileName();
-    names.sort();
-    return names;
-}
 
 void TSales_Dan_Look::printOrder() {
     if (!state().hasRight(26)) return;
@@ -414,10 +318,5 @@ void TSales_Dan_Look::ToolButton6Click() {
 }
 
 // 上页/下页: the list moves and opens the order; at its end the lines and the mode stay.
-void TSales_Dan_Look::ToolButton8Click() {
-    if (moveList) moveList(-1);
-}
-
-void TSales_Dan_Look::ToolButton9Click() {
-    if (moveList) moveList(1);
-}
+void TSales_Dan_Look::ToolButton8Click() { page(-1); }
+void TSales_Dan_Look::ToolButton9Click() { page(1); }

@@ -77,79 +77,11 @@ const char* const kStatCaptions[11] = {"本期销售单数：", "本期销售总
 TSales_Manger& Sales_Manger() { return onceWindow(g_list); }
 bool hasSales_Manger() { return !g_list.isNull(); }
 
-TSales_Manger::TSales_Manger() {
-    setWindowTitle(QStringLiteral("销售明细"));
-    auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TSales_Manger::*slot)()) {
-        return DocList::tool(bar, this, caption, [this, slot] { (this->*slot)(); });
-    };
-    ToolButton1 = tool("首条", &TSales_Manger::ToolButton1Click);
-    ToolButton2 = tool("末条", &TSales_Manger::ToolButton2Click);
-    ToolButton14 = tool("刷新", &TSales_Manger::ToolButton14Click);
-    ToolButton3 = tool("新增", &TSales_Manger::ToolButton3Click);
-    ToolButton5 = tool("删除", &TSales_Manger::DeleteClick);
-    ToolButton7 = tool("打印", &TSales_Manger::ToolButton7Click);
-    ToolButton6 = tool("查 询", &TSales_Manger::ToolButton6Click);
-    ToolButton12 = tool("今天", &TSales_Manger::ToolButton12Click);
-    ToolButton13 = tool("本月", &TSales_Manger::ToolButton13Click);
-    ToolButton17 = tool("上月", &TSales_Manger::ToolButton17Click);
-    ToolButton18 = tool("今年", &TSales_Manger::ToolButton18Click);
-    ToolButton19 = tool("全部", &TSales_Manger::ToolButton19Click);
-
-    // ---- filters ----
-    Panel3 = new QFrame(this);
-    auto* f = new QGridLayout(Panel3);
-    f->addWidget(new QLabel(QStringLiteral("查 询 条 件"), Panel3), 0, 0, 1, 2);
-    RzDateTimeEdit1 = DocList::dateEdit(Panel3);
-    RzDateTimeEdit2 = DocList::dateEdit(Panel3);
-    RzComboBox1 = ListBox::create(Panel3);
-    RzComboBox2 = ListBox::create(Panel3);
-    RzButtonEdit2 = new QLineEdit(Panel3);
-    RzButtonEdit2->setToolTip(QStringLiteral("提示:输入关键字后请按回车键。"));
-    RzComboBox3 = ListBox::create(Panel3);
-    RzComboBox4 = ListBox::create(Panel3);
-    RzComboBox5 = ListBox::create(Panel3);
-    RzComboBox6 = ListBox::create(Panel3, false);
-    RzComboBox6->addItems({QStringLiteral("已清款"), QStringLiteral("未清款"), QStringLiteral("全部")});
-    RzComboBox6->setCurrentText(QStringLiteral("全部"));
-    YouxiaoCheck = new QCheckBox(QStringLiteral("有效"), Panel3);
-    YouxiaoCheck->setChecked(true);
-    int r = 1;
-    auto put = [&](const char* caption, QWidget* w) {
-        f->addWidget(new QLabel(QString::fromUtf8(caption), Panel3), r, 0);
-        f->addWidget(w, r++, 1);
-    };
-    put("开始时间：", RzDateTimeEdit1);
-    put("结束时间：", RzDateTimeEdit2);
-    put("发货仓库：", RzComboBox1);
-    put("业 务 员：", RzComboBox2);
-    auto* customerBox = new QWidget(Panel3);
-    auto* cb = new QHBoxLayout(customerBox);
-    cb->setContentsMargins(0, 0, 0, 0);
-    cb->setSpacing(0);
-    cb->addWidget(RzButtonEdit2, 1);
-    auto* customerButton = new QToolButton(customerBox);
-    customerButton->setText(QStringLiteral("…"));
-    cb->addWidget(customerButton);
-    connect(customerButton, &QToolButton::clicked, this, &TSales_Manger::CustomerSearch);
-    put("购货单位：", customerBox);
-    put("附加说明：", RzComboBox3);
-    put("摘    要：", RzComboBox4);
-    put("单    号：", RzComboBox5);
-    put("清款状态：", RzComboBox6);
-    f->addWidget(YouxiaoCheck, r++, 1);
-    SpeedButton1 = new QPushButton(QStringLiteral("开始查询"), Panel3);
-    f->addWidget(SpeedButton1, r++, 0, 1, 2);
-    f->setRowStretch(r, 1);
-    Panel3->setFixedWidth(230);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TSales_Manger::SpeedButton1Click);
-    for (QComboBox* b : {RzComboBox1, RzComboBox2, RzComboBox3, RzComboBox4, RzComboBox5, RzComboBox6}) {
-        if (b->lineEdit()) connect(b->lineEdit(), &QLineEdit::returnPressed, this, &TSales_Manger::SpeedButton1Click);
-        else b->installEventFilter(this);  // Enter in 清款状态
-        if (b != RzComboBox5) connect(b, qOverload<int>(&QComboBox::activated), this, [this](int) { SpeedButton1Click(); });
-        if (b == RzComboBox1 || b == RzComboBox5) b->lineEdit()->installEventFilter(this);  // double-click empties
-    }
-    connect(RzButtonEdit2, &QLineEdit::returnPressed, this, &TSales_Manger::CustomerSearch);
+TSales_Manger::TSales_Manger()
+    : OrderListWindow({QStringLiteral("销售明细"), QStringLiteral("发货仓库："), QStringLiteral("业 务 员："),
+                       QStringLiteral("购货单位："), false, false, true}) {
+    // A double-click empties 发货仓库 and 单号.
+    for (QComboBox* b : {RzComboBox1, RzComboBox5}) b->lineEdit()->installEventFilter(this);
 
     // ---- statistics ----
     RzPanel3 = new QFrame(this);
@@ -164,12 +96,8 @@ TSales_Manger::TSales_Manger() {
     connect(RefreshStats, &QPushButton::clicked, this, &TSales_Manger::RefreshStatsClick);
 
     // ---- the list ----
-    ADOQuery1 = new MemTable(this);
-    ADOQuery1->setReadOnly(true);
+    DBGrideh1 = buildList();
     ADOQuery1->loadRows(columnNames(), {});
-    DBGrideh1 = new DataGrid(this);
-    GridFit::follow(*DBGrideh1);
-    DBGrideh1->setModel(ADOQuery1);
     for (const Column& k : kColumns) {
         const int c = DBGrideh1->columnIndex(QString::fromUtf8(k.field));
         if (*k.title) DBGrideh1->setCaption(c, QString::fromUtf8(k.title));
@@ -185,8 +113,6 @@ TSales_Manger::TSales_Manger() {
     DBGrideh1->setColumnWidth(DBGrideh1->columnIndex(QStringLiteral("日期")), 84);
     DBGrideh1->setColumnWidth(DBGrideh1->columnIndex(QStringLiteral("单号")), 120);
     DBGrideh1->setColumnWidth(DBGrideh1->columnIndex(QStringLiteral("客户名称")), 120);
-    connect(DBGrideh1->view(), &QAbstractItemView::doubleClicked, this, [this] { FlatButton1Click(); });
-    DBGrideh1->view()->installEventFilter(this);
 
     // ---- customer search ----
     SearchKehu = new QFrame(this);
@@ -246,7 +172,7 @@ TSales_Manger::TSales_Manger() {
     mid->addWidget(Panel3);
     mid->addLayout(right, 1);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(bar);
+    v->addWidget(toolBar);
     v->addLayout(mid, 1);
     v->addLayout(status);
     WindowFit::fit(this, 1180, 680);
@@ -255,35 +181,18 @@ TSales_Manger::TSales_Manger() {
 bool TSales_Manger::eventFilter(QObject* o, QEvent* e) {
     const bool enter = e->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return ||
                                                          static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter);
-    if (o == DBGrideh1->view()) {
-        if (enter) {
-            FlatButton1Click();
-            return true;
-        }
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
-            DeleteClick();
-            return true;
-        }
-        if (e->type() == QEvent::FocusIn && SearchKehu->isVisible()) {  // entering the list closes the search
-            Customers->clear();
-            SearchKehu->hide();
-        }
+    if (o == DBGrideh1->view() && e->type() == QEvent::FocusIn && SearchKehu->isVisible()) {
+        // Entering the list closes the search.
+        Customers->clear();
+        SearchKehu->hide();
     } else if (o == DBGridEh2->view() && enter) {
         CustomerChosen();
-        return true;
-    } else if (o == RzComboBox6 && enter) {
-        SpeedButton1Click();
         return true;
     } else if (e->type() == QEvent::MouseButtonDblClick) {
         for (QComboBox* box : {RzComboBox1, RzComboBox5})
             if (o == box->lineEdit()) box->setEditText({});
     }
-    return QWidget::eventFilter(o, e);
-}
-
-void TSales_Manger::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    return OrderListWindow::eventFilter(o, e);
 }
 
 void TSales_Manger::FormShow() {
@@ -315,38 +224,11 @@ void TSales_Manger::closeEvent(QCloseEvent* e) {
 
 void TSales_Manger::takeArgs(const QVariantMap& args) {
     if (!args.value(QStringLiteral("hidden")).toBool()) WindowFit::showRestored(this);
-    const auto has = [&](const char* n) { return args.contains(QString::fromUtf8(n)); };
-    const auto text = [&](const char* n) { return args.value(QString::fromUtf8(n)).toString(); };
-    for (auto [name, d] : {std::pair{"RzDateTimeEdit1", RzDateTimeEdit1}, {"RzDateTimeEdit2", RzDateTimeEdit2}})
-        if (has(name)) d->setDate(QDate::fromString(text(name), QStringLiteral("yyyy-MM-dd")));
-    for (auto [name, box] : {std::pair{"RzComboBox1", RzComboBox1}, {"RzComboBox2", RzComboBox2},
-                             {"RzComboBox3", RzComboBox3}, {"RzComboBox4", RzComboBox4}, {"RzComboBox5", RzComboBox5}})
-        if (has(name)) {
-            box->setCurrentIndex(-1);
-            box->setEditText(text(name));
-        }
-    if (has("RzComboBox6")) RzComboBox6->setCurrentText(text("RzComboBox6"));
-    if (has("RzButtonEdit2")) RzButtonEdit2->setText(text("RzButtonEdit2"));
-    if (has("YouxiaoCheck")) YouxiaoCheck->setChecked(args.value(QStringLiteral("YouxiaoCheck")).toBool());
-    for (const char* step : {"run", "then"}) {
-        const QString h = text(step);
-        if (h == QStringLiteral("SpeedButton1Click")) SpeedButton1Click();
-        else if (h == QStringLiteral("FlatButton1Click")) FlatButton1Click();
-    }
+    applyPresets(args);
 }
 
 void TSales_Manger::SpeedButton1Click() {
-    SalesList::Filter f;
-    f.from = RzDateTimeEdit1->date();
-    f.to = RzDateTimeEdit2->date();
-    f.valid = YouxiaoCheck->isChecked();
-    f.cleared = RzComboBox6->currentText();
-    f.warehouse = RzComboBox1->currentText();
-    f.salesman = RzComboBox2->currentText();
-    f.customer = RzButtonEdit2->text();
-    f.note = RzComboBox3->currentText();
-    f.summary = RzComboBox4->currentText();
-    f.number = RzComboBox5->currentText();
+    SalesList::Filter f = conditions(&SalesList::Filter::salesman, &SalesList::Filter::customer);
     f.paidFromPayments = state().opt.OptPaidFromPayments;
     last_ = f;
     haveLast_ = true;
@@ -399,31 +281,7 @@ void TSales_Manger::RefreshStatsClick() {
         StatusPanel2->setText(QStringLiteral("提示：有效销售单已超过5000张，数据量较大，建议做年终结转或改用更大的数据库。"));
 }
 
-void TSales_Manger::quickRange(const QDate& from, const QDate& to) {
-    RzDateTimeEdit1->setDate(from);
-    RzDateTimeEdit2->setDate(to);
-    DocList::clearBoxes({RzComboBox2, RzComboBox3, RzComboBox4, RzComboBox5});
-    RzButtonEdit2->clear();
-    SpeedButton1Click();
-}
-
-void TSales_Manger::quickRange(DocList::Range r) {
-    const DocList::Period p = DocList::period(r);
-    quickRange(p.from, p.to);
-}
-void TSales_Manger::ToolButton12Click() { quickRange(DocList::Range::Today); }
-void TSales_Manger::ToolButton13Click() { quickRange(DocList::Range::ThisMonth); }
-void TSales_Manger::ToolButton17Click() { quickRange(DocList::Range::LastMonth); }
-void TSales_Manger::ToolButton18Click() { quickRange(DocList::Range::ThisYear); }
-void TSales_Manger::ToolButton19Click() {
-    RzComboBox6->setCurrentText(QStringLiteral("全部"));
-    quickRange(DocList::Range::All);
-}
-
-void TSales_Manger::ToolButton1Click() { DocList::firstRow(*DBGrideh1); }
-void TSales_Manger::ToolButton2Click() { DocList::lastRow(*DBGrideh1); }
 void TSales_Manger::ToolButton14Click() { reopen(); }
-void TSales_Manger::ToolButton6Click() { Panel3->setVisible(!Panel3->isVisible()); }
 
 void TSales_Manger::ToolButton3Click() {
     if (!state().hasRight(21)) {
@@ -433,20 +291,7 @@ void TSales_Manger::ToolButton3Click() {
     WindowRegistry::open(QStringLiteral("TSales_Dan"));
 }
 
-QVariantMap TSales_Manger::currentRow() const {
-    const int r = DBGrideh1->currentRow();
-    if (r < 0 || ADOQuery1->isEmpty()) return {};
-    return ADOQuery1->rowMap(DBGrideh1->sourceRow(r));
-}
-
 int TSales_Manger::rowCount() const { return DBGrideh1->rowCount(); }
-
-bool TSales_Manger::moveBy(int step) {
-    const int r = DBGrideh1->currentRow() + step;
-    if (DBGrideh1->currentRow() < 0 || r < 0 || r >= DBGrideh1->rowCount()) return false;
-    DBGrideh1->setCurrentRow(r);
-    return true;
-}
 
 void TSales_Manger::FlatButton1Click() {
     const QVariantMap row = currentRow();

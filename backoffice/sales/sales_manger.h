@@ -4,28 +4,16 @@
 // statistics panel. Opens the current order in 查看销售单 (which pages through this list), and runs
 // the list commands (SalesCommands) with their permissions, questions and messages.
 #include <QVariantMap>
-#include <QWidget>
 
-#include "backoffice/core/doclistwindow.h"
-
+#include "backoffice/core/orderlistwindow.h"
 #include "backoffice/sales/salescommands.h"
 #include "backoffice/sales/saleslist.h"
 #include "backoffice/sales/salesview.h"
 
-class DataGrid;
-class MemTable;
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QToolButton;
 
-class TSales_Manger : public QWidget {
+class TSales_Manger : public OrderListWindow {
     Q_OBJECT
 public:
     TSales_Manger();
@@ -34,20 +22,13 @@ public:
     // boxes by name, "hidden" (do not show the list), "run" and "then" (handlers to call after).
     void takeArgs(const QVariantMap& args);
 
-    void FormShow();
-    void SpeedButton1Click();  // 开始查询
-    void FlatButton1Click();   // 查看所选销售单
-    void ToolButton12Click();  // 今天
-    void ToolButton13Click();  // 本月
-    void ToolButton17Click();  // 上月
-    void ToolButton18Click();  // 今年
-    void ToolButton19Click();  // 全部
-    void ToolButton1Click();   // 首条
-    void ToolButton2Click();   // 末条
-    void ToolButton14Click();  // 刷新
-    void ToolButton3Click();   // 新增
-    void ToolButton6Click();   // 查 询
-    void ToolButton7Click();   // 打印
+    void FormShow() override;
+    void SpeedButton1Click() override;  // 开始查询
+    void FlatButton1Click() override;   // 查看所选销售单
+    void ToolButton14Click() override;  // 刷新
+    void ToolButton3Click() override;   // 新增
+    void ToolButton5Click() override { DeleteClick(); }  // 删除
+    void ToolButton7Click() override;   // 打印
     void RefreshStatsClick();  // 刷新这里的数据
     void CustomerSearch();     // Enter or the button in 购货单位
     void CustomerChosen();     // double-click or Enter in the search grid
@@ -71,20 +52,11 @@ public:
     void RepairWarehousesClick(); // 销售单仓库问题修复
     void CheckLinesClick();       // 检查销售明细
 
-    // Moves the current row by one (the view's 上页/下页): false at the list's end, nothing moved.
-    bool moveBy(int step);
-    QVariantMap currentRow() const;
     int rowCount() const;
 
-    QDateEdit *RzDateTimeEdit1, *RzDateTimeEdit2;
-    QComboBox *RzComboBox1, *RzComboBox2, *RzComboBox3, *RzComboBox4, *RzComboBox5, *RzComboBox6;
-    QLineEdit* RzButtonEdit2;
-    QCheckBox* YouxiaoCheck;
-    QFrame *Panel3, *RzPanel3, *SearchKehu;
-    QPushButton *SpeedButton1, *FlatButton1, *FlatButton2, *FlatButton3, *FlatButton4, *RefreshStats;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton14, *ToolButton3, *ToolButton5, *ToolButton7, *ToolButton6,
-        *ToolButton12, *ToolButton13, *ToolButton17, *ToolButton18, *ToolButton19;
-    MemTable *ADOQuery1, *Customers;
+    QFrame *RzPanel3, *SearchKehu;
+    QPushButton *FlatButton1, *FlatButton2, *FlatButton3, *FlatButton4, *RefreshStats;
+    MemTable* Customers;
     DataGrid *DBGrideh1, *DBGridEh2;
     QLabel *StatusPanel1, *StatusPanel2;
     QLabel* Stats[11];  // 本期销售单数 … 全部期初余额, in the panel's order
@@ -94,22 +66,20 @@ public:
     SalesView::LineOrder LineSortColumn = SalesView::LineOrder::ById;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void partnerSearch() override { CustomerSearch(); }
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildMenu();
     void runQuery(bool withStats);
-    void quickRange(const QDate& from, const QDate& to);
-    void quickRange(DocList::Range r);
     void reopen();  // the list query again, statistics unchanged
-    void progress(int done, int count);
     SalesCommands::Row commandRow() const;
     QList<SalesCommands::Row> listRows() const;
     // Runs a list command; false (a message said why) when the database refused it.
+    using OrderListWindow::guarded;
     bool guarded(const std::function<void()>& f);
-    void wholeList(const std::function<void(const QList<SalesCommands::Row>&)>& f);
+    void wholeList(const std::function<void(const QList<SalesCommands::Row>&, const Progress&)>& f);
     SalesList::Filter last_;
     bool haveLast_ = false;
 };

@@ -21,14 +21,8 @@
 using namespace SalesMangerParts;
 
 namespace {
-const QString kNoRight = QStringLiteral("您没有权限!");
 const QString kDoneRefresh = QStringLiteral("操作完毕,请刷新。");
 
-bool refused(int right, const QString& text = kNoRight) {
-    if (state().hasRight(right)) return false;
-    Msg::info(text);
-    return true;
-}
 }  // namespace
 
 void TSales_Manger::buildMenu() {
@@ -78,40 +72,21 @@ QList<SalesCommands::Row> TSales_Manger::listRows() const {
 }
 
 bool TSales_Manger::guarded(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("操作失败，销售单没有改变。\n") + e.message());
-        return false;
-    }
-    return true;
+    return OrderListWindow::guarded(QStringLiteral("操作失败，销售单没有改变。"), f);
 }
 
-void TSales_Manger::progress(int done, int count) {
-    StatusPanel2->setText(QStringLiteral("操作进度：%1/%2").arg(done).arg(count));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// The whole list in list order, one transaction; the hourglass and a still grid while it runs.
-void TSales_Manger::wholeList(const std::function<void(const QList<SalesCommands::Row>&)>& f) {
+// The whole list in list order, one transaction.
+void TSales_Manger::wholeList(const std::function<void(const QList<SalesCommands::Row>&, const Progress&)>& f) {
     const QList<SalesCommands::Row> rows = listRows();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    DBGrideh1->setUpdatesEnabled(false);
-    const bool ok = guarded([&] { f(rows); });
-    DBGrideh1->setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
-    ToolButton1Click();
-    if (!ok) return;
-    Msg::info(QStringLiteral("操作完成，请稍候3-5秒再刷新。"));
-    reopen();
+    overList(StatusPanel2, QStringLiteral("操作失败，销售单没有改变。"), [&](const Progress& p) { f(rows, p); });
 }
 
 void TSales_Manger::DeleteClick() {
-    if (refused(23)) return;
+    if (!permitted(23)) return;
     const SalesCommands::Row r = commandRow();
     if (r.number.isEmpty()) return;
     if (!Msg::okCancel(QStringLiteral("确认删除这张销售单吗?单号：") + r.number)) return;
-    if (!guarded([&] { SalesCommands::remove(Db::main(), r.number, user()); })) return;
+    if (!guarded([&] { SalesCommands::remove(Db::main(), r, user()); })) return;
     Msg::info(QStringLiteral("操作完成，请稍候3-5秒再刷新，如果需要全部删除，请在[基础设置]中清空。"));
     reopen();
 }
@@ -171,41 +146,35 @@ void TSales_Manger::ReconcileClick(bool reconciled) {
 }
 
 void TSales_Manger::SettleAllClick() {
-    if (refused(23, QStringLiteral("您没有权限23!"))) return;
+    if (!permitted(23, QStringLiteral("您没有权限23!"))) return;
     if (!Msg::okCancel(QStringLiteral("确认把列表销售单都改为已清款状态吗?"))) return;
-    wholeList([this](const QList<SalesCommands::Row>& rows) {
-        SalesCommands::settleAll(Db::main(), rows, user(), [this](int d, int n) { progress(d, n); });
-    });
+    wholeList([](const QList<SalesCommands::Row>& rows, const Progress& p) { SalesCommands::settleAll(Db::main(), rows, user(), p); });
 }
 
 void TSales_Manger::UnsettleAllClick() {
-    if (refused(23)) return;
+    if (!permitted(23)) return;
     if (!Msg::okCancel(QStringLiteral("确认把列表销售单都改为未清款状态吗?"))) return;
-    wholeList([this](const QList<SalesCommands::Row>& rows) {
-        SalesCommands::unsettleAll(Db::main(), rows, user(), [this](int d, int n) { progress(d, n); });
-    });
+    wholeList([](const QList<SalesCommands::Row>& rows, const Progress& p) { SalesCommands::unsettleAll(Db::main(), rows, user(), p); });
 }
 
 void TSales_Manger::ReconcileAllClick() {
-    if (refused(23)) return;
+    if (!permitted(23)) return;
     if (!Msg::okCancel(QStringLiteral("确认把列表销售单都改为已对账状态吗?"))) return;
-    wholeList([this](const QList<SalesCommands::Row>& rows) {
-        SalesCommands::reconcileAll(Db::main(), rows, user(), [this](int d, int n) { progress(d, n); });
-    });
+    wholeList([](const QList<SalesCommands::Row>& rows, const Progress& p) { SalesCommands::reconcileAll(Db::main(), rows, user(), p); });
 }
 
 void TSales_Manger::NoPointsAllClick(bool noPoints) {
-    if (refused(23)) return;
+    if (!permitted(23)) return;
     if (!Msg::okCancel(noPoints ? QStringLiteral("确定要把列表销售单的商品全部标记为特价商品不积分吗?")
                                 : QStringLiteral("确定把列表销售明细商品改为积分吗?")))
         return;
-    wholeList([this, noPoints](const QList<SalesCommands::Row>& rows) {
-        SalesCommands::markNoPoints(Db::main(), rows, noPoints, user(), [this](int d, int n) { progress(d, n); });
+    wholeList([noPoints](const QList<SalesCommands::Row>& rows, const Progress& p) {
+        SalesCommands::markNoPoints(Db::main(), rows, noPoints, user(), p);
     });
 }
 
 void TSales_Manger::RepairWarehousesClick() {
-    if (refused(3, QStringLiteral("您没有3权限!")) || refused(23, QStringLiteral("您没有23权限!"))) return;
+    if (!permitted(3, QStringLiteral("您没有3权限!")) || !permitted(23, QStringLiteral("您没有23权限!"))) return;
     if (!Msg::okCancel(QStringLiteral("确认进行-所有销售单仓库问题修复?"))) return;
     if (!guarded([] { SalesCommands::repairWarehouses(Db::main()); })) return;
     Msg::info(QStringLiteral("更新调整完毕。"));
@@ -219,14 +188,14 @@ void TSales_Manger::CheckLinesClick() {
     QStringList added;
     const QString firstPriceType = state().RetailPriceCaption;
     if (!guarded([&] {
-            added = SalesCommands::checkLines(Db::main(), firstPriceType, [this](int d, int n) { progress(d, n); });
+            added = SalesCommands::checkLines(Db::main(), firstPriceType, progressIn(StatusPanel2));
         }))
         return;
     for (const QString& n : added) Msg::info(QStringLiteral("找到错误单据，已初步修复，单号：") + n);
 }
 
 void TSales_Manger::SettleCustomerClick() {
-    if (refused(28)) return;
+    if (!permitted(28)) return;
     const QVariantMap row = currentRow();
     if (row.isEmpty()) return;
     const QString name = row.value(QStringLiteral("客户名称")).toString();

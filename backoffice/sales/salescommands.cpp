@@ -36,15 +36,22 @@ void tolerant(const Db& db, const QString& sql) {
     }
 }
 
+// The order's payment rows under its customer's name; a row of the number booked under another
+// name is that partner's money and stays.
+void removePayments(const Db& db, const Row& row) {
+    db.exec(QStringLiteral("delete from 客户余额明细账 where (单号=:n or 销售单号=:n) and 单位名称=:c"),
+            {{kN, row.number}, {QStringLiteral("c"), row.customerName}});
+}
+
 }  // namespace
 
-void remove(const Db& db, const QString& number, const QString& user) {
+void remove(const Db& db, const Row& row, const QString& user) {
+    const QString& number = row.number;
     Db::Transaction tr(db);
     AddLog(db, user, QStringLiteral("删除销售单,单号:") + number);
     db.exec(QStringLiteral("delete from 销售记录表 where 单号=:n"), {{kN, number}});
     db.exec(QStringLiteral("delete from 销售记录明细表 where 单号=:n"), {{kN, number}});
-    // Every payment of the order, whatever name it was booked under.
-    db.exec(QStringLiteral("delete from 客户余额明细账 where 单号=:n or 销售单号=:n"), {{kN, number}});
+    removePayments(db, row);
     db.exec(QStringLiteral("delete from 售后记录表 where 单号=:n"), {{kN, number}});
     tr.commit();
     Notifier::announce(Notifier::Sales | Notifier::Stock | Notifier::Partners);
@@ -63,8 +70,7 @@ bool makeValid(const Db& db, const QString& number, const QString& user) {
 
 void makeInvalid(const Db& db, const Row& row, const QString& user) {
     Db::Transaction tr(db);
-    db.exec(QStringLiteral("delete from 客户余额明细账 where (单号=:n or 销售单号=:n) and 单位名称=:c"),
-            {{kN, row.number}, {QStringLiteral("c"), row.customerName}});
+    removePayments(db, row);
     header(db, QStringLiteral("有效=0, 已清款=0, 付款单号=''"), row.number);
     lines(db, QStringLiteral("有效=0"), row.number);
     AddLog(db, user, QStringLiteral("销售单改为无效状态，单号：") + row.number);

@@ -20,8 +20,9 @@ struct Row {
 };
 using Progress = std::function<void(int done, int count)>;
 
-// The order, its lines, its after-sales reminders and every payment row carrying its number.
-void remove(const Db& db, const QString& number, const QString& user);
+// The order, its lines, its after-sales reminders and the payment rows carrying its number under
+// the customer's name (rows of the number booked under another name stay).
+void remove(const Db& db, const Row& row, const QString& user);
 // False (nothing written) when the order is valid already. Payments removed earlier stay removed.
 bool makeValid(const Db& db, const QString& number, const QString& user);
 // The order and its lines invalid, open, without 付款单号; its payment rows under the customer's

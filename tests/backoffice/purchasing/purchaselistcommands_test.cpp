@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(PurchaseListCommandsTest, DeleteTakesTheOrderAndEveryPaymentNamingIt) {
-    deleteOrder(db(), "JH1", false, "小王");
+    deleteOrder(db(), "JH1", "宏达批发", false, "小王");
     EXPECT_EQ(count("select count(*) from 采购明细表 where 单号='JH1'"), 0);
     EXPECT_EQ(count("select count(*) from 采购明细记录表 where 单号='JH1'"), 0);
     EXPECT_EQ(count("select count(*) from 供应商余额明细账 where 单号='JH1' or 进货单号='JH1'"), 0);  // FK1 too
@@ -56,8 +56,19 @@ TEST_F(PurchaseListCommandsTest, DeleteTakesTheOrderAndEveryPaymentNamingIt) {
     EXPECT_EQ(logs("删除进货单,单号:JH1"), 1);
 }
 
+// JH1 was 新华商行's and settled by its batch payment before it was given to 宏达批发: that payment
+// is 新华商行's money and outlives the order.
+TEST_F(PurchaseListCommandsTest, DeleteKeepsPaymentsUnderAnotherSuppliersName) {
+    payment("FK2", "JH1", 9, "新华商行");
+    payment("JH1", "JH1", 4, "新华商行");
+    deleteOrder(db(), "JH1", "宏达批发", false, "小王");
+    EXPECT_EQ(count("select count(*) from 供应商余额明细账 where (单号='JH1' or 进货单号='JH1') and 单位名称='宏达批发'"), 0);
+    EXPECT_EQ(count("select count(*) from 供应商余额明细账 where 单位名称='新华商行'"), 2);
+    EXPECT_DOUBLE_EQ(db().scalar("select sum(付款金额) from 供应商余额明细账 where 单位名称='新华商行'").toDouble(), 13);
+}
+
 TEST_F(PurchaseListCommandsTest, DeleteCanGiveTheProductsTheLinesCosts) {
-    deleteOrder(db(), "JH1", true, "小王");
+    deleteOrder(db(), "JH1", "宏达批发", true, "小王");
     EXPECT_DOUBLE_EQ(cost("P001"), 1.9);  // the last line of 可乐
     EXPECT_DOUBLE_EQ(cost("P003"), 2.2);
     EXPECT_DOUBLE_EQ(cost("P002"), 20);   // not on the order
@@ -65,7 +76,7 @@ TEST_F(PurchaseListCommandsTest, DeleteCanGiveTheProductsTheLinesCosts) {
 
 TEST_F(PurchaseListCommandsTest, AFailedDeleteLeavesEverything) {
     RefuseWrite::make(db(), "refuse", "BEFORE DELETE", "供应商余额明细账", {}, "locked");
-    EXPECT_THROW(deleteOrder(db(), "JH1", true, "小王"), DbError);
+    EXPECT_THROW(deleteOrder(db(), "JH1", "宏达批发", true, "小王"), DbError);
     EXPECT_EQ(count("select count(*) from 采购明细表 where 单号='JH1'"), 1);
     EXPECT_EQ(count("select count(*) from 采购明细记录表 where 单号='JH1'"), 3);
     EXPECT_DOUBLE_EQ(cost("P001"), 2);

@@ -15,6 +15,7 @@
 #include "common/docnumber.h"
 #include "common/documents/sales.h"
 #include "common/partners.h"
+#include "common/settlement.h"
 #include "platform/clock.h"
 #include "common/devices.h"
 #include "platform/gbk.h"
@@ -227,6 +228,45 @@ TEST_F(SalesLookTest, PaymentsOfTheOrder) {
     w.FlatButton4Click();
     EXPECT_EQ(msg->lastText(), "您没有权限!");
     EXPECT_EQ(db().scalar("select count(*) from 客户余额明细账").toInt(), 1);
+}
+
+// A batch settlement books its row under its own number, naming the order in 销售单号; the panel
+// finds it there. A row of the order under another customer's code is not listed.
+TEST_F(SalesLookTest, ThePanelListsABatchSettlementsRow) {
+    Settlement::Plan plan;
+    plan.updates << Settlement::OrderUpdate{number, true, Settlement::cents(90), true};
+    plan.ledger << Settlement::LedgerEntry{number, Settlement::cents(50)};
+    Settlement::apply(db(), Settlement::customers(),
+                      {"FK000009", QDate(2026, 3, 18), "银行", "店长", "张三", "C1", "", "总店"}, plan, false);
+    payment(db(), {.number = "FK000010", .amount = 7.0, .partnerCode = "C2", .partnerName = "李四", .document = number});
+    TSales_Dan_Look& w = open(number);
+    w.RzBitBtn1Click();
+    QStringList shown;
+    for (int r = 0; r < w.DBGridEh3->rowCount(); ++r) shown << w.DBGridEh3->text(r, 0);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"FK000009", number}));
+    EXPECT_EQ(w.DBGridEh3->caption(0), "付款单号");
+}
+
+// Deleting a payment is a sales right (23), not the purchase manager's (3).
+TEST_F(SalesLookTest, DeletingAPaymentNeedsRight23) {
+    TSales_Dan_Look& w = open(number);
+    w.RzBitBtn1Click();
+    ASSERT_EQ(w.payments->count(), 1);
+    denyRight(23);
+    w.DBGridEh3->setCurrentRow(0);
+    msg->clear();
+    w.FlatButton7Click();
+    EXPECT_EQ(msg->texts(), QStringList{"您没有权限!"});
+    EXPECT_EQ(count("select count(*) from 客户余额明细账 where 销售单号=:n", {{"n", number}}), 1);
+
+    Form1().state().UserRights[22] = '1';
+    denyRight(3);
+    msg->clear();
+    msg->answer(Msg::Answer::Ok);
+    w.FlatButton7Click();
+    EXPECT_EQ(msg->lastText(), "操作完毕!");
+    EXPECT_EQ(count("select count(*) from 客户余额明细账 where 销售单号=:n", {{"n", number}}), 0);
 }
 
 TEST_F(SalesLookTest, AReturnStartsANewOrderWithNegatedLinesAndNothingPaid) {

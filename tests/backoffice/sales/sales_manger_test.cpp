@@ -232,10 +232,15 @@ TEST_F(SalesMangerTest, DeleteNeedsPermissionAndTheAnswer) {
     w.DeleteClick();
     EXPECT_EQ(msg->lastText(), "确认删除这张销售单吗?单号：XS001");
     EXPECT_EQ(count("select count(*) from 销售记录表 where 单号='XS001'"), 1);
+    // Payments carrying the number: the customer's go with the order, one under another name stays.
+    payment(db(), {.number = "FK000007", .amount = 6.0, .partnerCode = "C1", .partnerName = "张三", .document = "XS001"});
+    payment(db(), {.number = "FK000008", .amount = 4.0, .partnerCode = "C2", .partnerName = "李四", .document = "XS001"});
     msg->answer(Msg::Answer::Ok);
     QTest::keyClick(w.DBGrideh1->view(), Qt::Key_Delete);
     EXPECT_EQ(msg->lastText(), "操作完成，请稍候3-5秒再刷新，如果需要全部删除，请在[基础设置]中清空。");
     EXPECT_EQ(count("select count(*) from 销售记录表 where 单号='XS001'"), 0);
+    EXPECT_EQ(count("select count(*) from 客户余额明细账 where (单号='XS001' or 销售单号='XS001') and 单位名称='张三'"), 0);
+    EXPECT_EQ(count("select count(*) from 客户余额明细账 where 销售单号='XS001'"), 1);
     EXPECT_EQ(logs("删除销售单,单号:XS001"), 1);
     EXPECT_EQ(listed(w), (QStringList{"XS003"}));
 }

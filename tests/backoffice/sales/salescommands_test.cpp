@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/sales/salescommands.h"
+#include "common/docnumber.h"
+#include "common/documents/sales.h"
 #include "common/partners.h"
+#include "common/settlement.h"
+#include "platform/clock.h"
 #include "fixture.h"
 #include "shop.h"
 #include "refusewrite.h"
@@ -33,20 +37,58 @@ protected:
     QList<SalesCommands::Row> list() { return {{"XS1", "张三", 28}, {"XS2", "张三", 0}, {"XS3", "李四", 20}}; }
 };
 
-TEST_F(SalesCommandsTest, DeleteRemovesTheOrderAndEveryPaymentOfItsNumber) {
-    // A payment booked under another name and one carrying the number in 销售单号 go with it.
+TEST_F(SalesCommandsTest, DeleteRemovesTheOrderAndItsCustomersPayments) {
+    // A row carrying the number in 销售单号 goes with it; one booked under another name stays.
     customerPayment("C9", "张三(旧名)", 5, "XS1");
     db().exec("insert into 客户余额明细账(单号,付款金额,单位编号,单位名称,销售单号) values('FK7',3,'C1','张三','XS1')");
     customerPayment("C1", "张三", 50, "FK8");  // another payment of the customer stays
     db().exec("insert into 售后记录表(服务日期,服务内容,单号) values('2026-04-01','售后服务:品P001','XS1')");
-    SalesCommands::remove(db(), "XS1", "店长");
+    SalesCommands::remove(db(), list()[0], "店长");
     EXPECT_EQ(count("select count(*) from 销售记录表 where 单号='XS1'"), 0);
     EXPECT_EQ(count("select count(*) from 销售记录明细表 where 单号='XS1'"), 0);
     EXPECT_EQ(count("select count(*) from 售后记录表"), 0);
-    EXPECT_EQ(count("select count(*) from 客户余额明细账"), 1);
+    EXPECT_EQ(count("select count(*) from 客户余额明细账 where 单位名称='张三'"), 1);
+    EXPECT_EQ(count("select count(*) from 客户余额明细账 where 单位名称='张三(旧名)' and 单号='XS1'"), 1);
     EXPECT_EQ(count("select count(*) from 销售记录表"), 2);
     EXPECT_EQ(logs("删除销售单,单号:XS1"), 1);
     EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "C1"), 50);
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "C9"), 5);
+}
+
+// 张三's order settled by a batch payment, then given to 李四 and re-saved: the payment stays
+// 张三's money, and deleting the order does not take it.
+TEST_F(SalesCommandsTest, DeleteKeepsABatchPaymentOfTheFormerCustomer) {
+    const QString n = DocNumber::reserve(db(), "销售记录表", Clock::today(), "运费", "日期", {"小王", "", false, 6});
+    Sales::Header h;
+    h.number = n;
+    h.date = "2026-03-16";
+    h.customerName = "张三";
+    h.customerCode = "C1";
+    h.warehouse = "总店";
+    h.account = "现金";
+    h.priceType = "零售价";
+    h.total = 60;
+    const QList<Sales::LineRow> lines{{{"商品编号", "P1"}, {"pinming", "品P1"}, {"shijia", 20}, {"danjia", 20},
+                                       {"yuanjia", 20}, {"shuliang", 3}, {"jinjia", 1}, {"zhekou", 1}, {"cangku", "总店"}}};
+    ASSERT_EQ(Sales::save(db(), h, lines, {"小王", "零售价", 4, 0}).result, Sales::Result::Saved);
+    const double before = PartnerBalance::customer(db(), "C1");
+
+    Settlement::Plan plan;
+    plan.updates << Settlement::OrderUpdate{n, true, Settlement::cents(60), true};
+    plan.ledger << Settlement::LedgerEntry{n, Settlement::cents(60)};
+    Settlement::apply(db(), Settlement::customers(),
+                      {"FK000009", QDate(2026, 3, 17), "现金", "店长", "张三", "C1", "", "总店"}, plan, false);
+    ASSERT_DOUBLE_EQ(PartnerBalance::customer(db(), "C1"), before + 60);
+
+    h.customerName = "李四";
+    h.customerCode = "C2";
+    ASSERT_EQ(Sales::resave(db(), h, lines, {"店长", "零售价", 4, 0}).result, Sales::ResaveResult::Saved);
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "C1"), 10 - 28 + 60);  // XS1 and the batch payment
+
+    SalesCommands::remove(db(), {n, "李四", 60}, "店长");
+    EXPECT_EQ(count("select count(*) from 销售记录表 where 单号=:n", {{"n", n}}), 0);
+    EXPECT_EQ(count("select count(*) from 客户余额明细账 where 单号='FK000009' and 单位名称='张三'"), 1);
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "C1"), 10 - 28 + 60);
 }
 
 TEST_F(SalesCommandsTest, InvalidThenValidLeavesTheOrderValidWithoutItsPayments) {

@@ -1,0 +1,122 @@
+#pragma once
+// What the purchase order list (进货明细) and the sales order list (销售明细) share: the toolbar with
+// 首条, 末条, 刷新, 新增, 删除, 打印 and the quick ranges, the conditions panel (the period, the
+// warehouse, handler, partner, note, summary and number boxes, 清款状态 and 有效), the presets
+// callers hand over by box name, the keys of the list, and how a command asks for its permission,
+// shows a database failure and runs over the whole list with the hourglass and its progress. Each
+// family builds its grid, panels and commands over it; its captions and range rules are data.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+
+#include "backoffice/core/doclistwindow.h"
+
+class DataGrid;
+class MemTable;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+struct OrderListShape {
+    QString caption;           // the window's caption
+    QString warehouseCaption;  // "收货仓库：" / "发货仓库："
+    QString handlerCaption;    // "经 手 人：" / "业 务 员："
+    QString partnerCaption;    // "供货单位：" / "购货单位："
+    bool printTools = false;   // 预览 and 导出 after 打印, and a gap before the ranges
+    bool allKeepsPartner = false;   // 全部 keeps a partner typed before
+    bool allShowsEveryOrder = false;  // 全部 also sets 清款状态 to 全部
+};
+
+class OrderListWindow : public QWidget {
+    Q_OBJECT
+public:
+    virtual void FormShow() = 0;
+    virtual void SpeedButton1Click() = 0;  // 开始查询
+    virtual void FlatButton1Click() = 0;   // 查看所选 (a double-click or Enter in the list)
+    virtual void ToolButton14Click() = 0;  // 刷新
+    virtual void ToolButton3Click() = 0;   // 新增
+    virtual void ToolButton5Click() = 0;   // 删除 (the Delete key in the list)
+    virtual void ToolButton7Click() = 0;   // 打印
+    virtual void ToolButton8Click() {}     // 预览
+    virtual void ToolButton16Click() {}    // 导出
+    void ToolButton12Click();  // 今天
+    void ToolButton13Click();  // 本月
+    void ToolButton17Click();  // 上月
+    void ToolButton18Click();  // 今年
+    void ToolButton19Click();  // 全部
+    void ToolButton1Click();   // 首条
+    void ToolButton2Click();   // 末条
+    void ToolButton6Click();   // 查 询: the conditions panel
+
+    // The conditions as the boxes hold them, in the family's filter, whose handler and partner
+    // fields are named.
+    template <class Filter>
+    Filter conditions(QString Filter::*handler, QString Filter::*partner) const {
+        Filter f;
+        f.from = RzDateTimeEdit1->date();
+        f.to = RzDateTimeEdit2->date();
+        f.valid = YouxiaoCheck->isChecked();
+        f.cleared = RzComboBox6->currentText();
+        f.warehouse = RzComboBox1->currentText();
+        f.*handler = RzComboBox2->currentText();
+        f.*partner = RzButtonEdit2->text();
+        f.note = RzComboBox3->currentText();
+        f.summary = RzComboBox4->currentText();
+        f.number = RzComboBox5->currentText();
+        return f;
+    }
+
+    // The current row (a whole list row), empty when none.
+    QVariantMap currentRow() const;
+    // Moves the current row by `step` (the views' 上页/下页); false, and nothing moves, at the
+    // list's end or without a current row.
+    bool moveBy(int step);
+
+    QDateEdit *RzDateTimeEdit1, *RzDateTimeEdit2;
+    QComboBox *RzComboBox1, *RzComboBox2, *RzComboBox3, *RzComboBox4, *RzComboBox5, *RzComboBox6;
+    QLineEdit* RzButtonEdit2;
+    QCheckBox* YouxiaoCheck;
+    QFrame* Panel3;  // 查询条件
+    QPushButton* SpeedButton1;
+    QToolButton *ToolButton1, *ToolButton2, *ToolButton14, *ToolButton3, *ToolButton5, *ToolButton7,
+        *ToolButton8 = nullptr, *ToolButton16 = nullptr, *ToolButton6, *ToolButton12, *ToolButton13, *ToolButton17,
+        *ToolButton18, *ToolButton19;
+    MemTable* ADOQuery1 = nullptr;
+
+protected:
+    explicit OrderListWindow(const OrderListShape& shape);
+    // The partner box's button, or Enter in it.
+    virtual void partnerSearch() = 0;
+    // The list's table and grid, where the family lays them out.
+    DataGrid* buildList();
+    // The callers' presets by the boxes' names (dates as dates or "yyyy-MM-dd"), then the handlers
+    // named by "run" and "then".
+    void applyPresets(const QVariantMap& args);
+    // False after saying `refusal` when the user lacks the right.
+    bool permitted(int right, const QString& refusal = QStringLiteral("您没有权限!")) const;
+    // Runs a change; false after showing `failure` with the database's reason.
+    bool guarded(const QString& failure, const std::function<void()>& f);
+    using Progress = std::function<void(int done, int count)>;
+    // "操作进度：" + done + "/" + count in the label, repainted while the change runs.
+    static Progress progressIn(QLabel* label);
+    // A change over the whole list: the hourglass and a still grid while it runs, "操作进度：" in
+    // `progressLabel`, then the first row; on success "操作完成，请稍候3-5秒再刷新。" and 刷新.
+    void overList(QLabel* progressLabel, const QString& failure, const std::function<void(const Progress&)>& f);
+
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+    QToolBar* toolBar;
+
+private:
+    void quickRange(DocList::Range r);
+
+    OrderListShape shape_;
+    DataGrid* list_ = nullptr;
+};
