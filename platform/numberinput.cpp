@@ -1,4 +1,5 @@
 #include "platform/numberinput.h"
+#include "platform/numbertype.h"
 
 #include <QLocale>
 #include <cmath>
@@ -7,8 +8,16 @@ namespace NumberInput {
 
 namespace {
 
-bool isNumberType(int t) {
-    switch (t) {
+Reading checked(double d, Range range) {
+    if (!std::isfinite(d)) return {Status::NotNumber, 0};
+    if (d < range.min || d > range.max) return {Status::OutOfRange, d};
+    return {Status::Ok, d};
+}
+
+}  // namespace
+
+bool isNumberType(int typeId) {
+    switch (typeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -17,20 +26,11 @@ bool isNumberType(int t) {
     case QMetaType::Float:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::Bool:
         return true;
     default:
         return false;
     }
 }
-
-Reading checked(double d, Range range) {
-    if (!std::isfinite(d)) return {Status::NotNumber, 0};
-    if (d < range.min || d > range.max) return {Status::OutOfRange, d};
-    return {Status::Ok, d};
-}
-
-}  // namespace
 
 Reading parse(const QString& text, Range range) {
     QString s = text.trimmed();
@@ -53,7 +53,7 @@ Reading parse(const QString& text, Range range) {
 Reading parse(const QVariant& value, Range range) {
     if (!value.isValid() || value.isNull()) return {Status::Empty, 0};
     if (value.typeId() == QMetaType::QString) return parse(value.toString(), range);
-    if (!isNumberType(value.typeId())) return parse(value.toString(), range);
+    if (!isNumberType(value.typeId()) && value.typeId() != QMetaType::Bool) return parse(value.toString(), range);
     return checked(value.toDouble(), range);
 }
 

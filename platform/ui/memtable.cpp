@@ -13,24 +13,9 @@
 
 #include "platform/gbk.h"
 #include "platform/numberinput.h"
+#include "platform/numbertype.h"
 
 namespace {
-
-bool isNumberType(QMetaType::Type t) {
-    switch (t) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Cut text to a width in GBK bytes without splitting a character.
 QString cutToBytes(const QString& text, int size) {
@@ -318,7 +303,7 @@ void MemTable::loadQuery(QSqlQuery& query) {
             const QVariant& v = r[i];
             if (v.isNull()) continue;
             anyValue = true;
-            if (!isNumberType(QMetaType::Type(v.typeId()))) {
+            if (!NumberInput::isNumberType(v.typeId())) {
                 allNumbers = false;
                 break;
             }
@@ -338,7 +323,7 @@ void MemTable::loadRows(const QStringList& columns, const QList<QVariantList>& r
             const QVariant v = r.value(i);
             if (v.isNull()) continue;
             anyValue = true;
-            if (!isNumberType(QMetaType::Type(v.typeId()))) {
+            if (!NumberInput::isNumberType(v.typeId())) {
                 allNumbers = false;
                 break;
             }
@@ -512,7 +497,7 @@ MemTable::PasteResult MemTable::pasteText(const QString& fullText, int startRow,
                 return res;
             }
             if (!ok) {
-                const bool number = isNumberType(f.type);
+                const bool number = NumberInput::isNumberType(f.type);
                 res.error = QStringLiteral("第%1行第%2列（%3）%4：%5")
                                 .arg(r + 1)
                                 .arg(c + 1)
