@@ -4,15 +4,14 @@
 #include "common/auxquantity.h"
 
 #include "platform/numberformat.h"
+#include "platform/numberinput.h"
 
 namespace {
 QString f(const char* name) { return QString::fromUtf8(name); }
 }  // namespace
 
 double CartRules::minDiscountValue() const {
-    bool ok = false;
-    const double v = minDiscount.trimmed().toDouble(&ok);
-    return ok ? v : 0;
+    return NumberInput::read(minDiscount).value_or(0);
 }
 
 CartTable::CartTable(QObject* parent) : MemTable(parent) {
@@ -170,12 +169,11 @@ double CartTable::quantity() const {
 bool CartTable::setData(const QModelIndex& index, const QVariant& v, int role) {
     if (index.isValid() && role == Qt::EditRole && !isReadOnly()) {
         const QString name = field(index.column()).name;
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
         if (name == QLatin1String("zhekou") || name == QLatin1String("shijia")) {
-            if (!ok) return false;
-            if (name == QLatin1String("zhekou")) setDiscount(index.row(), d);
-            else setPrice(index.row(), d);
+            const auto d = NumberInput::read(v.toString());
+            if (!d) return false;
+            if (name == QLatin1String("zhekou")) setDiscount(index.row(), *d);
+            else setPrice(index.row(), *d);
             return true;
         }
     }

@@ -8,6 +8,7 @@
 #include "common/utils.h"
 #include "common/notifier.h"
 #include "platform/clock.h"
+#include "platform/numberinput.h"
 
 namespace Checkout {
 
@@ -30,11 +31,8 @@ Check check(const Sale& sale, const CheckOptions& options) {
     if (sale.customerCode.trimmed().isEmpty()) return fail("卡号不能为空，如果没有，请填写为0。");
     if (!Is_Number(sale.uniformDiscount)) return fail("统一折扣只能为数字!");
     if (!Is_Number(sale.paidText)) return fail("客户支付只能为数字!");
-    bool ok = false;
-    sale.uniformDiscount.trimmed().toDouble(&ok);
-    if (!ok) return fail("统一折扣只能为数字!");
-    sale.paidText.trimmed().toDouble(&ok);
-    if (!ok) return fail("客户支付只能为数字!");
+    if (!NumberInput::read(sale.uniformDiscount)) return fail("统一折扣只能为数字!");
+    if (!NumberInput::read(sale.paidText)) return fail("客户支付只能为数字!");
     const struct {
         const char* field;
         const char* message;
@@ -112,7 +110,7 @@ Params headerParams(const Sale& sale) {
             {QStringLiteral("s10"), sale.contact},
             {QStringLiteral("s11"), sale.date},
             {QStringLiteral("s12"), Clock::nowText()},
-            {QStringLiteral("s13"), sale.uniformDiscount.trimmed().toDouble()},
+            {QStringLiteral("s13"), NumberInput::read(sale.uniformDiscount).value_or(0)},
             {QStringLiteral("s14"), sale.priceType},
             {QStringLiteral("n"), sale.number}};
 }
@@ -142,7 +140,7 @@ void insertLines(const Db& db, const Sale& sale, LineKind kind) {
 }
 
 Result commit(const Db& db, const Sale& sale, QString* error) {
-    const double P = sale.paidText.trimmed().toDouble();
+    const double P = NumberInput::read(sale.paidText).value_or(0);
     const Settlement s = settle(sale.total, P, sale.balance);
     try {
         Params params = headerParams(sale);

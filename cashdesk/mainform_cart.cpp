@@ -25,6 +25,7 @@
 #include "common/listvalues.h"
 #include "common/utils.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/windowfit.h"
 
@@ -182,12 +183,12 @@ void Tform1::SpeedButton2Click() {
             Msg::info(QStringLiteral("第二次输入的数量必须为数字。"));
             return;
         }
-        bool ok = false;
-        const double q = hint.toDouble(&ok);
-        if (!ok) {
+        const auto typed = NumberInput::read(hint);
+        if (!typed) {
             Msg::info(QStringLiteral("数量“%1”不是有效的数字。").arg(hint));
             return;
         }
+        const double q = *typed;
         const int last = MemTableEh1->count() - 1;
         if (last >= 0) {
             MemTableEh1->setValue(last, fld("shuliang"), q);
@@ -313,9 +314,9 @@ void Tform1::editLastQuantity() {
 }
 
 void Tform1::CHangeAllZhekou() {
-    bool ok = false;
-    const double v = RzEdit2->text().trimmed().toDouble(&ok);
-    if (!ok) {
+    const auto typed = NumberInput::read(RzEdit2->text());
+    const double v = typed.value_or(0);
+    if (!typed) {
         Msg::info(QStringLiteral("统一折扣“%1”不是有效的数字。").arg(RzEdit2->text()));
         return;
     }

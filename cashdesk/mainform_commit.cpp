@@ -24,6 +24,7 @@
 #include "common/documents/sales.h"
 #include "common/utils.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 
 namespace Cash {
@@ -36,7 +37,7 @@ void Tform1::N18Click() {
     dialog.showTotals();
     dialog.jisuanprice();
     const double T = dialog.total();
-    const double P = dialog.kehuEdit1->text().trimmed().toDouble();
+    const double P = NumberInput::read(dialog.kehuEdit1->text()).value_or(0);
     // The customer's password guards prepaid money on every way into the commit.
     if (Checkout::confirm(customerBalance(), T, P, dialog.passwordState) == Checkout::Confirm::AskPassword) {
         if (!dialog.isVisible()) dialog.open();

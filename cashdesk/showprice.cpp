@@ -14,13 +14,14 @@
 #include "cashdesk/mainform.h"
 #include "common/md5.h"
 #include "platform/ui/windowfit.h"
+#include "platform/numberinput.h"
 #include "platform/windowlife.h"
 
 namespace Cash {
 
 namespace {
 const QString kPrompt = QStringLiteral("提示：客户有预存余额，请输入客户密码");
-double number(const QLineEdit* e) { return e->text().trimmed().toDouble(); }
+double number(const QLineEdit* e) { return NumberInput::read(e->text()).value_or(0); }
 }  // namespace
 
 namespace {
@@ -106,10 +107,9 @@ void TShowPrice::cartPosted() {
 }
 
 double TShowPrice::discountAmount() const {
-    bool ok = false;
-    const double amount = FlatEdit25->text().trimmed().toDouble(&ok);
-    if (!ok || (discountTyped && amount < 0)) return 0;
-    return amount;
+    const auto amount = NumberInput::read(FlatEdit25->text());
+    if (!amount || (discountTyped && *amount < 0)) return 0;
+    return *amount;
 }
 
 double TShowPrice::total() const { return CheckoutForm().MemTableEh1->withDiscount(discountAmount()).total; }
@@ -117,11 +117,10 @@ double TShowPrice::total() const { return CheckoutForm().MemTableEh1->withDiscou
 QString TShowPrice::discountError() const {
     const QString text = FlatEdit25->text().trimmed();
     if (text.isEmpty()) return {};
-    bool ok = false;
-    const double amount = text.toDouble(&ok);
-    if (!ok) return QStringLiteral("优惠金额只能为数字!");
+    const auto amount = NumberInput::read(text);
+    if (!amount) return QStringLiteral("优惠金额只能为数字!");
     // The rounding option may leave a negative amount; one typed by hand would raise the price.
-    if (discountTyped && amount < 0) return QStringLiteral("优惠金额不能小于0!");
+    if (discountTyped && *amount < 0) return QStringLiteral("优惠金额不能小于0!");
     return {};
 }
 
@@ -138,9 +137,8 @@ void TShowPrice::jisuanprice() {
 
 void TShowPrice::FlatEdit25Change() {
     discountTyped = true;
-    bool ok = false;
-    const double amount = FlatEdit25->text().trimmed().toDouble(&ok);
-    if (!ok || amount < 0) return;
+    const auto amount = NumberInput::read(FlatEdit25->text());
+    if (!amount || *amount < 0) return;
     showTotals();
     kehuEdit1->setText(RzEdit1->text());
     FlatEdit27->setText(QStringLiteral("0"));

@@ -8,6 +8,7 @@
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
+#include "platform/numberinput.h"
 
 namespace CashStartup {
 
@@ -46,9 +47,9 @@ void loadSettings(const Db& db, CashState& s, QStringList* problems) {
     s.ScaleCode = orDefault(read("条码称识别码"), QStringLiteral("20"));
     s.ScaleMode = orDefault(read("条码称计量方式"), QStringLiteral("金额"));
     const QString rate = read("会员积分比率").trimmed();
-    bool ok = true;
-    s.MemberPointsRate = rate.isEmpty() ? 0 : rate.toDouble(&ok);
-    if (!ok) {
+    const NumberInput::Reading pointsRate = NumberInput::parse(rate);
+    s.MemberPointsRate = pointsRate.ok() ? pointsRate.value : 0;
+    if (!pointsRate.ok() && pointsRate.status != NumberInput::Status::Empty) {
         s.MemberPointsRate = 0;
         if (problems) *problems << notANumberMessage(QStringLiteral("会员积分比率"), rate);
     }

@@ -12,6 +12,7 @@
 
 #include "common/db.h"
 #include "common/sqlitestatement.h"
+#include "platform/numberinput.h"
 
 namespace OldLayout {
 namespace {
@@ -233,9 +234,9 @@ QVariant value(const Field& field, const Column& column) {
         return ok ? QVariant(n) : QVariant(field.text);
     }
     if (type == QLatin1String("REAL")) {
-        bool ok = false;
-        const double d = field.text.trimmed().toDouble(&ok);
-        return ok ? QVariant(DbValue::money(d)) : QVariant(field.text);
+        // "nan" or "inf" would be stored as NULL: such text stays text, as any other that is no number.
+        const auto d = NumberInput::read(field.text, NumberInput::kFinite);
+        return d ? QVariant(DbValue::money(*d)) : QVariant(field.text);
     }
     return field.text;
 }

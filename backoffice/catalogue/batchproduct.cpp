@@ -8,6 +8,7 @@
 #include "common/pinyin.h"
 #include "common/product.h"
 #include "platform/clock.h"
+#include "platform/numberinput.h"
 #include "platform/ui/memtable.h"
 
 namespace BatchProduct {
@@ -23,9 +24,9 @@ double number(const MemTable& m, int row, const char* f) { return m.value(row, Q
 std::optional<double> byFormula(const QString& formula, double cost) {
     const QString f = formula.trimmed();
     if (f.size() < 2) return std::nullopt;
-    bool ok = false;
-    const double x = f.mid(1).toDouble(&ok);
-    if (!ok) return std::nullopt;
+    const auto read = NumberInput::read(f.mid(1), NumberInput::kFinite);
+    if (!read) return std::nullopt;
+    const double x = *read;
     double v;
     if (f.at(0) == QLatin1Char('*')) v = cost * x;
     else if (f.at(0) == QLatin1Char('+')) v = cost + x;

@@ -7,6 +7,7 @@
 #include "common/oplog.h"
 #include "common/pinyin.h"
 #include "platform/appdir.h"
+#include "platform/numberinput.h"
 
 namespace Catalogue {
 
@@ -46,12 +47,7 @@ void addListValue(const Db& db, const QString& kind, const QString& value, QStri
 }
 }  // namespace
 
-std::optional<double> number(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> number(const QString& text) { return NumberInput::read(text); }
 
 std::optional<double> formulaPrice(const QString& formula, double purchasePrice) {
     if (formula.isEmpty()) return std::nullopt;

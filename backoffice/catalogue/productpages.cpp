@@ -18,6 +18,7 @@
 #include "backoffice/catalogue/cataloguewin.h"
 #include "common/listvalues.h"
 #include "common/db.h"
+#include "platform/numberinput.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
@@ -34,7 +35,8 @@ void setItemsKeepText(QComboBox* box, const QStringList& items) {
 }
 }  // namespace
 
-double boxNumber(const QLineEdit* box) { return box->text().trimmed().toDouble(); }
+// The save checked each box through the same reader; a blank box is 0.
+double boxNumber(const QLineEdit* box) { return NumberInput::read(box->text()).value_or(0); }
 
 void ProductPages::build(QWidget* owner, bool view) {
     RzPageControl1 = new QTabWidget(owner);

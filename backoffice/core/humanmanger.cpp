@@ -22,6 +22,7 @@
 #include "backoffice/core/windows.h"
 #include "common/dbini.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/gridfit.h"
@@ -245,9 +246,9 @@ void THumanManger::SaveClick() {
     m.idNumber = IdEdit->text();
     m.birthDate = BirthEdit->text();
     m.canLogin = CanLoginBox->isChecked();
-    bool ok = true;
-    m.commissionRate = RateEdit->text().trimmed().isEmpty() ? 0 : RateEdit->text().trimmed().toDouble(&ok);
-    if (!ok) {
+    const NumberInput::Reading rate = NumberInput::parse(RateEdit->text());
+    m.commissionRate = rate.value;
+    if (!rate.ok() && rate.status != NumberInput::Status::Empty) {
         Msg::info(QStringLiteral("提成率必须是数字。"));
         RateEdit->setFocus();
         return;

@@ -4,6 +4,7 @@
 #include "common/db.h"
 #include "common/settings.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 
 namespace {
 QString rd(const Db& db, const char* key) { return Settings::read(db, QString::fromUtf8(key)); }
@@ -75,8 +76,9 @@ void loadMainSettings(const Db& db, MainState& s, const std::function<void(const
 
     s.ProductCodeBase = withFallback(rd(db, "商品编号基数"), "0");
     const QString rate = rd(db, "会员积分比率");
-    bool ok = true;
-    s.MemberPointsRate = rate.trimmed().isEmpty() ? 0 : rate.trimmed().toDouble(&ok);
+    const NumberInput::Reading pointsRate = NumberInput::parse(rate);
+    const bool ok = pointsRate.ok() || pointsRate.status == NumberInput::Status::Empty;
+    s.MemberPointsRate = pointsRate.ok() ? pointsRate.value : 0;
     if (!ok) {
         badNumber("会员积分比率", rate);
         s.MemberPointsRate = 0;

@@ -13,6 +13,7 @@
 #include "backoffice/core/windowregistry.h"
 #include "common/db.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
@@ -248,12 +249,12 @@ void SettlementWindow::DiscountClick() {
     if (r < 0) return;
     const auto answer = Msg::input(QStringLiteral("请输入新的优惠金额"), QStringLiteral("请输入新的优惠金额") + QString(20, QLatin1Char(' ')));
     if (!answer || answer->trimmed().isEmpty()) return;
-    bool ok = false;
-    const double discount = answer->trimmed().toDouble(&ok);
-    if (!ok) {
+    const auto typed = NumberInput::read(*answer);
+    if (!typed) {
         Msg::info(QStringLiteral("优惠金额必须为数字。"));
         return;
     }
+    const double discount = *typed;
     try {
         writeDiscount(rows_.at(r).number, discount);
     } catch (const DbError& e) {

@@ -11,6 +11,7 @@
 #include "common/settings.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
+#include "platform/numberinput.h"
 
 namespace SysSettings {
 
@@ -88,10 +89,9 @@ bool isInt(const QString& text, int* n = nullptr) {
     return ok;
 }
 bool isReal(const QString& text, double* d = nullptr) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (d) *d = v;
-    return ok;
+    const auto v = NumberInput::read(text);
+    if (d) *d = v.value_or(0);
+    return v.has_value();
 }
 // A price formula: an operator and a factor ("*1.3", "+10"), or the factor alone as installed ("1.3").
 bool formulaConverts(const QString& text) {

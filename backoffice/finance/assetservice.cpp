@@ -1,9 +1,13 @@
 #include "backoffice/finance/assetservice.h"
 
+#include <QDateTime>
+
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/oplog.h"
 #include "common/utils.h"
+#include "platform/numberinput.h"
+#include "platform/ui/memtable.h"
 
 namespace Assets {
 
@@ -103,7 +107,36 @@ QString repairMemo(const Db& db, qint64 id) {
     return db.scalar(QStringLiteral("SELECT 维修记录 FROM 固定资产表 WHERE ID = :id"), {{"id", id}}).toString();
 }
 
+QString check(Row& row) {
+    for (const char* c : {"资产数量", "资产原价", "资产现价"}) {
+        const QString column = QString::fromUtf8(c);
+        const NumberInput::Reading r = NumberInput::parse(row.value(column), NumberInput::kMoney);
+        if (!r.ok() && r.status != NumberInput::Status::Empty)
+            return column + NumberInput::refusalText(r, NumberInput::kMoney);
+    }
+    const QString column = QStringLiteral("购置日期");
+    const QVariant v = row.value(column);
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+        const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+        if (!d.isValid()) return column + QStringLiteral("不是日期。");
+        row.insert(column, d.toString(QStringLiteral("yyyy-MM-dd")));
+        return {};
+    }
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty()) {
+        row.insert(column, QVariant());
+        return {};
+    }
+    if (QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()) return {};
+    bool ok = false;
+    const QVariant date = MemTable::convert(text, QMetaType::QDate, &ok);
+    if (!ok || !date.toDate().isValid()) return column + QStringLiteral("“%1”不是日期。").arg(text);
+    row.insert(column, date.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return {};
+}
+
 qint64 post(const Db& db, qint64 id, Row& row) {
+    if (!check(row).isEmpty()) return -1;
     const QStringList& editable = openingColumns();
     if (row.value(QStringLiteral("资产编号")).toString().isEmpty()) row.insert(QStringLiteral("资产编号"), QStringLiteral("001"));
     if (row.value(QStringLiteral("资产名称")).toString().isEmpty() && id >= 0)

@@ -45,8 +45,13 @@ void clear(const Db& db);
 QString summaryHead();
 QString summaryTail();
 
+// What keeps a row of the opening grid out of the register, empty when nothing does: 购置日期 must
+// be a date (a grid's "2026/3/5" becomes "2026-03-05"; a stored date and time stays as it is),
+// 资产数量 and the prices numbers that a currency column holds.
+QString check(Row& row);
 // The opening grid's post: a blank code becomes "001"; a blank name on a stored row becomes its ID.
-// Inserts (id < 0) or updates the row; returns its ID. Throws DbError.
+// Inserts (id < 0) or updates the row; returns its ID, or -1 with nothing written when check
+// refuses the row. Throws DbError.
 qint64 post(const Db& db, qint64 id, Row& row);
 // The code for a copied row: GetNewBianhao over ID and 资产编号, 3 digits, the base setting.
 QString nextCode(const Db& db, qint64 base);

@@ -423,11 +423,17 @@ void TQCGuDing::postRow(MemTable& t, int row) {
     QVariantMap r = t.rowMap(row);
     const QVariant idv = r.value(QStringLiteral("ID"));
     const qint64 id = idv.isNull() ? -1 : idv.toLongLong();
+    if (const QString refusal = Assets::check(r); !refusal.isEmpty()) {
+        error_ = refusal;
+        Msg::warn(QStringLiteral("第%1行没有保存：").arg(row + 1) + refusal);
+        return;
+    }
     try {
         const qint64 stored = Assets::post(Db::main(), id, r);
         t.setValue(row, QStringLiteral("ID"), stored);
         t.setValue(row, QStringLiteral("资产编号"), r.value(QStringLiteral("资产编号")));
         t.setValue(row, QStringLiteral("资产名称"), r.value(QStringLiteral("资产名称")));
+        t.setValue(row, QStringLiteral("购置日期"), r.value(QStringLiteral("购置日期")));
     } catch (const DbError& e) {
         error_ = e.message();
         Msg::error(QStringLiteral("这一行没有保存。\n") + e.message());

@@ -27,6 +27,7 @@
 #include "common/db.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
@@ -43,7 +44,8 @@ QPointer<TMoneySetForm> g_opening;
 
 const char* const kMoneyColumns[] = {"期初金额", "进货金额", "进货运费", "销售金额", "销售运费", "其他收入", "其他支出", "资金余额"};
 
-double number(const QLineEdit* e) { return e->text().trimmed().toDouble(); }
+// A typed amount; what is no number or more than money holds counts 0 and moves nothing.
+double number(const QLineEdit* e) { return NumberInput::read(e->text()).value_or(0); }
 // The three amount dialogs: a line of help, the fields, the voucher note, the two buttons.
 void dialogBody(QWidget* w, const QString& help, QFormLayout* fields, QCheckBox* note, QPushButton* ok, QPushButton* close) {
     auto* b = new QHBoxLayout;

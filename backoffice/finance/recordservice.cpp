@@ -5,6 +5,7 @@
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/oplog.h"
+#include "platform/numberinput.h"
 
 namespace Records {
 
@@ -47,18 +48,34 @@ QString text(const Result& r) {
     case Check::NameExists: return QStringLiteral("该") + r.column + QStringLiteral("已经存在！");
     case Check::MissingName: return r.column + QStringLiteral("不能为空!");
     case Check::NotAllowed: return QStringLiteral("这张表不能在这里修改。");
+    case Check::NotNumber: return r.column + QStringLiteral("必须为数字。");
+    case Check::OutOfRange: return r.column + NumberInput::outOfRangeText(NumberInput::kMoney);
     }
     return {};
 }
 
 namespace {
+bool isNumber(const Field& f) {
+    return f.type == QLatin1String("integer") || f.type == QLatin1String("float") || f.type == QLatin1String("boolean");
+}
+
+// A number field's value must be one its column holds (the register's are currency columns).
+Result numbersCheck(const QList<Field>& fields, const Values& values) {
+    for (const Field& f : fields) {
+        if (!isNumber(f)) continue;
+        const NumberInput::Reading r = NumberInput::parse(values.value(f.column), NumberInput::kMoney);
+        if (r.status == NumberInput::Status::NotNumber) return {Check::NotNumber, f.column};
+        if (r.status == NumberInput::Status::OutOfRange) return {Check::OutOfRange, f.column};
+    }
+    return {};
+}
+
 QVariant bound(const Field& f, const QString& value) {
-    if (f.type == QLatin1String("integer") || f.type == QLatin1String("float") || f.type == QLatin1String("boolean")) {
-        bool ok = false;
-        const double d = value.trimmed().toDouble(&ok);
-        if (!ok) return value;  // the database refuses it with its own error
-        if (f.type == QLatin1String("boolean")) return DbValue::flag(d != 0);
-        return d;
+    if (isNumber(f)) {
+        const auto d = NumberInput::read(value);
+        if (!d) return QVariant();  // empty: numbersCheck let nothing else through
+        if (f.type == QLatin1String("boolean")) return DbValue::flag(*d != 0);
+        return *d;
     }
     return value;
 }
@@ -78,6 +95,7 @@ Result insert(const Db& db, const QString& table, const QList<Field>& fields, co
         if (values.value(name).trimmed().isEmpty()) return {Check::MissingName, name};
         if (taken(db, table, name, values.value(name).trimmed())) return {Check::NameExists, name};
     }
+    if (const Result r = numbersCheck(fields, values); r.check != Check::Ok) return r;
     QStringList cols, marks;
     Params p;
     for (int i = 0; i < fields.size(); ++i) {
@@ -95,6 +113,7 @@ Result insert(const Db& db, const QString& table, const QList<Field>& fields, co
 Result update(const Db& db, const QString& table, const QList<Field>& fields, const Values& values, qint64 id) {
     if (!allowed(db, table, fields)) return {Check::NotAllowed, {}};
     if (fields.size() > 1 && values.value(fields.at(1).column).trimmed().isEmpty()) return {Check::MissingName, fields.at(1).column};
+    if (const Result r = numbersCheck(fields, values); r.check != Check::Ok) return r;
     QStringList sets;
     Params p{{":id", id}};
     for (int i = 0; i < fields.size(); ++i) {

@@ -28,7 +28,7 @@ bool allowed(const Db& db, const QString& table, const QList<Field>& fields);
 // it, at least three digits.
 QString nextCode(const Db& db, const QString& table, const QString& column);
 
-enum class Check { Ok, MissingKey, KeyExists, MissingName, NameExists, NotAllowed };
+enum class Check { Ok, MissingKey, KeyExists, MissingName, NameExists, NotAllowed, NotNumber, OutOfRange };
 struct Result {
     Check check = Check::Ok;
     QString column;  // the column the check names

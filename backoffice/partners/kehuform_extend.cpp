@@ -39,6 +39,7 @@
 #include "common/search/partnersearch.h"
 #include "common/utils.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
@@ -137,9 +138,9 @@ void TKeHuForm::BatchAddClick() {
 void TKeHuForm::ListDiscountClick() {
     if (!listOpen_) return;
     if (!Msg::okCancel(QStringLiteral("是否把列表中显示客户的会员折扣改为默认会员折扣?"))) return;
-    bool ok = false;
-    const double discount = Form1().state().MemberDiscount.trimmed().toDouble(&ok);
-    if (!ok) {
+    const auto setting = NumberInput::read(Form1().state().MemberDiscount);
+    const double discount = setting.value_or(0);
+    if (!setting) {
         Msg::warn(QStringLiteral("默认会员折扣不是数字，请先在系统设置中改正。"));
         return;
     }

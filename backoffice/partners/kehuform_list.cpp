@@ -39,6 +39,7 @@
 #include "common/search/partnersearch.h"
 #include "common/utils.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/memtable.h"
@@ -138,9 +139,9 @@ void TKeHuForm::RzBitBtn1Click() {
     for (const auto& [box, column] : like) q.contains.append({QString::fromUtf8(column), box->currentText()});
     const QString discount = RzComboBox5->currentText().trimmed();
     if (!discount.isEmpty()) {
-        bool ok = false;
-        const double d = discount.toDouble(&ok);
-        if (!ok) {
+        const auto typed = NumberInput::read(discount);
+        const double d = typed.value_or(0);
+        if (!typed) {
             ADOQuery1->clear();
             listOpen_ = false;
             setGridsEnabled(false);

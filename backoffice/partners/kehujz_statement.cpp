@@ -14,6 +14,7 @@
 #include "common/db.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "platform/ui/report.h"
@@ -81,12 +82,12 @@ void TKehuJZ_Form::ChangePaymentClick() {
     }
     const auto answer = Msg::input(QStringLiteral("请输入新的付款金额"), QStringLiteral("请输入新的付款金额") + QString(20, QLatin1Char(' ')));
     if (!answer || answer->trimmed().isEmpty()) return;
-    bool ok = false;
-    const double amount = answer->trimmed().toDouble(&ok);
-    if (!ok) {
+    const auto typed = NumberInput::read(*answer);
+    if (!typed) {
         Msg::info(QStringLiteral("付款金额必须为数字。"));
         return;
     }
+    const double amount = *typed;
     try {
         CustomerStatement::changePayment(Db::main(), id, amount, state().CurrentUser);
     } catch (const DbError& e) {

@@ -4,6 +4,7 @@
 #include "common/oplog.h"
 #include "common/partners.h"
 #include "common/search/partnersearch.h"
+#include "platform/numberinput.h"
 
 namespace Members {
 
@@ -28,12 +29,7 @@ bool nameExists(const Db& db, const QString& name) {
     return db.exists(QStringLiteral("SELECT 1 FROM 客户表 WHERE 客户名称 = :n"), {{QStringLiteral("n"), name}});
 }
 
-std::optional<double> amount(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return v;
-}
+std::optional<double> amount(const QString& text) { return NumberInput::read(text); }
 
 CardResult issue(const Db& db, const Card& c, const QString& user) {
     if (c.code.trimmed().isEmpty()) return CardResult::NoCode;

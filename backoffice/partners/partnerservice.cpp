@@ -8,28 +8,27 @@
 #include "common/oplog.h"
 #include "common/search/partnersearch.h"
 #include "common/notifier.h"
+#include "platform/numberinput.h"
 
 namespace Partners {
 namespace {
 const QString kSupplier = QStringLiteral("供应商");
 
-bool isNumber(const QString& text) {
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
-}
+bool isNumber(const QString& text) { return NumberInput::read(text).has_value(); }
+// A typed figure that passed isNumber, as stored.
+double figure(const QString& text) { return DbValue::money(NumberInput::read(text).value_or(0)); }
 
 // The columns both windows write, with their values.
 Params columnValues(const Partner& p) {
     return {{"客户编号", p.code.trimmed()},     {"客户名称", p.name.trimmed()}, {"客户类型", p.kind},
             {"客户区域", p.region},             {"客户地址", p.address},        {"联系人", p.contact},
             {"联系方式", p.phone},              {"客户邮箱", p.email},          {"客户传真", p.fax},
-            {"客户备注", p.remark},             {"会员折扣", DbValue::money(p.discount.trimmed().toDouble())},
+            {"客户备注", p.remark},             {"会员折扣", figure(p.discount)},
             {"其它资料", p.bank},               {"兴趣爱好", p.hobbies},        {"消费品牌", p.brand},
             {"QQ号码", p.qq},                   {"MSN号码", p.msn},             {"客户简介", p.profile},
             {"价格类型", p.priceType},          {"助记码", p.pinyin},
-            {"期初余额", DbValue::money(p.openingBalance.trimmed().toDouble())},
-            {"期初积分", DbValue::money(p.openingPoints.trimmed().toDouble())},
+            {"期初余额", figure(p.openingBalance)},
+            {"期初积分", figure(p.openingPoints)},
             {"业务员", p.salesman}};
 }
 
@@ -71,7 +70,7 @@ Check add(const Db& db, const Partner& p, const Actor& who) {
     n.email = p.email;
     n.fax = p.fax;
     n.remark = p.remark;
-    n.discount = DbValue::money(p.discount.trimmed().toDouble());
+    n.discount = figure(p.discount);
     n.other = p.bank;
     n.hobbies = p.hobbies;
     n.brand = p.brand;
@@ -80,8 +79,8 @@ Check add(const Db& db, const Partner& p, const Actor& who) {
     n.profile = p.profile;
     n.priceType = p.priceType;
     n.mnemonic = p.pinyin;
-    n.openingBalance = DbValue::money(p.openingBalance.trimmed().toDouble());
-    n.openingPoints = DbValue::money(p.openingPoints.trimmed().toDouble());
+    n.openingBalance = figure(p.openingBalance);
+    n.openingPoints = figure(p.openingPoints);
     n.salesman = p.salesman;
     n.birthday = p.birthday.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(p.birthday);
     n.enteredBy = who.user;

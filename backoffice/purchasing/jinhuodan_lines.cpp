@@ -36,6 +36,7 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/checkedcell.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
@@ -173,14 +174,13 @@ void TJinHuoDan::BarcodeEnter() {
             return;
         }
         if (MemTableEh1->isEmpty()) return;
-        bool ok = false;
-        const double q = x.trimmed().toDouble(&ok);
-        if (!ok) {
+        const auto q = NumberInput::read(x, NumberInput::kLineQuantity);
+        if (!q) {
             Msg::info(QStringLiteral("第二次输入的数量必须为数字。"));
             return;
         }
         const int last = MemTableEh1->count() - 1;
-        MemTableEh1->setValue(last, QStringLiteral("shuliang"), q);
+        MemTableEh1->setValue(last, QStringLiteral("shuliang"), *q);
         MemTableEh1->post(last);
         recalcTotal();
         RzButtonEdit2->clear();
@@ -240,12 +240,12 @@ void TJinHuoDan::ToolButton5Click() {
         // The quantity goes to the line this file line added, or adds to the line it found.
         double q = 0;
         if (!l.quantity.isEmpty()) {
-            bool qok = false;
-            q = l.quantity.toDouble(&qok);
-            if (!qok) {
+            const auto read = NumberInput::read(l.quantity, NumberInput::kLineQuantity);
+            if (!read) {
                 bad << QString::number(n);
                 continue;
             }
+            q = *read;
         }
         int row = -1;
         double had = 0;
@@ -325,10 +325,10 @@ void TJinHuoDan::N4Click() {
     if (!text || text->trimmed().isEmpty()) return;
     const int row = DBGridEh1->sourceRow(r);
     const double qty = MemTableEh1->value(row, QStringLiteral("shuliang")).toDouble();
-    bool ok = false;
-    const double sum = text->trimmed().toDouble(&ok);
+    const auto read = NumberInput::read(*text);
+    const double sum = read.value_or(0);
     // A quantity of 0 cannot share a subtotal: nothing changes.
-    if (!ok || qty == 0) {
+    if (!read || qty == 0) {
         Msg::info(QStringLiteral("数量为0或小计总额不是数字，无法分摊。"));
         return;
     }

@@ -85,10 +85,9 @@ std::optional<double> applyFormula(const QString& formula, double cost) {
     if (f.isEmpty()) return std::nullopt;
     const QChar op = f.at(0);
     if (op != QLatin1Char('*') && op != QLatin1Char('+')) return std::nullopt;
-    bool ok = false;
-    const double r = f.mid(1).trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
-    const double v = op == QLatin1Char('*') ? cost * r : cost + r;
+    const auto r = NumberInput::read(f.mid(1), NumberInput::kFinite);
+    if (!r) return std::nullopt;
+    const double v = op == QLatin1Char('*') ? cost * *r : cost + *r;
     return std::round(v * 100.0) / 100.0;
 }
 
@@ -101,30 +100,34 @@ std::optional<double> auxQuantityTyped(const QString& text, double factor, const
     if (!(factor > 0)) return std::nullopt;
     const QString t = text.trimmed();
     if (t.isEmpty() || !Is_Number(t)) return std::nullopt;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    if (ok) return std::isfinite(n) ? std::optional<double>(n * factor) : std::nullopt;
+    using NumberInput::kFinite;
+    if (const auto n = NumberInput::read(t, kFinite)) {
+        const double q = *n * factor;
+        return std::isfinite(q) ? std::optional<double>(q) : std::nullopt;
+    }
     // Boxes, the box unit, then the pieces and the unit, as the column shows them.
     const QString a = auxUnit.trimmed();
     const int at = a.isEmpty() ? -1 : t.indexOf(a);
     if (at <= 0) return std::nullopt;
-    const double boxes = t.left(at).trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
+    const auto boxes = NumberInput::read(t.left(at), kFinite);
+    if (!boxes) return std::nullopt;
     QString rest = t.mid(at + a.size()).trimmed();
     const QString u = unit.trimmed();
     if (!u.isEmpty() && rest.endsWith(u)) rest = rest.left(rest.size() - u.size()).trimmed();
     double pieces = 0;
     if (!rest.isEmpty()) {
-        pieces = rest.toDouble(&ok);
-        if (!ok) return std::nullopt;
+        const auto p = NumberInput::read(rest, kFinite);
+        if (!p) return std::nullopt;
+        pieces = *p;
     }
-    const double q = boxes * factor + pieces;
+    const double q = *boxes * factor + pieces;
     return std::isfinite(q) ? std::optional<double>(q) : std::nullopt;
 }
 
 QString cellRefusal(const QVariantMap& line, const QString& field, const QString& caption, const QString& text) {
-    const QString outOfRange = QStringLiteral("数量超出范围，必须在%1和%2之间。").arg(shortest(kMinQuantity), shortest(kMaxQuantity));
-    auto inRange = [](double q) { return q >= kMinQuantity && q <= kMaxQuantity; };
+    using NumberInput::kLineQuantity;
+    const QString outOfRange = QStringLiteral("数量") + NumberInput::outOfRangeText(kLineQuantity);
+    auto inRange = [](double q) { return q >= kLineQuantity.min && q <= kLineQuantity.max; };
     if (field == QLatin1String("fzshuliang")) {
         if (text.trimmed().isEmpty()) return {};
         const double factor = num(line.value(QStringLiteral("fzxishu")));
@@ -141,9 +144,7 @@ QString cellRefusal(const QVariantMap& line, const QString& field, const QString
     const double d = v.toDouble();
     if (field == QLatin1String("shuliang")) return inRange(d) ? QString() : outOfRange;
     // Money columns hold what the currency type holds.
-    constexpr double kMaxMoney = 922337203685477.0;
-    if (std::fabs(d) > kMaxMoney)
-        return caption + QStringLiteral("超出范围，必须在-922337203685477和922337203685477之间。");
+    if (!NumberInput::parse(v, NumberInput::kMoney).ok()) return caption + NumberInput::outOfRangeText(NumberInput::kMoney);
     return {};
 }
 

@@ -32,6 +32,7 @@
 #include "common/documents/purchase.h"
 #include "common/documents/purchasecheck.h"
 #include "common/documents/purchaseprint.h"
+#include "platform/numberinput.h"
 
 class Db;
 class MemTable;
@@ -68,8 +69,8 @@ std::optional<double> auxQuantityTyped(const QString& text, double factor, const
                                        const QString& unit);
 
 // The quantities the line table holds.
-constexpr double kMinQuantity = -99999;
-constexpr double kMaxQuantity = 99999999;
+constexpr double kMinQuantity = NumberInput::kLineQuantity.min;
+constexpr double kMaxQuantity = NumberInput::kLineQuantity.max;
 // What a typed grid cell of a line gets told, empty when the text may go in: a number field that
 // is no number or out of range, a 辅助数量 that cannot be read. `caption` names the column.
 QString cellRefusal(const QVariantMap& line, const QString& field, const QString& caption, const QString& text);

@@ -14,6 +14,7 @@
 #include "platform/appdir.h"
 #include "platform/gbk.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 
 using namespace SalesDanParts;
 
@@ -32,8 +33,10 @@ void TSales_Dan::importText(bool comma) {
     QStringList bad;
     TSales_SelectPro& c = Sales_SelectPro();
     for (const SalesImport::Pair& p : SalesImport::parse(fileLines, comma ? QChar(0xFF0C) : QChar('\t'))) {
-        bool qok = p.quantity.isEmpty();
-        const double q = qok ? 0 : p.quantity.toDouble(&qok);
+        // A line quantity: no quantity keeps the line's 1; nan, inf or too many is a bad line.
+        const NumberInput::Reading read = NumberInput::parse(p.quantity, NumberInput::kLineQuantity);
+        const bool qok = read.ok() || read.status == NumberInput::Status::Empty;
+        const double q = read.ok() ? read.value : 0;
         const QString code = SalesPricing::splitBarcode(p.code, state().opt.OptBarcodeTruncate8).code;
         if (!qok || code.isEmpty()) {
             bad << QString::number(p.lineNo);

@@ -38,6 +38,7 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/report.h"
@@ -56,7 +57,7 @@ int TSales_Dan::level() const {
     return 0;
 }
 
-double TSales_Dan::num(QLineEdit* e) const { return e->text().trimmed().toDouble(); }
+double TSales_Dan::num(QLineEdit* e) const { return NumberInput::read(e->text()).value_or(0); }
 
 void TSales_Dan::applyDiscount(int row, double zhekou) {
     MemTable& t = *MemTableEh1;
@@ -320,8 +321,12 @@ void TSales_Dan::splitSubtotal() {
     const auto answer = Msg::input(QStringLiteral("请输入小计总额"), QStringLiteral("如：100，"));
     if (!answer || answer->trimmed().isEmpty()) return;
     const double qty = number(MemTableEh1->value(r, QStringLiteral("shuliang")));
-    if (qty == 0) return;
-    MemTableEh1->setValue(r, QStringLiteral("shijia"), SalesPricing::rounded(answer->trimmed().toDouble() / qty, 2));
+    const auto sum = NumberInput::read(*answer);
+    if (!sum || qty == 0) {
+        Msg::info(QStringLiteral("数量为0或小计总额不是数字，无法分摊。"));
+        return;
+    }
+    MemTableEh1->setValue(r, QStringLiteral("shijia"), SalesPricing::rounded(*sum / qty, 2));
     MemTableEh1->post(r);
 }
 
@@ -384,13 +389,14 @@ void TSales_Dan::RzButtonEdit2ButtonClick() {
     }
     const SalesPricing::BarcodeText b = SalesPricing::splitBarcode(raw, s.opt.OptBarcodeTruncate8);
     if (s.opt.OptBarcodeQtyMode && qtyPhase) {
-        if (!Is_Number(raw)) {
+        const auto typed = NumberInput::read(raw, NumberInput::kLineQuantity);
+        if (!typed) {
             Msg::warn(QStringLiteral("第二次输入的数量必须为数字。"));
             return;
         }
         const int last = MemTableEh1->count() - 1;
         if (last >= 0) {
-            MemTableEh1->setValue(last, QStringLiteral("shuliang"), raw.trimmed().toDouble());
+            MemTableEh1->setValue(last, QStringLiteral("shuliang"), *typed);
             MemTableEh1->post(last);
         }
         RzButtonEdit2->clear();
@@ -423,9 +429,10 @@ void TSales_Dan::RzButtonEdit2ButtonClick() {
         c.DBGridEh1->view()->setFocus();
     }
     RzButtonEdit2->clear();
-    if (added && b.hasQuantity && Is_Number(b.quantity) && !MemTableEh1->isEmpty()) {
+    const auto scannedQty = NumberInput::read(b.quantity, NumberInput::kLineQuantity);
+    if (added && b.hasQuantity && scannedQty && !MemTableEh1->isEmpty()) {
         const int last = MemTableEh1->count() - 1;
-        MemTableEh1->setValue(last, QStringLiteral("shuliang"), b.quantity.toDouble());
+        MemTableEh1->setValue(last, QStringLiteral("shuliang"), *scannedQty);
         MemTableEh1->post(last);
     }
     if (s.opt.OptBarcodeQtyMode) {

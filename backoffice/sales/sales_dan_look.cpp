@@ -35,6 +35,7 @@
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/report.h"
 #include <QFile>
 #include <QFileInfo>
@@ -261,9 +262,8 @@ TSales_Dan_Look::TSales_Dan_Look() : DocViewWindow(QStringLiteral("销售单格�
     connect(SpeedButton2, &QPushButton::clicked, this, &QWidget::close);
     connect(FlatComboBox3->lineEdit(), &QLineEdit::editingFinished, this, &TSales_Dan_Look::customerLeft);
     connect(RzNumericEdit4, &QLineEdit::textEdited, this, [this](const QString& text) {
-        bool ok = false;
-        const double d = text.trimmed().toDouble(&ok);
-        if (RzNumericEdit4->isEnabled() && ok && d >= 0) DBNumberEditEh2->setText(shortText(lineSum() - d));
+        const auto d = NumberInput::read(text);
+        if (RzNumericEdit4->isEnabled() && d && *d >= 0) DBNumberEditEh2->setText(shortText(lineSum() - *d));
     });
     connect(DBNumberEditEh2, &QLineEdit::textEdited, this, [this] {
         if (num(RzNumericEdit4) >= 0) DBNumberEditEh2->setText(shortText(lineSum() - num(RzNumericEdit4)));
@@ -286,7 +286,7 @@ bool TSales_Dan_Look::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-double TSales_Dan_Look::num(const QLineEdit* e) const { return e->text().trimmed().toDouble(); }
+double TSales_Dan_Look::num(const QLineEdit* e) const { return NumberInput::read(e->text()).value_or(0); }
 
 double TSales_Dan_Look::lineSum() const {
     double sum = 0;

@@ -32,6 +32,7 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/msg.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/gridfit.h"
@@ -255,12 +256,12 @@ void TDiaobo_ADD::RzButtonEdit2ButtonClick() {
     const bool qtyMode = s.opt.OptBarcodeQtyMode || qtyModeForImport_;
     if (s.opt.OptBarcodeTruncate8) text = text.left(8);
     if (qtyMode && quantityPhase_) {
-        bool number = false;
-        const double qty = text.toDouble(&number);
-        if (!number) {
+        const auto typed = NumberInput::read(text);
+        if (!typed) {
             Msg::info(QStringLiteral("第二次输入的数量必须为数字。"));
             return;
         }
+        const double qty = *typed;
         // The quantity is for the line the scan added or raised (its unit replaced), not simply the
         // last line: a code already listed raises its own line.
         applyScannedQuantity(*MemTableEh1, QStringLiteral("moveshuliang"), scanned_, qty);

@@ -20,6 +20,7 @@
 #include "backoffice/core/windows.h"
 #include "backoffice/sales/sales_selectpro.h"
 #include "backoffice/stockops/stockopsui.h"
+#include "backoffice/stockops/stocktakeimport.h"
 #include "backoffice/stockops/stocktakelines.h"
 #include "common/db.h"
 #include "common/docnumber.h"
@@ -30,6 +31,7 @@
 #include "platform/gbk.h"
 #include "platform/msg.h"
 #include "platform/numberformat.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/gridfit.h"
@@ -235,13 +237,12 @@ void TPandian_add::RzButtonEdit2ButtonClick() {
     const bool qtyMode = s.opt.OptBarcodeQtyMode && !importing_;
     if (s.opt.OptBarcodeTruncate8) text = text.left(8);
     if (qtyMode && quantityPhase_) {
-        bool number = false;
-        const double qty = text.toDouble(&number);
-        if (!number) {
+        const auto qty = NumberInput::read(text);
+        if (!qty) {
             Msg::info(QStringLiteral("第二次输入的数量必须为数字。"));
             return;
         }
-        applyScannedQuantity(*MemTableEh1, QStringLiteral("shuliang"), scanned_, qty);
+        applyScannedQuantity(*MemTableEh1, QStringLiteral("shuliang"), scanned_, *qty);
         RzButtonEdit2->clear();
         quantityPhase_ = false;
         linesChanged();
@@ -283,23 +284,23 @@ void TPandian_add::ToolButton9Click() {
 
 void TPandian_add::importFile(const QString& path) {
     bool ok = false;
-    const QStringList lines = Gbk::readLines(path, &ok);
+    const StockTakeImport::File file = StockTakeImport::read(Gbk::readLines(path, &ok));
     if (!ok) {
         Msg::info(QStringLiteral("文件读取失败，请检查文件是否存在。"));
+        return;
+    }
+    if (!file.refusal.isEmpty()) {
+        Msg::warn(file.refusal);
         return;
     }
     ToolButton2Click();
     // The import reads each code with its own quantity: never the quantity mode of the barcode box.
     importing_ = true;
     setProperty("importingText", true);
-    for (const QString& l : lines) {
-        const int tab = l.indexOf(QLatin1Char('\t'));
-        if (tab <= 0) continue;  // no code: adds nothing
-        RzButtonEdit2->setText(l.left(tab));
+    for (const StockTakeImport::Entry& e : file.entries) {
+        RzButtonEdit2->setText(e.code);
         RzButtonEdit2ButtonClick();
-        bool number = false;
-        const double qty = l.mid(tab + 1).trimmed().toDouble(&number);
-        if (number) applyScannedQuantity(*MemTableEh1, QStringLiteral("shuliang"), scanned_, qty);
+        if (e.counted) applyScannedQuantity(*MemTableEh1, QStringLiteral("shuliang"), scanned_, *e.counted);
     }
     setProperty("importingText", false);
     importing_ = false;

@@ -3,6 +3,7 @@
 #include "backoffice/core/mainstate.h"
 #include "common/auxquantity.h"
 #include "common/db.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 
@@ -97,10 +98,9 @@ void work(MemTable& t, int r, bool partsShown) {
     const QString unit = str(t, r, "danwei"), aux = str(t, r, "fzdanwei");
     // A number typed into 辅助数量 (not the text the line shows) counts whole auxiliary units.
     const QString typed = str(t, r, "fzshuliang").trimmed();
-    bool isNumber = false;
-    const double boxes = typed.toDouble(&isNumber);
-    if (isNumber && typed != AuxQuantity::text(num(t, r, "shuliang"), factor, aux, unit))
-        t.setValue(r, QStringLiteral("shuliang"), boxes * factor);
+    const auto boxes = NumberInput::read(typed);
+    if (boxes && typed != AuxQuantity::text(num(t, r, "shuliang"), factor, aux, unit))
+        t.setValue(r, QStringLiteral("shuliang"), *boxes * factor);
     if (partsShown) {
         double sum = 0;
         for (const char* p : kParts) sum += num(t, r, p);

@@ -4,6 +4,7 @@
 #include "common/auxquantity.h"
 #include "common/db.h"
 #include "common/utils.h"
+#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 
@@ -104,9 +105,9 @@ void rebuildAux(MemTable& t, int r) {
 
 void takeTypedAux(MemTable& t, int r) {
     const QString typed = t.value(r, QStringLiteral("fzshuliang")).toString().trimmed();
-    bool number = false;
-    const double boxes = typed.toDouble(&number);
-    if (!number) return;
+    const auto typedBoxes = NumberInput::read(typed);
+    if (!typedBoxes) return;
+    const double boxes = *typedBoxes;
     // What the line shows for its own quantity is not a typed figure.
     if (typed == AuxQuantity::text(num(t, r, "moveshuliang"), num(t, r, "fzxishu"),
                                    t.value(r, QStringLiteral("fzdanwei")).toString(),

@@ -4,6 +4,7 @@
 #include "common/notifier.h"
 #include "common/oplog.h"
 #include "platform/clock.h"
+#include "platform/numberinput.h"
 
 namespace SalesPayments {
 
@@ -14,18 +15,7 @@ QList<QVariantMap> list(const Db& db, const QString& customerCode, const QString
                    {{QStringLiteral("k"), customerCode}, {QStringLiteral("n"), orderNumber}});
 }
 
-std::optional<double> amount(const QString& typed) {
-    QString t = typed.trimmed();
-    t.remove(QChar(0xFFE5));  // ￥
-    t.remove(QChar(0x00A5));  // ¥
-    t.remove(QLatin1Char(','));
-    t.remove(QChar(0xFF0C));  // ，
-    t = t.trimmed();
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || t.isEmpty()) return std::nullopt;
-    return v;
-}
+std::optional<double> amount(const QString& typed) { return NumberInput::read(typed); }
 
 Added add(const Db& db, const Order& o, double amount, const QString& user, const QString& department) {
     Db::Transaction tr(db);

@@ -142,7 +142,7 @@ public:
     bool pasteText(const QString& text);
     // The clipboard's text as a spreadsheet put it there: the declared charset first, then (on
     // Windows) the system's Unicode text, then plain bytes decided for the whole block, then Qt's
-    // own text; a NUL ends it.
+    // own text; control characters (a NUL after or inside the text) are dropped.
     static QString clipboardText(const QMimeData* mime);
     void copySelection() const;
 

@@ -24,9 +24,8 @@ QString DataGrid::clipboardText(const QMimeData* mime) {
 #ifdef Q_OS_WIN
     // The system's Unicode clipboard: Qt's text is what the program put there.
     if (mime->hasText()) {
-        const QString text = mime->text();
-        const qsizetype nul = text.indexOf(QChar(0));
-        if (!text.isEmpty()) return nul < 0 ? text : text.left(nul);
+        const QString text = MemTable::withoutControls(mime->text());
+        if (!text.isEmpty()) return text;
     }
 #endif
     // Plain bytes without a charset: decided for the whole block.
@@ -35,9 +34,7 @@ QString DataGrid::clipboardText(const QMimeData* mime) {
         if (!text.isEmpty()) return text;
     }
     // Qt's own text (the system's Unicode clipboard).
-    QString text = mime->text();
-    const qsizetype nul = text.indexOf(QChar(0));
-    return nul < 0 ? text : text.left(nul);
+    return MemTable::withoutControls(mime->text());
 }
 
 bool DataGrid::pasteFromClipboard() { return pasteText(clipboardText(QApplication::clipboard()->mimeData())); }

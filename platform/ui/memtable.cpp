@@ -12,24 +12,10 @@
 #include <cmath>
 
 #include "platform/gbk.h"
+#include "platform/numberinput.h"
+#include "platform/numbertype.h"
 
 namespace {
-
-bool isNumberType(QMetaType::Type t) {
-    switch (t) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Cut text to a width in GBK bytes without splitting a character.
 QString cutToBytes(const QString& text, int size) {
@@ -49,18 +35,12 @@ QString cutToBytes(const QString& text, int size) {
     return out;
 }
 
-// Numbers as spreadsheets copy them: "1,234.50", " 12 ", "￥8.00".
-bool parseNumber(QString s, double* out) {
-    s = s.trimmed();
-    s.remove(QLatin1Char(','));
-    if (s.startsWith(QChar(0xFFE5)) || s.startsWith(QChar(0x00A5))) s = s.mid(1).trimmed();
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (ok && std::isfinite(d)) {
-        *out = d;
-        return true;
-    }
-    return false;
+// Control characters are no text: a NUL some programs put after the text, or one inside a cell.
+// Tabs and line breaks stay, they lay out the cells.
+bool isControl(QChar c) {
+    const char16_t u = c.unicode();
+    if (u == u'\t' || u == u'\n' || u == u'\r') return false;
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
 }
 
 }  // namespace
@@ -81,6 +61,10 @@ int MemTable::addCalcField(const QString& name, QMetaType::Type type, Calc calc)
     for (auto& r : rows_) r.append(QVariant());
     endResetModel();
     return int(fields_.size()) - 1;
+}
+
+void MemTable::setRange(int field, NumberInput::Range range) {
+    if (field >= 0 && field < fields_.size()) fields_[field].range = range;
 }
 
 int MemTable::fieldIndex(const QString& name) const {
@@ -132,10 +116,9 @@ QVariant MemTable::convert(const QVariant& value, QMetaType::Type type, bool* ok
     if (isText && text.isEmpty() && type != QMetaType::QString) return QVariant();
     // Typed text goes through the shop's number forms ("1,200", "￥5"); other values convert as they are.
     auto number = [&](double* d) {
-        if (isText) return parseNumber(text, d);
-        bool k = false;
-        *d = value.toDouble(&k);
-        return k;
+        const NumberInput::Reading r = NumberInput::parse(value, NumberInput::kFinite);
+        *d = r.value;
+        return r.ok();
     };
     switch (type) {
     case QMetaType::QString:
@@ -219,12 +202,18 @@ QVariant MemTable::fitted(int field, const QVariant& v) const {
     return v;
 }
 
+bool MemTable::inRange(int field, const QVariant& converted) const {
+    const Field& f = fields_[field];
+    if ((f.type != QMetaType::Double && f.type != QMetaType::Float) || converted.isNull()) return true;
+    return NumberInput::parse(converted, f.range).ok();
+}
+
 bool MemTable::setValue(int row, int field, const QVariant& value) {
     if (row < 0 || row >= rows_.size() || field < 0 || field >= fields_.size()) return false;
     if (fields_[field].calc) return false;
     bool ok = false;
     const QVariant v = convert(value, fields_[field].type, &ok);
-    if (!ok) return false;
+    if (!ok || !inRange(field, v)) return false;
     rows_[row][field] = fitted(field, v);
     rowChanged(row);
     return true;
@@ -314,7 +303,7 @@ void MemTable::loadQuery(QSqlQuery& query) {
             const QVariant& v = r[i];
             if (v.isNull()) continue;
             anyValue = true;
-            if (!isNumberType(QMetaType::Type(v.typeId()))) {
+            if (!NumberInput::isNumberType(v.typeId())) {
                 allNumbers = false;
                 break;
             }
@@ -334,7 +323,7 @@ void MemTable::loadRows(const QStringList& columns, const QList<QVariantList>& r
             const QVariant v = r.value(i);
             if (v.isNull()) continue;
             anyValue = true;
-            if (!isNumberType(QMetaType::Type(v.typeId()))) {
+            if (!NumberInput::isNumberType(v.typeId())) {
                 allNumbers = false;
                 break;
             }
@@ -364,19 +353,26 @@ bool plausible(const QString& text) {
 
 }  // namespace
 
-QString MemTable::decodeClipboard(const QByteArray& raw) {
-    // A NUL ends the text (some programs put one, or more, after it).
-    const qsizetype nul = raw.indexOf('\0');
-    const QByteArray bytes = nul < 0 ? raw : raw.left(nul);
+QString MemTable::withoutControls(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!isControl(c)) out += c;
+    return out;
+}
+
+QString MemTable::decodeClipboard(const QByteArray& bytes) {
+    // NULs (some programs put one, or more, after the text) and other control characters are no
+    // text: they go once the block is decoded.
     // One decision for the whole block: UTF-8 when the bytes are UTF-8 and read as a shop's text;
     // else code page 936 when that reads as one ("统一" in GBK is also valid UTF-8, as "ͳһ").
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString asUtf8 = utf8.decode(bytes);
     const bool utf8Valid = !utf8.hasError();
-    if (utf8Valid && plausible(asUtf8)) return asUtf8;
+    if (utf8Valid && plausible(asUtf8)) return withoutControls(asUtf8);
     const QString asGbk = Gbk::decode(bytes);
-    if (!utf8Valid || (!asGbk.contains(QChar(QChar::ReplacementCharacter)) && plausible(asGbk))) return asGbk;
-    return asUtf8;
+    if (!utf8Valid || (!asGbk.contains(QChar(QChar::ReplacementCharacter)) && plausible(asGbk))) return withoutControls(asGbk);
+    return withoutControls(asUtf8);
 }
 
 QString MemTable::decodeClipboard(const QByteArray& raw, const QString& charset) {
@@ -384,16 +380,14 @@ QString MemTable::decodeClipboard(const QByteArray& raw, const QString& charset)
     if (cs.isEmpty()) return decodeClipboard(raw);
     QString text;
     if (cs == u"gbk" || cs == u"gb2312" || cs == u"gb18030" || cs == u"cp936" || cs == u"windows-936") {
-        const qsizetype nul = raw.indexOf('\0');
-        text = Gbk::decode(nul < 0 ? raw : raw.left(nul));
+        text = Gbk::decode(raw);
     } else if (auto enc = QStringConverter::encodingForName(cs.toLatin1().constData())) {
         QStringDecoder d(*enc, QStringDecoder::Flag::Stateless);
         text = d.decode(raw);
     } else {
         return decodeClipboard(raw);
     }
-    const qsizetype nul = text.indexOf(QChar(0));
-    return nul < 0 ? text : text.left(nul);
+    return withoutControls(text);
 }
 
 QList<QStringList> MemTable::splitTabText(const QString& text) {
@@ -456,9 +450,7 @@ QList<QStringList> MemTable::splitTabText(const QString& text) {
 MemTable::PasteResult MemTable::pasteText(const QString& fullText, int startRow, const QStringList& fields,
                                           const QStringList& captions) {
     PasteResult res;
-    // Nothing after a NUL is text.
-    const qsizetype nul = fullText.indexOf(QChar(0));
-    const QString text = nul < 0 ? fullText : fullText.left(nul);
+    const QString text = withoutControls(fullText);
     if (readOnly_) {
         res.error = QStringLiteral("只读状态无法粘贴。");
         return res;
@@ -498,8 +490,14 @@ MemTable::PasteResult MemTable::pasteText(const QString& fullText, int startRow,
             if (f.calc) continue;
             bool ok = false;
             const QVariant v = convert(cells[c], f.type, &ok);
+            if (ok && !inRange(idx[c], v)) {
+                res.error = QStringLiteral("第%1行第%2列（%3）%4").arg(r + 1).arg(c + 1)
+                                .arg(captions.value(c).isEmpty() ? f.name : captions.value(c))
+                                .arg(NumberInput::outOfRangeText(f.range));
+                return res;
+            }
             if (!ok) {
-                const bool number = isNumberType(f.type);
+                const bool number = NumberInput::isNumberType(f.type);
                 res.error = QStringLiteral("第%1行第%2列（%3）%4：%5")
                                 .arg(r + 1)
                                 .arg(c + 1)

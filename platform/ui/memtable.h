@@ -11,6 +11,8 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "platform/numberinput.h"
+
 class QSqlQuery;
 
 class MemTable : public QAbstractTableModel {
@@ -22,12 +24,17 @@ public:
         QMetaType::Type type = QMetaType::QString;
         int size = 0;  // text fields: width in GBK bytes, longer text is cut; 0 = no limit
         Calc calc;     // calculated fields are read-only and never stored
+        // Number fields: what the column holds; a value outside is refused like one that is no number.
+        NumberInput::Range range = NumberInput::kMoney;
     };
 
     explicit MemTable(QObject* parent = nullptr);
 
     int addField(const QString& name, QMetaType::Type type, int size = 0);
     int addCalcField(const QString& name, QMetaType::Type type, Calc calc);
+    // Narrows or widens what a number field takes (money by default).
+    void setRange(int field, NumberInput::Range range);
+    void setRange(const QString& field, NumberInput::Range range) { setRange(fieldIndex(field), range); }
     int fieldCount() const { return int(fields_.size()); }
     const Field& field(int index) const { return fields_.at(index); }
     int fieldIndex(const QString& name) const;  // -1 when there is no such field
@@ -46,8 +53,8 @@ public:
 
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString& field) const;
-    // Stores the value converted to the field's type; false (nothing stored) when it does not convert
-    // or the field is unknown or calculated. Does not post.
+    // Stores the value converted to the field's type; false (nothing stored) when it does not convert,
+    // is a number outside the field's range, or the field is unknown or calculated. Does not post.
     bool setValue(int row, int field, const QVariant& value);
     bool setValue(int row, const QString& field, const QVariant& value);
     // Field name -> value of one row, calculated fields included.
@@ -78,17 +85,20 @@ public:
         int written = 0;   // rows overwritten
         int appended = 0;  // rows added
     };
-    // A NUL ends the text. `captions` (same order as `fields`) name the columns in messages.
+    // Control characters (a NUL, other than tab and line breaks) are dropped; the text around them
+    // stays. `captions` (same order as `fields`) name the columns in messages.
     PasteResult pasteText(const QString& text, int startRow, const QStringList& fields,
                           const QStringList& captions = {});
-    // Clipboard bytes from another program, up to the first NUL: decided for the whole block, UTF-8
-    // when they are UTF-8 and read as a shop's text, else code page 936.
+    // Clipboard bytes from another program, without control characters: decided for the whole block,
+    // UTF-8 when they are UTF-8 and read as a shop's text, else code page 936.
     static QString decodeClipboard(const QByteArray& bytes);
     // With the charset the source program declared ("utf-8", "gbk", ...); none: as above.
     static QString decodeClipboard(const QByteArray& bytes, const QString& charset);
     static QList<QStringList> splitTabText(const QString& text);
+    // The text without control characters other than tab and line breaks.
+    static QString withoutControls(const QString& text);
 
-    // Converts to the field's type: ok=false when it cannot. Empty text gives null.
+    // Converts to the field's type: ok=false when it cannot (numbers: not finite). Empty text gives null.
     static QVariant convert(const QVariant& value, QMetaType::Type type, bool* ok);
 
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
@@ -104,6 +114,7 @@ public:
 
 private:
     QVariant fitted(int field, const QVariant& v) const;
+    bool inRange(int field, const QVariant& converted) const;
     void rowChanged(int row);
 
     QList<Field> fields_;

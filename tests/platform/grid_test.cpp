@@ -311,7 +311,7 @@ TEST_F(GridTest, FittedColumnsShareTheVisibleWidthAndKeepTheirMinimum) {
     EXPECT_EQ(shownTotal(), grid.view()->viewport()->width());
 }
 
-TEST_F(GridTest, ClipboardTextPrefersTheDeclaredCharsetAndEndsAtANul) {
+TEST_F(GridTest, ClipboardTextPrefersTheDeclaredCharsetAndDropsNuls) {
     const QString text = QStringLiteral("统一\t2\r\n皮鞋\t3\r\n");
     QMimeData declared;
     declared.setData(QStringLiteral("text/plain;charset=GBK"), Gbk::encode(text));
@@ -321,7 +321,7 @@ TEST_F(GridTest, ClipboardTextPrefersTheDeclaredCharsetAndEndsAtANul) {
     EXPECT_EQ(DataGrid::clipboardText(&plain), text);
     QMimeData unicode;
     unicode.setText(text + QChar(0) + QStringLiteral("x"));
-    EXPECT_EQ(DataGrid::clipboardText(&unicode), text);
+    EXPECT_EQ(DataGrid::clipboardText(&unicode), text + QStringLiteral("x"));
 
     // Through the system clipboard into the grid: the NUL adds no row and overwrites nothing.
     grid.setReadOnly(false);

@@ -1,4 +1,5 @@
 #include <QSqlQuery>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "common/db.h"
@@ -82,6 +83,51 @@ TEST(MemTable, ValuesAreConvertedToTheFieldTypeOrRefused) {
     EXPECT_EQ(t.value(r, QStringLiteral("pinming")).toString().size(), 25);
 }
 
+// A number field takes a finite number within what its column holds (money by default), whether
+// it arrives as text or as a number; anything else leaves the cell as it was.
+TEST(MemTable, NumberFieldsRefuseWhatIsNotFiniteOrBeyondTheirRange) {
+    MemTable t;
+    purchaseLines(t);
+    t.setRange(QStringLiteral("shuliang"), NumberInput::kLineQuantity);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* field;
+        QVariant value;
+        bool taken;
+        double stored;
+    } cases[] = {
+        {"shijia", QStringLiteral("nan"), false, 0},
+        {"shijia", QStringLiteral("-inf"), false, 0},
+        {"shijia", QStringLiteral("Infinity"), false, 0},
+        {"shijia", QStringLiteral("1e400"), false, 0},
+        {"shijia", nan, false, 0},
+        {"shijia", inf, false, 0},
+        {"shijia", 1e308, false, 0},
+        {"shijia", QStringLiteral("922337203685478"), false, 0},
+        {"shijia", QStringLiteral("-922337203685478"), false, 0},
+        {"shijia", QStringLiteral("922337203685477"), true, 922337203685477.0},
+        {"shijia", -922337203685477.0, true, -922337203685477.0},
+        {"shijia", QStringLiteral("￥1,234.5"), true, 1234.5},
+        {"shijia", QStringLiteral("1e3"), true, 1000},
+        {"shuliang", QStringLiteral("100000000"), false, 0},
+        {"shuliang", -100000.0, false, 0},
+        {"shuliang", QStringLiteral("99999999"), true, 99999999},
+        {"shuliang", QStringLiteral("-99999"), true, -99999},
+    };
+    for (const Case& c : cases) {
+        const int r = t.append();
+        t.setValue(r, QString::fromUtf8(c.field), 7);
+        EXPECT_EQ(t.setValue(r, QString::fromUtf8(c.field), c.value), c.taken) << c.field << " " << c.value.toString().toStdString();
+        EXPECT_DOUBLE_EQ(t.value(r, QString::fromUtf8(c.field)).toDouble(), c.taken ? c.stored : 7)
+            << c.field << " " << c.value.toString().toStdString();
+    }
+    // Handed on by field name, a refused number is named, not stored.
+    QStringList refused;
+    const int r = t.appendByFieldName({{QStringLiteral("shijia"), nan}, {QStringLiteral("shuliang"), 2}}, &refused);
+    EXPECT_EQ(refused, QStringList{QStringLiteral("shijia")});
+    EXPECT_TRUE(t.value(r, QStringLiteral("shijia")).isNull());
+}
+
 TEST(MemTable, EditRemoveAndIterate) {
     MemTable t;
     purchaseLines(t);
@@ -162,22 +208,32 @@ TEST(MemTablePaste, ClipboardBytesInGbkOrUtf8) {
         EXPECT_EQ(MemTable::decodeClipboard(Gbk::encode(text), QStringLiteral("GBK")), text) << t;
         EXPECT_EQ(MemTable::decodeClipboard(text.toUtf8(), QStringLiteral("utf-8")), text) << t;
     }
-    // A NUL ends the text.
+    // NULs after the text, or inside it, and other control bytes are no text; what is around them stays.
     EXPECT_EQ(MemTable::decodeClipboard(QByteArray("A1\t2\r\n\0\0", 8)), QStringLiteral("A1\t2\r\n"));
     EXPECT_EQ(MemTable::decodeClipboard(Gbk::encode(QStringLiteral("统一\r\n")) + QByteArray(1, '\0') + "x"),
-              QStringLiteral("统一\r\n"));
+              QStringLiteral("统一\r\nx"));
+    EXPECT_EQ(MemTable::decodeClipboard(QByteArray("A\x01" "1\t\x1b" "2\x7f", 7)), QStringLiteral("A1\t2"));
+    EXPECT_EQ(MemTable::decodeClipboard(Gbk::encode(QStringLiteral("皮")) + QByteArray(1, '\0') + Gbk::encode(QStringLiteral("鞋")),
+                                        QStringLiteral("GBK")),
+              QStringLiteral("皮鞋"));
 }
 
-TEST(MemTablePaste, ANulEndsThePastedTextAndAddsNoRow) {
+TEST(MemTablePaste, ControlCharactersAreDroppedAndNoRowAfterThemIsLost) {
     MemTable t;
     purchaseLines(t);
     t.appendByFieldName({{QStringLiteral("商品编号"), QStringLiteral("A1")}});
     t.appendByFieldName({{QStringLiteral("商品编号"), QStringLiteral("A2")}});
-    const QString text = QStringLiteral("B1\r\n") + QChar(0) + QStringLiteral("\r\nB2\r\n");
-    ASSERT_TRUE(t.pasteText(text, 0, {QStringLiteral("商品编号")}).ok);
-    ASSERT_EQ(t.count(), 2);
+    t.appendByFieldName({{QStringLiteral("商品编号"), QStringLiteral("A3")}});
+    const QChar nul(0);
+    const QString text = QStringLiteral("B1\r\nB") + nul + QStringLiteral("2\r\n\x1b") + QStringLiteral("B3\x7f\r\n") + nul + nul;
+    const auto res = t.pasteText(text, 0, {QStringLiteral("商品编号")});
+    ASSERT_TRUE(res.ok);
+    EXPECT_EQ(res.written, 3);
+    EXPECT_EQ(res.appended, 0);
+    ASSERT_EQ(t.count(), 3);
     EXPECT_EQ(t.value(0, 0).toString(), QStringLiteral("B1"));
-    EXPECT_EQ(t.value(1, 0).toString(), QStringLiteral("A2"));
+    EXPECT_EQ(t.value(1, 0).toString(), QStringLiteral("B2"));
+    EXPECT_EQ(t.value(2, 0).toString(), QStringLiteral("B3"));
 }
 
 TEST(MemTablePaste, RefusalsNameTheColumnByItsCaptionAndSayWhatIsWrong) {
@@ -190,6 +246,11 @@ TEST(MemTablePaste, RefusalsNameTheColumnByItsCaptionAndSayWhatIsWrong) {
     EXPECT_EQ(res.error, QStringLiteral("第1行第1列（数量）不是数字：两个"));
     res = t.pasteText(QStringLiteral("2\t2026-02-30\r\n"), 0, fields, captions);
     EXPECT_EQ(res.error, QStringLiteral("第1行第2列（日期）不是日期：2026-02-30"));
+    EXPECT_EQ(t.count(), 0);
+    res = t.pasteText(QStringLiteral("2\t2026-03-01\r\ninf\t2026-03-02\r\n"), 0, fields, captions);
+    EXPECT_EQ(res.error, QStringLiteral("第2行第1列（数量）不是数字：inf"));
+    res = t.pasteText(QStringLiteral("2\t2026-03-01\r\n1e308\t2026-03-02\r\n"), 0, fields, captions);
+    EXPECT_EQ(res.error, QStringLiteral("第2行第1列（数量）超出范围，必须在-922337203685477和922337203685477之间。"));
     EXPECT_EQ(t.count(), 0);
     ASSERT_TRUE(t.pasteText(QStringLiteral("2\t2026-03-01\r\n"), 0, fields, captions).ok);
     EXPECT_EQ(t.value(0, date).toDate(), QDate(2026, 3, 1));

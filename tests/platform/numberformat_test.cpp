@@ -48,6 +48,7 @@ TEST(NumberFormat, GridFooterExportAndReportAgree) {
         const QString want = QString::fromLatin1(c.text);
         MemTable table;
         table.addField(QStringLiteral("jine"), QMetaType::Double);
+        table.setRange(0, NumberInput::kFinite);  // 1e21 is more than money holds, yet a figure to show
         table.appendByFieldName({{QStringLiteral("jine"), c.value}});
         DataGrid grid;
         grid.setModel(&table);

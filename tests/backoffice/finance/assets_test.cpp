@@ -75,6 +75,41 @@ TEST_F(AssetsTest, AddChecksKeyAndNameThenStoresEveryColumn) {
     EXPECT_EQ(count("select count(*) from 日志表 where 操作='新建固定资产'"), 1);
 }
 
+// The register's number boxes go through the shop's one number reader: nan, inf or more than
+// money holds name the column, and nothing is written.
+TEST_F(AssetsTest, AddAndUpdateRefuseNumbersTheColumnsCannotHold) {
+    const qint64 id = asset("001", "电脑", "2026-01-01");
+    struct Case {
+        const char* column;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"资产原价", "nan", "资产原价必须为数字。"},
+        {"资产现价", "inf", "资产现价必须为数字。"},
+        {"资产数量", "-Infinity", "资产数量必须为数字。"},
+        {"资产原价", "1e308", "资产原价超出范围，必须在-922337203685477和922337203685477之间。"},
+        {"资产现价", "-922337203685478", "资产现价超出范围，必须在-922337203685477和922337203685477之间。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Records::Values v = values("002", "打印机");
+        v[c.column] = c.value;
+        EXPECT_EQ(Records::text(Records::insert(db(), "固定资产表", fields(), v, "新建固定资产", "小李")), c.message);
+        v["资产名称"] = "电脑";
+        EXPECT_EQ(Records::text(Records::update(db(), "固定资产表", Records::parse(Assets::viewFields()), v, id)), c.message);
+    }
+    EXPECT_EQ(count("select count(*) from 固定资产表"), 1);
+    EXPECT_DOUBLE_EQ(db().scalar("select 资产原价 from 固定资产表").toDouble(), 150);
+    // The largest amount money holds, and the forms a shop writes, go in.
+    Records::Values v = values("002", "打印机");
+    v["资产原价"] = "922337203685477";
+    v["资产现价"] = "￥1,250.5";
+    ASSERT_EQ(Records::insert(db(), "固定资产表", fields(), v, "新建固定资产", "小李").check, Records::Check::Ok);
+    const Row r = db().rows("select * from 固定资产表 where 资产编号='002'").first();
+    EXPECT_DOUBLE_EQ(r.value("资产原价").toDouble(), 922337203685477.0);
+    EXPECT_DOUBLE_EQ(r.value("资产现价").toDouble(), 1250.5);
+}
+
 TEST_F(AssetsTest, OnlyTheProgramsOwnTablesAndColumns) {
     QList<Records::Field> f = fields();
     f.append(Records::Field{"ID) values(1); drop table 商品表; --", "string"});
@@ -236,6 +271,69 @@ TEST_F(AssetsTest, OpeningGridStoresPastedRows) {
     msg->answer(Msg::Answer::Yes);
     q.FlatButton1Click();
     EXPECT_EQ(count("select count(*) from 固定资产表"), 0);
+}
+
+// 购置日期 is a date and the prices are money: a row that holds anything else stays in the grid,
+// with a message naming it, and nothing of it reaches the register.
+TEST_F(AssetsTest, OpeningGridRefusesAnImpossibleDateOrPriceNamingTheRow) {
+    TQCGuDing& q = QCGuDing();
+    q.open();
+    q.grab();
+    struct Case {
+        QString date;
+        QString said;    // empty: stored
+        QVariant stored;
+    } cases[] = {
+        {"2026-13-45", "第1行没有保存：购置日期“2026-13-45”不是日期。", {}},
+        {"2026-02-29", "第1行没有保存：购置日期“2026-02-29”不是日期。", {}},
+        {"明年", "第1行没有保存：购置日期“明年”不是日期。", {}},
+        {"2026/3/5", "", "2026-03-05"},
+        {"2024-2-29", "", "2024-02-29"},
+        {"2026-01-02 08:30:00", "", "2026-01-02 08:30:00"},
+        {"", "", QVariant()},
+    };
+    for (const Case& c : cases) {
+        db().exec("delete from 固定资产表");
+        q.FlatButton5Click();
+        msg->clear();
+        q.DBGrideh1->setCurrentRow(-1);
+        q.pasteText("A01\t电脑\ti5\t台\t2\t4000\t3500\t" + c.date + "\t三年\t联想\t800\t前台\n");
+        EXPECT_EQ(msg->lastText(), c.said) << c.date.toStdString();
+        EXPECT_EQ(count("select count(*) from 固定资产表"), c.said.isEmpty() ? 1 : 0) << c.date.toStdString();
+        ASSERT_EQ(q.ADOQuery1->count(), 1);
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(db().scalar("select 购置日期 from 固定资产表").toString(), c.stored.toString());
+            EXPECT_EQ(q.ADOQuery1->value(0, "购置日期").toString(), c.stored.toString());
+        } else {
+            EXPECT_EQ(q.ADOQuery1->value(0, "购置日期").toString(), c.date) << "the typed text stays for correction";
+            EXPECT_TRUE(q.ADOQuery1->value(0, "ID").isNull());
+        }
+    }
+
+    // Among pasted rows, only the one with the impossible date stays out.
+    db().exec("delete from 固定资产表");
+    q.FlatButton5Click();
+    q.DBGrideh1->setCurrentRow(-1);
+    q.pasteText("A01\t电脑\t\t台\t1\t10\t10\t2026-01-02\n"
+                "A02\t桌子\t\t张\t1\t10\t10\t2026-13-45\n"
+                "A03\t椅子\t\t把\t1\t10\t10\t2026-01-03\n");
+    EXPECT_TRUE(msg->saw("第2行没有保存：购置日期“2026-13-45”不是日期。"));
+    EXPECT_EQ(db().column("select 资产编号 from 固定资产表 order by 资产编号"), (QVariantList{"A01", "A03"}));
+
+    // A price beyond what money holds refuses the whole paste before any row is written.
+    db().exec("delete from 固定资产表");
+    q.FlatButton5Click();
+    q.DBGrideh1->setCurrentRow(-1);
+    for (const char* price : {"1e308", "inf", "nan"}) {
+        msg->clear();
+        EXPECT_FALSE(q.pasteText(QString("B01\t服务器\t\t台\t1\t10\t10\t2026-01-02\nB02\t机柜\t\t台\t1\t") + price +
+                                 "\t10\t2026-01-02\n"));
+        EXPECT_EQ(msg->lastText(), QString(price) == "1e308"
+                                       ? "第2行第6列（资产原价）超出范围，必须在-922337203685477和922337203685477之间。"
+                                       : QString("第2行第6列（资产原价）不是数字：") + price);
+        EXPECT_EQ(count("select count(*) from 固定资产表"), 0);
+        EXPECT_EQ(q.ADOQuery1->count(), 0);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 
 #include "backoffice/core/commands.h"
 #include "backoffice/partners/kehu_excel.h"
 #include "backoffice/partners/partnerimport.h"
 #include "partners_fixture.h"
+#include "platform/gbk.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 
@@ -185,6 +189,33 @@ TEST_F(KehuExcelTest, ALongPastedNameIsCutToFiftyBytesOfCodePage936) {
     paste(w, "L1\t" + name + "\r\n");
     w.FlatButton3Click();
     EXPECT_EQ(stored("L1").value("客户名称").toString(), QString(25, QChar(0x4E2D)));
+}
+
+// A NUL or another control character inside a pasted row is no text: it goes, the rows around it stay.
+TEST_F(KehuExcelTest, ControlCharactersInAPasteAreDroppedAndNoRowIsLost) {
+    TKehu_EXCEL_Form& w = open();
+    const QChar nul(0);
+    paste(w, QString("A01\t张三\r\nA02\t李") + nul + "四\t会员\r\nA03\t王\x01五\x7f\r\n" + nul + nul);
+    ASSERT_EQ(w.ADOQuery1->count(), 3);
+    w.FlatButton3Click();
+    EXPECT_EQ(msg->lastText(), "保存操作完毕。");
+    EXPECT_EQ(count("select count(*) from 客户表"), 3);
+    EXPECT_EQ(stored("A02").value("客户名称").toString(), "李四");
+    EXPECT_EQ(stored("A02").value("客户类型").toString(), "会员");
+    EXPECT_EQ(stored("A03").value("客户名称").toString(), "王五");
+
+    // The same through the clipboard, as code page 936 bytes without a declared charset.
+    auto* mime = new QMimeData;
+    mime->setData("text/plain", Gbk::encode("B01\t甲\r\nB02\t乙") + QByteArray(1, '\0') +
+                                    Gbk::encode("丙\t会员\r\nB03\t丁\r\n") + QByteArray(2, '\0'));
+    QApplication::clipboard()->setMimeData(mime);
+    w.DBGridEh1->setCurrentRow(-1);
+    ASSERT_TRUE(w.MenuItem2Click());
+    ASSERT_EQ(w.ADOQuery1->count(), 3);
+    w.FlatButton3Click();
+    EXPECT_EQ(stored("B02").value("客户名称").toString(), "乙丙");
+    EXPECT_EQ(stored("B02").value("客户类型").toString(), "会员");
+    EXPECT_EQ(stored("B03").value("客户名称").toString(), "丁");
 }
 
 TEST_F(KehuExcelTest, TheMenuCommandNeedsPermission29) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -76,6 +78,21 @@ TEST_F(SalesImportTest, TabAndCommaFilesFillANewOrder) {
         EXPECT_EQ(msg->lastText(), "以下行的条码没有找到或格式不正确，没有导入：第3、4行。");
         w.ToolButton2Click();
     }
+}
+
+// Quantities that are no number a line holds make no line: toDouble would read "nan" and "inf".
+TEST_F(SalesImportTest, QuantitiesThatAreNoNumberOrTooLargeAreBadLines) {
+    TSales_Dan& w = open();
+    msg->answerFile(file("scan.txt", {"6901\tnan", "6902\tinf", "6901\t-INF", "6902\t100000000", "6901\t1e400",
+                                      "6902\t99999999", "6901\t-99999"}));
+    w.importText(false);
+    ASSERT_EQ(w.MemTableEh1->count(), 2);
+    EXPECT_EQ(code(w, 0), "P2");
+    EXPECT_DOUBLE_EQ(qty(w, 0), 99999999);
+    EXPECT_EQ(code(w, 1), "P1");
+    EXPECT_DOUBLE_EQ(qty(w, 1), -99999);
+    for (int r = 0; r < w.MemTableEh1->count(); ++r) EXPECT_TRUE(std::isfinite(qty(w, r)));
+    EXPECT_EQ(msg->lastText(), "以下行的条码没有找到或格式不正确，没有导入：第1、2、3、4、5行。");
 }
 
 TEST_F(SalesImportTest, CancellingTheFileKeepsTheOrder) {

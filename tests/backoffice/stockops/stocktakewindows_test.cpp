@@ -112,6 +112,42 @@ TEST_F(StockTakeWindowTest, ShelfCountedFromTheTerminalFileCorrectsTheStock) {
     EXPECT_EQ(w.LossQty->text(), "0");
 }
 
+// A count the terminal did not make never reaches the sheet: the file is refused whole, before the
+// sheet is started anew, so the lines already counted stay.
+TEST_F(StockTakeWindowTest, TerminalFileWithACountThatIsNoNumberIsRefusedWhole) {
+    struct Case {
+        const char* quantity;
+        const char* said;
+    } cases[] = {
+        {"nan", "盘点机数据文件第2行的数量“nan”不是数字。文件没有导入。"},
+        {" inf ", "盘点机数据文件第2行的数量“inf”不是数字。文件没有导入。"},
+        {"-Infinity", "盘点机数据文件第2行的数量“-Infinity”不是数字。文件没有导入。"},
+        {"1e400", "盘点机数据文件第2行的数量“1e400”不是数字。文件没有导入。"},
+        {"十", "盘点机数据文件第2行的数量“十”不是数字。文件没有导入。"},
+        {"1000000000000000",
+         "盘点机数据文件第2行的数量“1000000000000000”超出范围，必须在-922337203685477和922337203685477之间。文件没有导入。"},
+    };
+    TPandian_add& w = openEntry();
+    w.RzButtonEdit2->setText("6903");
+    w.RzButtonEdit2ButtonClick();
+    ASSERT_EQ(w.MemTableEh1->count(), 1);
+    const QString number = w.RzEdit1->text();
+    for (const Case& c : cases) {
+        w.importFile(importFile({"6901\t7", QString("6903\t") + c.quantity, "6901\t1"}));
+        EXPECT_EQ(msg->lastText(), c.said) << c.quantity;
+        ASSERT_EQ(w.MemTableEh1->count(), 1) << c.quantity;
+        EXPECT_EQ(w.MemTableEh1->value(0, "商品编号").toString(), "P3");
+        EXPECT_DOUBLE_EQ(w.MemTableEh1->value(0, "shuliang").toDouble(), 1);
+        EXPECT_EQ(w.RzEdit1->text(), number);
+    }
+    // The largest count 盘点数 holds, and a file line without a count, go in.
+    w.importFile(importFile({"6901\t922337203685477", "6903\t"}));
+    ASSERT_EQ(w.MemTableEh1->count(), 2);
+    EXPECT_DOUBLE_EQ(w.MemTableEh1->value(lineOf(*w.MemTableEh1, "P1"), "shuliang").toDouble(), 922337203685477.0);
+    EXPECT_DOUBLE_EQ(w.MemTableEh1->value(lineOf(*w.MemTableEh1, "P3"), "shuliang").toDouble(), 1);
+    EXPECT_EQ(count("select count(*) from 盘点明细记录表"), 0);
+}
+
 TEST_F(StockTakeWindowTest, RefusalsLeaveNothingWritten) {
     TPandian_add& w = openEntry();
     w.SpeedButton1Click();  // no lines: nothing, no word
