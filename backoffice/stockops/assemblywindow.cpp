@@ -47,11 +47,7 @@ AssemblyWindow::AssemblyWindow(const QString& heading, const QString& saveCaptio
 }
 
 QToolButton* AssemblyWindow::tool(const char* caption, std::function<void()> action) {
-    auto* b = new QToolButton(this);
-    b->setText(QString::fromUtf8(caption));
-    bar_->insertWidget(before_, b);
-    connect(b, &QToolButton::clicked, this, std::move(action));
-    return b;
+    return toolBefore(bar_, before_, this, caption, std::move(action));
 }
 
 void AssemblyWindow::showEvent(QShowEvent* e) {

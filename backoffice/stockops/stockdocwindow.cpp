@@ -58,11 +58,7 @@ StockDocWindow::StockDocWindow(const Shape& shape) : shape_(shape) {
 }
 
 QToolButton* StockDocWindow::tool(const char* caption, std::function<void()> action) {
-    auto* b = new QToolButton(this);
-    b->setText(QString::fromUtf8(caption));
-    bar_->insertWidget(before_, b);
-    connect(b, &QToolButton::clicked, this, std::move(action));
-    return b;
+    return toolBefore(bar_, before_, this, caption, std::move(action));
 }
 
 void StockDocWindow::toolsBefore(QToolButton* b) {
