@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <initializer_list>
 #include <utility>
 
 #include "common/db.h"
@@ -39,6 +40,13 @@ inline qint64 insertRow(const Db& db, const QString& table, const Columns& colum
 // `to` takes `from` when left invalid.
 inline void inherit(QVariant& to, const QVariant& from) {
     if (!to.isValid()) to = from;
+}
+struct Copy {
+    QVariant& to;
+    QVariant from;
+};
+inline void inherit(std::initializer_list<Copy> copies) {
+    for (const Copy& c : copies) inherit(c.to, c.from);
 }
 
 // One line of a document table: the line's own defaults for the copies it leaves invalid, then the

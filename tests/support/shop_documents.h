@@ -87,20 +87,10 @@ struct PurchaseLineRow {
     QVariant uploaded = {};           // 上传
     QVariant warranty = {};           // 质保期
 
-    void alone() {
-        inherit(clerk, kClerk);
-        inherit(day, kDay);
-        inherit(valid, yes);
-    }
+    void alone() { inherit({{clerk, kClerk}, {day, kDay}, {valid, yes}}); }
     void follow(const PurchaseRow& h) {
-        inherit(number, h.number);
-        inherit(warehouse, h.warehouse);
-        inherit(supplierCode, h.supplierCode);
-        inherit(supplierName, h.supplierName);
-        inherit(clerk, h.clerk);
-        inherit(day, h.date);
-        inherit(valid, h.valid);
-        inherit(account, h.account);
+        inherit({{number, h.number}, {warehouse, h.warehouse}, {supplierCode, h.supplierCode}, {supplierName, h.supplierName},
+                 {clerk, h.clerk}, {day, h.date}, {valid, h.valid}, {account, h.account}});
     }
 
     Columns columns() const {
@@ -119,7 +109,9 @@ struct PurchaseLineRow {
 };
 
 inline qint64 purchaseLine(const Db& db, const PurchaseLineRow& l) { return documentLine(db, l); }
-inline qint64 purchase(const Db& db, const PurchaseRow& h, const QList<PurchaseLineRow>& lines = {}) { return document(db, h, lines); }
+inline qint64 purchase(const Db& db, const PurchaseRow& h, const QList<PurchaseLineRow>& lines = {}) {
+    return document(db, h, lines);
+}
 
 // ---- Sales -------------------------------------------------------------------------------------
 
@@ -228,22 +220,11 @@ struct SaleLineRow {
     QVariant warranty = {};           // 质保期
     QVariant supplierCode = {};       // 供应商编号
 
-    void alone() {
-        inherit(clerk, kClerk);
-        inherit(day, kDay);
-        inherit(valid, yes);
-    }
+    void alone() { inherit({{clerk, kClerk}, {day, kDay}, {valid, yes}}); }
     void follow(const SaleRow& h) {
-        inherit(number, h.number);
-        inherit(warehouse, h.warehouse);
-        inherit(valid, h.valid);
-        inherit(customerCode, h.customerCode);
-        inherit(customerName, h.customerName);
-        inherit(salesman, h.salesman);
-        inherit(clerk, h.clerk);
-        inherit(day, h.date);
-        inherit(time, h.time);
-        inherit(account, h.account);
+        inherit({{number, h.number}, {warehouse, h.warehouse}, {valid, h.valid}, {customerCode, h.customerCode},
+                 {customerName, h.customerName}, {salesman, h.salesman}, {clerk, h.clerk}, {day, h.date},
+                 {time, h.time}, {account, h.account}});
     }
 
     Columns columns() const {
@@ -263,6 +244,8 @@ struct SaleLineRow {
 };
 
 inline qint64 saleLine(const Db& db, const SaleLineRow& l) { return documentLine(db, l); }
-inline qint64 sale(const Db& db, const SaleRow& h, const QList<SaleLineRow>& lines = {}) { return document(db, h, lines); }
+inline qint64 sale(const Db& db, const SaleRow& h, const QList<SaleLineRow>& lines = {}) {
+    return document(db, h, lines);
+}
 
 }  // namespace Shop

@@ -68,16 +68,10 @@ struct StockTakeLineRow {
     QVariant time = {};               // 时间 (document: the header's)
     QVariant purchaseNumber = {};     // 进货单号
 
-    void alone() {
-        inherit(date, kDay);
-        inherit(valid, yes);
-    }
+    void alone() { inherit({{date, kDay}, {valid, yes}}); }
     void follow(const StockTakeRow& h) {
-        inherit(number, h.number);
-        inherit(date, h.date);
-        inherit(warehouse, h.warehouse);
-        inherit(valid, h.valid);
-        inherit(time, h.time);
+        inherit({{number, h.number}, {date, h.date}, {warehouse, h.warehouse}, {valid, h.valid},
+                 {time, h.time}});
     }
 
     Columns columns() const {
@@ -94,7 +88,9 @@ struct StockTakeLineRow {
 };
 
 inline qint64 stockTakeLine(const Db& db, const StockTakeLineRow& l) { return documentLine(db, l); }
-inline qint64 stockTake(const Db& db, const StockTakeRow& h, const QList<StockTakeLineRow>& lines = {}) { return document(db, h, lines); }
+inline qint64 stockTake(const Db& db, const StockTakeRow& h, const QList<StockTakeLineRow>& lines = {}) {
+    return document(db, h, lines);
+}
 
 // 调拨表.
 struct TransferRow {
@@ -153,16 +149,9 @@ struct TransferLineRow {
     QVariant member = {};             // 会员价
     QVariant commission = {};         // 提成率
 
-    void alone() {
-        inherit(date, kDay);
-        inherit(valid, yes);
-    }
+    void alone() { inherit({{date, kDay}, {valid, yes}}); }
     void follow(const TransferRow& h) {
-        inherit(number, h.number);
-        inherit(from, h.from);
-        inherit(to, h.to);
-        inherit(date, h.date);
-        inherit(valid, h.valid);
+        inherit({{number, h.number}, {from, h.from}, {to, h.to}, {date, h.date}, {valid, h.valid}});
     }
 
     Columns columns() const {
@@ -178,7 +167,9 @@ struct TransferLineRow {
 };
 
 inline qint64 transferLine(const Db& db, const TransferLineRow& l) { return documentLine(db, l); }
-inline qint64 transfer(const Db& db, const TransferRow& h, const QList<TransferLineRow>& lines = {}) { return document(db, h, lines); }
+inline qint64 transfer(const Db& db, const TransferRow& h, const QList<TransferLineRow>& lines = {}) {
+    return document(db, h, lines);
+}
 
 // 拆装记录表. Kind 拆开 (the lines leave the stock) or 生成 (they enter it).
 struct AssemblyRow {
@@ -230,14 +221,9 @@ struct AssemblyLineRow {
     QVariant stockQty = {};           // 库存数
     QVariant target = {};             // 拆装目标
 
-    void alone() {
-        inherit(date, kDay);
-    }
+    void alone() { inherit({{date, kDay}}); }
     void follow(const AssemblyRow& h) {
-        inherit(kind, h.kind);
-        inherit(number, h.number);
-        inherit(date, h.date);
-        inherit(warehouse, h.warehouse);
+        inherit({{kind, h.kind}, {number, h.number}, {date, h.date}, {warehouse, h.warehouse}});
     }
 
     Columns columns() const {
@@ -252,7 +238,9 @@ struct AssemblyLineRow {
 };
 
 inline qint64 assemblyLine(const Db& db, const AssemblyLineRow& l) { return documentLine(db, l); }
-inline qint64 assembly(const Db& db, const AssemblyRow& h, const QList<AssemblyLineRow>& lines = {}) { return document(db, h, lines); }
+inline qint64 assembly(const Db& db, const AssemblyRow& h, const QList<AssemblyLineRow>& lines = {}) {
+    return document(db, h, lines);
+}
 
 // ---- Money vouchers (临时收支) ---------------------------------------------------------------------
 
@@ -298,17 +286,9 @@ struct VoucherLineRow {
     QVariant account = {};            // 操作账户 (document: the header's)
     QVariant time = {};               // 时间 (the schema's now)
 
-    void alone() {
-        inherit(day, kDay);
-        inherit(valid, yes);
-        inherit(clerk, kClerk);
-    }
+    void alone() { inherit({{day, kDay}, {valid, yes}, {clerk, kClerk}}); }
     void follow(const VoucherRow& h) {
-        inherit(number, h.number);
-        inherit(day, h.date);
-        inherit(valid, h.valid);
-        inherit(clerk, h.clerk);
-        inherit(account, h.account);
+        inherit({{number, h.number}, {day, h.date}, {valid, h.valid}, {clerk, h.clerk}, {account, h.account}});
     }
 
     Columns columns() const {
@@ -319,6 +299,8 @@ struct VoucherLineRow {
 };
 
 inline qint64 voucherLine(const Db& db, const VoucherLineRow& l) { return documentLine(db, l); }
-inline qint64 voucher(const Db& db, const VoucherRow& h, const QList<VoucherLineRow>& lines = {}) { return document(db, h, lines); }
+inline qint64 voucher(const Db& db, const VoucherRow& h, const QList<VoucherLineRow>& lines = {}) {
+    return document(db, h, lines);
+}
 
 }  // namespace Shop
