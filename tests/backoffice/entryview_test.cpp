@@ -31,12 +31,15 @@ namespace {
 
 using Texts = QSet<QString>;
 
-// The captions a window shows: its labels (the captions, not figures) and its buttons and boxes.
+// The captions a window shows: its labels (the captions, not figures such as "0" or "￥0") and its
+// buttons and boxes.
 Texts captions(const QWidget& w) {
     Texts out;
     for (const QLabel* l : w.findChildren<QLabel*>()) {
-        const QString t = l->text();
-        if (!t.isEmpty() && !t.front().isDigit() && !t.startsWith(QChar(0xFFE5))) out << t;
+        QString t = l->text();
+        bool figure = false;
+        t.mid(t.startsWith(QChar(0xFFE5)) ? 1 : 0).toDouble(&figure);
+        if (!t.isEmpty() && !figure) out << t;
     }
     for (const QAbstractButton* b : w.findChildren<QAbstractButton*>())
         if (!b->text().isEmpty()) out << b->text();
