@@ -151,15 +151,7 @@ void TAdd_product_Form::Prepare() {
     p.MemTableEh1->clear();
     FlatButton14Click();
     // 6
-    if (!pickListsLoaded_) {
-        try {
-            p.fillPickLists();
-            pickListsLoaded_ = true;
-        } catch (const DbError& e) {
-            dbFailed(e, QStringLiteral("读取颜色尺码列表失败。"));
-        }
-        p.FlatEdit1->setFocus();
-    }
+    if (p.fillPickListsOnce()) p.FlatEdit1->setFocus();
 }
 
 void TAdd_product_Form::CategoryStep() {
@@ -220,20 +212,9 @@ void TAdd_product_Form::FlatEdit3Exit() {
 
 void TAdd_product_Form::FlatEdit1Click() { p.FlatEdit2->setText(get_pymX(p.FlatEdit1->currentText()).toLower()); }
 
-void TAdd_product_Form::FlatEdit1KeyUp() {
-    if (Gbk::byteLength(p.FlatEdit1->currentText()) > 3) p.FlatEdit2->setText(get_pymX(p.FlatEdit1->currentText()).toLower());
-}
+void TAdd_product_Form::FlatEdit1KeyUp() { p.nameMnemonic(); }
 
-void TAdd_product_Form::FlatEdit1Change() {
-    const QString name = p.FlatEdit1->currentText();
-    if (name.trimmed().isEmpty()) return;
-    try {
-        p.NameExistsLabel->setVisible(
-            Catalogue::nameUsed(Db::main(), name));
-    } catch (const DbError&) {
-        p.NameExistsLabel->setVisible(false);
-    }
-}
+void TAdd_product_Form::FlatEdit1Change() { p.markName(true); }
 
 void TAdd_product_Form::RzNumericEdit1Change() {
     const MainState& s = state();
@@ -260,22 +241,7 @@ void TAdd_product_Form::MemTableEh1BeforePost(int row) {
         t.setValue(row, QStringLiteral("QCjinjia"), boxNumber(p.RzNumericEdit1));
 }
 
-void TAdd_product_Form::FlatButton14Click() {
-    MemTable& t = *p.MemTableEh1;
-    const QString code = p.FlatEdit3->text();
-    const int r = t.append();
-    t.setValue(r, QStringLiteral("商品编号"), code);
-    t.setValue(r, QStringLiteral("yanse"), QString(""));
-    t.setValue(r, QStringLiteral("chima"), QString(""));
-    t.setValue(r, QStringLiteral("pici"), QString(""));
-    t.setValue(r, QStringLiteral("tiaoma"), code);
-    t.setValue(r, QStringLiteral("QCnumber"), 0.0);
-    t.setValue(r, QStringLiteral("QCjinjia"), boxNumber(p.RzNumericEdit1));
-    t.setValue(r, QStringLiteral("QCcangku"), state().UserDepartment);
-    t.post(r);
-    p.DBGridEh2->setCurrentRow(r);
-    p.DBGridEh2->setFocus();
-}
+void TAdd_product_Form::FlatButton14Click() { p.addVariant(boxNumber(p.RzNumericEdit1), state().UserDepartment); }
 
 void TAdd_product_Form::FlatButton15Click() {
     const int shown = p.DBGridEh2->currentRow();
@@ -287,42 +253,12 @@ void TAdd_product_Form::FlatButton17Click() { p.DBGridEh2->refreshFooter(); }
 void TAdd_product_Form::FlatButton7Click() { p.MemTableEh1->clear(); }
 
 void TAdd_product_Form::FlatComboBox5Select(const QString& style) {
-    MemTable& t = *p.MemTableEh1;
-    const QString code = p.FlatEdit3->text();
-    try {
-        for (const Row& r : Catalogue::styleRows(Db::main(), style)) {
-            const int i = t.append();
-            const QString barcode = r.value(QStringLiteral("条码")).toString();
-            t.setValue(i, QStringLiteral("商品编号"), code);
-            t.setValue(i, QStringLiteral("yanse"), N3->isChecked() ? QString("") : r.value(QStringLiteral("颜色")).toString());
-            t.setValue(i, QStringLiteral("chima"), r.value(QStringLiteral("尺码")).toString());
-            t.setValue(i, QStringLiteral("tiaoma"), barcode.isEmpty() ? code : barcode);
-            t.setValue(i, QStringLiteral("pici"), r.value(QStringLiteral("批次")).toString());
-            t.setValue(i, QStringLiteral("QCnumber"), 0.0);
-            t.setValue(i, QStringLiteral("QCcangku"), state().UserDepartment);
-            t.setValue(i, QStringLiteral("QCjinjia"), 0.0);
-            t.post(i);
-        }
-    } catch (const DbError& e) {
-        dbFailed(e, QStringLiteral("读取款式失败。"));
-    }
+    p.appendStyle(style, state().UserDepartment, !N3->isChecked(), true);
 }
 
 void TAdd_product_Form::FlatButton2Click() {
     const QString code = p.FlatEdit3->text().trimmed();
-    if (Product::picturePath(code).isEmpty()) {
-        Msg::warn(QStringLiteral("商品编号不能用作图片文件名，请先修改商品编号。"));
-        return;
-    }
-    const QString file = Msg::openFile(QStringLiteral("选择商品图片"), QString(), QStringLiteral("JPG (*.jpg)"));
-    if (file.isEmpty()) return;
-    if (!Product::storePicture(code, file)) {
-        Msg::warn(QStringLiteral("图片文件已存在或无法复制，没有替换：") + Product::picturePath(code));
-        return;
-    }
-    p.showPicture(file);
-    PendingPictureCode = code;
-    Msg::info(QStringLiteral("更换图片成功"));
+    if (p.choosePicture()) PendingPictureCode = code;
 }
 
 void TAdd_product_Form::FlatButton11Click() {
@@ -361,23 +297,13 @@ void TAdd_product_Form::FlatButton6Click() {
     if (!isNum(p.MemberEdit)) return refuse("会员价必须为数字。");
     if (!isNum(p.DiscountEdit)) return refuse("默认折扣必须为数字。");
     if (p.AuxUnitBox->currentText().trimmed().isEmpty()) p.AuxUnitBox->setEditText(QStringLiteral("0"));
-    if (p.ReminderEdit->text().trimmed().isEmpty()) p.ReminderEdit->setText(QStringLiteral("0"));
-    bool dayOk = false;
-    p.ReminderEdit->text().trimmed().toInt(&dayOk);
-    if (!dayOk) return refuse("售后提醒天数必须为整数。");
+    if (!p.reminderDaysValid()) return refuse("售后提醒天数必须为整数。");
 
     Product::Record product = p.record();
     QList<Product::Variant> rows;
     const MemTable& t = *p.MemTableEh1;
     for (int i = 0; i < t.count(); ++i) {
-        Product::Variant v;
-        v.yanse = t.value(i, QStringLiteral("yanse")).toString();
-        v.chima = t.value(i, QStringLiteral("chima")).toString();
-        v.tiaoma = t.value(i, QStringLiteral("tiaoma")).toString().trimmed();
-        v.pici = t.value(i, QStringLiteral("pici")).toString();
-        v.QCnumber = t.value(i, QStringLiteral("QCnumber")).toDouble();
-        v.QCcangku = t.value(i, QStringLiteral("QCcangku")).toString();
-        v.QCjinjia = t.value(i, QStringLiteral("QCjinjia")).toDouble();
+        const Product::Variant v = p.variant(i);
         // Stock under no warehouse is shown by no chooser, no stock filter and no till: a new
         // installation's first user has no 部门, so the default row comes with an empty warehouse.
         if (v.QCnumber != 0 && v.QCcangku.trimmed().isEmpty()) {
@@ -447,24 +373,7 @@ void TAdd_product_Form::FormClose() {
 }
 
 void TAdd_product_Form::takeValues(const Product::Record& r, const QList<Product::Variant>& rows) {
-    p.FlatComboBox8->setText(r.leibie);
-    p.FlatEdit1->setEditText(r.pinming);
-    p.FlatEdit2->setText(r.zjma);
-    p.AuxUnitBox->setEditText(r.fzdanwei);
-    p.FactorEdit->setText(QString::number(r.fzxishu));
-    p.UnitBox->setEditText(r.danwei);
-    p.SpecBox->setEditText(r.guige);
-    p.BrandBox->setEditText(r.pinpai);
-    p.RemarkBox->setEditText(r.beizhu);
-    p.RzNumericEdit1->setText(QString::number(r.jinjia));
-    p.RetailEdit->setText(QString::number(r.danjia));
-    p.WholesaleEdit->setText(QString::number(r.pifajia));
-    p.MemberEdit->setText(QString::number(r.huiyuanjia));
-    p.SpecialBox->setChecked(r.tejia);
-    p.LowerEdit->setText(QString::number(r.kucun_bottom));
-    p.UpperEdit->setText(QString::number(r.kucun_top));
-    p.DiscountEdit->setText(QString::number(r.zhekou));
-    p.Memo1->setPlainText(r.jianjie);
+    p.showRecord(r, QString::number(r.jinjia));
     MemTable& t = *p.MemTableEh1;
     for (const Product::Variant& v : rows) {
         const int i = t.append();

@@ -53,7 +53,6 @@ protected:
 
 private:
     void MemTableEh1BeforePost(int row);
-    bool pickListsLoaded_ = false;
 };
 
 TAdd_product_Form& Add_product_Form();

@@ -118,21 +118,9 @@ TJiaGe_Edit::TJiaGe_Edit() {
     });
     connect(p.TreeView1, &QTreeWidget::itemClicked, this, &TJiaGe_Edit::TreeView1Click);
     // The mnemonic follows what the user types or picks, never the name the archive loads.
-    auto mnemonic = [this] {
-        const QString name = p.FlatEdit1->currentText();
-        if (Gbk::byteLength(name) > 3) p.FlatEdit2->setText(get_pymX(name).toLower());
-    };
-    connect(p.FlatEdit1->lineEdit(), &QLineEdit::textEdited, this, mnemonic);
-    connect(p.FlatEdit1, &QComboBox::textActivated, this, mnemonic);
-    connect(p.FlatEdit1, &QComboBox::editTextChanged, this, [this] {
-        const QString name = p.FlatEdit1->currentText();
-        if (name.trimmed().isEmpty()) return;
-        try {
-            p.NameExistsLabel->setVisible(
-                Catalogue::nameUsed(Db::main(), name));
-        } catch (const DbError&) {
-        }
-    });
+    connect(p.FlatEdit1->lineEdit(), &QLineEdit::textEdited, this, [this] { p.nameMnemonic(); });
+    connect(p.FlatEdit1, &QComboBox::textActivated, this, [this] { p.nameMnemonic(); });
+    connect(p.FlatEdit1, &QComboBox::editTextChanged, this, [this] { p.markName(false); });
     connect(p.AddRowButton, &QPushButton::clicked, this, &TJiaGe_Edit::FlatButton14Click);
     connect(p.DeleteRowButton, &QPushButton::clicked, this, &TJiaGe_Edit::FlatButton15Click);
     connect(p.RefreshButton, &QPushButton::clicked, this, [this] { p.DBGridEh2->refreshFooter(); });
@@ -180,42 +168,18 @@ void TJiaGe_Edit::FormShow() {
     fillTree(p.TreeView1);
     p.TreeView1->setVisible(false);
     p.fillLists();
-    if (!pickListsLoaded_) {
-        try {
-            p.fillPickLists();
-            pickListsLoaded_ = true;
-        } catch (const DbError& e) {
-            dbFailed(e, QStringLiteral("读取颜色尺码列表失败。"));
-        }
-    }
+    p.fillPickListsOnce();
 }
 
 void TJiaGe_Edit::openProduct(const Product::Record& r, const QList<Product::Variant>& variants, double stock) {
     OpenedProductCode = r.code;
     setWindowTitle(QStringLiteral("查看商品资料，商品编号：") + r.code);
     p.FlatEdit3->setText(r.code);
-    p.FlatComboBox8->setText(r.leibie);
-    p.FlatEdit1->setEditText(r.pinming);
-    p.FlatEdit2->setText(r.zjma);
-    p.SpecBox->setEditText(r.guige);
-    p.UnitBox->setEditText(r.danwei);
     StoredCost = r.jinjia;
     CostMasked = !state().hasRight(3);
-    p.RzNumericEdit1->setText(CostMasked ? QStringLiteral("*") : QString::number(r.jinjia));
+    p.showRecord(r, CostMasked ? QStringLiteral("*") : QString::number(r.jinjia));
     p.RzNumericEdit1->setToolTip(CostMasked ? QString() : QString::number(r.jinjia));
     p.RzNumericEdit1->setReadOnly(CostMasked);
-    p.AuxUnitBox->setEditText(r.fzdanwei);
-    p.FactorEdit->setText(QString::number(r.fzxishu));
-    p.RetailEdit->setText(QString::number(r.danjia));
-    p.WholesaleEdit->setText(QString::number(r.pifajia));
-    p.MemberEdit->setText(QString::number(r.huiyuanjia));
-    p.BrandBox->setEditText(r.pinpai);
-    p.RemarkBox->setEditText(r.beizhu);
-    p.SpecialBox->setChecked(r.tejia);
-    p.UpperEdit->setText(QString::number(r.kucun_top));
-    p.LowerEdit->setText(QString::number(r.kucun_bottom));
-    p.DiscountEdit->setText(QString::number(r.zhekou));
-    p.Memo1->setPlainText(r.jianjie);
     p.ReminderEdit->setText(QString::number(r.SHday));
     p.FlatComboBox5->setEditText(QStringLiteral("款式"));
     p.PictureLabel->setText(QStringLiteral("图片文件名：") + r.code + QStringLiteral(".jpg"));
@@ -263,10 +227,7 @@ void TJiaGe_Edit::SpeedButton1Click() {
     if (p.FactorEdit->text().trimmed().isEmpty()) p.FactorEdit->setText(QStringLiteral("0"));
     if (!isNum(p.FactorEdit)) return refuse("单位系数必须为数字。");
     if (!CostMasked && !isNum(p.RzNumericEdit1)) return refuse("进价必须为数字。");
-    if (p.ReminderEdit->text().trimmed().isEmpty()) p.ReminderEdit->setText(QStringLiteral("0"));
-    bool dayOk = false;
-    p.ReminderEdit->text().trimmed().toInt(&dayOk);
-    if (!dayOk) return refuse("售后提醒天数必须为整数。");
+    if (!p.reminderDaysValid()) return refuse("售后提醒天数必须为整数。");
 
     Product::Record product = p.record();
     if (CostMasked) product.jinjia = StoredCost;
@@ -274,13 +235,7 @@ void TJiaGe_Edit::SpeedButton1Click() {
     const MemTable& t = *p.MemTableEh1;
     for (int i = 0; i < t.count(); ++i) {
         Product::VariantEdit e;
-        e.row.yanse = t.value(i, QStringLiteral("yanse")).toString();
-        e.row.chima = t.value(i, QStringLiteral("chima")).toString();
-        e.row.tiaoma = t.value(i, QStringLiteral("tiaoma")).toString().trimmed();
-        e.row.pici = t.value(i, QStringLiteral("pici")).toString();
-        e.row.QCnumber = t.value(i, QStringLiteral("QCnumber")).toDouble();
-        e.row.QCcangku = t.value(i, QStringLiteral("QCcangku")).toString();
-        e.row.QCjinjia = t.value(i, QStringLiteral("QCjinjia")).toDouble();
+        e.row = p.variant(i);
         if (t.value(i, QStringLiteral("edit")).toBool())
             e.renamedFrom = Product::VariantKey{OpenedProductCode, t.value(i, QStringLiteral("old_yanse")).toString(),
                                                 t.value(i, QStringLiteral("old_chima")).toString(),
@@ -374,22 +329,7 @@ void TJiaGe_Edit::TreeView1Click() {
     p.FlatEdit1->blockSignals(false);
 }
 
-void TJiaGe_Edit::FlatButton14Click() {
-    MemTable& t = *p.MemTableEh1;
-    const QString code = p.FlatEdit3->text();
-    const int r = t.append();
-    t.setValue(r, QStringLiteral("商品编号"), code);
-    t.setValue(r, QStringLiteral("yanse"), QString(""));
-    t.setValue(r, QStringLiteral("chima"), QString(""));
-    t.setValue(r, QStringLiteral("pici"), QString(""));
-    t.setValue(r, QStringLiteral("tiaoma"), code);
-    t.setValue(r, QStringLiteral("QCnumber"), 0.0);
-    t.setValue(r, QStringLiteral("QCjinjia"), 0.0);
-    t.setValue(r, QStringLiteral("QCcangku"), state().UserDepartment);
-    t.post(r);
-    p.DBGridEh2->setCurrentRow(r);
-    p.DBGridEh2->setFocus();
-}
+void TJiaGe_Edit::FlatButton14Click() { p.addVariant(0.0, state().UserDepartment); }
 
 void TJiaGe_Edit::FlatButton15Click() {
     const int shown = p.DBGridEh2->currentRow();
@@ -413,26 +353,7 @@ void TJiaGe_Edit::FlatButton3Click() {
     p.MemTableEh1->clear();
 }
 
-void TJiaGe_Edit::FlatComboBox5Select(const QString& style) {
-    MemTable& t = *p.MemTableEh1;
-    const QString code = p.FlatEdit3->text();
-    try {
-        for (const Row& r : Catalogue::styleRows(Db::main(), style)) {
-            const int i = t.append();
-            t.setValue(i, QStringLiteral("商品编号"), code);
-            t.setValue(i, QStringLiteral("yanse"), r.value(QStringLiteral("颜色")).toString());
-            t.setValue(i, QStringLiteral("chima"), r.value(QStringLiteral("尺码")).toString());
-            t.setValue(i, QStringLiteral("tiaoma"), r.value(QStringLiteral("条码")).toString());
-            t.setValue(i, QStringLiteral("pici"), r.value(QStringLiteral("批次")).toString());
-            t.setValue(i, QStringLiteral("QCnumber"), 0.0);
-            t.setValue(i, QStringLiteral("QCcangku"), state().UserDepartment);
-            t.setValue(i, QStringLiteral("QCjinjia"), 0.0);
-            t.post(i);
-        }
-    } catch (const DbError& e) {
-        dbFailed(e, QStringLiteral("读取款式失败。"));
-    }
-}
+void TJiaGe_Edit::FlatComboBox5Select(const QString& style) { p.appendStyle(style, state().UserDepartment, true, false); }
 
 QList<Catalogue::ColourSize> TJiaGe_Edit::gridColourSizes() const {
     QList<Catalogue::ColourSize> out;
@@ -499,16 +420,7 @@ void TJiaGe_Edit::N1Click() {
     previewLabel(v);
 }
 
-void TJiaGe_Edit::FlatButton2Click() {
-    const QString code = p.FlatEdit3->text().trimmed();
-    if (Product::picturePath(code).isEmpty()) return Msg::warn(QStringLiteral("商品编号不能用作图片文件名，请先修改商品编号。"));
-    const QString file = Msg::openFile(QStringLiteral("选择商品图片"), QString(), QStringLiteral("JPG (*.jpg)"));
-    if (file.isEmpty()) return;
-    if (!Product::storePicture(code, file))
-        return Msg::warn(QStringLiteral("图片文件已存在或无法复制，没有替换：") + Product::picturePath(code));
-    p.showPicture(file);
-    Msg::info(QStringLiteral("更换图片成功"));
-}
+void TJiaGe_Edit::FlatButton2Click() { p.choosePicture(); }
 
 void TJiaGe_Edit::FlatButton11Click() {
     if (Msg::ask(QStringLiteral("确定清除此商品的图片吗？"), Msg::kTitle, Msg::Buttons::YesNo, Msg::Icon::Warning) !=

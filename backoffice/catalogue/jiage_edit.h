@@ -67,7 +67,6 @@ protected:
 private:
     bool mayRewrite();
     QList<Catalogue::ColourSize> gridColourSizes() const;
-    bool pickListsLoaded_ = false;
 };
 
 TJiaGe_Edit& JiaGe_Edit();

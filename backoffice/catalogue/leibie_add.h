@@ -1,18 +1,12 @@
 #pragma once
 // 新增商品类别
-#include <QWidget>
+#include "backoffice/catalogue/categoryform.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-class Tleibie_add : public QWidget {
+class Tleibie_add : public CategoryForm {
     Q_OBJECT
 public:
     Tleibie_add();
 
-    QLineEdit *NameEdit, *CodeEdit;
-    QComboBox* ParentBox;  // 所属类别
     QPushButton *AddButton, *ClearButton;  // 确定添加, 清   空
 
     void AddClick();

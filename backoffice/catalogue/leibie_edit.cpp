@@ -1,19 +1,14 @@
 #include "backoffice/catalogue/leibie_edit.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "backoffice/catalogue/categories.h"
 #include "backoffice/catalogue/cataloguewin.h"
 #include "common/db.h"
 #include "platform/msg.h"
-#include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
 
 using namespace CatalogueWin;
@@ -26,29 +21,13 @@ Tleibie_edit& leibie_edit() { return onceWindow(g_form); }
 
 void destroyleibie_edit() { delete g_form.data(); }
 
-Tleibie_edit::Tleibie_edit() {
-    setWindowTitle(QStringLiteral("修改商品类别"));
-    WindowFit::keepInside(this);
-    NameEdit = new QLineEdit(this);
-    CodeEdit = new QLineEdit(this);
-    ParentBox = new QComboBox(this);
-    ParentBox->setEditable(true);
-    ParentBox->setInsertPolicy(QComboBox::NoInsert);
-    EditButton = new QPushButton(QStringLiteral("确定修改"), this);
-    CloseButton = new QPushButton(QStringLiteral("关    闭"), this);
-    auto* f = new QFormLayout;
-    f->addRow(QStringLiteral("类 别 名："), NameEdit);
-    f->addRow(QStringLiteral("类 别 码："), CodeEdit);
-    f->addRow(QStringLiteral("所属类别："), ParentBox);
-    auto* b = new QHBoxLayout;
-    b->addWidget(EditButton);
-    b->addWidget(CloseButton);
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral(" 请输入新的类别名或类别码"), this));
-    v->addLayout(f);
-    v->addLayout(b);
-    v->addWidget(new QLabel(QStringLiteral("提示：修改类别名会自动同步所有数据。"), this));
-    v->addWidget(new QLabel(QStringLiteral("提示：类别码用于组合新的商品编号,可不填。"), this));
+Tleibie_edit::Tleibie_edit()
+    : CategoryForm({QStringLiteral("修改商品类别"), QStringLiteral(" 请输入新的类别名或类别码"), false,
+                    QStringLiteral("确定修改"), QStringLiteral("关    闭"),
+                    {QStringLiteral("提示：修改类别名会自动同步所有数据。"),
+                     QStringLiteral("提示：类别码用于组合新的商品编号,可不填。")}}) {
+    EditButton = first_;
+    CloseButton = second_;
     connect(EditButton, &QPushButton::clicked, this, &Tleibie_edit::EditClick);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -78,18 +57,7 @@ void Tleibie_edit::EditClick() {
     } catch (const DbError& e) {
         return dbFailed(e, QStringLiteral("修改商品类别失败，数据没有改变。"));
     }
-    switch (r) {
-    case Categories::Result::EmptyName:
-        return Msg::warn(QStringLiteral("类别名不能为空！"));
-    case Categories::Result::CodeTooLong:
-        return Msg::warn(QStringLiteral("类别码过长！"));
-    case Categories::Result::NameTaken:
-        return Msg::warn(QStringLiteral("类别名已存在，不能改为这个名称。"));
-    case Categories::Result::NotFound:
-        return Msg::warn(QStringLiteral("这个类别已不存在，请刷新。"));
-    default:
-        break;
-    }
+    if (refused(r, QStringLiteral("类别名已存在，不能改为这个名称。"))) return;
     OldName = NameEdit->text().trimmed();
     close();
     Msg::info(QStringLiteral("操作完毕，请[刷新]后查看新的类别名"));

@@ -1,18 +1,12 @@
 #pragma once
 // 修改商品类别: a new name reaches every product, line and product name of the category.
-#include <QWidget>
+#include "backoffice/catalogue/categoryform.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-class Tleibie_edit : public QWidget {
+class Tleibie_edit : public CategoryForm {
     Q_OBJECT
 public:
     Tleibie_edit();
 
-    QLineEdit *NameEdit, *CodeEdit;
-    QComboBox* ParentBox;
     QPushButton *EditButton, *CloseButton;  // 确定修改, 关    闭
     QString OldName, OldCode;
 

@@ -19,6 +19,9 @@
 #include "common/listvalues.h"
 #include "common/db.h"
 #include "platform/numberinput.h"
+#include "common/pinyin.h"
+#include "platform/gbk.h"
+#include "platform/msg.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
@@ -255,6 +258,129 @@ void ProductPages::fillPickLists() {
     FlatComboBox5->clear();
     FlatComboBox5->addItems(Catalogue::styles(db));
     FlatComboBox5->setEditText(QStringLiteral("款式"));
+}
+
+bool ProductPages::fillPickListsOnce() {
+    if (pickListsLoaded) return false;
+    try {
+        fillPickLists();
+        pickListsLoaded = true;
+    } catch (const DbError& e) {
+        CatalogueWin::dbFailed(e, QStringLiteral("读取颜色尺码列表失败。"));
+    }
+    return true;
+}
+
+bool ProductPages::choosePicture() {
+    const QString code = FlatEdit3->text().trimmed();
+    if (Product::picturePath(code).isEmpty()) {
+        Msg::warn(QStringLiteral("商品编号不能用作图片文件名，请先修改商品编号。"));
+        return false;
+    }
+    const QString file = Msg::openFile(QStringLiteral("选择商品图片"), QString(), QStringLiteral("JPG (*.jpg)"));
+    if (file.isEmpty()) return false;
+    if (!Product::storePicture(code, file)) {
+        Msg::warn(QStringLiteral("图片文件已存在或无法复制，没有替换：") + Product::picturePath(code));
+        return false;
+    }
+    showPicture(file);
+    Msg::info(QStringLiteral("更换图片成功"));
+    return true;
+}
+
+void ProductPages::nameMnemonic() {
+    const QString name = FlatEdit1->currentText();
+    if (Gbk::byteLength(name) > 3) FlatEdit2->setText(get_pymX(name).toLower());
+}
+
+void ProductPages::markName(bool hideOnError) {
+    const QString name = FlatEdit1->currentText();
+    if (name.trimmed().isEmpty()) return;
+    try {
+        NameExistsLabel->setVisible(Catalogue::nameUsed(Db::main(), name));
+    } catch (const DbError&) {
+        if (hideOnError) NameExistsLabel->setVisible(false);
+    }
+}
+
+void ProductPages::addVariant(double openingCost, const QString& warehouse) {
+    MemTable& t = *MemTableEh1;
+    const QString code = FlatEdit3->text();
+    const int r = t.append();
+    t.setValue(r, QStringLiteral("商品编号"), code);
+    t.setValue(r, QStringLiteral("yanse"), QString(""));
+    t.setValue(r, QStringLiteral("chima"), QString(""));
+    t.setValue(r, QStringLiteral("pici"), QString(""));
+    t.setValue(r, QStringLiteral("tiaoma"), code);
+    t.setValue(r, QStringLiteral("QCnumber"), 0.0);
+    t.setValue(r, QStringLiteral("QCjinjia"), openingCost);
+    t.setValue(r, QStringLiteral("QCcangku"), warehouse);
+    t.post(r);
+    DBGridEh2->setCurrentRow(r);
+    DBGridEh2->setFocus();
+}
+
+void ProductPages::appendStyle(const QString& style, const QString& warehouse, bool withColour, bool codeAsBarcode) {
+    MemTable& t = *MemTableEh1;
+    const QString code = FlatEdit3->text();
+    try {
+        for (const Row& r : Catalogue::styleRows(Db::main(), style)) {
+            const int i = t.append();
+            const QString barcode = r.value(QStringLiteral("条码")).toString();
+            t.setValue(i, QStringLiteral("商品编号"), code);
+            t.setValue(i, QStringLiteral("yanse"), withColour ? r.value(QStringLiteral("颜色")).toString() : QString(""));
+            t.setValue(i, QStringLiteral("chima"), r.value(QStringLiteral("尺码")).toString());
+            t.setValue(i, QStringLiteral("tiaoma"), codeAsBarcode && barcode.isEmpty() ? code : barcode);
+            t.setValue(i, QStringLiteral("pici"), r.value(QStringLiteral("批次")).toString());
+            t.setValue(i, QStringLiteral("QCnumber"), 0.0);
+            t.setValue(i, QStringLiteral("QCcangku"), warehouse);
+            t.setValue(i, QStringLiteral("QCjinjia"), 0.0);
+            t.post(i);
+        }
+    } catch (const DbError& e) {
+        CatalogueWin::dbFailed(e, QStringLiteral("读取款式失败。"));
+    }
+}
+
+Product::Variant ProductPages::variant(int i) const {
+    const MemTable& t = *MemTableEh1;
+    Product::Variant v;
+    v.yanse = t.value(i, QStringLiteral("yanse")).toString();
+    v.chima = t.value(i, QStringLiteral("chima")).toString();
+    v.tiaoma = t.value(i, QStringLiteral("tiaoma")).toString().trimmed();
+    v.pici = t.value(i, QStringLiteral("pici")).toString();
+    v.QCnumber = t.value(i, QStringLiteral("QCnumber")).toDouble();
+    v.QCcangku = t.value(i, QStringLiteral("QCcangku")).toString();
+    v.QCjinjia = t.value(i, QStringLiteral("QCjinjia")).toDouble();
+    return v;
+}
+
+void ProductPages::showRecord(const Product::Record& r, const QString& costText) {
+    FlatComboBox8->setText(r.leibie);
+    FlatEdit1->setEditText(r.pinming);
+    FlatEdit2->setText(r.zjma);
+    AuxUnitBox->setEditText(r.fzdanwei);
+    FactorEdit->setText(QString::number(r.fzxishu));
+    UnitBox->setEditText(r.danwei);
+    SpecBox->setEditText(r.guige);
+    BrandBox->setEditText(r.pinpai);
+    RemarkBox->setEditText(r.beizhu);
+    RzNumericEdit1->setText(costText);
+    RetailEdit->setText(QString::number(r.danjia));
+    WholesaleEdit->setText(QString::number(r.pifajia));
+    MemberEdit->setText(QString::number(r.huiyuanjia));
+    SpecialBox->setChecked(r.tejia);
+    LowerEdit->setText(QString::number(r.kucun_bottom));
+    UpperEdit->setText(QString::number(r.kucun_top));
+    DiscountEdit->setText(QString::number(r.zhekou));
+    Memo1->setPlainText(r.jianjie);
+}
+
+bool ProductPages::reminderDaysValid() {
+    if (ReminderEdit->text().trimmed().isEmpty()) ReminderEdit->setText(QStringLiteral("0"));
+    bool ok = false;
+    ReminderEdit->text().trimmed().toInt(&ok);
+    return ok;
 }
 
 void ProductPages::showPicture(const QString& file) {

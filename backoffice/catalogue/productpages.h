@@ -60,8 +60,31 @@ struct ProductPages {
     // Pick lists of the grid: colours and sizes from 属性设置表, warehouses from the cache; the
     // style names. Once per run.
     void fillPickLists();
+    // fillPickLists the first time only; a failure is told. Returns whether this was the first time.
+    bool fillPickListsOnce();
+    bool pickListsLoaded = false;
     // Shows the picture file, or clears the area.
     void showPicture(const QString& file);
+    // 选择商品图片: a .jpg stored under the product code's name and shown. True when it was stored.
+    bool choosePicture();
+    // The name's pinyin initials into 助记码 once the name is more than one character.
+    void nameMnemonic();
+    // "品名已存在" when another product has the name; a failed look-up hides it when hideOnError.
+    void markName(bool hideOnError);
+
+    // A new variant row of the code: no colour, size or batch, barcode the code, opening stock 0 at
+    // `openingCost` in `warehouse`; it becomes the grid's current row.
+    void addVariant(double openingCost, const QString& warehouse);
+    // The style's colours and sizes as variant rows (without the colour when withColour is off;
+    // a style row without barcode takes the code when codeAsBarcode).
+    void appendStyle(const QString& style, const QString& warehouse, bool withColour, bool codeAsBarcode);
+    // The variant row's values.
+    Product::Variant variant(int row) const;
+    // The boxes from a product; the purchase price shows costText (set where the formula prices
+    // it fills are overwritten by the product's own).
+    void showRecord(const Product::Record& r, const QString& costText);
+    // A blank 售后提醒天数 becomes 0; false when it is no whole number.
+    bool reminderDaysValid();
 
     // The product as the boxes hold it (numbers already checked).
     Product::Record record() const;

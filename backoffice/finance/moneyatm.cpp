@@ -46,16 +46,31 @@ const char* const kMoneyColumns[] = {"期初金额", "进货金额", "进货运�
 
 // A typed amount; what is no number or more than money holds counts 0 and moves nothing.
 double number(const QLineEdit* e) { return NumberInput::read(e->text()).value_or(0); }
-// The three amount dialogs: a line of help, the fields, the voucher note, the two buttons.
-void dialogBody(QWidget* w, const QString& help, QFormLayout* fields, QCheckBox* note, QPushButton* ok, QPushButton* close) {
+// The amount dialogs' body: the title, a line of help, the fields by caption, the voucher note
+// (when there is one), the two buttons; the first size.
+void dialogBody(QWidget* w, const QString& title, const QString& help,
+                std::initializer_list<std::pair<const char*, QWidget*>> fields, QCheckBox* note, QPushButton* ok,
+                QPushButton* close, int width, int height) {
+    w->setWindowTitle(title);
+    auto* f = new QFormLayout;
+    for (const auto& [caption, box] : fields) f->addRow(QString::fromUtf8(caption), box);
     auto* b = new QHBoxLayout;
     b->addWidget(ok);
     b->addWidget(close);
     auto* v = new QVBoxLayout(w);
     v->addWidget(new QLabel(help, w));
-    v->addLayout(fields);
-    v->addWidget(note);
+    v->addLayout(f);
+    if (note) v->addWidget(note);
     v->addLayout(b);
+    WindowFit::fit(w, width, height);
+}
+
+// "使用“收支单”记录到收支明细": always on, a voucher records the change.
+QCheckBox* voucherNote(QWidget* parent) {
+    auto* c = new QCheckBox(QStringLiteral("使用“收支单”记录到收支明细"), parent);
+    c->setChecked(true);
+    c->setEnabled(false);
+    return c;
 }
 
 QLineEdit* readOnly(QWidget* parent) {
@@ -223,40 +238,36 @@ QVariantMap TMoneyATMForm::currentRow() const {
     return r < 0 ? QVariantMap{} : ADOQuery1->rowMap(DBGridEh1->sourceRow(r));
 }
 
-void TMoneyATMForm::SpeedButton1Click() {
-    const auto typed = Msg::input(QStringLiteral("提示"), QStringLiteral("输入新的帐号名字"));
+// A name typed (blank: nothing), the change made with it, its outcome told, the list read again.
+void TMoneyATMForm::nameAccount(const QString& prompt, const std::function<Account::Result(const QString&)>& change,
+                                const QString& failed, const QString& done) {
+    const auto typed = Msg::input(QStringLiteral("提示"), prompt);
     if (!typed || typed->trimmed().isEmpty()) return;
     try {
-        if (Account::add(Db::main(), *typed, user()) == Account::Result::Exists) {
+        if (change(*typed) == Account::Result::Exists) {
             Msg::info(QStringLiteral("已经有这个帐号名称了，请换一个名称。"));
             return;
         }
     } catch (const DbError& e) {
-        Msg::error(QStringLiteral("增加帐号失败。\n") + e.message());
+        Msg::error(failed + QLatin1Char('\n') + e.message());
         return;
     }
-    Msg::info(QStringLiteral("操作完毕!"));
+    Msg::info(done);
     FlatButton1Click();
+}
+
+void TMoneyATMForm::SpeedButton1Click() {
+    nameAccount(QStringLiteral("输入新的帐号名字"), [](const QString& name) { return Account::add(Db::main(), name, user()); },
+                QStringLiteral("增加帐号失败。"), QStringLiteral("操作完毕!"));
 }
 
 void TMoneyATMForm::FlatButton4Click() {
     const QVariantMap row = currentRow();
     if (row.isEmpty()) return;
     const QString old = row.value(QStringLiteral("帐号名称")).toString();
-    const auto typed = Msg::input(QStringLiteral("提示"),
-                                  QStringLiteral("输入修改后的帐号名字，原来的名称：") + old + QString(18, QLatin1Char(' ')));
-    if (!typed || typed->trimmed().isEmpty()) return;
-    try {
-        if (Account::rename(Db::main(), old, *typed, user()) == Account::Result::Exists) {
-            Msg::info(QStringLiteral("已经有这个帐号名称了，请换一个名称。"));
-            return;
-        }
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("修改名称失败，帐号名称没有改变。\n") + e.message());
-        return;
-    }
-    Msg::info(QStringLiteral("操作完毕。"));
-    FlatButton1Click();
+    nameAccount(QStringLiteral("输入修改后的帐号名字，原来的名称：") + old + QString(18, QLatin1Char(' ')),
+                [&old](const QString& name) { return Account::rename(Db::main(), old, name, user()); },
+                QStringLiteral("修改名称失败，帐号名称没有改变。"), QStringLiteral("操作完毕。"));
 }
 
 void TMoneyATMForm::FlatButton5Click() {
@@ -283,16 +294,20 @@ void TMoneyATMForm::FlatButton3Click() {
                                                    {RzDateTimeEdit1->date(), RzDateTimeEdit2->date()}));
 }
 
-void TMoneyATMForm::FlatButton2Click() {
-    if (!hasRight(78)) {
+QVariantMap TMoneyATMForm::accountFor(int right) const {
+    if (right && !hasRight(right)) {
         Msg::info(QStringLiteral("您没有权限!"));
-        return;
+        return {};
     }
     const QVariantMap row = currentRow();
-    if (row.isEmpty()) {
-        Msg::info(QStringLiteral("没有资金银行帐号，需先增加一个资金银行帐号。!"));
-        return;
-    }
+    // Without an account there is nothing to change or move money from.
+    if (row.isEmpty()) Msg::info(QStringLiteral("没有资金银行帐号，需先增加一个资金银行帐号。!"));
+    return row;
+}
+
+void TMoneyATMForm::FlatButton2Click() {
+    const QVariantMap row = accountFor(78);
+    if (row.isEmpty()) return;
     TMoneySetForm& d = MoneySetForm();
     d.AccountEdit->setText(row.value(QStringLiteral("帐号名称")).toString());
     d.OpeningEdit->setText(Voucher::amountText(row.value(QStringLiteral("期初金额")).toDouble()));
@@ -300,15 +315,8 @@ void TMoneyATMForm::FlatButton2Click() {
 }
 
 void TMoneyATMForm::FlatButton6Click() {
-    if (!hasRight(78)) {
-        Msg::info(QStringLiteral("您没有权限!"));
-        return;
-    }
-    const QVariantMap row = currentRow();
-    if (row.isEmpty()) {
-        Msg::info(QStringLiteral("没有资金银行帐号，需先增加一个资金银行帐号。!"));
-        return;
-    }
+    const QVariantMap row = accountFor(78);
+    if (row.isEmpty()) return;
     TMoney_Change_Form& d = Money_Change_Form();
     d.AccountEdit->setText(row.value(QStringLiteral("帐号名称")).toString());
     const QString balance = Voucher::amountText(row.value(QStringLiteral("资金余额")).toDouble());
@@ -318,12 +326,8 @@ void TMoneyATMForm::FlatButton6Click() {
 }
 
 void TMoneyATMForm::FlatButton7Click() {
-    const QVariantMap row = currentRow();
-    // Without an account there is nothing to move money from.
-    if (row.isEmpty()) {
-        Msg::info(QStringLiteral("没有资金银行帐号，需先增加一个资金银行帐号。!"));
-        return;
-    }
+    const QVariantMap row = accountFor(0);
+    if (row.isEmpty()) return;
     TMoneyDiaobo& d = MoneyDiaobo();
     d.SourceEdit->setText(row.value(QStringLiteral("帐号名称")).toString());
     d.BalanceEdit->setText(Voucher::amountText(row.value(QStringLiteral("资金余额")).toDouble()));
@@ -334,27 +338,19 @@ void TMoneyATMForm::FlatButton7Click() {
 // ---- 资金调拨 ----------------------------------------------------------------------------------
 
 TMoneyDiaobo::TMoneyDiaobo() {
-    setWindowTitle(QStringLiteral("资金调拨"));
     SourceEdit = readOnly(this);
     BalanceEdit = readOnly(this);
     AmountEdit = new QLineEdit(QStringLiteral("0"), this);
     RestEdit = readOnly(this);
     TargetBox = listBox(this);
     SummaryBox = listBox(this);
-    VoucherCheck = new QCheckBox(QStringLiteral("使用“收支单”记录到收支明细"), this);
-    VoucherCheck->setChecked(true);
-    VoucherCheck->setEnabled(false);
+    VoucherCheck = voucherNote(this);
     FlatButton1 = new QPushButton(QStringLiteral("确定调拨"), this);
     FlatButton2 = new QPushButton(QStringLiteral("关  闭"), this);
-    auto* f = new QFormLayout;
-    f->addRow(QStringLiteral("来源帐号："), SourceEdit);
-    f->addRow(QStringLiteral("金    额："), BalanceEdit);
-    f->addRow(QStringLiteral("调拨金额："), AmountEdit);
-    f->addRow(QStringLiteral("帐号余额："), RestEdit);
-    f->addRow(QStringLiteral("目标帐号："), TargetBox);
-    f->addRow(QStringLiteral("摘    要："), SummaryBox);
-    dialogBody(this, QStringLiteral(" 请选择目标帐号和输入调拨金额。"), f, VoucherCheck, FlatButton1, FlatButton2);
-    WindowFit::fit(this, 360, 300);
+    dialogBody(this, QStringLiteral("资金调拨"), QStringLiteral(" 请选择目标帐号和输入调拨金额。"),
+               {{"来源帐号：", SourceEdit}, {"金    额：", BalanceEdit}, {"调拨金额：", AmountEdit}, {"帐号余额：", RestEdit},
+                {"目标帐号：", TargetBox}, {"摘    要：", SummaryBox}},
+               VoucherCheck, FlatButton1, FlatButton2, 360, 300);
     connect(AmountEdit, &QLineEdit::textChanged, this, &TMoneyDiaobo::amountChanged);
     connect(FlatButton1, &QPushButton::clicked, this, &TMoneyDiaobo::FlatButton1Click);
     connect(FlatButton2, &QPushButton::clicked, this, &TMoneyDiaobo::FlatButton2Click);
@@ -397,26 +393,19 @@ void TMoneyDiaobo::FlatButton2Click() { close(); }
 // ---- 资金银行余额修改 ----------------------------------------------------------------------------
 
 TMoney_Change_Form::TMoney_Change_Form() {
-    setWindowTitle(QStringLiteral("资金银行余额修改"));
     AccountEdit = readOnly(this);
     OldEdit = readOnly(this);
     NewEdit = new QLineEdit(QStringLiteral("0"), this);
     DiffEdit = readOnly(this);
     SummaryEdit = readOnly(this);
     SummaryEdit->setText(QStringLiteral("修改资金银行"));
-    VoucherCheck = new QCheckBox(QStringLiteral("使用“收支单”记录到收支明细"), this);
-    VoucherCheck->setChecked(true);
-    VoucherCheck->setEnabled(false);
+    VoucherCheck = voucherNote(this);
     FlatButton1 = new QPushButton(QStringLiteral("确定修改"), this);
     FlatButton2 = new QPushButton(QStringLiteral("关  闭"), this);
-    auto* f = new QFormLayout;
-    f->addRow(QStringLiteral("帐号名称："), AccountEdit);
-    f->addRow(QStringLiteral("原来金额："), OldEdit);
-    f->addRow(QStringLiteral("新的金额："), NewEdit);
-    f->addRow(QStringLiteral("差    额："), DiffEdit);
-    f->addRow(QStringLiteral("摘    要："), SummaryEdit);
-    dialogBody(this, QStringLiteral(" 请修改资金银行金额。"), f, VoucherCheck, FlatButton1, FlatButton2);
-    WindowFit::fit(this, 360, 280);
+    dialogBody(this, QStringLiteral("资金银行余额修改"), QStringLiteral(" 请修改资金银行金额。"),
+               {{"帐号名称：", AccountEdit}, {"原来金额：", OldEdit}, {"新的金额：", NewEdit}, {"差    额：", DiffEdit},
+                {"摘    要：", SummaryEdit}},
+               VoucherCheck, FlatButton1, FlatButton2, 360, 280);
     connect(NewEdit, &QLineEdit::textChanged, this, &TMoney_Change_Form::amountChanged);
     connect(FlatButton1, &QPushButton::clicked, this, &TMoney_Change_Form::FlatButton1Click);
     connect(FlatButton2, &QPushButton::clicked, this, &TMoney_Change_Form::FlatButton2Click);
@@ -438,26 +427,15 @@ void TMoney_Change_Form::FlatButton2Click() { close(); }
 // ---- 期初金额调整 ---------------------------------------------------------------------------------
 
 TMoneySetForm::TMoneySetForm() {
-    setWindowTitle(QStringLiteral("期初金额调整"));
     AccountEdit = readOnly(this);
     OpeningEdit = readOnly(this);
     NewEdit = new QLineEdit(QStringLiteral("0"), this);
     SummaryBox = listBox(this);
     FlatButton1 = new QPushButton(QStringLiteral("保存修改"), this);
     FlatButton2 = new QPushButton(QStringLiteral("关  闭"), this);
-    auto* f = new QFormLayout;
-    f->addRow(QStringLiteral("帐号名称："), AccountEdit);
-    f->addRow(QStringLiteral("期初金额："), OpeningEdit);
-    f->addRow(QStringLiteral("新期初金："), NewEdit);
-    f->addRow(QStringLiteral("摘    要："), SummaryBox);
-    auto* b = new QHBoxLayout;
-    b->addWidget(FlatButton1);
-    b->addWidget(FlatButton2);
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral(" 请输入新的金额。"), this));
-    v->addLayout(f);
-    v->addLayout(b);
-    WindowFit::fit(this, 340, 240);
+    dialogBody(this, QStringLiteral("期初金额调整"), QStringLiteral(" 请输入新的金额。"),
+               {{"帐号名称：", AccountEdit}, {"期初金额：", OpeningEdit}, {"新期初金：", NewEdit}, {"摘    要：", SummaryBox}},
+               nullptr, FlatButton1, FlatButton2, 340, 240);
     connect(FlatButton1, &QPushButton::clicked, this, &TMoneySetForm::FlatButton1Click);
     connect(FlatButton2, &QPushButton::clicked, this, &TMoneySetForm::FlatButton2Click);
 }

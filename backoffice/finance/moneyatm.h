@@ -4,6 +4,9 @@
 // selected account: 资金调拨, 资金银行余额修改, 期初金额调整.
 #include <QDate>
 #include <QWidget>
+#include <functional>
+
+#include "backoffice/finance/accountservice.h"
 
 class DataGrid;
 class MemTable;
@@ -31,6 +34,9 @@ public:
 
     // The selected row (AccountBalance's columns), empty when none.
     QVariantMap currentRow() const;
+    // The selected row for a dialog, once the user has permission `right` (0: none needed); empty,
+    // and the user told why, when there is none.
+    QVariantMap accountFor(int right) const;
 
     QDateEdit *RzDateTimeEdit1, *RzDateTimeEdit2;
     QPushButton *FlatButton8, *FlatButton3, *FlatButton6, *SpeedButton1, *FlatButton5, *FlatButton4, *FlatButton1,
@@ -43,6 +49,8 @@ protected:
 
 private:
     void load(const QDate& from, const QDate& to);
+    void nameAccount(const QString& prompt, const std::function<Account::Result(const QString&)>& change,
+                     const QString& failed, const QString& done);
     QDate from_, to_;
 };
 

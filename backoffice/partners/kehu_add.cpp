@@ -52,78 +52,18 @@ bool salesOrderShowing() {
 TKehu_ADD& Kehu_ADD() { return onceWindow(g_add); }
 void destroyKehu_ADD() { delete g_add.data(); }
 
-TKehu_ADD::TKehu_ADD() {
+TKehu_ADD::TKehu_ADD() : PartnerWindow(false) {
     setWindowTitle(QStringLiteral("新增往来单位"));
     WindowFit::keepInside(this);
-    RzPageControl1 = new QTabWidget(this);
-    auto* basic = new QWidget;
-    auto* more = new QWidget;
-    RzPageControl1->addTab(basic, QStringLiteral("基本信息"));
-    RzPageControl1->addTab(more, QStringLiteral("附加资料"));
-
-    FlatEdit3 = new QLineEdit(basic);
-    FlatEdit6 = new QLineEdit(basic);
-    Label15 = new QLabel(QStringLiteral("客户名称已存在"), basic);
-    Label15->setStyleSheet(QStringLiteral("color: red"));
-    Label15->hide();
-    FlatComboBox8 = ListBox::create(basic);
-    FlatComboBox4 = ListBox::create(basic);
-    FlatComboBox1 = ListBox::create(basic);
-    FlatEdit7 = new QLineEdit(basic);
-    FlatEdit5 = new QLineEdit(basic);
-    FlatComboBox2 = new QLineEdit(basic);
-    RzNumericEdit1 = new QLineEdit(basic);
-    FlatEdit2 = new QLineEdit(basic);
-    FlatEdit4 = new QLineEdit(basic);
-    DBNumberEditEh2 = new QLineEdit(basic);
-    FlatComboBox6 = ListBox::create(basic);
-    FlatComboBox7 = ListBox::create(basic);
-    FlatEdit9 = new QLineEdit(QStringLiteral("0"), basic);
-    FlatEdit8 = new QLineEdit(QStringLiteral("0"), basic);
-    auto* name = new QHBoxLayout;
-    name->addWidget(FlatEdit6);
-    name->addWidget(Label15);
-    auto withNote = [basic](QWidget* w, const char* note) {
-        auto* h = new QHBoxLayout;
-        h->addWidget(w);
-        h->addWidget(new QLabel(QString::fromUtf8(note), basic));
-        return h;
-    };
-    auto* f1 = new QFormLayout(basic);
-    f1->addRow(QStringLiteral("单位编号："), FlatEdit3);
-    f1->addRow(QStringLiteral("单位名称："), name);
-    f1->addRow(QStringLiteral("单位类型："), FlatComboBox8);
-    f1->addRow(QStringLiteral("区域："), FlatComboBox4);
-    f1->addRow(QStringLiteral("地址："), FlatComboBox1);
-    f1->addRow(QStringLiteral("联系人："), FlatEdit7);
-    f1->addRow(QStringLiteral("传真："), FlatEdit5);
-    f1->addRow(QStringLiteral("联系方式："), withNote(FlatComboBox2, "手机电话都填写在这里"));
-    f1->addRow(QStringLiteral("电子邮箱："), RzNumericEdit1);
-    f1->addRow(QStringLiteral("QQ号码："), FlatEdit2);
-    f1->addRow(QStringLiteral("MSN号码："), FlatEdit4);
-    f1->addRow(QStringLiteral("默认折扣："), withNote(DBNumberEditEh2, "1为不打折"));
-    f1->addRow(QStringLiteral("备注："), FlatComboBox6);
-    f1->addRow(QStringLiteral("价格类型："), FlatComboBox7);
-    f1->addRow(QStringLiteral("期初积分："), FlatEdit9);
-    f1->addRow(QStringLiteral("期初余额："), FlatEdit8);
-
-    FlatComboBox5 = ListBox::create(more);
-    FlatComboBox3 = ListBox::create(more);
-    DBNumberEditEh1 = new QLineEdit(more);
-    RzDateTimeEdit1 = new QDateEdit(more);
+    FlatEdit9->setText(QStringLiteral("0"));
+    FlatEdit8->setText(QStringLiteral("0"));
+    RzDateTimeEdit1 = new QDateEdit(moreTab());
     RzDateTimeEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     RzDateTimeEdit1->setCalendarPopup(true);
-    FlatDBMemo1 = new QPlainTextEdit(QStringLiteral("暂无"), more);
-    FlatEdit10 = new QLineEdit(more);
-    FlatComboBox9 = ListBox::create(more);
-    auto* f2 = new QFormLayout(more);
-    f2->addRow(QStringLiteral("兴趣爱好："), FlatComboBox5);
-    f2->addRow(QStringLiteral("消费品牌："), FlatComboBox3);
-    f2->addRow(QStringLiteral("银行帐号："), DBNumberEditEh1);
-    f2->addRow(QStringLiteral("生日："), RzDateTimeEdit1);
-    f2->addRow(FlatDBMemo1);
-    f2->addRow(QStringLiteral("助记码："), FlatEdit10);
-    f2->addRow(QStringLiteral("业务员："), FlatComboBox9);
+    moreForm()->addRow(QStringLiteral("生日："), RzDateTimeEdit1);
+    moreForm()->addRow(FlatDBMemo1);
+    moreForm()->addRow(QStringLiteral("助记码："), FlatEdit10);
+    moreForm()->addRow(QStringLiteral("业务员："), FlatComboBox9);
 
     FlatButton1 = new QPushButton(QStringLiteral("确定保存"), this);
     FlatButton2 = new QPushButton(QStringLiteral("清  空"), this);
@@ -133,12 +73,10 @@ TKehu_ADD::TKehu_ADD() {
     buttons->addWidget(FlatButton4);
     buttons->addStretch();
     for (QPushButton* b : {FlatButton1, FlatButton2, FlatButton3}) buttons->addWidget(b);
-    auto* status = new QStatusBar(this);
-    status->addWidget(new QLabel(QStringLiteral("提示：客户类型为【会员】的话。将可以在会员管理里面看到。"), status), 1);
     auto* v = new QVBoxLayout(this);
     v->addWidget(RzPageControl1, 1);
     v->addLayout(buttons);
-    v->addWidget(status);
+    v->addWidget(memberHint());
 
     FlatEdit6->installEventFilter(this);
     connect(FlatEdit6, &QLineEdit::textChanged, this, &TKehu_ADD::NameChanged);
@@ -194,15 +132,7 @@ void TKehu_ADD::FormShow() {
                                                                                       : s.RetailPriceCaption);
 }
 
-void TKehu_ADD::NameChanged() {
-    const QString name = FlatEdit6->text();
-    if (name.trimmed().isEmpty()) return;
-    try {
-        Label15->setVisible(Partners::nameExists(Db::main(), name));
-    } catch (const DbError&) {
-        Label15->hide();
-    }
-}
+void TKehu_ADD::NameChanged() { markName(true); }
 
 void TKehu_ADD::NameKeyUp() {
     // One Chinese character is not enough to go by.
@@ -219,29 +149,7 @@ bool TKehu_ADD::eventFilter(QObject* watched, QEvent* event) {
 }
 
 Partners::Partner TKehu_ADD::boxes() const {
-    Partners::Partner p;
-    p.code = FlatEdit3->text();
-    p.name = FlatEdit6->text();
-    p.kind = FlatComboBox8->currentText();
-    p.region = FlatComboBox4->currentText();
-    p.address = FlatComboBox1->currentText();
-    p.contact = FlatEdit7->text();
-    p.phone = FlatComboBox2->text();
-    p.email = RzNumericEdit1->text();
-    p.fax = FlatEdit5->text();
-    p.remark = FlatComboBox6->currentText();
-    p.discount = DBNumberEditEh2->text();
-    p.bank = DBNumberEditEh1->text();
-    p.hobbies = FlatComboBox5->currentText();
-    p.brand = FlatComboBox3->currentText();
-    p.qq = FlatEdit2->text();
-    p.msn = FlatEdit4->text();
-    p.profile = FlatDBMemo1->toPlainText();
-    p.priceType = FlatComboBox7->currentText();
-    p.pinyin = FlatEdit10->text();
-    p.openingBalance = FlatEdit8->text();
-    p.openingPoints = FlatEdit9->text();
-    p.salesman = FlatComboBox9->currentText();
+    Partners::Partner p = boxValues();
     // An untouched birthday stays empty.
     if (RzDateTimeEdit1->date() != Clock::today()) p.birthday = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
     return p;
@@ -257,21 +165,8 @@ void TKehu_ADD::FlatButton1Click() {
         Msg::error(PartnerUi::dbErrorText(e));
         return;
     }
-    static const QMap<Check, QString> texts = {
-        {Check::NoCode, "客户编号不能为空。"},
-        {Check::NoName, "客户名称不能为空。"},
-        {Check::NoDiscount, "会员折扣不能为空。"},
-        {Check::NoPriceType, "价格类型不能为空。"},
-        {Check::NoKind, "单位类型不能为空。"},
-        {Check::NoOpeningBalance, "期初余额不能为空。"},
-        {Check::NoOpeningPoints, "期初积分不能为空。"},
-        {Check::CodeTaken, "该客户编号已经存在，请更改。"},
-        {Check::DiscountNotNumber, "会员折扣必须是数字。"},
-        {Check::OpeningBalanceNotNumber, "期初余额必须是数字。"},
-        {Check::OpeningPointsNotNumber, "期初积分必须是数字。"},
-    };
     if (c != Check::Ok) {
-        Msg::warn(texts.value(c));
+        Msg::warn(checkText(c, false));
         return;
     }
     Msg::info(QStringLiteral("操作成功！"));
@@ -299,13 +194,8 @@ void TKehu_ADD::FlatButton1Click() {
 }
 
 void TKehu_ADD::FlatButton2Click() {
-    for (QLineEdit* e : {FlatEdit6, FlatEdit7, FlatEdit5, FlatComboBox2, RzNumericEdit1, FlatEdit2, FlatEdit4, DBNumberEditEh1})
-        e->clear();
-    for (QComboBox* b : {FlatComboBox1, FlatComboBox4, FlatComboBox6, FlatComboBox5, FlatComboBox3}) b->setEditText({});
-    FlatDBMemo1->clear();
-    DBNumberEditEh2->setText(QStringLiteral("1"));
-    FlatEdit8->setText(QStringLiteral("0"));
-    FlatEdit9->setText(QStringLiteral("0"));
+    FlatEdit6->clear();
+    clearDetails();
 }
 
 void TKehu_ADD::FlatButton3Click() { close(); }

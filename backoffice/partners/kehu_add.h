@@ -2,19 +2,12 @@
 // 新增往来单位: adds one partner. Proposes the next free code, derives the pinyin initials from
 // the name, warns about a name that exists, refuses a code that exists, and after saving either
 // prepares the next partner or hands the new customer to the sales order being entered.
-#include <QWidget>
+#include "backoffice/partners/partnerwindow.h"
 
-#include "backoffice/partners/partnerservice.h"
-
-class QComboBox;
 class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
 
-class TKehu_ADD : public QWidget {
+class TKehu_ADD : public PartnerWindow {
     Q_OBJECT
 public:
     TKehu_ADD();
@@ -32,14 +25,7 @@ public:
 
     Partners::Partner boxes() const;
 
-    QTabWidget* RzPageControl1;
-    QLineEdit *FlatEdit3, *FlatEdit6, *FlatEdit7, *FlatEdit5, *FlatEdit2, *FlatEdit4, *FlatEdit8, *FlatEdit9,
-        *FlatEdit10, *DBNumberEditEh1, *DBNumberEditEh2, *RzNumericEdit1, *FlatComboBox2;
-    QLabel* Label15;  // 客户名称已存在
-    QComboBox *FlatComboBox8, *FlatComboBox4, *FlatComboBox1, *FlatComboBox6, *FlatComboBox7, *FlatComboBox5,
-        *FlatComboBox3, *FlatComboBox9;
     QDateEdit* RzDateTimeEdit1;
-    QPlainTextEdit* FlatDBMemo1;
     QPushButton *FlatButton1, *FlatButton2, *FlatButton3, *FlatButton4;
 
 protected:

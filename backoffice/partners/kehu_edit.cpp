@@ -54,12 +54,25 @@ QDateEdit* dateBox(QWidget* parent) {
 }
 
 const QString kDate = QStringLiteral("yyyy-MM-dd");
+
+// The period of the sales and returns tabs: 开始时间, 结束时间, the tab's option and its button.
+QHBoxLayout* periodRow(QWidget* tab, QDateEdit* from, QDateEdit* to, QCheckBox* option, QPushButton* run) {
+    auto* h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("开始时间"), tab));
+    h->addWidget(from);
+    h->addWidget(new QLabel(QStringLiteral("结束时间"), tab));
+    h->addWidget(to);
+    h->addWidget(option);
+    h->addWidget(run);
+    h->addStretch();
+    return h;
+}
 }  // namespace
 
 TKehu_EDIT& Kehu_EDIT() { return onceWindow(g_edit); }
 void destroyKehu_EDIT() { delete g_edit.data(); }
 
-TKehu_EDIT::TKehu_EDIT() {
+TKehu_EDIT::TKehu_EDIT() : PartnerWindow(true) {
     setWindowTitle(QStringLiteral("查看客户资料"));
     WindowFit::fit(this, 760, 560);
     RzPanel1 = new QLabel(this);
@@ -76,83 +89,30 @@ TKehu_EDIT::TKehu_EDIT() {
     title->addWidget(RzPanel1, 1);
     for (QPushButton* b : {FlatButton1, FlatButton2, FlatButton4, FlatButton6, FlatButton5}) title->addWidget(b);
 
-    RzPageControl1 = new QTabWidget(this);
-    auto* basic = new QWidget;
-    auto* more = new QWidget;
     auto* sales = new QWidget;
     auto* returns = new QWidget;
     auto* service = new QWidget;
-    RzPageControl1->addTab(basic, QStringLiteral("基本信息"));
-    RzPageControl1->addTab(more, QStringLiteral("附加资料"));
     RzPageControl1->addTab(sales, QStringLiteral("销售明细"));
     RzPageControl1->addTab(returns, QStringLiteral("退货明细"));
     RzPageControl1->addTab(service, QStringLiteral("售后服务"));
 
-    // 基本信息
-    FlatEdit3 = new QLineEdit(basic);
-    FlatEdit6 = new QLineEdit(basic);
-    Label15 = new QLabel(QStringLiteral("客户名称已存在"), basic);
-    Label15->setStyleSheet(QStringLiteral("color: red"));
-    Label15->hide();
-    FlatComboBox7 = ListBox::create(basic);
-    FlatComboBox8 = ListBox::create(basic);
-    FlatComboBox4 = ListBox::create(basic);
-    FlatComboBox1 = ListBox::create(basic);
-    FlatEdit7 = new QLineEdit(basic);
-    FlatEdit5 = new QLineEdit(basic);
-    FlatComboBox2 = new QLineEdit(basic);
-    RzNumericEdit1 = new QLineEdit(basic);
-    FlatEdit2 = new QLineEdit(basic);
-    FlatEdit4 = new QLineEdit(basic);
-    DBNumberEditEh2 = new QLineEdit(QStringLiteral("1"), basic);
+    // 基本信息: the balance and points after the partner boxes.
+    QWidget* basic = basicTab();
+    QWidget* more = moreTab();
+    DBNumberEditEh2->setText(QStringLiteral("1"));
     DBNumberEditEh2->setToolTip(QStringLiteral("不能为空"));
-    FlatComboBox6 = ListBox::create(basic);
-    FlatEdit8 = new QLineEdit(basic);
-    FlatEdit9 = new QLineEdit(basic);
     FlatEdit1 = new QLineEdit(basic);
     FlatEdit1->setReadOnly(true);
     FlatEdit11 = new QLineEdit(basic);
     FlatEdit11->setReadOnly(true);
-    auto row = [](QWidget* parent, QWidget* w, const char* note) {
-        auto* h = new QHBoxLayout;
-        h->addWidget(w);
-        h->addWidget(new QLabel(QString::fromUtf8(note), parent));
-        return h;
-    };
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(FlatEdit6);
-    nameRow->addWidget(Label15);
-    auto* f1 = new QFormLayout(basic);
-    f1->addRow(QStringLiteral("单位编号："), row(basic, FlatEdit3, "必填"));
-    f1->addRow(QStringLiteral("单位名称："), nameRow);
-    f1->addRow(QStringLiteral("价格类型："), FlatComboBox7);
-    f1->addRow(QStringLiteral("单位类型："), FlatComboBox8);
-    f1->addRow(QStringLiteral("区域："), FlatComboBox4);
-    f1->addRow(QStringLiteral("地址："), FlatComboBox1);
-    f1->addRow(QStringLiteral("联系人："), FlatEdit7);
-    f1->addRow(QStringLiteral("传真："), FlatEdit5);
-    f1->addRow(QStringLiteral("联系方式："), row(basic, FlatComboBox2, "手机电话都填写在这里"));
-    f1->addRow(QStringLiteral("电子邮箱："), RzNumericEdit1);
-    f1->addRow(QStringLiteral("QQ号码："), FlatEdit2);
-    f1->addRow(QStringLiteral("MSN号码："), FlatEdit4);
-    f1->addRow(QStringLiteral("默认折扣："), row(basic, DBNumberEditEh2, "1为不打折"));
-    f1->addRow(QStringLiteral("备注："), FlatComboBox6);
-    f1->addRow(QStringLiteral("期初余额："), FlatEdit8);
-    f1->addRow(QStringLiteral("期初积分："), FlatEdit9);
-    f1->addRow(QStringLiteral("往来余额："), FlatEdit1);
-    f1->addRow(QStringLiteral("往来积分："), FlatEdit11);
+    basicForm()->addRow(QStringLiteral("往来余额："), FlatEdit1);
+    basicForm()->addRow(QStringLiteral("往来积分："), FlatEdit11);
 
     // 附加资料
-    FlatComboBox5 = ListBox::create(more);
-    FlatComboBox3 = ListBox::create(more);
-    DBNumberEditEh1 = new QLineEdit(more);
-    FlatEdit10 = new QLineEdit(more);
     RzDateTimeEdit1 = new QLineEdit(more);
     RzDateTimeEdit1->setPlaceholderText(kDate);
-    FlatComboBox9 = ListBox::create(more);
     FlatEdit12 = new QLineEdit(more);
     FlatEdit12->setReadOnly(true);
-    FlatDBMemo1 = new QPlainTextEdit(QStringLiteral("暂无"), more);
     Label9 = new QLabel(QStringLiteral("无密码"), more);
     FlatButton11 = new QPushButton(QStringLiteral("修改客户密码"), more);
     RzPanel2 = new QWidget(more);
@@ -172,10 +132,7 @@ TKehu_EDIT::TKehu_EDIT() {
     for (QPushButton* b : {FlatButton12, FlatButton13, FlatButton14}) pwButtons->addWidget(b);
     pw->addRow(pwButtons);
     RzPanel2->hide();
-    auto* f2 = new QFormLayout(more);
-    f2->addRow(QStringLiteral("兴趣爱好："), FlatComboBox5);
-    f2->addRow(QStringLiteral("消费品牌："), FlatComboBox3);
-    f2->addRow(QStringLiteral("银行帐号："), DBNumberEditEh1);
+    QFormLayout* f2 = moreForm();
     f2->addRow(QStringLiteral("助记码："), FlatEdit10);
     f2->addRow(QStringLiteral("生日："), RzDateTimeEdit1);
     f2->addRow(QStringLiteral("业务员："), FlatComboBox9);
@@ -201,16 +158,8 @@ TKehu_EDIT::TKehu_EDIT() {
     DBGridEh1->setModel(RecentQuery);
     DBGridEh2 = new DataGrid(sales);
     DBGridEh2->setModel(FavouriteQuery);
-    auto* sq = new QHBoxLayout;
-    sq->addWidget(new QLabel(QStringLiteral("开始时间"), sales));
-    sq->addWidget(RzDateTimeEdit2);
-    sq->addWidget(new QLabel(QStringLiteral("结束时间"), sales));
-    sq->addWidget(RzDateTimeEdit3);
-    sq->addWidget(RzCheckBox1);
-    sq->addWidget(FlatButton7);
-    sq->addStretch();
     auto* sl = new QVBoxLayout(sales);
-    sl->addLayout(sq);
+    sl->addLayout(periodRow(sales, RzDateTimeEdit2, RzDateTimeEdit3, RzCheckBox1, FlatButton7));
     sl->addWidget(new QLabel(QStringLiteral("客户最近交易商品清单"), sales));
     sl->addWidget(DBGridEh1, 2);
     sl->addWidget(new QLabel(QStringLiteral("客户热衷商品排名"), sales));
@@ -221,16 +170,8 @@ TKehu_EDIT::TKehu_EDIT() {
     RzDateTimeEdit5 = dateBox(returns);
     RzCheckBox2 = new QCheckBox(QStringLiteral("显示商品明细数据"), returns);
     FlatButton8 = new QPushButton(QStringLiteral(" 开 始 统 计"), returns);
-    auto* rq = new QHBoxLayout;
-    rq->addWidget(new QLabel(QStringLiteral("开始时间"), returns));
-    rq->addWidget(RzDateTimeEdit4);
-    rq->addWidget(new QLabel(QStringLiteral("结束时间"), returns));
-    rq->addWidget(RzDateTimeEdit5);
-    rq->addWidget(RzCheckBox2);
-    rq->addWidget(FlatButton8);
-    rq->addStretch();
     auto* rl = new QVBoxLayout(returns);
-    rl->addLayout(rq);
+    rl->addLayout(periodRow(returns, RzDateTimeEdit4, RzDateTimeEdit5, RzCheckBox2, FlatButton8));
     rl->addStretch();
 
     // 售后服务
@@ -278,12 +219,10 @@ TKehu_EDIT::TKehu_EDIT() {
     svl->addWidget(DBGridEh3, 1);
     svl->addWidget(RzPanel4);
 
-    auto* status = new QStatusBar(this);
-    status->addWidget(new QLabel(QStringLiteral("提示：客户类型为【会员】的话。将可以在会员管理里面看到。"), status), 1);
     auto* v = new QVBoxLayout(this);
     v->addLayout(title);
     v->addWidget(RzPageControl1, 1);
-    v->addWidget(status);
+    v->addWidget(memberHint());
 
     FlatEdit6->installEventFilter(this);
     FlatEdit8->installEventFilter(this);
@@ -411,13 +350,7 @@ void TKehu_EDIT::LoadPartner(const Row& r) {
     AfterSalesQuery->reset();
 }
 
-void TKehu_EDIT::NameChanged() {
-    if (FlatEdit6->text().trimmed().isEmpty()) return;
-    try {
-        Label15->setVisible(Partners::nameExists(Db::main(), FlatEdit6->text()));
-    } catch (const DbError&) {
-    }
-}
+void TKehu_EDIT::NameChanged() { markName(false); }
 
 void TKehu_EDIT::OpeningBalanceExit() {
     if (!openingMarked_) return;
@@ -436,29 +369,7 @@ bool TKehu_EDIT::eventFilter(QObject* watched, QEvent* event) {
 
 void TKehu_EDIT::FlatButton6Click() {
     using Partners::Check;
-    Partners::Partner p;
-    p.code = FlatEdit3->text();
-    p.name = FlatEdit6->text();
-    p.kind = FlatComboBox8->currentText();
-    p.region = FlatComboBox4->currentText();
-    p.address = FlatComboBox1->currentText();
-    p.contact = FlatEdit7->text();
-    p.phone = FlatComboBox2->text();
-    p.email = RzNumericEdit1->text();
-    p.fax = FlatEdit5->text();
-    p.remark = FlatComboBox6->currentText();
-    p.discount = DBNumberEditEh2->text();
-    p.bank = DBNumberEditEh1->text();
-    p.hobbies = FlatComboBox5->currentText();
-    p.brand = FlatComboBox3->currentText();
-    p.qq = FlatEdit2->text();
-    p.msn = FlatEdit4->text();
-    p.profile = FlatDBMemo1->toPlainText();
-    p.priceType = FlatComboBox7->currentText();
-    p.pinyin = FlatEdit10->text();
-    p.openingPoints = FlatEdit9->text();
-    p.openingBalance = FlatEdit8->text();
-    p.salesman = FlatComboBox9->currentText();
+    Partners::Partner p = boxValues();
     p.birthday = RzDateTimeEdit1->text().trimmed();
     if (!p.birthday.isEmpty() && !QDate::fromString(p.birthday, kDate).isValid()) {
         Msg::warn(QStringLiteral("生日的日期格式不对，请按 2000-01-31 的格式填写。"));
@@ -471,32 +382,15 @@ void TKehu_EDIT::FlatButton6Click() {
         Msg::error(PartnerUi::dbErrorText(e));
         return;
     }
-    static const QMap<Check, QString> texts = {
-        {Check::NoCode, "客户编号不能为空。"},
-        {Check::NoName, "客户名称不能为空。"},
-        {Check::NoDiscount, "会员折扣不能为空。"},
-        {Check::CodeTaken, "该客户编号已经存在，请更改！"},
-        {Check::DiscountNotNumber, "会员折扣必须是数字。"},
-        {Check::OpeningBalanceNotNumber, "期初余额必须是数字。"},
-        {Check::OpeningPointsNotNumber, "期初积分必须是数字。"},
-    };
     if (c != Check::Ok) {
-        Msg::warn(texts.value(c));
+        Msg::warn(checkText(c, true));
         return;
     }
     Msg::info(QStringLiteral("操作成功！"));
     close();
 }
 
-void TKehu_EDIT::FlatButton4Click() {
-    for (QLineEdit* e : {FlatEdit7, FlatEdit5, FlatComboBox2, RzNumericEdit1, FlatEdit2, FlatEdit4, DBNumberEditEh1})
-        e->clear();
-    for (QComboBox* b : {FlatComboBox1, FlatComboBox4, FlatComboBox6, FlatComboBox5, FlatComboBox3}) b->setEditText({});
-    FlatDBMemo1->clear();
-    DBNumberEditEh2->setText(QStringLiteral("1"));
-    FlatEdit8->setText(QStringLiteral("0"));
-    FlatEdit9->setText(QStringLiteral("0"));
-}
+void TKehu_EDIT::FlatButton4Click() { clearDetails(); }
 
 void TKehu_EDIT::FlatButton1Click() {
     if (!hasKeHuForm() || !KeHuForm().MoveRow(-1)) return;

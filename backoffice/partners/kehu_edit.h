@@ -2,8 +2,7 @@
 // 查看客户资料: one partner for viewing and editing. Saving carries a changed code or name into
 // every table holding a copy. Also the customer password, the recent and favourite products, the
 // sales and returns queries, and the after-sales records (tab 售后服务).
-#include <QWidget>
-
+#include "backoffice/partners/partnerwindow.h"
 #include "common/db.h"
 
 class DataGrid;
@@ -17,7 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
-class TKehu_EDIT : public QWidget {
+class TKehu_EDIT : public PartnerWindow {
     Q_OBJECT
 public:
     TKehu_EDIT();
@@ -56,14 +55,9 @@ public:
     void FlatButton21Click();  // 导出
 
     QLabel* RzPanel1;  // title
-    QTabWidget* RzPageControl1;
-    QLineEdit *FlatEdit3, *FlatEdit6, *FlatEdit7, *FlatEdit5, *FlatComboBox2, *RzNumericEdit1, *FlatEdit2, *FlatEdit4,
-        *DBNumberEditEh2, *FlatEdit8, *FlatEdit9, *FlatEdit1, *FlatEdit11, *DBNumberEditEh1, *FlatEdit10, *FlatEdit12,
+    QLineEdit *FlatEdit1, *FlatEdit11, *FlatEdit12,
         *RzDateTimeEdit1;  // birthday as text: blank keeps the stored one
-    QComboBox *FlatComboBox7, *FlatComboBox8, *FlatComboBox4, *FlatComboBox1, *FlatComboBox6, *FlatComboBox5,
-        *FlatComboBox3, *FlatComboBox9;
-    QPlainTextEdit* FlatDBMemo1;
-    QLabel *Label15, *Label9;
+    QLabel* Label9;
     QPushButton *FlatButton1, *FlatButton2, *FlatButton4, *FlatButton6, *FlatButton5, *FlatButton11;
     QWidget* RzPanel2;  // password panel
     QLineEdit *FlatEdit13, *Edit2, *FlatEdit14;

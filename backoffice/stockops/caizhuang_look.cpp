@@ -36,52 +36,18 @@ QPointer<TCaiZhuang_LOOK> g_window;
 
 TCaiZhuang_LOOK& CaiZhuang_LOOK() { return onceWindow(g_window); }
 
-TCaiZhuang_LOOK::TCaiZhuang_LOOK() {
-    setWindowTitle(QStringLiteral("库存商品拆装"));
-    auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TCaiZhuang_LOOK::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
-    ToolButton1 = tool("上  页", &TCaiZhuang_LOOK::ToolButton1Click);
-    ToolButton2 = tool("下  页", &TCaiZhuang_LOOK::ToolButton2Click);
-    ToolButton6 = tool("编  辑", &TCaiZhuang_LOOK::ToolButton6Click);
-    ToolButton9 = tool("添 加", &TCaiZhuang_LOOK::ToolButton9Click);
-    ToolButton8 = tool("删 除", &TCaiZhuang_LOOK::ToolButton8Click);
-    ToolButton3 = tool("打印(&P)", &TCaiZhuang_LOOK::ToolButton3Click);
-    ToolButton5 = tool("预览(&V)", &TCaiZhuang_LOOK::ToolButton5Click);
-    QWidget* part = ui.build(this, Form1().state(), true);
-    bar->addWidget(new QLabel(QStringLiteral("  打印格式："), this));
-    bar->addWidget(ui.ComboBox1);
-    SpeedButton1 = new QPushButton(QStringLiteral("保存修改(&S)"), this);
-    FlatButton1 = new QPushButton(QStringLiteral("取  消(&N)"), this);
-    auto* foot = new QHBoxLayout;
-    foot->addStretch();
-    foot->addWidget(SpeedButton1);
-    foot->addWidget(FlatButton1);
-    auto* v = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("查看拆装单"), this);
-    title->setAlignment(Qt::AlignCenter);
-    v->addWidget(title);
-    v->addWidget(bar);
-    v->addWidget(part, 1);
-    v->addLayout(foot);
-    WindowFit::fit(this, 960, 620);
+TCaiZhuang_LOOK::TCaiZhuang_LOOK() : AssemblyWindow(QStringLiteral("查看拆装单"), QStringLiteral("保存修改(&S)"), true) {
+    ToolButton1 = tool("上  页", [this] { ToolButton1Click(); });
+    ToolButton2 = tool("下  页", [this] { ToolButton2Click(); });
+    ToolButton6 = tool("编  辑", [this] { ToolButton6Click(); });
+    ToolButton9 = tool("添 加", [this] { ToolButton9Click(); });
+    ToolButton8 = tool("删 除", [this] { ToolButton8Click(); });
     connect(SpeedButton1, &QPushButton::clicked, this, &TCaiZhuang_LOOK::SpeedButton1Click);
     connect(FlatButton1, &QPushButton::clicked, this, &TCaiZhuang_LOOK::FlatButton1Click);
     ui.apart.code->setEnabled(false);
     ui.made.code->setEnabled(false);
     ui.RzEdit1->setEnabled(false);
     Button1Click();
-}
-
-void TCaiZhuang_LOOK::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-}
-
-void TCaiZhuang_LOOK::FormShow() {
-    const MainState& s = Form1().state();
-    restoreGrid(*ui.C_DBGridEh, QStringLiteral("Caizhuang1"), s);
-    restoreGrid(*ui.Z_DBGridEh, QStringLiteral("Caizhuang2"), s);
-    fillTemplates(ui.ComboBox1, Assembly::kTemplates, s.AssemblyDocTemplate, Assembly::kDefaultTemplate);
 }
 
 void TCaiZhuang_LOOK::load(const QString& number) {
@@ -127,29 +93,7 @@ void TCaiZhuang_LOOK::ToolButton6Click() {
 }
 
 void TCaiZhuang_LOOK::ToolButton9Click() {
-    if (ui.FlatComboBox2->currentText().trimmed().isEmpty()) {
-        Msg::info(QStringLiteral("请选择仓库！"));
-        ui.FlatComboBox2->setFocus();
-        return;
-    }
-    TSales_SelectPro& c = Sales_SelectPro();
-    c.DocKind = QStringLiteral("查看拆装单");
-    c.TargetDataSet = ui.MemTableEh1;
-    c.ReturnForm = this;
-    showRestored(&c);
-    c.FlatButton7Click();
-}
-
-void TCaiZhuang_LOOK::ToolButton8Click() {
-    DataGrid* g = ui.apartActive() ? ui.C_DBGridEh : ui.Z_DBGridEh;
-    const int r = g->currentRow();
-    if (r >= 0 && !ui.MemTableEh1->isEmpty()) ui.MemTableEh1->removeAt(g->sourceRow(r));
-    linesChanged();
-}
-
-void TCaiZhuang_LOOK::linesChanged() {
-    ui.C_DBGridEh->refreshFooter();
-    ui.Z_DBGridEh->refreshFooter();
+    addLines(QStringLiteral("查看拆装单"));
 }
 
 void TCaiZhuang_LOOK::SpeedButton1Click() {
@@ -194,23 +138,4 @@ void TCaiZhuang_LOOK::ToolButton2Click() {
     if (!moved && number.isEmpty()) return;  // an empty list
     load(number);
     pastEnd_ = !moved;
-}
-
-QVariant TCaiZhuang_LOOK::frxReport1GetValue(const QString& name) const {
-    const MainState& s = Form1().state();
-    return Assembly::printValue(name, ui.doc(), {s.CurrentUser, s.CompanyName, s.CompanyUrl, s.CompanyPhone, false});
-}
-
-void TCaiZhuang_LOOK::ToolButton5Click() {
-    printDocument(this, Assembly::kTemplates, ui.ComboBox1, ui.MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
-}
-
-void TCaiZhuang_LOOK::ToolButton3Click() {
-    printDocument(this, Assembly::kTemplates, ui.ComboBox1, ui.MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
-}
-
-void TCaiZhuang_LOOK::closeEvent(QCloseEvent* e) {
-    ui.C_DBGridEh->saveLayout(QStringLiteral("Caizhuang1"));
-    ui.Z_DBGridEh->saveLayout(QStringLiteral("Caizhuang2"));
-    QWidget::closeEvent(e);
 }

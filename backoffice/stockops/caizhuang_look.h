@@ -1,44 +1,28 @@
 #pragma once
 // 查看拆装单 (库存商品拆装): one stored assembly or disassembly document of the list, locked until
 // 编  辑 (permission 55); steps through the list; re-saves through the assembly service.
-#include <QWidget>
 #include <functional>
 
-#include "backoffice/stockops/assemblyui.h"
+#include "backoffice/stockops/assemblywindow.h"
 
-class QPushButton;
-class QToolButton;
-
-class TCaiZhuang_LOOK : public QWidget {
+class TCaiZhuang_LOOK : public AssemblyWindow {
     Q_OBJECT
 public:
     TCaiZhuang_LOOK();
 
     void load(const QString& number);
-    void FormShow();
     void Button1Click();       // 锁定
     void ToolButton6Click();   // 编  辑
     void ToolButton9Click();   // 添 加
-    void ToolButton8Click();   // 删 除
     void SpeedButton1Click();  // 保存修改(&S)
     void FlatButton1Click();   // 取  消(&N)
     void ToolButton1Click();   // 上  页
     void ToolButton2Click();   // 下  页
-    void ToolButton3Click();   // 打印(&P)
-    void ToolButton5Click();   // 预览(&V)
-    QVariant frxReport1GetValue(const QString& name) const;
-    Q_INVOKABLE void linesChanged();
 
     std::function<bool(int step)> moveList;
     std::function<QString()> listNumber;
 
-    AssemblyUi ui;
-    QPushButton *SpeedButton1, *FlatButton1;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton6, *ToolButton9, *ToolButton8, *ToolButton3, *ToolButton5;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    QToolButton *ToolButton1, *ToolButton2, *ToolButton6, *ToolButton9, *ToolButton8;
 
 private:
     bool pastEnd_ = false;  // 下  页 ran on the last document

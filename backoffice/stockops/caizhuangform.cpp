@@ -39,18 +39,10 @@ QPointer<TCaiZhuangForm> g_window;
 
 TCaiZhuangForm& CaiZhuangForm() { return onceWindow(g_window); }
 
-TCaiZhuangForm::TCaiZhuangForm() {
-    setWindowTitle(QStringLiteral("库存商品拆装"));
-    auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TCaiZhuangForm::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
-    ToolButton2 = tool("清空(&C)", &TCaiZhuangForm::ToolButton2Click);
-    ToolButton9 = tool("添加(&A)", &TCaiZhuangForm::ToolButton9Click);
-    ToolButton8 = tool("删除(&D)", &TCaiZhuangForm::ToolButton8Click);
-    ToolButton3 = tool("打印(&P)", &TCaiZhuangForm::ToolButton3Click);
-    ToolButton5 = tool("预览(&V)", &TCaiZhuangForm::ToolButton5Click);
-    QWidget* part = ui.build(this, Form1().state(), false);
-    bar->addWidget(new QLabel(QStringLiteral("  打印格式："), this));
-    bar->addWidget(ui.ComboBox1);
+TCaiZhuangForm::TCaiZhuangForm() : AssemblyWindow(QStringLiteral("新建拆装单"), QStringLiteral("确  定(&S)"), false) {
+    ToolButton2 = tool("清空(&C)", [this] { ToolButton2Click(); });
+    ToolButton9 = tool("添加(&A)", [this] { ToolButton9Click(); });
+    ToolButton8 = tool("删除(&D)", [this] { ToolButton8Click(); });
     auto* pick1 = new QToolButton(this);
     pick1->setText(QStringLiteral("…"));
     auto* pick2 = new QToolButton(this);
@@ -62,21 +54,6 @@ TCaiZhuangForm::TCaiZhuangForm() {
     connect(ui.apart.code, &QLineEdit::returnPressed, this, &TCaiZhuangForm::loadlastprolist);
     connect(ui.made.code, &QLineEdit::returnPressed, this, &TCaiZhuangForm::loadprolist);
     for (QLabel* l : {ui.apart.hint, ui.made.hint}) l->installEventFilter(this);
-
-    SpeedButton1 = new QPushButton(QStringLiteral("确  定(&S)"), this);
-    FlatButton1 = new QPushButton(QStringLiteral("取  消(&N)"), this);
-    auto* foot = new QHBoxLayout;
-    foot->addStretch();
-    foot->addWidget(SpeedButton1);
-    foot->addWidget(FlatButton1);
-    auto* v = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("新建拆装单"), this);
-    title->setAlignment(Qt::AlignCenter);
-    v->addWidget(title);
-    v->addWidget(bar);
-    v->addWidget(part, 1);
-    v->addLayout(foot);
-    WindowFit::fit(this, 960, 620);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TCaiZhuangForm::SpeedButton1Click);
     connect(FlatButton1, &QPushButton::clicked, this, &TCaiZhuangForm::FlatButton1Click);
@@ -90,19 +67,12 @@ bool TCaiZhuangForm::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
-void TCaiZhuangForm::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-}
-
 void TCaiZhuangForm::FormShow() {
+    AssemblyWindow::FormShow();
     const MainState& s = Form1().state();
-    restoreGrid(*ui.C_DBGridEh, QStringLiteral("Caizhuang1"), s);
-    restoreGrid(*ui.Z_DBGridEh, QStringLiteral("Caizhuang2"), s);
     ui.RzDateTimeEdit1->setDate(Clock::today());
     ui.RzPageControl1->setCurrentIndex(0);
     reserveNumber();
-    fillTemplates(ui.ComboBox1, Assembly::kTemplates, s.AssemblyDocTemplate, Assembly::kDefaultTemplate);
     fill(ui.FlatComboBox2, s.warehouses.items, s.UserDepartment);
     const QStringList notes = pickList(QStringLiteral("拆装说明"));
     fill(ui.FlatComboBox4, notes, notes.value(0));
@@ -119,26 +89,9 @@ void TCaiZhuangForm::RzDateTimeEdit1Exit() {
     if (isVisible()) reserveNumber();
 }
 
-void TCaiZhuangForm::chooseProduct(const QString& kind) {
-    TSales_SelectPro& c = Sales_SelectPro();
-    c.DocKind = kind;
-    c.TargetDataSet = ui.MemTableEh1;
-    c.ReturnForm = this;
-    showRestored(&c);
-    c.FlatButton7Click();
-}
-
-void TCaiZhuangForm::FlatComboBox6ButtonClick() { chooseProduct(QStringLiteral("拆装单拆开商品")); }
-void TCaiZhuangForm::RzButtonEdit2ButtonClick() { chooseProduct(QStringLiteral("拆装单组装成品")); }
-
-void TCaiZhuangForm::ToolButton9Click() {
-    if (ui.FlatComboBox2->currentText().trimmed().isEmpty()) {
-        Msg::info(QStringLiteral("请选择仓库！"));
-        ui.FlatComboBox2->setFocus();
-        return;
-    }
-    chooseProduct(QStringLiteral("新建拆装单"));
-}
+void TCaiZhuangForm::FlatComboBox6ButtonClick() { choose(QStringLiteral("拆装单拆开商品")); }
+void TCaiZhuangForm::RzButtonEdit2ButtonClick() { choose(QStringLiteral("拆装单组装成品")); }
+void TCaiZhuangForm::ToolButton9Click() { addLines(QStringLiteral("新建拆装单")); }
 
 void TCaiZhuangForm::loadlastprolist() { reload(ui.apart); }
 void TCaiZhuangForm::loadprolist() { reload(ui.made); }
@@ -203,18 +156,6 @@ void TCaiZhuangForm::reload(AssemblyProductBoxes& b) {
     linesChanged();
 }
 
-void TCaiZhuangForm::linesChanged() {
-    ui.C_DBGridEh->refreshFooter();
-    ui.Z_DBGridEh->refreshFooter();
-}
-
-void TCaiZhuangForm::ToolButton8Click() {
-    DataGrid* g = ui.apartActive() ? ui.C_DBGridEh : ui.Z_DBGridEh;
-    const int r = g->currentRow();
-    if (r >= 0 && !ui.MemTableEh1->isEmpty()) ui.MemTableEh1->removeAt(g->sourceRow(r));
-    linesChanged();
-}
-
 void TCaiZhuangForm::SpeedButton1Click() {
     postEditing(*ui.C_DBGridEh);
     postEditing(*ui.Z_DBGridEh);
@@ -257,24 +198,9 @@ void TCaiZhuangForm::FlatButton1Click() {
     close();
 }
 
-QVariant TCaiZhuangForm::frxReport1GetValue(const QString& name) const {
-    const MainState& s = Form1().state();
-    return Assembly::printValue(name, ui.doc(), {s.CurrentUser, s.CompanyName, s.CompanyUrl, s.CompanyPhone, true});
-}
-
-void TCaiZhuangForm::ToolButton5Click() {
-    printDocument(this, Assembly::kTemplates, ui.ComboBox1, ui.MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
-}
-
-void TCaiZhuangForm::ToolButton3Click() {
-    printDocument(this, Assembly::kTemplates, ui.ComboBox1, ui.MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
-}
-
 void TCaiZhuangForm::closeEvent(QCloseEvent* e) {
     ui.apart.code->clear();
     ui.made.code->clear();
     ClearEmptyDan(Db::main(), Assembly::kTable, Assembly::kMarker, user());
-    ui.C_DBGridEh->saveLayout(QStringLiteral("Caizhuang1"));
-    ui.Z_DBGridEh->saveLayout(QStringLiteral("Caizhuang2"));
-    QWidget::closeEvent(e);
+    AssemblyWindow::closeEvent(e);
 }

@@ -5,17 +5,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
@@ -28,11 +24,7 @@
 #include "platform/clock.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/gridexport.h"
-#include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
-#include "platform/ui/report.h"
-#include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
 
 using namespace StockOpsUi;
@@ -44,90 +36,26 @@ QPointer<TDiaobo_Look> g_window;
 TDiaobo_Look& Diaobo_Look() { return onceWindow(g_window); }
 bool hasDiaobo_Look() { return !g_window.isNull(); }
 
-TDiaobo_Look::TDiaobo_Look() {
-    setWindowTitle(QStringLiteral("查看调拨单"));
-    RzEdit1 = new QLineEdit(this);
+TDiaobo_Look::TDiaobo_Look()
+    : TransferWindow({QStringLiteral("查看调拨单"), QStringLiteral("diaobo3"), false, QStringLiteral("FlatComboBox5"),
+                      QStringLiteral("保存修改(&S)")}) {
     RzEdit1->setReadOnly(true);
-    RzDateTimeEdit1 = new QDateEdit(this);
-    RzDateTimeEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    RzDateTimeEdit1->setCalendarPopup(true);
-    FlatComboBox1 = listBox(this, QStringLiteral("FlatComboBox1"));
-    FlatComboBox5 = listBox(this, QStringLiteral("FlatComboBox5"));
-    FlatComboBox4 = listBox(this, QStringLiteral("FlatComboBox4"));
-    FlatComboBox2 = listBox(this, QStringLiteral("FlatComboBox2"));
-    ComboBox1 = listBox(this, QStringLiteral("ComboBox1"));
-    ComboBox1->setMinimumWidth(150);
-    FlatDBEdit3 = new QLineEdit(this);
-    FlatDBEdit3->setReadOnly(true);
-    edit1 = new QLineEdit(this);
-    RzCheckBox1 = new QCheckBox(QStringLiteral("有效"), this);
-
-    auto* head = new QGridLayout;
-    auto put = [&](int r, int c, const char* caption, QWidget* w) {
-        head->addWidget(new QLabel(QString::fromUtf8(caption), this), r, c * 2);
-        head->addWidget(w, r, c * 2 + 1);
-    };
-    put(0, 0, "单    号：", RzEdit1);
-    put(0, 1, "日    期：", RzDateTimeEdit1);
-    put(0, 2, "调拨到哪个仓库：", FlatComboBox1);
-    put(0, 3, "来源仓库：", FlatComboBox5);
-    put(1, 0, "操 作 员：", FlatDBEdit3);
-    put(1, 1, "调拨原因：", FlatComboBox4);
-    put(1, 2, "经 手 人：", FlatComboBox2);
-    put(1, 3, "附加说明：", edit1);
-
-    MemTableEh1 = new MemTable(this);
-    TransferLines::define(*MemTableEh1);
+    FlatComboBox5 = source();
     MemTableEh1->setPostHook([](MemTable& t, int row) {
         TransferLines::takeTypedAux(t, row);
         TransferLines::rebuildAux(t, row);
     });
-    DBGridEh1 = new DataGrid(this);
-    GridFit::follow(*DBGridEh1);  // cut texts take the spare width
-    TransferLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state(), true);
 
-    auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TDiaobo_Look::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
-    ToolButton11 = tool("编 辑", &TDiaobo_Look::ToolButton11Click);
-    ToolButton12 = tool("添 加", &TDiaobo_Look::ToolButton12Click);
-    ToolButton2 = tool("删 除", &TDiaobo_Look::ToolButton2Click);
-    ToolButton1 = tool("上  页", &TDiaobo_Look::ToolButton1Click);
-    ToolButton9 = tool("下  页", &TDiaobo_Look::ToolButton9Click);
-    ToolButton3 = tool("打印(&P)", &TDiaobo_Look::ToolButton3Click);
-    ToolButton5 = tool("预览(&V)", &TDiaobo_Look::ToolButton5Click);
-    bar->addWidget(new QLabel(QStringLiteral("  打印格式："), this));
-    bar->addWidget(ComboBox1);
-
-    PopupMenu1 = new QMenu(this);
+    ToolButton11 = tool("编 辑", [this] { ToolButton11Click(); });
+    ToolButton12 = tool("添 加", [this] { ToolButton12Click(); });
+    ToolButton2 = tool("删 除", [this] { ToolButton2Click(); });
+    ToolButton1 = tool("上  页", [this] { ToolButton1Click(); });
+    ToolButton9 = tool("下  页", [this] { ToolButton9Click(); });
     connect(PopupMenu1->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TDiaobo_Look::N1Click);
-    popupOnGrid(*DBGridEh1, PopupMenu1);
 
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(RzCheckBox1);
-    foot->addStretch();
-    FlatButton2 = new QPushButton(QStringLiteral("保存修改(&S)"), this);
-    FlatButton1 = new QPushButton(QStringLiteral("取  消(&N)"), this);
-    foot->addWidget(FlatButton2);
-    foot->addWidget(FlatButton1);
-
-    auto* v = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("查看调拨单"), this);
-    title->setAlignment(Qt::AlignCenter);
-    v->addWidget(title);
-    v->addWidget(bar);
-    v->addLayout(head);
-    v->addWidget(DBGridEh1, 1);
-    v->addLayout(foot);
-    WindowFit::fit(this, 900, 600);
-
+    FlatButton2 = saveButton();
     connect(FlatButton2, &QPushButton::clicked, this, &TDiaobo_Look::FlatButton2Click);
-    connect(FlatButton1, &QPushButton::clicked, this, &TDiaobo_Look::FlatButton1Click);
     Button1Click();
-}
-
-void TDiaobo_Look::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!e->spontaneous()) FormShow();
 }
 
 void TDiaobo_Look::FormShow() {
@@ -202,38 +130,19 @@ void TDiaobo_Look::ToolButton11Click() {
 }
 
 void TDiaobo_Look::ToolButton12Click() {
-    TSales_SelectPro& c = Sales_SelectPro();
-    c.DocKind = QStringLiteral("查看调拨单");
-    c.ReturnForm = this;
-    c.TargetDataSet = MemTableEh1;
+    TSales_SelectPro& c = chooser(QStringLiteral("查看调拨单"));
     showRestored(&c);
     c.FlatButton7Click();
 }
 
 void TDiaobo_Look::ToolButton2Click() {
     postLines();
-    const int r = DBGridEh1->currentRow();
-    if (r >= 0 && !MemTableEh1->isEmpty()) MemTableEh1->removeAt(DBGridEh1->sourceRow(r));
-    linesChanged();
-}
-
-void TDiaobo_Look::linesChanged() { DBGridEh1->refreshFooter(); }
-
-void TDiaobo_Look::postLines() {
-    postEditing(*DBGridEh1);
+    removeCurrentLine();
 }
 
 void TDiaobo_Look::FlatButton2Click() {
     postLines();
-    Transfer::Header h;
-    h.number = RzEdit1->text();
-    h.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    h.target = FlatComboBox1->currentText();
-    h.source = FlatComboBox5->currentText();
-    h.reason = FlatComboBox4->currentText();
-    h.handler = FlatComboBox2->currentText();
-    h.note = edit1->text();
-    h.valid = RzCheckBox1->isChecked();
+    const Transfer::Header h = header();
     const QList<Transfer::Line> lines = TransferLines::read(*MemTableEh1);
     Transfer::Check c = Transfer::checkHeader(h, true);
     if (c == Transfer::Check::Ok) c = Transfer::checkLines(lines);
@@ -255,11 +164,6 @@ void TDiaobo_Look::FlatButton2Click() {
     close();
 }
 
-void TDiaobo_Look::FlatButton1Click() {
-    MemTableEh1->clear();
-    close();
-}
-
 void TDiaobo_Look::step(int by) {
     if (!moveList || !listNumber) return;
     if (!moveList(by)) return;
@@ -268,32 +172,3 @@ void TDiaobo_Look::step(int by) {
 
 void TDiaobo_Look::ToolButton1Click() { step(-1); }
 void TDiaobo_Look::ToolButton9Click() { step(1); }
-
-QVariant TDiaobo_Look::frxReport1GetValue(const QString& name) const {
-    const MainState& s = Form1().state();
-    Transfer::Header h;
-    h.number = RzEdit1->text();
-    h.date = RzDateTimeEdit1->text();
-    h.target = FlatComboBox1->currentText();
-    h.source = FlatComboBox5->currentText();
-    h.reason = FlatComboBox4->currentText();
-    h.handler = FlatComboBox2->currentText();
-    h.note = edit1->text();
-    return Transfer::printValue(name, h, TransferLines::read(*MemTableEh1),
-                                {FlatDBEdit3->text(), s.CompanyName, s.CompanyUrl, s.CompanyPhone, false});
-}
-
-void TDiaobo_Look::ToolButton5Click() {
-    printDocument(this, Transfer::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
-}
-
-void TDiaobo_Look::ToolButton3Click() {
-    printDocument(this, Transfer::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
-}
-
-void TDiaobo_Look::N1Click() { ExportGrid(*DBGridEh1, RzEdit1->text()); }
-
-void TDiaobo_Look::closeEvent(QCloseEvent* e) {
-    DBGridEh1->saveLayout(QStringLiteral("diaobo3"));
-    QWidget::closeEvent(e);
-}

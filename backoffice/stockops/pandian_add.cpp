@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,9 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
@@ -30,15 +27,9 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/msg.h"
-#include "platform/numberformat.h"
-#include "platform/numberinput.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/gridexport.h"
-#include "platform/ui/gridfit.h"
 #include "platform/ui/memtable.h"
-#include "platform/ui/report.h"
 #include "platform/ui/tone.h"
-#include "platform/ui/windowfit.h"
 #include "platform/windowlife.h"
 
 using namespace StockOpsUi;
@@ -46,47 +37,15 @@ using namespace StockOpsUi;
 namespace {
 QPointer<TPandian_add> g_window;
 const QString kKind = QStringLiteral("新建盘点单");
-QString qtyText(double v) { return NumberFormat::trimmed(v, 2); }
 }  // namespace
 
 TPandian_add& Pandian_add() { return onceWindow(g_window); }
 
-TPandian_add::TPandian_add() {
-    setWindowTitle(QStringLiteral("新建盘点单"));
-    RzDateTimeEdit1 = new QDateEdit(this);
-    RzDateTimeEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+TPandian_add::TPandian_add() : StockTakeWindow(QStringLiteral("新建盘点单"), QStringLiteral("pandian2")) {
     RzDateTimeEdit1->setCalendarPopup(true);
-    RzEdit1 = new QLineEdit(this);
-    RzEdit1->setReadOnly(true);
-    FlatComboBox1 = listBox(this, QStringLiteral("FlatComboBox1"));
-    FlatComboBox2 = listBox(this, QStringLiteral("FlatComboBox2"));
-    FlatComboBox3 = listBox(this, QStringLiteral("FlatComboBox3"));
-    FlatComboBox4 = listBox(this, QStringLiteral("FlatComboBox4"));
-    ComboBox1 = listBox(this, QStringLiteral("ComboBox1"));
-    ComboBox1->setMinimumWidth(150);
-    SummaryEdit = new QLineEdit(this);
     RzButtonEdit2 = new QLineEdit(this);
-    GainQty = new QLabel(QStringLiteral("0"), this);
-    LossQty = new QLabel(QStringLiteral("0"), this);
-    GainAmount = new QLabel(QStringLiteral("￥0"), this);
-    LossAmount = new QLabel(QStringLiteral("￥0"), this);
-
-    auto* head = new QGridLayout;
-    auto put = [&](int r, int c, const char* caption, QWidget* w) {
-        head->addWidget(new QLabel(QString::fromUtf8(caption), this), r, c * 2);
-        head->addWidget(w, r, c * 2 + 1);
-    };
-    put(0, 0, "盘点日期：", RzDateTimeEdit1);
-    put(0, 1, "单    号：", RzEdit1);
-    put(0, 2, "盘点类别：", FlatComboBox1);
-    put(0, 3, "盘点仓库：", FlatComboBox2);
-    put(1, 0, "盘点方法：", FlatComboBox3);
-    put(1, 1, "盘点人员：", FlatComboBox4);
     put(1, 2, "条码录入：", RzButtonEdit2);
-    put(1, 3, "盘点概况：", SummaryEdit);
-
-    MemTableEh1 = new MemTable(this);
-    StockTakeLines::define(*MemTableEh1);
+    showLineTotals();
     MemTableEh1->setPostHook([this](MemTable& t, int row) {
         if (t.value(row, QStringLiteral("shuliang")).isNull()) {
             t.setValue(row, QStringLiteral("shuliang"), 0.0);
@@ -94,52 +53,25 @@ TPandian_add::TPandian_add() {
         }
         StockTakeLines::work(t, row, partsShown());
     });
-    DBGridEh1 = new DataGrid(this);
-    GridFit::follow(*DBGridEh1);
     DBGridEh1->setReadOnly(false);
-    StockTakeLines::setupGrid(*DBGridEh1, *MemTableEh1, Form1().state());
     DBGridEh1->setToolTip(QStringLiteral("请修改盘点数，帐面数不能修改的，确认后库存数量将改为盘点数。"));
 
-    auto* bar = new QToolBar(this);
-    auto tool = [&](const char* caption, void (TPandian_add::*command)()) { return StockOpsUi::tool(bar, this, caption, command); };
-    ToolButton2 = tool("清空(&C)", &TPandian_add::ToolButton2Click);
-    ToolButton6 = tool("添加(&A)", &TPandian_add::ToolButton6Click);
-    ToolButton8 = tool("删除(&D)", &TPandian_add::ToolButton8Click);
-    ToolButton3 = tool("打印(&P)", &TPandian_add::ToolButton3Click);
-    ToolButton5 = tool("预览(&V)", &TPandian_add::ToolButton5Click);
-    ToolButton9 = tool("导入文本", &TPandian_add::ToolButton9Click);
-    ToolButton10 = tool("读取草稿", &TPandian_add::ToolButton10Click);
-    bar->addWidget(new QLabel(QStringLiteral("  打印格式："), this));
-    bar->addWidget(ComboBox1);
-
-    PopupMenu1 = new QMenu(this);
+    ToolButton2 = tool("清空(&C)", [this] { ToolButton2Click(); });
+    ToolButton6 = tool("添加(&A)", [this] { ToolButton6Click(); });
+    ToolButton8 = tool("删除(&D)", [this] { ToolButton8Click(); });
+    ToolButton3 = tool("打印(&P)", [this] { ToolButton3Click(); });
+    ToolButton5 = tool("预览(&V)", [this] { ToolButton5Click(); });
+    ToolButton9 = tool("导入文本", [this] { ToolButton9Click(); });
+    ToolButton10 = tool("读取草稿", [this] { ToolButton10Click(); });
     connect(PopupMenu1->addAction(QStringLiteral("列表盘点数全部改为第一行的值")), &QAction::triggered, this, &TPandian_add::N2Click);
     connect(PopupMenu1->addAction(QStringLiteral("导出列表到EXCEL")), &QAction::triggered, this, &TPandian_add::N1Click);
-    popupOnGrid(*DBGridEh1, PopupMenu1);
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, &TPandian_add::ToolButton6Click);
 
-    auto* sums = new QHBoxLayout;
-    for (auto [caption, label] : {std::pair{"盘盈总量：", GainQty}, {"盘亏总量：", LossQty}, {"盘盈总额：", GainAmount},
-                                  {"盘亏总额：", LossAmount}}) {
-        sums->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        sums->addWidget(label);
-    }
-    sums->addStretch();
     FlatButton2 = new QPushButton(QStringLiteral("盘点数等于库存数(&F)"), this);
     SpeedButton1 = new QPushButton(QStringLiteral("确定保存(&S)"), this);
     SpeedButton2 = new QPushButton(QStringLiteral("保存草稿(&N)"), this);
     FlatButton1 = new QPushButton(QStringLiteral("取  消(&N)"), this);
-    for (QPushButton* b : {FlatButton2, SpeedButton1, SpeedButton2, FlatButton1}) sums->addWidget(b);
-
-    auto* v = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("新建盘点单"), this);
-    title->setAlignment(Qt::AlignCenter);
-    v->addWidget(title);
-    v->addWidget(bar);
-    v->addLayout(head);
-    v->addWidget(DBGridEh1, 1);
-    v->addLayout(sums);
-    WindowFit::fit(this, 960, 600);
+    for (QPushButton* b : {FlatButton2, SpeedButton1, SpeedButton2, FlatButton1}) foot()->addWidget(b);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TPandian_add::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TPandian_add::SpeedButton2Click);
@@ -158,11 +90,6 @@ bool TPandian_add::eventFilter(QObject* o, QEvent* e) {
         else if (o == DBGridEh1->view() && DBGridEh1->leavesTable(e)) postLines();
     }
     return QWidget::eventFilter(o, e);
-}
-
-void TPandian_add::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!e->spontaneous()) FormShow();
 }
 
 bool TPandian_add::partsShown() const { return StockTakeLines::partsShown(*DBGridEh1); }
@@ -199,8 +126,6 @@ void TPandian_add::postLines() {
     postEditing(*DBGridEh1);
 }
 
-void TPandian_add::linesChanged() { DBGridEh1->refreshFooter(); }
-
 void TPandian_add::ToolButton2Click() {
     reserveNumber();
     MemTableEh1->clear();
@@ -216,70 +141,30 @@ void TPandian_add::ToolButton6Click() {
         FlatComboBox2->setFocus();
         return;
     }
-    TSales_SelectPro& c = Sales_SelectPro();
-    c.DocKind = kKind;
-    c.TargetDataSet = MemTableEh1;
-    c.ReturnForm = this;
+    TSales_SelectPro& c = chooser(kKind);
     showRestored(&c);
     c.FlatButton7Click();
 }
 
-void TPandian_add::ToolButton8Click() {
-    const int r = DBGridEh1->currentRow();
-    if (r >= 0 && !MemTableEh1->isEmpty()) MemTableEh1->removeAt(DBGridEh1->sourceRow(r));
-    linesChanged();
-}
+void TPandian_add::ToolButton8Click() { removeCurrentLine(); }
 
 void TPandian_add::RzButtonEdit2ButtonClick() {
-    QString text = RzButtonEdit2->text().trimmed();
+    const QString text = RzButtonEdit2->text().trimmed();
     if (text.isEmpty()) return;
-    const MainState& s = Form1().state();
-    const bool qtyMode = s.opt.OptBarcodeQtyMode && !importing_;
-    if (s.opt.OptBarcodeTruncate8) text = text.left(8);
-    if (qtyMode && quantityPhase_) {
-        const auto qty = NumberInput::read(text);
-        if (!qty) {
-            Msg::info(QStringLiteral("第二次输入的数量必须为数字。"));
-            return;
-        }
-        applyScannedQuantity(*MemTableEh1, QStringLiteral("shuliang"), scanned_, *qty);
-        RzButtonEdit2->clear();
-        quantityPhase_ = false;
-        linesChanged();
-        return;
-    }
-    TSales_SelectPro& c = Sales_SelectPro();
-    c.DocKind = kKind;
-    c.TargetDataSet = MemTableEh1;
-    c.ReturnForm = this;
-    c.SearchMode.clear();
-    c.FlatComboBox4->setEditText(text);
-    c.FlatButton7Click();
-    scanned_ = {};
-    if (c.resultCount() == 1) {
-        scanned_ = scannedLine(*MemTableEh1, QStringLiteral("shuliang"), [&c] { c.SpeedButton1Click(); });
-    } else if (importing_) {
-        Tone::play(300, 55);  // the terminal import's mark for a code it could not place
-        const int before = MemTableEh1->count();
-        c.FlatButton2Click();  // every listed row, counted 0
-        if (MemTableEh1->count() > before) scanned_ = {MemTableEh1->count() - 1, 0};
-    } else {
-        showRestored(&c);
-        c.DBGridEh1->view()->setFocus();
-    }
-    RzButtonEdit2->clear();
-    if (qtyMode) {
-        RzButtonEdit2->setText(QStringLiteral("1"));
-        RzButtonEdit2->selectAll();
-        quantityPhase_ = true;
-    }
-    linesChanged();
+    const bool qtyMode = Form1().state().opt.OptBarcodeQtyMode && !importing_;
+    std::function<void(TSales_SelectPro&)> several;
+    if (importing_)
+        several = [this](TSales_SelectPro& c) {
+            Tone::play(300, 55);  // the terminal import's mark for a code it could not place
+            const int before = MemTableEh1->count();
+            c.FlatButton2Click();  // every listed row, counted 0
+            if (MemTableEh1->count() > before) scanned_ = {MemTableEh1->count() - 1, 0};
+        };
+    scanCode(RzButtonEdit2, text, kKind, QStringLiteral("shuliang"), qtyMode, several);
 }
 
 void TPandian_add::ToolButton9Click() {
-    const QString path = Msg::openFile(QStringLiteral("请选择盘点机的数据文件"), appDir() + QStringLiteral("/data/"),
-                                       QStringLiteral("*.txt (*.txt)"));
-    if (!path.isEmpty()) importFile(path);
+    if (const QString path = terminalFile(); !path.isEmpty()) importFile(path);
 }
 
 void TPandian_add::importFile(const QString& path) {
@@ -353,13 +238,7 @@ void TPandian_add::N2Click() {
     linesChanged();
 }
 
-void TPandian_add::totals() {
-    const StockTake::Totals t = StockTake::totals(StockTakeLines::read(*MemTableEh1));
-    GainQty->setText(qtyText(t.gainQty));
-    LossQty->setText(qtyText(t.lossQty));
-    GainAmount->setText(QStringLiteral("￥") + qtyText(t.gainAmount));
-    LossAmount->setText(QStringLiteral("￥") + qtyText(t.lossAmount));
-}
+void TPandian_add::totals() { showLineTotals(); }
 
 void TPandian_add::FlatComboBox2Select() {
     if (!MemTableEh1->isEmpty()) {
@@ -377,14 +256,7 @@ void TPandian_add::SpeedButton2Click() {
 }
 
 void TPandian_add::save(bool draft) {
-    StockTake::Header h;
-    h.number = RzEdit1->text();
-    h.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    h.taker = FlatComboBox4->currentText();
-    h.warehouse = FlatComboBox2->currentText();
-    h.method = FlatComboBox3->currentText();
-    h.category = FlatComboBox1->currentText();
-    h.summary = SummaryEdit->text();
+    const StockTake::Header h = header();
     postLines();
     const QList<StockTake::Line> lines = StockTakeLines::read(*MemTableEh1);
     const StockTake::Check c = StockTake::check(h, lines);
@@ -411,39 +283,9 @@ void TPandian_add::save(bool draft) {
     Form1().RefreshSummary();
 }
 
-void TPandian_add::FlatButton1Click() {
-    MemTableEh1->clear();
-    close();
-}
-
-QVariant TPandian_add::frxReport1GetValue(const QString& name) const {
-    StockTake::Header h;
-    h.number = RzEdit1->text();
-    h.date = RzDateTimeEdit1->text();
-    h.taker = FlatComboBox4->currentText();
-    h.warehouse = FlatComboBox2->currentText();
-    h.method = FlatComboBox3->currentText();
-    h.category = FlatComboBox1->currentText();
-    h.summary = SummaryEdit->text();
-    return StockTake::printValue(name, h, StockTake::totals(StockTakeLines::read(*MemTableEh1)), user());
-}
-
-void TPandian_add::ToolButton5Click() {
-    if (!hasRight(2)) {
-        Msg::info(QStringLiteral("有2号权限的用户才能执行这个操作。"));
-        return;
-    }
-    printDocument(this, StockTake::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, true);
-}
-
-void TPandian_add::ToolButton3Click() {
-    printDocument(this, StockTake::kTemplates, ComboBox1, MemTableEh1, [this](const QString& n) { return frxReport1GetValue(n); }, false);
-}
-
-void TPandian_add::N1Click() { ExportGrid(*DBGridEh1, QStringLiteral("盘点单")); }
+QString TPandian_add::printedOperator() const { return user(); }
 
 void TPandian_add::closeEvent(QCloseEvent* e) {
     ClearEmptyDan(Db::main(), StockTake::kTable, StockTake::kMarker, user());
-    DBGridEh1->saveLayout(QStringLiteral("pandian2"));
-    QWidget::closeEvent(e);
+    StockTakeWindow::closeEvent(e);
 }

@@ -52,6 +52,14 @@ QStringList templates(const QString& folder) {
     return out;
 }
 
+QToolButton* toolBefore(QToolBar* bar, QAction* before, QWidget* owner, const char* caption, std::function<void()> action) {
+    auto* b = new QToolButton(owner);
+    b->setText(QString::fromUtf8(caption));
+    bar->insertWidget(before, b);
+    QObject::connect(b, &QToolButton::clicked, owner, std::move(action));
+    return b;
+}
+
 void fillTemplates(QComboBox* box, const QString& folder, const QString& configured, const QString& shipped) {
     fill(box, templates(folder), configured.isEmpty() ? shipped : configured);
 }

@@ -57,6 +57,9 @@ ScannedLine scannedLine(MemTable& lines, const QString& qtyField, const std::fun
 // The quantity typed after a scan, on that line: its quantity before the scan plus qty, posted.
 void applyScannedQuantity(MemTable& lines, const QString& qtyField, const ScannedLine& at, double qty);
 
+// A tool button inserted before `before` in the tool bar, running `action`.
+QToolButton* toolBefore(QToolBar* bar, QAction* before, QWidget* owner, const char* caption, std::function<void()> action);
+
 // A tool button of the window's toolbar running one of its commands.
 template <class W>
 QToolButton* tool(QToolBar* bar, W* owner, const char* caption, void (W::*command)()) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <initializer_list>
 #include <utility>
 
 #include "common/db.h"
@@ -39,6 +40,33 @@ inline qint64 insertRow(const Db& db, const QString& table, const Columns& colum
 // `to` takes `from` when left invalid.
 inline void inherit(QVariant& to, const QVariant& from) {
     if (!to.isValid()) to = from;
+}
+struct Copy {
+    QVariant& to;
+    QVariant from;
+};
+inline void inherit(std::initializer_list<Copy> copies) {
+    for (const Copy& c : copies) inherit(c.to, c.from);
+}
+
+// One line of a document table: the line's own defaults for the copies it leaves invalid, then the
+// row. A line type names its table (kTable) and its defaults when written alone (alone()).
+template <class LineRow>
+qint64 documentLine(const Db& db, LineRow l) {
+    l.alone();
+    return insertRow(db, QString::fromUtf8(LineRow::kTable), l.columns());
+}
+
+// A document: the header row, then each line, the header's copies taken first (the line type's
+// follow(header)) where the line leaves them invalid. Returns the header's key.
+template <class HeaderRow, class LineRow>
+qint64 document(const Db& db, const HeaderRow& h, QList<LineRow> lines) {
+    const qint64 id = insertRow(db, QString::fromUtf8(HeaderRow::kTable), h.columns());
+    for (LineRow& l : lines) {
+        l.follow(h);
+        documentLine(db, l);
+    }
+    return id;
 }
 
 }  // namespace Shop

@@ -8,6 +8,7 @@ namespace Shop {
 
 // 采购明细表, as the purchase order's save leaves it.
 struct PurchaseRow {
+    static constexpr const char* kTable = "采购明细表";
     QVariant number = {};             // 单号
     QVariant date = kDay;        // 日期
     QVariant time = kTime;       // 时间
@@ -45,6 +46,7 @@ struct PurchaseRow {
 
 // 采购明细记录表, as the purchase order's save writes a line.
 struct PurchaseLineRow {
+    static constexpr const char* kTable = "采购明细记录表";
     QVariant time = {};               // 时间 (the schema's now)
     QVariant number = {};             // 单号 (document: the header's)
     QVariant code = {};               // 商品编号
@@ -85,6 +87,12 @@ struct PurchaseLineRow {
     QVariant uploaded = {};           // 上传
     QVariant warranty = {};           // 质保期
 
+    void alone() { inherit({{clerk, kClerk}, {day, kDay}, {valid, yes}}); }
+    void follow(const PurchaseRow& h) {
+        inherit({{number, h.number}, {warehouse, h.warehouse}, {supplierCode, h.supplierCode}, {supplierName, h.supplierName},
+                 {clerk, h.clerk}, {day, h.date}, {valid, h.valid}, {account, h.account}});
+    }
+
     Columns columns() const {
         return {{"时间", time},       {"单号", number},        {"商品编号", code},     {"颜色", colour},
                 {"尺码", size},       {"批次", batch},         {"条码", barcode},      {"数量", qty},
@@ -100,32 +108,16 @@ struct PurchaseLineRow {
     }
 };
 
-inline qint64 purchaseLine(const Db& db, PurchaseLineRow l) {
-    inherit(l.clerk, kClerk);
-    inherit(l.day, kDay);
-    inherit(l.valid, yes);
-    return insertRow(db, QStringLiteral("采购明细记录表"), l.columns());
-}
-inline qint64 purchase(const Db& db, const PurchaseRow& h, QList<PurchaseLineRow> lines = {}) {
-    const qint64 id = insertRow(db, QStringLiteral("采购明细表"), h.columns());
-    for (PurchaseLineRow& l : lines) {
-        inherit(l.number, h.number);
-        inherit(l.warehouse, h.warehouse);
-        inherit(l.supplierCode, h.supplierCode);
-        inherit(l.supplierName, h.supplierName);
-        inherit(l.clerk, h.clerk);
-        inherit(l.day, h.date);
-        inherit(l.valid, h.valid);
-        inherit(l.account, h.account);
-        purchaseLine(db, l);
-    }
-    return id;
+inline qint64 purchaseLine(const Db& db, const PurchaseLineRow& l) { return documentLine(db, l); }
+inline qint64 purchase(const Db& db, const PurchaseRow& h, const QList<PurchaseLineRow>& lines = {}) {
+    return document(db, h, lines);
 }
 
 // ---- Sales -------------------------------------------------------------------------------------
 
 // 销售记录表, as the sales order's save leaves it.
 struct SaleRow {
+    static constexpr const char* kTable = "销售记录表";
     QVariant number = {};             // 单号
     QVariant date = kDay;        // 日期
     QVariant time = kTime;       // 时间
@@ -180,6 +172,7 @@ struct SaleRow {
 
 // 销售记录明细表, as the sales order's save writes a line.
 struct SaleLineRow {
+    static constexpr const char* kTable = "销售记录明细表";
     QVariant number = {};             // 单号 (document: the header's)
     QVariant code = {};               // 商品编号
     QVariant name = "";          // 品名
@@ -227,6 +220,13 @@ struct SaleLineRow {
     QVariant warranty = {};           // 质保期
     QVariant supplierCode = {};       // 供应商编号
 
+    void alone() { inherit({{clerk, kClerk}, {day, kDay}, {valid, yes}}); }
+    void follow(const SaleRow& h) {
+        inherit({{number, h.number}, {warehouse, h.warehouse}, {valid, h.valid}, {customerCode, h.customerCode},
+                 {customerName, h.customerName}, {salesman, h.salesman}, {clerk, h.clerk}, {day, h.date},
+                 {time, h.time}, {account, h.account}});
+    }
+
     Columns columns() const {
         return {{"单号", number},        {"商品编号", code},       {"品名", name},           {"规格", spec},
                 {"单位", unit},          {"条码", barcode},        {"颜色", colour},         {"尺码", size},
@@ -243,28 +243,9 @@ struct SaleLineRow {
     }
 };
 
-inline qint64 saleLine(const Db& db, SaleLineRow l) {
-    inherit(l.clerk, kClerk);
-    inherit(l.day, kDay);
-    inherit(l.valid, yes);
-    return insertRow(db, QStringLiteral("销售记录明细表"), l.columns());
-}
-inline qint64 sale(const Db& db, const SaleRow& h, QList<SaleLineRow> lines = {}) {
-    const qint64 id = insertRow(db, QStringLiteral("销售记录表"), h.columns());
-    for (SaleLineRow& l : lines) {
-        inherit(l.number, h.number);
-        inherit(l.warehouse, h.warehouse);
-        inherit(l.valid, h.valid);
-        inherit(l.customerCode, h.customerCode);
-        inherit(l.customerName, h.customerName);
-        inherit(l.salesman, h.salesman);
-        inherit(l.clerk, h.clerk);
-        inherit(l.day, h.date);
-        inherit(l.time, h.time);
-        inherit(l.account, h.account);
-        saleLine(db, l);
-    }
-    return id;
+inline qint64 saleLine(const Db& db, const SaleLineRow& l) { return documentLine(db, l); }
+inline qint64 sale(const Db& db, const SaleRow& h, const QList<SaleLineRow>& lines = {}) {
+    return document(db, h, lines);
 }
 
 }  // namespace Shop

@@ -9,6 +9,7 @@ namespace Shop {
 
 // 盘点记录表.
 struct StockTakeRow {
+    static constexpr const char* kTable = "盘点记录表";
     QVariant number = {};             // 单号
     QVariant date = kDay;        // 盘点日期
     QVariant clerk = kClerk;     // 操作员
@@ -35,6 +36,7 @@ struct StockTakeRow {
 
 // 盘点明细记录表.
 struct StockTakeLineRow {
+    static constexpr const char* kTable = "盘点明细记录表";
     QVariant date = {};               // 日期 (document: the header's 盘点日期; alone: 2026-03-01)
     QVariant number = {};             // 单号 (document: the header's)
     QVariant code = {};               // 商品编号
@@ -66,6 +68,12 @@ struct StockTakeLineRow {
     QVariant time = {};               // 时间 (document: the header's)
     QVariant purchaseNumber = {};     // 进货单号
 
+    void alone() { inherit({{date, kDay}, {valid, yes}}); }
+    void follow(const StockTakeRow& h) {
+        inherit({{number, h.number}, {date, h.date}, {warehouse, h.warehouse}, {valid, h.valid},
+                 {time, h.time}});
+    }
+
     Columns columns() const {
         return {{"日期", date},        {"单号", number},        {"商品编号", code},     {"品名", name},
                 {"规格", spec},        {"单位", unit},          {"帐面数", book},       {"盘点数", counted},
@@ -79,26 +87,14 @@ struct StockTakeLineRow {
     }
 };
 
-inline qint64 stockTakeLine(const Db& db, StockTakeLineRow l) {
-    inherit(l.date, kDay);
-    inherit(l.valid, yes);
-    return insertRow(db, QStringLiteral("盘点明细记录表"), l.columns());
-}
-inline qint64 stockTake(const Db& db, const StockTakeRow& h, QList<StockTakeLineRow> lines = {}) {
-    const qint64 id = insertRow(db, QStringLiteral("盘点记录表"), h.columns());
-    for (StockTakeLineRow& l : lines) {
-        inherit(l.number, h.number);
-        inherit(l.date, h.date);
-        inherit(l.warehouse, h.warehouse);
-        inherit(l.valid, h.valid);
-        inherit(l.time, h.time);
-        stockTakeLine(db, l);
-    }
-    return id;
+inline qint64 stockTakeLine(const Db& db, const StockTakeLineRow& l) { return documentLine(db, l); }
+inline qint64 stockTake(const Db& db, const StockTakeRow& h, const QList<StockTakeLineRow>& lines = {}) {
+    return document(db, h, lines);
 }
 
 // 调拨表.
 struct TransferRow {
+    static constexpr const char* kTable = "调拨表";
     QVariant date = kDay;        // 日期
     QVariant number = {};             // 单号
     QVariant to = {};                 // 目标仓库
@@ -120,6 +116,7 @@ struct TransferRow {
 
 // 调拨明细表. The stock moves by 调拨数.
 struct TransferLineRow {
+    static constexpr const char* kTable = "调拨明细表";
     QVariant number = {};             // 单号 (document: the header's)
     QVariant from = {};               // 来源仓库 (document: the header's)
     QVariant to = {};                 // 目标仓库 (document: the header's)
@@ -152,6 +149,11 @@ struct TransferLineRow {
     QVariant member = {};             // 会员价
     QVariant commission = {};         // 提成率
 
+    void alone() { inherit({{date, kDay}, {valid, yes}}); }
+    void follow(const TransferRow& h) {
+        inherit({{number, h.number}, {from, h.from}, {to, h.to}, {date, h.date}, {valid, h.valid}});
+    }
+
     Columns columns() const {
         return {{"单号", number},       {"来源仓库", from},      {"目标仓库", to},       {"商品ID", productId},
                 {"商品类别", category}, {"商品编号", code},      {"助记码", pinyin},     {"品名", name},
@@ -164,26 +166,14 @@ struct TransferLineRow {
     }
 };
 
-inline qint64 transferLine(const Db& db, TransferLineRow l) {
-    inherit(l.date, kDay);
-    inherit(l.valid, yes);
-    return insertRow(db, QStringLiteral("调拨明细表"), l.columns());
-}
-inline qint64 transfer(const Db& db, const TransferRow& h, QList<TransferLineRow> lines = {}) {
-    const qint64 id = insertRow(db, QStringLiteral("调拨表"), h.columns());
-    for (TransferLineRow& l : lines) {
-        inherit(l.number, h.number);
-        inherit(l.from, h.from);
-        inherit(l.to, h.to);
-        inherit(l.date, h.date);
-        inherit(l.valid, h.valid);
-        transferLine(db, l);
-    }
-    return id;
+inline qint64 transferLine(const Db& db, const TransferLineRow& l) { return documentLine(db, l); }
+inline qint64 transfer(const Db& db, const TransferRow& h, const QList<TransferLineRow>& lines = {}) {
+    return document(db, h, lines);
 }
 
 // 拆装记录表. Kind 拆开 (the lines leave the stock) or 生成 (they enter it).
 struct AssemblyRow {
+    static constexpr const char* kTable = "拆装记录表";
     QVariant kind = "拆开";       // 拆装类别
     QVariant number = {};             // 单号
     QVariant date = kDay;        // 日期
@@ -202,6 +192,7 @@ struct AssemblyRow {
 
 // 拆装记录明细表 (no 有效: every line counts).
 struct AssemblyLineRow {
+    static constexpr const char* kTable = "拆装记录明细表";
     QVariant kind = {};               // 拆装类别 (document: the header's)
     QVariant number = {};             // 单号 (document: the header's)
     QVariant date = {};               // 日期 (document: the header's; alone: 2026-03-01)
@@ -230,6 +221,11 @@ struct AssemblyLineRow {
     QVariant stockQty = {};           // 库存数
     QVariant target = {};             // 拆装目标
 
+    void alone() { inherit({{date, kDay}}); }
+    void follow(const AssemblyRow& h) {
+        inherit({{kind, h.kind}, {number, h.number}, {date, h.date}, {warehouse, h.warehouse}});
+    }
+
     Columns columns() const {
         return {{"拆装类别", kind}, {"单号", number},     {"日期", date},      {"商品类别", category},
                 {"商品编号", code}, {"品名", name},       {"规格", spec},      {"条码", barcode},
@@ -241,26 +237,16 @@ struct AssemblyLineRow {
     }
 };
 
-inline qint64 assemblyLine(const Db& db, AssemblyLineRow l) {
-    inherit(l.date, kDay);
-    return insertRow(db, QStringLiteral("拆装记录明细表"), l.columns());
-}
-inline qint64 assembly(const Db& db, const AssemblyRow& h, QList<AssemblyLineRow> lines = {}) {
-    const qint64 id = insertRow(db, QStringLiteral("拆装记录表"), h.columns());
-    for (AssemblyLineRow& l : lines) {
-        inherit(l.kind, h.kind);
-        inherit(l.number, h.number);
-        inherit(l.date, h.date);
-        inherit(l.warehouse, h.warehouse);
-        assemblyLine(db, l);
-    }
-    return id;
+inline qint64 assemblyLine(const Db& db, const AssemblyLineRow& l) { return documentLine(db, l); }
+inline qint64 assembly(const Db& db, const AssemblyRow& h, const QList<AssemblyLineRow>& lines = {}) {
+    return document(db, h, lines);
 }
 
 // ---- Money vouchers (临时收支) ---------------------------------------------------------------------
 
 // 临时收支表.
 struct VoucherRow {
+    static constexpr const char* kTable = "临时收支表";
     QVariant number = {};             // 单号
     QVariant date = kDay;        // 日期
     QVariant kind = "";          // 收支类别
@@ -287,6 +273,7 @@ struct VoucherRow {
 
 // 临时收支明细记录.
 struct VoucherLineRow {
+    static constexpr const char* kTable = "临时收支明细记录";
     QVariant number = {};             // 单号 (document: the header's)
     QVariant item = "";          // 费用名称
     QVariant received = 0.0;     // 收入金额
@@ -299,6 +286,11 @@ struct VoucherLineRow {
     QVariant account = {};            // 操作账户 (document: the header's)
     QVariant time = {};               // 时间 (the schema's now)
 
+    void alone() { inherit({{day, kDay}, {valid, yes}, {clerk, kClerk}}); }
+    void follow(const VoucherRow& h) {
+        inherit({{number, h.number}, {day, h.date}, {valid, h.valid}, {clerk, h.clerk}, {account, h.account}});
+    }
+
     Columns columns() const {
         return {{"单号", number},   {"费用名称", item},  {"收入金额", received}, {"支出金额", spent},
                 {"费用备注", remark}, {"短日期", day},   {"有效", valid},        {"上传", uploaded},
@@ -306,23 +298,9 @@ struct VoucherLineRow {
     }
 };
 
-inline qint64 voucherLine(const Db& db, VoucherLineRow l) {
-    inherit(l.day, kDay);
-    inherit(l.valid, yes);
-    inherit(l.clerk, kClerk);
-    return insertRow(db, QStringLiteral("临时收支明细记录"), l.columns());
-}
-inline qint64 voucher(const Db& db, const VoucherRow& h, QList<VoucherLineRow> lines = {}) {
-    const qint64 id = insertRow(db, QStringLiteral("临时收支表"), h.columns());
-    for (VoucherLineRow& l : lines) {
-        inherit(l.number, h.number);
-        inherit(l.day, h.date);
-        inherit(l.valid, h.valid);
-        inherit(l.clerk, h.clerk);
-        inherit(l.account, h.account);
-        voucherLine(db, l);
-    }
-    return id;
+inline qint64 voucherLine(const Db& db, const VoucherLineRow& l) { return documentLine(db, l); }
+inline qint64 voucher(const Db& db, const VoucherRow& h, const QList<VoucherLineRow>& lines = {}) {
+    return document(db, h, lines);
 }
 
 }  // namespace Shop
