@@ -139,7 +139,7 @@ void insertLines(const Db& db, const Sale& sale, LineKind kind) {
     Sales::writeLines(db, Sales::linesFromRows(sale.lines), lineStamp(sale, kind));
 }
 
-Result commit(const Db& db, const Sale& sale, QString* error) {
+Result commit(const Db& db, const Sale& sale, QString* error, PendingCommit* pending) {
     const double P = NumberInput::read(sale.paidText).value_or(0);
     const Settlement s = settle(sale.total, P, sale.balance);
     try {
@@ -182,9 +182,24 @@ Result commit(const Db& db, const Sale& sale, QString* error) {
         Notifier::announce(Notifier::Sales | Notifier::Stock | Notifier::Partners);
     } catch (const DbError& e) {
         if (error) *error = e.message();
+        if (e.outcomeUnknown()) {
+            if (pending) *pending = e.pending();
+            return Result::Unknown;
+        }
         return Result::Failed;
     }
     return Result::Ok;
+}
+
+Result outcome(const Db& db, const PendingCommit& pending) {
+    switch (db.outcome(pending)) {
+    case CommitOutcome::Landed:
+        Notifier::announce(Notifier::Sales | Notifier::Stock | Notifier::Partners);
+        return Result::Ok;
+    case CommitOutcome::NotLanded: return Result::Failed;
+    case CommitOutcome::Unknown: break;
+    }
+    return Result::Unknown;
 }
 
 }  // namespace Checkout

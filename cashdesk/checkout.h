@@ -12,6 +12,7 @@
 #include "common/documents/saleline.h"
 
 class Db;
+struct PendingCommit;
 
 namespace Checkout {
 
@@ -69,8 +70,13 @@ enum class LineKind { Sold, Held };
 Sales::LineStamp lineStamp(const Sale& sale, LineKind kind);
 void insertLines(const Db& db, const Sale& sale, LineKind kind);
 
-enum class Result { Ok, NumberLost, Failed };
-// Header, lines, payment row and log row in one transaction: all of them or none.
-Result commit(const Db& db, const Sale& sale, QString* error = nullptr);
+enum class Result { Ok, NumberLost, Failed, Unknown };
+// Header, lines, payment row and log row in one transaction: all of them or none. Unknown when the
+// server went away with the COMMIT on its way and could not be asked since: *pending is what
+// outcome() asks about before the sale may be committed again.
+Result commit(const Db& db, const Sale& sale, QString* error = nullptr, PendingCommit* pending = nullptr);
+// A commit that ended Unknown, asked of the server again: Ok when it landed (announced as commit()
+// does), Failed when it did not, Unknown while the server cannot be asked.
+Result outcome(const Db& db, const PendingCommit& pending);
 
 }  // namespace Checkout

@@ -9,6 +9,7 @@
 
 #include "cashdesk/cart.h"
 #include "cashdesk/cashstate.h"
+#include "common/db.h"
 
 class QComboBox;
 class QDateEdit;
@@ -162,6 +163,11 @@ private:
     void entryMode(int which);
     QTreeWidget* newQuickPickList();
     std::optional<double> pendingScaleValue_;
+    // A commit whose answer the server's going away lost: found out before the cart is sold again.
+    std::optional<PendingCommit> pendingCommit_;
+    // After a sale landed: the held count, the dialog, the receipt, a clear cart.
+    void finishSale(bool heldOrderLoading);
+    bool settlePendingCommit();
     bool shown_ = false;
     bool closed_ = false;
     CashState state_;

@@ -334,6 +334,8 @@ void Tform1::FlatComboBox2Exit() {
 }
 
 void Tform1::FlatButton1Click() {
+    // The cashier gives the cart up: a commit still to be found out is no longer this cart's.
+    pendingCommit_.reset();
     MemTableEh1->clear();
     const bool endsRecall = state_.HeldOrderLoading;
     state_.HeldOrderLoading = false;

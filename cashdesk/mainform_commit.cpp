@@ -31,7 +31,35 @@ namespace Cash {
 
 double Tform1::customerBalance() const { return Label7->text().trimmed().toDouble(); }
 
+namespace {
+const QString kNotSaved = QStringLiteral("保存失败，本单没有保存，请重新结帐。");
+// The cart stays: the next 结帐 first asks the server whether this one landed.
+const QString kKeepCart = QStringLiteral("本单留在收银台上，请不要清空。等网络和数据库服务器恢复后再结帐一次：会先查明本单是否已经保存，"
+                                         "不会重复销售。");
+}  // namespace
+
+// A commit whose answer was lost, asked again. True when the checkout may go on with this cart (it
+// did not land); otherwise the cashier has been told what became of it.
+bool Tform1::settlePendingCommit() {
+    if (!pendingCommit_) return true;
+    switch (Checkout::outcome(Db::main(), *pendingCommit_)) {
+    case Checkout::Result::Ok:
+        pendingCommit_.reset();
+        Msg::info(QStringLiteral("本单已经保存，不用再结帐。"));
+        finishSale(state_.HeldOrderLoading);
+        return false;
+    case Checkout::Result::Failed:
+        pendingCommit_.reset();
+        Msg::error(kNotSaved);
+        return false;
+    default:
+        Msg::error(QStringLiteral("还连接不上数据库服务器，不知道本单是否已经保存。\n") + kKeepCart);
+        return false;
+    }
+}
+
 void Tform1::N18Click() {
+    if (!settlePendingCommit()) return;
     TShowPrice& dialog = PriceForm();
     // The total is the cart's as it is now, never what the dialog showed when it opened.
     dialog.showTotals();
@@ -92,7 +120,7 @@ void Tform1::N18Click() {
         held = state_.HeldOrderLoading || Checkout::reservationHeld(Db::main(), sale.number);
     } catch (const DbError& e) {
         // The database cannot be reached (a server that went away): nothing was written.
-        Msg::error(QStringLiteral("保存失败，本单没有保存，请重新结帐。\n") + e.message());
+        Msg::error(kNotSaved + QLatin1Char('\n') + e.message());
         return;
     }
     if (!held) {
@@ -115,14 +143,24 @@ void Tform1::N18Click() {
     dialog.passwordState = Checkout::PasswordState::None;
     dialog.resetPrompt();
     QString why;
-    switch (Checkout::commit(Db::main(), sale, &why)) {
+    PendingCommit pending;
+    switch (Checkout::commit(Db::main(), sale, &why, &pending)) {
     case Checkout::Result::NumberLost: numberLost(); return;
     case Checkout::Result::Failed:
-        Msg::error(QStringLiteral("保存失败，本单没有保存，请重新结帐。\n") + why);
+        Msg::error(kNotSaved + QLatin1Char('\n') + why);
+        return;
+    case Checkout::Result::Unknown:
+        pendingCommit_ = pending;
+        Msg::error(why + QLatin1Char('\n') + kKeepCart);
         return;
     case Checkout::Result::Ok: break;
     }
-    if (sale.heldOrderLoading && refreshHeldCount) refreshHeldCount();
+    finishSale(sale.heldOrderLoading);
+}
+
+void Tform1::finishSale(bool heldOrderLoading) {
+    TShowPrice& dialog = PriceForm();
+    if (heldOrderLoading && refreshHeldCount) refreshHeldCount();
     dialog.hide();
     const bool mayPrint = state_.hasRight(26) && printReceipt;
     if (!state_.OptPosNoPrinting && mayPrint &&

@@ -248,6 +248,9 @@ bool openAtStart(Db& db, const QString& file, bool newInstallation) {
             }
             removeCreated(file);
             Msg::error(QStringLiteral("无法新建数据文件 %1。").arg(shown(file)) + e.message());
+        } else if (e.lockWait()) {
+            // The layout is fine: another computer's save holds the shop's lock.
+            Msg::error(e.message());
         } else {
             Msg::error(QStringLiteral("数据文件 %1 的结构无法更新到当前版本，软件不能使用它。")
                            .arg(DbIni::usesServer() ? DbIni::server().shown() : shown(file)) +

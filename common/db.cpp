@@ -8,6 +8,7 @@
 #include <cmath>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -46,8 +47,9 @@ QString DbError::reason(const QString& engineText) {
     if (has("column") && has("does not exist"))
         return QStringLiteral("数据库里没有字段“%1”，数据库结构不完整，请先做数据库升级调整。")
             .arg(engineText.section(QLatin1Char('"'), 1, 1));
-    if (has("deadlock detected") || has("lock timeout") || has("could not serialize") || has("could not obtain lock"))
-        return QStringLiteral("数据库正被其它程序使用，请稍后再试。");
+    // The server's lock waits: another computer's save (or one that went silent) holds the shop's lock.
+    if (has("lock timeout") || has("could not obtain lock")) return QStringLiteral("数据库正被其它电脑使用，请稍后再试。");
+    if (has("deadlock detected") || has("could not serialize")) return QStringLiteral("数据库正被其它程序使用，请稍后再试。");
     if (has("duplicate key")) return QStringLiteral("数据有重复，不能保存。");
     if (has("violates")) return QStringLiteral("数据不符合数据库的要求，不能保存。");
     if (has("invalid input syntax") || has("out of range")) return QStringLiteral("数据格式不对，不能保存。");
@@ -66,8 +68,23 @@ QString DbError::reason(const QString& engineText) {
     return QStringLiteral("数据库操作失败。");
 }
 
+bool DbError::isLockWait(const QString& engineText) {
+    const QString t = engineText.toLower();
+    for (const char* part : {"lock timeout", "could not obtain lock", "database is locked", "database table is locked"})
+        if (t.contains(QLatin1String(part))) return true;
+    return false;
+}
+
+DbError DbError::commitUnknown(const PendingCommit& pending, const QString& engineText) {
+    DbError e = ownWords(QStringLiteral("保存时与数据库服务器的连接断开了，还不知道这次保存是否成功。"), engineText);
+    e.pending_ = pending;
+    return e;
+}
+
 QString DbError::forStaff(const QString& engineText) {
     const QString r = reason(engineText);
+    // A wait for another computer is told as such: the engine's words add nothing for anyone.
+    if (isLockWait(engineText)) return r;
     // The server's text runs over several lines (the statement, a pointer to the fault): the
     // technician reads it on one.
     const QString engine = engineText.simplified();
@@ -117,13 +134,28 @@ bool Db::open(const QString& path, QString* error) {
 
 namespace {
 // Every server connection's own settings, made again after a reconnection.
-constexpr const char* kSessionSettings[] = {
-    "SET client_min_messages TO warning",
-    // A statement waits for another computer's write at most as long as the file would.
-    "SET lock_timeout TO '30s'",
-    // A shop's reports cost enough to be compiled first, which takes longer than running them.
-    "SET jit = off",
-};
+QStringList sessionSettings() {
+    return {
+        QStringLiteral("SET client_min_messages TO warning"),
+        // A statement waits for another computer's write at most this long, then says so.
+        QStringLiteral("SET lock_timeout TO '%1s'").arg(DbIni::lockWaitSeconds()),
+        // A session that stops talking inside a transaction (a computer that hangs or lost its
+        // network in the middle of a save) is ended by the server: its lock does not stop the shop.
+        QStringLiteral("SET idle_in_transaction_session_timeout TO '%1s'").arg(DbIni::idleInTransactionSeconds()),
+        // The server notices a computer that is gone within a minute and a half, not the kernel's two hours.
+        QStringLiteral("SET tcp_keepalives_idle TO 30"),
+        QStringLiteral("SET tcp_keepalives_interval TO 10"),
+        QStringLiteral("SET tcp_keepalives_count TO 6"),
+        QStringLiteral("SET tcp_user_timeout TO 60000"),
+        // A shop's reports cost enough to be compiled first, which takes longer than running them.
+        QStringLiteral("SET jit = off"),
+    };
+}
+
+// libpq's side of the same: this computer notices a server or network that is gone.
+constexpr const char* kConnectOptions =
+    "connect_timeout=10;application_name=Storvane;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
+    "keepalives_count=6;tcp_user_timeout=60000";
 
 struct ServerLogin {
     QString host, database, user, password;
@@ -145,7 +177,7 @@ bool Db::openServer(const QString& host, int port, const QString& database, cons
     db.setDatabaseName(database);
     db.setUserName(user);
     db.setPassword(password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Storvane"));
+    db.setConnectOptions(QString::fromLatin1(kConnectOptions));
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!db.open()) {
         if (error) *error = db.lastError().text();
@@ -157,7 +189,7 @@ bool Db::openServer(const QString& host, int port, const QString& database, cons
     serverShown_ = DbIni::Server{host, port, database, user, {}}.shown();
     serverLogins().insert(name_, {host, database, user, password, port});
     try {
-        for (const char* setting : kSessionSettings) exec(QString::fromLatin1(setting));
+        for (const QString& setting : sessionSettings()) exec(setting);
     } catch (const DbError& e) {
         if (error) *error = e.engineText();
         close();
@@ -179,7 +211,7 @@ bool Db::reconnect() const {
     db.setPassword(l.password);
     if (!db.open()) return false;
     QSqlQuery q(db);
-    for (const char* setting : kSessionSettings) q.exec(QString::fromLatin1(setting));
+    for (const QString& setting : sessionSettings()) q.exec(setting);
     broken_ = false;
     return true;
 }
@@ -484,26 +516,83 @@ Db::Transaction::~Transaction() {
 
 namespace {
 void (*beforeCommit)(const Db&) = nullptr;
-}
+void (*commitSeam)(const Db&) = nullptr;
+}  // namespace
 
 void Db::setBeforeCommit(void (*hook)(const Db&)) { beforeCommit = hook; }
+void Db::setCommitSeam(void (*seam)(const Db&)) { commitSeam = seam; }
 
 void Db::Transaction::commit() {
     if (done_) return;
     done_ = true;
     --db_.depth_;
     if (!outer_) return;
+    const auto rollBack = [&] {
+        try {
+            if (!db_.broken_) db_.exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+        }
+    };
+    PendingCommit pending;
     try {
         if (db_.spoiled_)
             throw DbError::ownWords(QStringLiteral("操作的一部分没有完成，整个操作已经撤销，什么也没有保存。"),
                                     QStringLiteral("COMMIT"));
         if (beforeCommit) beforeCommit(db_);
-        db_.exec(QStringLiteral("COMMIT"));
-    } catch (const DbError&) {
-        try {
-            if (!db_.broken_) db_.exec(QStringLiteral("ROLLBACK"));
-        } catch (const DbError&) {
+        if (db_.server_) {
+            // What a lost answer to COMMIT is looked up by (nothing when the transaction wrote nothing).
+            pending.xid = db_.scalar(QStringLiteral("SELECT CAST(pg_current_xact_id_if_assigned() AS text)")).toString();
+            const PGconn* conn = pgConnection(db_.handle());
+            pending.backend = conn ? PQbackendPID(conn) : 0;
         }
+    } catch (const DbError&) {
+        rollBack();
         throw;
     }
+    if (commitSeam && db_.server_) commitSeam(db_);
+    try {
+        db_.exec(QStringLiteral("COMMIT"));
+    } catch (const DbError& e) {
+        // The connection went with COMMIT on its way: the server may have made it durable before
+        // the answer was lost. Ask again before anyone is told "not saved".
+        if (db_.server_ && db_.broken_ && !pending.isNull()) {
+            switch (db_.outcome(pending)) {
+            case CommitOutcome::Landed: return;
+            case CommitOutcome::NotLanded: throw;
+            case CommitOutcome::Unknown: throw DbError::commitUnknown(pending, e.engineText());
+            }
+        }
+        rollBack();
+        throw;
+    }
+}
+
+CommitOutcome Db::outcome(const PendingCommit& pending) const {
+    if (!server_ || pending.isNull() || depth_ > 0) return CommitOutcome::Unknown;
+    // The id as the server's list of sessions shows it (32 bits, without the epoch).
+    const QString shortXid = QString::number(pending.xid.toULongLong() & 0xffffffffULL);
+    try {
+        if ((broken_ || !handle().isOpen()) && !reconnect()) return CommitOutcome::Unknown;
+        for (int round = 0; round < 2; ++round) {
+            // A COMMIT still being made, or a session the server has not yet seen go, answers
+            // "in progress" for a moment.
+            for (int tries = 0; tries < 10; ++tries) {
+                const QString status =
+                    scalar(QStringLiteral("SELECT pg_xact_status(CAST(:x AS xid8))"), {{QStringLiteral("x"), pending.xid}})
+                        .toString();
+                if (status == QLatin1String("committed")) return CommitOutcome::Landed;
+                if (status == QLatin1String("aborted")) return CommitOutcome::NotLanded;
+                if (status != QLatin1String("in progress")) return CommitOutcome::Unknown;  // too old to tell
+                QThread::msleep(100);
+            }
+            // The lost session still holds the transaction open (the network went, not the
+            // server): it can never be finished from here, so end it and its lock now.
+            if (round == 0 && pending.backend != 0)
+                exec(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                                    "WHERE pid = :p AND CAST(backend_xid AS text) = :x"),
+                     {{QStringLiteral("p"), pending.backend}, {QStringLiteral("x"), shortXid}});
+        }
+    } catch (const DbError&) {
+    }
+    return CommitOutcome::Unknown;
 }

@@ -10,6 +10,17 @@
 
 struct sqlite3;
 
+// A server transaction whose COMMIT was sent when the connection went: its id and the session that
+// ran it, so a later look-up can tell whether it landed.
+struct PendingCommit {
+    QString xid;      // pg_current_xact_id()
+    int backend = 0;  // the server process of the lost connection
+    bool isNull() const { return xid.isEmpty(); }
+};
+
+// What became of a COMMIT whose answer was lost.
+enum class CommitOutcome { Landed, NotLanded, Unknown };
+
 class DbError : public std::runtime_error {
 public:
     // An error of the engine: its own text, which staff never read alone.
@@ -26,6 +37,23 @@ public:
     QString message() const { return own_ ? engine_ : forStaff(engine_); }
     QString engineText() const { return engine_; }
     QString sql() const { return sql_; }
+    // The connection went while COMMIT was on its way and the server could not be asked since:
+    // the work may or may not have landed. pending() finds it out later (Db::outcome).
+    static DbError commitUnknown(const PendingCommit& pending, const QString& engineText);
+    bool outcomeUnknown() const { return !pending_.isNull(); }
+    // What a back-office window adds to that message: the document stays for a later save that asks first.
+    static QString keepDocumentText() {
+        return QStringLiteral("单据留在窗口里，请不要清空它。等网络和数据库服务器恢复后再保存一次：会先查明它是否已经保存，"
+                              "不会重复保存。");
+    }
+    // A later look-up that still cannot reach the server.
+    static QString stillUnknownText() {
+        return QStringLiteral("还连接不上数据库服务器，不知道上次保存是否成功。");
+    }
+    PendingCommit pending() const { return pending_; }
+    // Another computer (or program) held the shop's write lock longer than a statement waits.
+    bool lockWait() const { return isLockWait(engine_); }
+    static bool isLockWait(const QString& engineText);
 
     // The system's words for an engine text, with that text on a line of its own after them.
     static QString forStaff(const QString& engineText);
@@ -37,6 +65,7 @@ public:
 private:
     QString engine_, sql_;
     bool own_ = false;
+    PendingCommit pending_;
 };
 
 // Named parameters as the statements write them (":str1" or "str1"), or positional values for "?".
@@ -122,6 +151,11 @@ public:
         bool outer_ = false;
     };
 
+    // Whether a COMMIT whose answer was lost landed: asks the server again (connecting anew when
+    // needed), and ends the lost session when it still holds the transaction open. Unknown while the
+    // server cannot be reached. Never throws.
+    CommitOutcome outcome(const PendingCommit& pending) const;
+
     // Whether the engine holds a transaction open on this connection (what it says, not our count).
     bool inTransaction() const;
 
@@ -133,6 +167,9 @@ public:
     // Runs inside every outermost Transaction just before it commits (a failure rolls it back):
     // the kept stock folds its pending changes there once they are many. One for the program.
     static void setBeforeCommit(void (*hook)(const Db&));
+    // Tests: runs after the last statement of an outermost server transaction, just before its
+    // COMMIT is sent (a test cuts the connection there).
+    static void setCommitSeam(void (*seam)(const Db&));
 
 private:
     QSqlQuery prepare(const QString& sql) const;

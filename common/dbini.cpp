@@ -20,6 +20,8 @@ const std::map<std::string, QString>& defaults() {
         {kDatabaseName, QStringLiteral("storvane")},
         {kUser, QStringLiteral("storvane")},
         {kDatabasePassword, QStringLiteral("qoplivensk")},
+        {kLockWaitSeconds, QStringLiteral("30")},
+        {kIdleInTransactionSeconds, QStringLiteral("60")},
         {kDefaultPassword, QStringLiteral("594")},
         {kBrandingKey, QStringLiteral("Qv7Lm2Xr9Tk4")},
         {kDefaultTitle, QStringLiteral("Ambrel商铺进销存系统")},
@@ -114,6 +116,17 @@ Server server() {
     s.password = databasePassword();
     return s;
 }
+
+namespace {
+int seconds(const char* key) {
+    bool ok = false;
+    const int v = value(key).trimmed().toInt(&ok);
+    return ok && v > 0 ? v : defaultValue(key).toInt();
+}
+}  // namespace
+
+int lockWaitSeconds() { return seconds(kLockWaitSeconds); }
+int idleInTransactionSeconds() { return seconds(kIdleInTransactionSeconds); }
 
 QString Server::shown() const {
     return QStringLiteral("PostgreSQL 服务器 %1:%2 数据库 %3").arg(host).arg(port).arg(database);

@@ -15,6 +15,11 @@ inline constexpr const char* kUser = "database/user";                   // "stor
 // data/db.key (readable by the installation's owner and group only). A value typed in clear by a
 // technician is enciphered the next time a program starts.
 inline constexpr const char* kDatabasePassword = "database/password";
+// How long a statement waits for another computer's save before it tells staff so.
+inline constexpr const char* kLockWaitSeconds = "database/lock_wait_seconds";  // "30"
+// How long the server keeps a session that went silent inside a save (a computer that hangs or lost
+// its network) before it ends it and frees the shop's write lock for the other computers.
+inline constexpr const char* kIdleInTransactionSeconds = "database/idle_in_transaction_seconds";  // "60"
 inline constexpr const char* kDefaultPassword = "login/DefaultPassword"; // "594"
 // Key of the enciphered branding rows (OEM...) of 缺省值设定表.
 inline constexpr const char* kBrandingKey = "branding/Key";
@@ -53,4 +58,7 @@ struct Server {
 // Whether the installation's database is a server rather than data/data.mdb.
 bool usesServer();
 Server server();
+// The two bounds above as whole seconds (a blank or bad value gives the default).
+int lockWaitSeconds();
+int idleInTransactionSeconds();
 }  // namespace DbIni

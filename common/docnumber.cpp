@@ -174,7 +174,10 @@ std::optional<QString> Makenewdanhao(const Db& db, const QString& table, const Q
                                      const DocNumberUser& user) {
     try {
         return DocNumber::reserve(db, table, date, markerColumn, dateColumn, user);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // A wait for another computer's save that ran out is said: staff would otherwise save under
+        // the number box's old value and never learn why.
+        if (e.lockWait()) Msg::warn(e.message());
         return std::nullopt;
     }
 }

@@ -49,8 +49,9 @@ Claim claim(const Db& db, const QString& table, const QString& markerColumn, con
 bool stillReserved(const Db& db, const QString& table, const QString& markerColumn, const QString& number);
 }  // namespace DocNumber
 
-// The back office's form: failures are silent. Returns the reserved number, or nothing when the
-// reservation failed (the window's number box then keeps what it held).
+// The back office's form: failures are silent, except a wait for another computer's save that ran
+// out, which is told. Returns the reserved number, or nothing when the reservation failed (the
+// window's number box then keeps what it held).
 std::optional<QString> Makenewdanhao(const Db& db, const QString& table, const QDate& date,
                                      const QString& markerColumn, const QString& dateColumn,
                                      const DocNumberUser& user);

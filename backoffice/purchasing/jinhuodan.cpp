@@ -305,6 +305,7 @@ void TJinHuoDan::NewSupplierClick() {
 // ---- Clear, cancel --------------------------------------------------------------------------------
 
 void TJinHuoDan::ToolButton2Click() {
+    pendingSave_.reset();
     reserveNumber();
     DBNumberEditEh2->setText(QStringLiteral("0"));
     RzButtonEdit2->clear();

@@ -3,9 +3,11 @@
 // purchaseservice.h for the line table's field names, which other windows append to), totals,
 // the save, printing.
 #include <QVariantMap>
+#include <optional>
 #include <QWidget>
 
 #include "backoffice/purchasing/purchaseservice.h"
+#include "common/db.h"
 #include "platform/ui/memtable.h"
 
 class DataGrid;
@@ -106,6 +108,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A save whose answer the server's going away lost: found out before the order is saved again.
+    std::optional<PendingCommit> pendingSave_;
+    void settlePendingSave();
+    void finishSaved(const QString& supplierCode);
     void reserveNumber();
     void checkLine(MemTable& t, int row);
     void linesChanged();

@@ -76,8 +76,26 @@ Purchase::Header TJinHuoDan::header() const {
     return h;
 }
 
+// The order's earlier save whose answer was lost, asked again before anything else.
+void TJinHuoDan::settlePendingSave() {
+    QString code;
+    switch (Purchase::outcome(Db::main(), *pendingSave_, RzEdit1->text(), &code)) {
+    case CommitOutcome::Landed:
+        pendingSave_.reset();
+        finishSaved(code);
+        return;
+    case CommitOutcome::NotLanded:
+        pendingSave_.reset();
+        Msg::error(QStringLiteral("数据库操作失败，本单据没有保存。"));
+        return;
+    case CommitOutcome::Unknown: break;
+    }
+    Msg::error(DbError::stillUnknownText() + QLatin1Char('\n') + DbError::keepDocumentText());
+}
+
 void TJinHuoDan::SpeedButton1Click() {
     if (!SpeedButton1->isEnabled()) return;
+    if (pendingSave_) return settlePendingSave();
     recalcTotal();
     SearchKehu->hide();
     const MainState& s = Form1().state();
@@ -98,6 +116,7 @@ void TJinHuoDan::SpeedButton1Click() {
         Msg::info(review.refusal);
         return;
     }
+    QString supplierCode;
     try {
         bool registerSupplier = false;
         if (Purchase::needsRegistration(db, h.supplierName)) {
@@ -138,14 +157,24 @@ void TJinHuoDan::SpeedButton1Click() {
             reserveNumber();
             return;
         }
-        FlatComboBox3 = res.supplierCode;
+        supplierCode = res.supplierCode;
     } catch (const DbError& e) {
-        // Nothing was written: the window stays as it was and can save again.
         SpeedButton1->setEnabled(true);
+        if (e.outcomeUnknown()) {
+            pendingSave_ = e.pending();
+            Msg::error(e.message() + QLatin1Char('\n') + DbError::keepDocumentText());
+            return;
+        }
+        // Nothing was written: the window stays as it was and can save again.
         Msg::error(dbErrorText(e));
         return;
     }
-    if (s.opt.OptAutoPrint) ToolButton3Click();
+    finishSaved(supplierCode);
+}
+
+void TJinHuoDan::finishSaved(const QString& supplierCode) {
+    FlatComboBox3 = supplierCode;
+    if (Form1().state().opt.OptAutoPrint) ToolButton3Click();
     Msg::info(QStringLiteral("操作完成!"));
     ToolButton2Click();
 }

@@ -222,6 +222,7 @@ void TSales_Dan::takeArgs(const QVariantMap& a) {
 // ---------------------------------------------------------------- new order
 
 void TSales_Dan::ToolButton2Click() {
+    pendingSave_.reset();
     DBGridEh1->setUpdatesEnabled(true);
     MemTableEh1->clear();
     reserveNumber();

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "common/db.h"
 #include "common/documents/sales.h"
 #include "platform/ui/memtable.h"
 
@@ -109,6 +110,10 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
+    // A save whose answer the server's going away lost: found out before the order is saved again.
+    std::optional<PendingCommit> pendingSave_;
+    bool settlePendingSave();
+    void finishSaved(const QString& customerCode);
     void beforePost(MemTable& t, int row);
     void recompute();
     void reserveNumber();

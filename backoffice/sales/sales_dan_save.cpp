@@ -119,7 +119,27 @@ QList<Sales::LineRow> TSales_Dan::lines() const {
     return out;
 }
 
+// The order's earlier save whose answer was lost, asked again: true when it landed (and the window
+// went on as after a save); false when it did not (the order may be saved now) or is still unknown.
+bool TSales_Dan::settlePendingSave() {
+    QString code;
+    switch (Sales::outcome(Db::main(), *pendingSave_, RzEdit1->text(), &code)) {
+    case CommitOutcome::Landed:
+        pendingSave_.reset();
+        finishSaved(code);
+        return true;
+    case CommitOutcome::NotLanded:
+        pendingSave_.reset();
+        Msg::error(QStringLiteral("保存销售单失败，单据没有保存，请重试。"));
+        return false;
+    case CommitOutcome::Unknown: break;
+    }
+    Msg::error(DbError::stillUnknownText() + QLatin1Char('\n') + DbError::keepDocumentText());
+    return false;
+}
+
 bool TSales_Dan::SpeedButton1Click() {
+    if (pendingSave_) return settlePendingSave();
     const MainState& s = state();
     // 1. totals as after a post
     recompute();
@@ -193,6 +213,11 @@ bool TSales_Dan::SpeedButton1Click() {
         out = Sales::save(db, saved, lines(), ctx, create);
     } catch (const DbError& e) {
         SpeedButton1->setEnabled(true);
+        if (e.outcomeUnknown()) {
+            pendingSave_ = e.pending();
+            Msg::error(e.message() + QLatin1Char('\n') + DbError::keepDocumentText());
+            return false;
+        }
         Msg::error(QStringLiteral("保存销售单失败，单据没有保存，请重试。\n") + e.message());
         return false;
     }
@@ -207,13 +232,18 @@ bool TSales_Dan::SpeedButton1Click() {
         RzButtonEdit1->setFocus();
         return false;
     }
-    Label9->setText(out.customerCode);
+    finishSaved(out.customerCode);
+    return true;
+}
+
+void TSales_Dan::finishSaved(const QString& customerCode) {
+    const MainState& s = state();
+    Label9->setText(customerCode);
     // 14. printing on save needs the print right too
     if (s.opt.OptAutoPrint && s.hasRight(26)) printOrder();
     // 15.
     Msg::info(QStringLiteral("保存完毕!"));
     ToolButton2Click();
-    return true;
 }
 
 // ---------------------------------------------------------------- printing

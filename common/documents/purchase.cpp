@@ -213,6 +213,19 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const L
 
 }  // namespace
 
+CommitOutcome outcome(const Db& db, const PendingCommit& pending, const QString& number, QString* supplierCode) {
+    const CommitOutcome o = db.outcome(pending);
+    if (o != CommitOutcome::Landed) return o;
+    Notifier::announce(Notifier::Purchases | Notifier::Stock | Notifier::Partners);
+    try {
+        if (supplierCode)
+            *supplierCode = db.scalar(QStringLiteral("SELECT 商号 FROM 采购明细表 WHERE 单号=:n"), {{"n", number}}).toString();
+    } catch (const DbError&) {
+        // The order is saved; only its code for the window could not be read.
+    }
+    return o;
+}
+
 SaveResult save(const Db& db, const Header& header, const QList<QVariantMap>& rows, const SaveContext& ctx,
                 bool registerSupplier) {
     return save(db, Doc{header, linesFromRows(rows)}, ctx, registerSupplier);

@@ -24,6 +24,8 @@
 #include "common/documents/settled.h"
 
 class Db;
+struct PendingCommit;
+enum class CommitOutcome;
 
 namespace Purchase {
 
@@ -79,6 +81,10 @@ SaveResult save(const Db& db, const Doc& doc, const SaveContext& ctx, bool regis
 // The same, for the rows of the window's line table (purchaseline.h's field names).
 SaveResult save(const Db& db, const Header& header, const QList<QVariantMap>& rows, const SaveContext& ctx,
                 bool registerSupplier);
+
+// A save whose COMMIT lost its answer (DbError::outcomeUnknown), asked of the server again. Landed
+// announces it as save() does and gives the supplier code the order was stored under.
+CommitOutcome outcome(const Db& db, const PendingCommit& pending, const QString& number, QString* supplierCode);
 
 // ---- A stored order: load and re-save ----------------------------------------------------------
 

@@ -100,6 +100,21 @@ void writeLinesAndReminders(const Db& db, const Header& h, const QString& code, 
 
 }  // namespace
 
+CommitOutcome outcome(const Db& db, const PendingCommit& pending, const QString& number, QString* customerCode) {
+    const CommitOutcome o = db.outcome(pending);
+    if (o != CommitOutcome::Landed) return o;
+    Notifier::announce(Notifier::Sales | Notifier::Stock | Notifier::Partners);
+    try {
+        if (customerCode)
+            *customerCode = db.scalar(QStringLiteral("select 客户编号 from 销售记录表 where 单号=:n"),
+                                      {{QStringLiteral("n"), number}})
+                                .toString();
+    } catch (const DbError&) {
+        // The order is saved; only its code for the window could not be read.
+    }
+    return o;
+}
+
 Outcome save(const Db& db, const Header& header, const QList<LineRow>& rows, const Context& context,
              bool createCustomer) {
     return save(db, Doc{header, linesFromRows(rows)}, context, createCustomer);

@@ -20,6 +20,8 @@
 #include "common/documents/settled.h"
 
 class Db;
+struct PendingCommit;
+enum class CommitOutcome;
 
 namespace Sales {
 
@@ -93,6 +95,10 @@ Outcome save(const Db& db, const Doc& doc, const Context& context, bool createCu
 // The same, for the rows of the window's line table.
 Outcome save(const Db& db, const Header& header, const QList<LineRow>& rows, const Context& context,
              bool createCustomer = false);
+
+// A save whose COMMIT lost its answer (DbError::outcomeUnknown), asked of the server again. Landed
+// announces it as save() does and gives the customer code the order was stored under.
+CommitOutcome outcome(const Db& db, const PendingCommit& pending, const QString& number, QString* customerCode);
 
 // What the order's line rows carry of the document: its date and the save's time in 时间, each
 // line's own warehouse, "销售单" / "销售退货".

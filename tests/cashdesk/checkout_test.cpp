@@ -6,7 +6,9 @@
 #include "cashdesk/cart.h"
 #include "cashdesk/checkout.h"
 #include "cashdesk/showprice.h"
+#include "pgproxy.h"
 #include "shop.h"
+#include "testserver.h"
 #include <QComboBox>
 
 using Cash::CheckoutForm;
@@ -180,6 +182,88 @@ TEST_F(CommitTest, AFailureHalfWayLeavesNoHalfSaleAndTheCartIntact) {
     allowInserts(db(), "refuse", "客户余额明细账");
     dialog().RzBitBtn2Click();
     EXPECT_EQ(rows("销售记录明细表", number), 1);
+}
+
+namespace {
+// The till's connection runs through a link the test cuts just before the sale's COMMIT is sent.
+class CommitCutTest : public CommitTest {
+protected:
+    void SetUp() override {
+        if (!TestServer::active()) GTEST_SKIP() << "the server run";
+        CommitTest::SetUp();
+        proxy = PgProxy::route(Db::main(), folder->file(QStringLiteral("data/data.mdb")));
+        ASSERT_TRUE(proxy);
+        number = CheckoutForm().RzEdit1->text();
+    }
+    void TearDown() override {
+        CommitTest::TearDown();
+        proxy.reset();
+    }
+    // 结帐 with the amount due paid, every question answered OK.
+    void checkOut() {
+        CheckoutForm().SpeedButton1Click();
+        dialog().RzBitBtn2Click();
+    }
+    // Sales of the shop that landed, and their lines.
+    QString sold() {
+        auto other = secondConnection(QStringLiteral("other"));
+        return QStringLiteral("%1|%2|%3")
+            .arg(other->scalar("select count(*) from 销售记录表 where 运费 is not null").toInt())
+            .arg(other->scalar("select count(*) from 销售记录明细表").toInt())
+            .arg(other->scalar("select count(*) from 销售记录表 where 单号=:n and 有效=-1", {{"n", number}}).toInt());
+    }
+    std::unique_ptr<PgProxy> proxy;
+    QString number;
+};
+}  // namespace
+
+// The sale landed and only the answer to its COMMIT was lost: the till finds it and goes on as after
+// any sale, never "not saved".
+TEST_F(CommitCutTest, ASaleWhoseAnswerIsLostIsTakenAsSold) {
+    proxy->cutAtNextCommit(db(), [](PgProxy& p) { p.loseNextAnswer(); });
+    checkOut();
+    for (const QString& t : msg->texts()) EXPECT_FALSE(t.startsWith(QStringLiteral("保存失败"))) << t.toStdString();
+    EXPECT_EQ(sold(), QStringLiteral("1|1|1"));
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 0);
+    EXPECT_NE(CheckoutForm().RzEdit1->text(), number);
+}
+
+// While the server is away the cashier learns that the sale's fate is not yet known and keeps the
+// cart; the next 结帐 once it answers finds the sale that landed and never sells the cart again.
+TEST_F(CommitCutTest, WhileTheServerIsAwayTheCartWaitsAndIsSoldOnce) {
+    proxy->cutAtNextCommit(db(), [](PgProxy& p) {
+        p.loseNextAnswer();
+        p.setRefusing(true);
+    });
+    checkOut();
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("保存时与数据库服务器的连接断开了，还不知道这次保存是否成功。\n本单留在收银台上")))
+        << msg->lastText().toStdString();
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 1);
+    EXPECT_EQ(CheckoutForm().RzEdit1->text(), number);
+
+    msg->clear();
+    checkOut();  // still away
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("还连接不上数据库服务器"))) << msg->lastText().toStdString();
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 1);
+
+    proxy->setRefusing(false);
+    msg->clear();
+    checkOut();
+    EXPECT_TRUE(msg->saw(QStringLiteral("本单已经保存，不用再结帐。"))) << msg->texts().join('|').toStdString();
+    EXPECT_EQ(sold(), QStringLiteral("1|1|1"));
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 0);
+    EXPECT_NE(CheckoutForm().RzEdit1->text(), number);
+}
+
+// COMMIT never reached the server: "not saved" is the truth, and the cart sells on the next 结帐.
+TEST_F(CommitCutTest, ASaleWhoseCommitNeverArrivedIsNotSavedAndSellsOnRetry) {
+    proxy->cutAtNextCommit(db(), [](PgProxy& p) { p.loseNextStatement(); });
+    checkOut();
+    EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("保存失败，本单没有保存，请重新结帐。"))) << msg->lastText().toStdString();
+    EXPECT_EQ(sold(), QStringLiteral("0|0|0"));
+    EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 1);
+    checkOut();
+    EXPECT_EQ(sold(), QStringLiteral("1|1|1"));
 }
 
 TEST_F(CommitTest, ThePasswordIsAskedOnEveryWayIn) {

@@ -6,7 +6,9 @@
 
 #include "backoffice/purchasing/jinhuodan.h"
 #include "common/stock.h"
+#include "pgproxy.h"
 #include "purchasing_fixture.h"
+#include "testserver.h"
 
 namespace {
 
@@ -75,6 +77,40 @@ TEST_F(JinHuoDanSaveTest, AHeaderRefusalIsShownInTheWindowsWords) {
     w.SpeedButton1Click();
     EXPECT_EQ(msg->texts(), QStringList{"供货单位不能为空，请先选择一个供货单位。"});
     EXPECT_EQ(count("select count(*) from 采购明细记录表"), 0);
+}
+
+// The server went away with the save's COMMIT on its way: the window says the save's fate is not yet
+// known and keeps the order; a later save first finds the order that landed and never stores it twice.
+TEST_F(JinHuoDanSaveTest, ASaveCutAtCommitIsFoundOutBeforeItIsSavedAgain) {
+    if (!TestServer::active()) GTEST_SKIP() << "the server run";
+    const auto proxy = PgProxy::route(Db::main(), folder->file("data/data.mdb"));
+    ASSERT_TRUE(proxy);
+    TJinHuoDan& w = returnOne();
+    const QString number = w.RzEdit1->text();
+    proxy->cutAtNextCommit(db(), [](PgProxy& p) {
+        p.loseNextAnswer();
+        p.setRefusing(true);
+    });
+    msg->clear();
+    w.SpeedButton1Click();
+    EXPECT_EQ(msg->lastText(), "保存时与数据库服务器的连接断开了，还不知道这次保存是否成功。\n" + DbError::keepDocumentText());
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+    EXPECT_EQ(w.RzEdit1->text(), number);
+
+    msg->clear();
+    w.SpeedButton1Click();  // the server is still away
+    EXPECT_EQ(msg->texts(), QStringList{DbError::stillUnknownText() + "\n" + DbError::keepDocumentText()});
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+
+    proxy->setRefusing(false);
+    msg->clear();
+    w.SpeedButton1Click();
+    EXPECT_EQ(msg->texts(), QStringList{"操作完成!"});
+    auto other = secondConnection();
+    EXPECT_EQ(other->scalar("select count(*) from 采购明细表 where 运费 is not null").toInt(), 1);
+    EXPECT_EQ(other->scalar("select count(*) from 采购明细记录表 where 单号=:n", {{"n", number}}).toInt(), 1);
+    EXPECT_EQ(w.MemTableEh1->count(), 0);
+    EXPECT_NE(w.RzEdit1->text(), number);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The new sales order window's save: checks, questions, failures, and a walk through a new order.
 #include "sales_dan_fixture.h"
 
+#include "pgproxy.h"
+#include "testserver.h"
+
 namespace {
 
 TEST_F(SalesDanTest, SaveChecksInOrder) {
@@ -110,6 +113,42 @@ TEST_F(SalesDanTest, AnUnreadableNumberLengthTakesTheDefault) {
     EXPECT_TRUE(msg->saw("保存完毕!"));
     EXPECT_EQ(count("select count(*) from 销售记录表 where 单号='XS000001' and 运费 is not null"), 1);
     EXPECT_EQ(w.RzEdit1->text(), "XS000002");
+}
+
+// The server went away with the save's COMMIT on its way: the window says the save's fate is not
+// yet known and keeps the order; once the server answers, the next save finds the order that
+// landed (with the customer it created) and stores nothing twice.
+TEST_F(SalesDanTest, ASaveCutAtCommitIsFoundOutBeforeItIsSavedAgain) {
+    if (!TestServer::active()) GTEST_SKIP() << "the server run";
+    const auto proxy = PgProxy::route(Db::main(), folder->file("data/data.mdb"));
+    ASSERT_TRUE(proxy);
+    TSales_Dan& w = open();
+    w.RzButtonEdit1->setText("王五");  // a new customer, created by the save
+    w.FlatComboBox2->setCurrentText("总店");
+    scan(w, "6902");
+    const QString number = w.RzEdit1->text();
+    proxy->cutAtNextCommit(db(), [](PgProxy& p) {
+        p.loseNextAnswer();
+        p.setRefusing(true);
+    });
+    EXPECT_FALSE(w.SpeedButton1Click());
+    EXPECT_EQ(msg->lastText(), "保存时与数据库服务器的连接断开了，还不知道这次保存是否成功。\n" + DbError::keepDocumentText());
+    EXPECT_EQ(w.MemTableEh1->count(), 1);
+
+    msg->clear();
+    EXPECT_FALSE(w.SpeedButton1Click());  // the server is still away
+    EXPECT_EQ(msg->texts(), QStringList{DbError::stillUnknownText() + "\n" + DbError::keepDocumentText()});
+
+    proxy->setRefusing(false);
+    msg->clear();
+    EXPECT_TRUE(w.SpeedButton1Click());
+    EXPECT_EQ(msg->texts(), QStringList{"保存完毕!"});
+    auto other = secondConnection();
+    EXPECT_EQ(other->scalar("select count(*) from 销售记录表 where 运费 is not null").toInt(), 1);
+    EXPECT_EQ(other->scalar("select count(*) from 销售记录明细表 where 单号=:n", {{"n", number}}).toInt(), 1);
+    EXPECT_EQ(other->scalar("select count(*) from 客户表 where 客户名称='王五'").toInt(), 1);
+    EXPECT_EQ(w.MemTableEh1->count(), 0);
+    EXPECT_NE(w.RzEdit1->text(), number);
 }
 
 TEST_F(SalesDanTest, ANumberOfASavedOrderIsRefusedWhenTheBoxIsLeft) {
