@@ -36,6 +36,7 @@ QString keptFormula() { return stockFormula(kSumNames); }
 QStringList keptFilters(const UnionOptions& o, const QString& prefix) {
     QStringList where;
     if (!o.productParam.isEmpty()) where << QStringLiteral("%1商品编号 = CAST(%2 AS TEXT)").arg(prefix, o.productParam);
+    if (!o.productsParam.isEmpty()) where << codeListFilter(prefix + QStringLiteral("商品编号"), o.productsParam);
     if (!o.warehouseParam.isEmpty()) where << QStringLiteral("%1仓库 = CAST(%2 AS TEXT)").arg(prefix, o.warehouseParam);
     return where;
 }
@@ -161,7 +162,7 @@ QString groupedSql(const Grouping& g) {
     outer << QStringLiteral("g.库存数");
     // A code stored twice in 商品表 (in any letter case) must not count its stock twice: join its
     // first row only.
-    if (serverSql() && g.source.productParam.isEmpty()) {
+    if (serverSql() && g.source.productParam.isEmpty() && g.source.productsParam.isEmpty()) {
         // The whole shop on the server: every code's first row found in one pass over 商品表 and
         // joined by hash, not looked up once per group.
         return QStringLiteral("SELECT %1 FROM (%2) AS g JOIN (SELECT 商品编号 COLLATE NOCASE AS 编号, min(ID) AS 首行 FROM 商品表 "
