@@ -14,6 +14,7 @@
 #include "benchdata.h"
 #include "serverdata.h"
 #include "common/db.h"
+#include "common/search/productsearch.h"
 #include "common/stock.h"
 #include "common/stock/keptserver.h"
 
@@ -303,6 +304,28 @@ void BM_ChooserSearchUnion(benchmark::State& state) {
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_ChooserSearchUnion)->Unit(benchmark::kMillisecond);
+
+// The one product search every picker asks (ProductSearch::find): the keyword "商品123" finds 111
+// products at 20,000 and 1,111 at 200,000, each variant with its stock in the warehouse; beside
+// the same search without stock (ProductSearch::products), its floor.
+void BM_ProductSearchFind(benchmark::State& state) {
+    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
+    ProductSearch::Query q;
+    q.warehouse = QStringLiteral("总仓");
+    q.text = QStringLiteral("商品123");
+    qint64 rows = 0;
+    for (auto _ : state) rows += ProductSearch::find(Db::main(), q).size();
+    state.counters["rows"] = double(rows) / double(state.iterations());
+    Pending::label(state);
+}
+BENCHMARK(BM_ProductSearchFind)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
+
+void BM_ProductSearchFloor(benchmark::State& state) {
+    qint64 rows = 0;
+    for (auto _ : state) rows += ProductSearch::products(Db::main(), {QStringLiteral("商品123")}).size();
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_ProductSearchFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // ---- The cash desk's scan with stock, 100,000 products ----
 
