@@ -327,6 +327,20 @@ void BM_ProductSearchFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductSearchFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
+// The same search without stock as find makes it: the products whose texts or a variant's barcode
+// hold the keyword, read with their variant rows.
+void BM_ProductSearchNoStockFloor(benchmark::State& state) {
+    const QString sql = QStringLiteral(
+        "SELECT p.*, v.颜色, v.尺码, v.条码, v.批次 FROM 商品表 p JOIN 颜色尺码表 v ON v.商品编号 = p.商品编号 WHERE p.商品编号 IN "
+        "(SELECT 商品编号 FROM 商品表 WHERE 商品编号 LIKE :t ESCAPE '\\' OR 品名 LIKE :t ESCAPE '\\' OR 备注 LIKE :t ESCAPE '\\' "
+        "OR 规格 LIKE :t ESCAPE '\\' OR 助记码 LIKE :t ESCAPE '\\' OR 品牌 LIKE :t ESCAPE '\\' "
+        "UNION SELECT 商品编号 FROM 颜色尺码表 WHERE 条码 LIKE :t ESCAPE '\\')");
+    qint64 rows = 0;
+    for (auto _ : state) rows += fetchAll(sql, {{"t", QStringLiteral("%商品123%")}});
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_ProductSearchNoStockFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
+
 // ---- The cash desk's scan with stock, 100,000 products ----
 
 Db& catalogue() {
