@@ -578,7 +578,28 @@ BENCHMARK(BM_FoldPending)->Arg(100)->Arg(2000)->ArgName("pending")->Unit(benchma
 void BM_CheckKept(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Stock::checkKept(Db::main(), QStringLiteral("bench")).differences);
 }
-BENCHMARK(BM_CheckKept)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CheckKept)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(BenchData::minMax);
+
+// The check's floor: one grouped SQL over the lines, grouped as the check groups them (the code
+// with its ASCII letters folded, the five other keys) with the eight sums and the count, in a
+// transaction with the check's settings on the server; the groups counted where they are made.
+void BM_CheckKeptFloor(benchmark::State& state) {
+    const Db& db = Db::main();
+    QStringList sums;
+    for (const char* c : {"期初数", "进货数", "销售数", "数量差", "调出", "调入", "拆开", "生成"}) sums << QStringLiteral("sum(%1)").arg(QString::fromUtf8(c));
+    const QString sql = QStringLiteral("SELECT count(*) FROM (SELECT lower(商品编号), 颜色, 尺码, 条码, 批次, 仓库, %1, count(*) FROM (%2) AS u "
+                                       "GROUP BY lower(商品编号), 颜色, 尺码, 条码, 批次, 仓库) AS g")
+                            .arg(sums.join(QStringLiteral(", ")), Stock::unionSql());
+    for (auto _ : state) {
+        Db::Transaction tx(db, Db::Transaction::Deferred);
+        if (db.isServer()) {
+            db.exec(QStringLiteral("SET LOCAL jit = off"));
+            db.exec(QStringLiteral("SET LOCAL work_mem = '256MB'"));
+        }
+        benchmark::DoNotOptimize(db.scalar(sql));
+    }
+}
+BENCHMARK(BM_CheckKeptFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(BenchData::minMax);
 
 }  // namespace
 
