@@ -13,8 +13,8 @@
 #include "backoffice/core/summarypanel.h"
 #include "benchdata.h"
 #include "serverdata.h"
+#include "stockbench.h"
 #include "common/db.h"
-#include "common/search/productsearch.h"
 #include "common/stock.h"
 #include "common/stock/keptserver.h"
 
@@ -22,47 +22,13 @@
 
 namespace {
 
+using StockBench::fetchAll;
+using StockBench::Pending;
+
 const char* const kLineSums =
     "SELECT (SELECT sum(数量) FROM 采购明细记录表%1) + (SELECT sum(数量) FROM 销售记录明细表%1)"
     " + (SELECT sum(数量差) FROM 盘点明细记录表%1) + (SELECT sum(调拨数) FROM 调拨明细表%1)"
     " + (SELECT sum(数量) FROM 拆装记录明细表%1) + (SELECT sum(期初数量) FROM 颜色尺码表%1)";
-
-// Pending stock changes as saves leave them between two idle folds: n sales lines spread over the
-// catalogue, saved with the triggers, there while the object lives; then the lines go and the
-// changes are folded.
-class Pending {
-public:
-    Pending(const Db& db, int n, int products) : db_(db) {
-        Stock::foldPending(db_);
-        if (n == 0) return;
-        Db::Transaction tx(db_, Db::Transaction::Immediate);
-        QSqlQuery insert(db_.handle());
-        insert.prepare(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
-                                      "VALUES('XSPEND',?,' ',' ',' ',' ',1,1,'总仓',-1,'2026-03-16 10:00:00','2026-03-16')"));
-        for (int i = 0; i < n; ++i) {
-            insert.bindValue(0, BenchData::productCode(i * 7919 % products));
-            insert.exec();
-        }
-        tx.commit();
-    }
-    ~Pending() {
-        db_.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号='XSPEND'"));
-        Stock::foldPending(db_);
-    }
-    static void label(benchmark::State& state) {
-        state.SetLabel(state.range(0) == 0 ? "nothing pending" : std::to_string(state.range(0)) + " changes pending");
-    }
-
-private:
-    const Db& db_;
-};
-
-qint64 fetchAll(const QString& sql, const Params& params = {}, const Db& db = Db::main()) {
-    QSqlQuery q = db.exec(sql, params);
-    qint64 n = 0;
-    while (q.next()) ++n;
-    return n;
-}
 
 // ---- One product ----
 
@@ -257,89 +223,6 @@ void BM_WarehouseByCategoryUnion(benchmark::State& state) {
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_WarehouseByCategoryUnion)->Unit(benchmark::kMillisecond);
-
-// ---- The product chooser's keyword search with stock ----
-
-QString chooserSql(bool withStock) {
-    return QStringLiteral("SELECT p.商品编号, p.品名, p.规格, p.单价%1 FROM 商品表 p "
-                          "WHERE p.商品编号 LIKE :kw OR p.品名 LIKE :kw OR p.助记码 LIKE :kw")
-        .arg(withStock ? QStringLiteral(", ") + Stock::currentStockOf(QStringLiteral("p.商品编号")) + QStringLiteral(" AS 库存数")
-                       : QString());
-}
-
-void BM_ChooserSearch(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
-    const QString sql = chooserSql(true);
-    qint64 rows = 0;
-    for (auto _ : state) rows += fetchAll(sql, {{"kw", QStringLiteral("%商品123%")}});
-    state.counters["rows"] = double(rows) / double(state.iterations());
-    Pending::label(state);
-}
-BENCHMARK(BM_ChooserSearch)->Arg(0)->Arg(2000)->Arg(20000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
-
-void BM_ChooserSearchFloor(benchmark::State& state) {
-    const QString sql = chooserSql(false);
-    qint64 rows = 0;
-    for (auto _ : state) rows += fetchAll(sql, {{"kw", QStringLiteral("%商品123%")}});
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-BENCHMARK(BM_ChooserSearchFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
-
-// The union's way: the found products' stock one by one.
-void BM_ChooserSearchUnion(benchmark::State& state) {
-    const QString sql = chooserSql(false);
-    Stock::Grouping one;
-    one.source.productParam = QStringLiteral(":code");
-    one.source.quantitiesOnly = true;
-    one.fromLines = true;
-    const QString stock = Stock::groupedSql(one);
-    qint64 rows = 0;
-    for (auto _ : state) {
-        // The found codes first: a server connection runs one statement at a time.
-        for (const QVariant& code : Db::main().column(sql, {{"kw", QStringLiteral("%商品123%")}})) {
-            benchmark::DoNotOptimize(Db::main().scalar(stock, {{"code", code}}));
-            ++rows;
-        }
-    }
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-BENCHMARK(BM_ChooserSearchUnion)->Unit(benchmark::kMillisecond);
-
-// The one product search every picker asks (ProductSearch::find): the keyword "商品123" finds 111
-// products at 20,000 and 1,111 at 200,000, each variant with its stock in the warehouse; beside
-// the same search without stock (ProductSearch::products), its floor.
-void BM_ProductSearchFind(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
-    ProductSearch::Query q;
-    q.warehouse = QStringLiteral("总仓");
-    q.text = QStringLiteral("商品123");
-    qint64 rows = 0;
-    for (auto _ : state) rows += ProductSearch::find(Db::main(), q).size();
-    state.counters["rows"] = double(rows) / double(state.iterations());
-    Pending::label(state);
-}
-BENCHMARK(BM_ProductSearchFind)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
-
-void BM_ProductSearchFloor(benchmark::State& state) {
-    qint64 rows = 0;
-    for (auto _ : state) rows += ProductSearch::products(Db::main(), {QStringLiteral("商品123")}).size();
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-BENCHMARK(BM_ProductSearchFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
-
-// The same search without stock as find makes it: the products whose texts or a variant's barcode
-// hold the keyword, read with their variant rows.
-void BM_ProductSearchNoStockFloor(benchmark::State& state) {
-    const QString sql = QStringLiteral(
-        "SELECT p.*, v.颜色, v.尺码, v.条码, v.批次 FROM 商品表 p JOIN 颜色尺码表 v ON v.商品编号 = p.商品编号 WHERE p.商品编号 IN "
-        "(SELECT 商品编号 FROM 商品表 WHERE 商品编号 LIKE :t ESCAPE '\\' OR 品名 LIKE :t ESCAPE '\\' OR 备注 LIKE :t ESCAPE '\\' "
-        "OR 规格 LIKE :t ESCAPE '\\' OR 助记码 LIKE :t ESCAPE '\\' OR 品牌 LIKE :t ESCAPE '\\' "
-        "UNION SELECT 商品编号 FROM 颜色尺码表 WHERE 条码 LIKE :t ESCAPE '\\')");
-    qint64 rows = 0;
-    for (auto _ : state) rows += fetchAll(sql, {{"t", QStringLiteral("%商品123%")}});
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-BENCHMARK(BM_ProductSearchNoStockFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // ---- The cash desk's scan with stock, 100,000 products ----
 
@@ -582,14 +465,19 @@ BENCHMARK(BM_CheckKept)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(Ben
 
 // The check's floor: one grouped SQL over the lines, grouped as the check groups them (the code
 // with its ASCII letters folded, the five other keys) with the eight sums and the count, in a
-// transaction with the check's settings on the server; the groups counted where they are made.
+// transaction with the check's settings on the server; the groups summed again where they are
+// made (a bare count of them would let the server leave the sums out).
 void BM_CheckKeptFloor(benchmark::State& state) {
     const Db& db = Db::main();
-    QStringList sums;
-    for (const char* c : {"期初数", "进货数", "销售数", "数量差", "调出", "调入", "拆开", "生成"}) sums << QStringLiteral("sum(%1)").arg(QString::fromUtf8(c));
-    const QString sql = QStringLiteral("SELECT count(*) FROM (SELECT lower(商品编号), 颜色, 尺码, 条码, 批次, 仓库, %1, count(*) FROM (%2) AS u "
-                                       "GROUP BY lower(商品编号), 颜色, 尺码, 条码, 批次, 仓库) AS g")
-                            .arg(sums.join(QStringLiteral(", ")), Stock::unionSql());
+    QStringList sums, totals;
+    int i = 0;
+    for (const char* c : {"期初数", "进货数", "销售数", "数量差", "调出", "调入", "拆开", "生成"}) {
+        sums << QStringLiteral("sum(%1) AS s%2").arg(QString::fromUtf8(c)).arg(i);
+        totals << QStringLiteral("sum(s%1)").arg(i++);
+    }
+    const QString sql = QStringLiteral("SELECT count(*), %1, sum(n) FROM (SELECT lower(商品编号), 颜色, 尺码, 条码, 批次, 仓库, %2, count(*) AS n "
+                                       "FROM (%3) AS u GROUP BY lower(商品编号), 颜色, 尺码, 条码, 批次, 仓库) AS g")
+                            .arg(totals.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), Stock::unionSql());
     for (auto _ : state) {
         Db::Transaction tx(db, Db::Transaction::Deferred);
         if (db.isServer()) {
