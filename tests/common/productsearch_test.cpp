@@ -219,6 +219,21 @@ TEST_F(ProductSearchTest, ManyMatchesAreEachReadOnce) {
     }
 }
 
+// The stock of a list of codes: only those products, a code in any letter case, in every
+// warehouse; the in-memory readers refuse a list rather than read the whole shop.
+TEST_F(ProductSearchTest, StockOfAListOfCodes) {
+    Stock::Grouping g;
+    g.keys = {QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色")};
+    g.source.productsParam = QStringLiteral(":codes");
+    QStringList rows;
+    for (const Row& r : db().rows("SELECT * FROM (" + Stock::groupedSql(g) + ") AS s ORDER BY 仓库, 商品编号, 颜色",
+                                  {{"codes", QStringLiteral("[\"a1\",\"C1\",\"Z9\"]")}}))
+        rows << QStringLiteral("%1|%2|%3|%4").arg(r["仓库"].toString(), r["商品编号"].toString(), r["颜色"].toString(),
+                                                 QString::number(r["库存数"].toDouble()));
+    EXPECT_EQ(rows, (QStringList{"分店|A1|红|7", "总店|A1|红|3", "总店|A1|蓝|2", "总店|C1||3"}));
+    EXPECT_THROW(Stock::groupedTable(db(), g, {{QStringLiteral("codes"), QStringLiteral("[\"A1\"]")}}), DbError);
+}
+
 TEST_F(ProductSearchTest, ProductsWithoutStock) {
     auto codes = [&](const char* text, bool exact, const char* category) {
         const ProductSearch::Table t =
