@@ -41,11 +41,7 @@ void BM_OneProductStock(benchmark::State& state) {
 BENCHMARK(BM_OneProductStock)->Arg(0)->Arg(2000)->Arg(20000)->ArgName("pending")->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 void BM_OneProductUnion(benchmark::State& state) {
-    Stock::Grouping g;
-    g.source.productParam = QStringLiteral(":code");
-    g.source.quantitiesOnly = true;
-    g.fromLines = true;
-    const QString sql = Stock::groupedSql(g);
+    const QString sql = StockBench::oneProductUnionSql();
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"code", BenchData::productCode(i++ * 7919 % BenchData::products())}}));
 }
@@ -74,12 +70,8 @@ Stock::Grouping allVariants(bool fromLines = false) {
 
 // The kept figures, in memory (Stock::groupedTable): one connection, one thread.
 void BM_AllVariantsStock(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
     const Stock::Grouping g = allVariants();
-    qint64 rows = 0;
-    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
-    state.counters["rows"] = double(rows) / double(state.iterations());
-    Pending::label(state);
+    StockBench::timeWithPending(state, [&] { return qint64(Stock::groupedTable(Db::main(), g).rowCount()); });
 }
 BENCHMARK(BM_AllVariantsStock)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 

@@ -43,11 +43,7 @@ BENCHMARK(BM_ChooserSearchFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData
 // The union's way: the found products' stock one by one.
 void BM_ChooserSearchUnion(benchmark::State& state) {
     const QString sql = chooserSql(false);
-    Stock::Grouping one;
-    one.source.productParam = QStringLiteral(":code");
-    one.source.quantitiesOnly = true;
-    one.fromLines = true;
-    const QString stock = Stock::groupedSql(one);
+    const QString stock = StockBench::oneProductUnionSql();
     qint64 rows = 0;
     for (auto _ : state) {
         // The found codes first: a server connection runs one statement at a time.
@@ -64,14 +60,10 @@ BENCHMARK(BM_ChooserSearchUnion)->Unit(benchmark::kMillisecond);
 // products at 20,000 and 1,111 at 200,000, each variant with its stock in the warehouse; beside
 // the same search without stock (ProductSearch::products), its floor.
 void BM_ProductSearchFind(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
     ProductSearch::Query q;
     q.warehouse = QStringLiteral("总仓");
     q.text = QStringLiteral("商品123");
-    qint64 rows = 0;
-    for (auto _ : state) rows += ProductSearch::find(Db::main(), q).size();
-    state.counters["rows"] = double(rows) / double(state.iterations());
-    Pending::label(state);
+    StockBench::timeWithPending(state, [&] { return qint64(ProductSearch::find(Db::main(), q).size()); });
 }
 BENCHMARK(BM_ProductSearchFind)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 

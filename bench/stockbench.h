@@ -49,4 +49,25 @@ inline qint64 fetchAll(const QString& sql, const Params& params = {}, const Db& 
     return n;
 }
 
+// One product's stock summed from the union of its lines (the code bound as :code), as a peer
+// without kept figures asks it.
+inline QString oneProductUnionSql() {
+    Stock::Grouping g;
+    g.source.productParam = QStringLiteral(":code");
+    g.source.quantitiesOnly = true;
+    g.fromLines = true;
+    return Stock::groupedSql(g);
+}
+
+// Times rowsOnce with the number of changes the case names pending (state.range(0)): the rows
+// it gives per iteration as a counter, the pending changes as the label.
+template <typename RowsOnce>
+void timeWithPending(benchmark::State& state, RowsOnce rowsOnce) {
+    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
+    qint64 rows = 0;
+    for (auto _ : state) rows += rowsOnce();
+    state.counters["rows"] = double(rows) / double(state.iterations());
+    Pending::label(state);
+}
+
 }  // namespace StockBench

@@ -18,6 +18,16 @@
 namespace KeptStock {
 
 // A cell as text with its stored type, so '' , ' ', null, 5 and '5' stay apart.
+// Every variant in every warehouse with the product's name, from the kept figures or the lines.
+inline Stock::Grouping variantGrouping(bool fromLines) {
+    Stock::Grouping g;
+    g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+                         QStringLiteral("条码"), QStringLiteral("批次")};
+    g.productColumns = QStringList{QStringLiteral("品名")};
+    g.fromLines = fromLines;
+    return g;
+}
+
 inline QString cell(const QVariant& v, const QString& type) {
     if (type == QStringLiteral("null")) return QStringLiteral("null");
     if (type == QStringLiteral("real") || type == QStringLiteral("integer"))
@@ -136,11 +146,7 @@ protected:
 
     // Every variant in every warehouse (or in one), in memory, as text rows.
     QStringList wholeShop(bool fromLines, const QString& warehouse = {}) const {
-        Stock::Grouping g;
-        g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
-                             QStringLiteral("条码"), QStringLiteral("批次")};
-        g.productColumns = QStringList{QStringLiteral("品名")};
-        g.fromLines = fromLines;
+        Stock::Grouping g = variantGrouping(fromLines);
         QVariantMap params;
         if (!warehouse.isEmpty()) {
             g.source.warehouseParam = QStringLiteral(":wh");
