@@ -66,7 +66,7 @@ void BM_ScanToCart(benchmark::State& state) {
         if (cart.count() == 20) cart.clear();
     }
 }
-BENCHMARK(BM_ScanToCart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanToCart)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // A scanned barcode that no variant row holds (it may be on lines): the warehouse's rows of that
 // barcode picked by the database (before: the picker's statement over the whole warehouse).
@@ -80,7 +80,7 @@ void BM_ScanWholeWarehouse(benchmark::State& state) {
         benchmark::DoNotOptimize(ProductSearch::find(shop(), r));
     }
 }
-BENCHMARK(BM_ScanWholeWarehouse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanWholeWarehouse)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // The picker's fuzzy search: "商品1234" is found in 11 product names.
 void BM_FuzzySearch(benchmark::State& state) {
@@ -94,7 +94,7 @@ void BM_FuzzySearch(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_FuzzySearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FuzzySearch)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // The picker opened without a text: every variant of the warehouse with its stock.
 void BM_PickerWholeList(benchmark::State& state) {
@@ -106,7 +106,7 @@ void BM_PickerWholeList(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_PickerWholeList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerWholeList)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // The same list as the picker read it before the one search: one statement over the grouped stock,
 // ordered by the database, every row as a map.
@@ -125,7 +125,7 @@ void BM_PickerWholeListStatement(benchmark::State& state) {
     for (auto _ : state) rows += size_t(shop().rows(sql, {{QStringLiteral(":w"), kWarehouse}}).size());
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_PickerWholeListStatement)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerWholeListStatement)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // A 20-line sale committed: header, lines, payment row and log row in one transaction, written
 // through to the disk. The number is reserved outside the timing, as the window does it after the
@@ -166,7 +166,7 @@ void BM_Commit20Lines(benchmark::State& state) {
     db.exec(QStringLiteral("DELETE FROM 日志表 WHERE 操作员 = :u"), {{"u", user.currentUser}});
     db.exec(QStringLiteral("DELETE FROM 销售记录表 WHERE 操作员 = :u"), {{"u", user.currentUser}});
 }
-BENCHMARK(BM_Commit20Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Commit20Lines)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 }  // namespace
 

@@ -40,7 +40,7 @@ void BM_ArchiveOpenFloor(benchmark::State& state) {
     for (auto _ : state) rows = readAll(kAll);
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_ArchiveOpenFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOpenFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // The window's own path: the statement into its list, the grid's columns, captions and layout.
 void BM_ArchiveOpen(benchmark::State& state) {
@@ -51,7 +51,7 @@ void BM_ArchiveOpen(benchmark::State& state) {
     }
     state.counters["rows"] = double(f.ADOQuery1->count());
 }
-BENCHMARK(BM_ArchiveOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOpen)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 void BM_ArchiveKeywordFloor(benchmark::State& state) {
     QString sql;
@@ -60,7 +60,7 @@ void BM_ArchiveKeywordFloor(benchmark::State& state) {
     for (auto _ : state) rows = readAll(sql, p);
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_ArchiveKeywordFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveKeywordFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 void BM_ArchiveKeyword(benchmark::State& state) {
     TJiaGeForm& f = JiaGeForm();
@@ -72,7 +72,7 @@ void BM_ArchiveKeyword(benchmark::State& state) {
     }
     state.counters["rows"] = double(f.ADOQuery1->count());
 }
-BENCHMARK(BM_ArchiveKeyword)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveKeyword)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 }  // namespace
 

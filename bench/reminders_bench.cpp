@@ -24,7 +24,7 @@ int rows(QSqlQuery q) {
 void BM_ReminderLowStock(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Reminders::stockAlarms(Db::main(), false).rows.size());
 }
-BENCHMARK(BM_ReminderLowStock)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReminderLowStock)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(BenchData::minMax);
 
 void BM_ReminderLowStockFloor(benchmark::State& state) {
     const QString sql = QStringLiteral(
@@ -33,13 +33,13 @@ void BM_ReminderLowStockFloor(benchmark::State& state) {
         " + (SELECT sum(数量) FROM 拆装记录明细表) + (SELECT sum(期初数量) FROM 颜色尺码表)");
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql));
 }
-BENCHMARK(BM_ReminderLowStockFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReminderLowStockFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // Debtors: every valid sales line per document, every payment, every partner's opening balance.
 void BM_ReminderDebtors(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Reminders::debtors(Db::main()).rows.size());
 }
-BENCHMARK(BM_ReminderDebtors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReminderDebtors)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 void BM_ReminderDebtorsFloor(benchmark::State& state) {
     const QString sql = QStringLiteral(
@@ -47,7 +47,7 @@ void BM_ReminderDebtorsFloor(benchmark::State& state) {
         " + (SELECT sum(付款金额) FROM 客户余额明细账) + (SELECT sum(期初余额) FROM 客户表 WHERE 客户类型<>'供应商')");
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql));
 }
-BENCHMARK(BM_ReminderDebtorsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReminderDebtorsFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // 进货每月成本表 over the shop's whole period, as the date-range dialog completes it.
 void BM_ReportMonthlyPurchaseCost(benchmark::State& state) {
@@ -59,14 +59,14 @@ void BM_ReportMonthlyPurchaseCost(benchmark::State& state) {
                           QString::fromUtf8(r->filterColumn), QString(), QDate(2025, 1, 1), QDate(2026, 3, 31));
     for (auto _ : state) benchmark::DoNotOptimize(rows(Db::main().exec(s.sql, s.params)));
 }
-BENCHMARK(BM_ReportMonthlyPurchaseCost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportMonthlyPurchaseCost)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 void BM_ReportMonthlyPurchaseCostFloor(benchmark::State& state) {
     const QString sql = QStringLiteral(
         "SELECT sum(实价*数量) FROM 采购明细记录表 WHERE 有效=-1 AND 短日期 >= '2025-01-01' AND 短日期 <= '2026-03-31'");
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql));
 }
-BENCHMARK(BM_ReportMonthlyPurchaseCostFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportMonthlyPurchaseCostFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 }  // namespace
 

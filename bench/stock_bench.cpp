@@ -13,6 +13,7 @@
 #include "backoffice/core/summarypanel.h"
 #include "benchdata.h"
 #include "serverdata.h"
+#include "stockbench.h"
 #include "common/db.h"
 #include "common/stock.h"
 #include "common/stock/keptserver.h"
@@ -21,47 +22,13 @@
 
 namespace {
 
+using StockBench::fetchAll;
+using StockBench::Pending;
+
 const char* const kLineSums =
     "SELECT (SELECT sum(数量) FROM 采购明细记录表%1) + (SELECT sum(数量) FROM 销售记录明细表%1)"
     " + (SELECT sum(数量差) FROM 盘点明细记录表%1) + (SELECT sum(调拨数) FROM 调拨明细表%1)"
     " + (SELECT sum(数量) FROM 拆装记录明细表%1) + (SELECT sum(期初数量) FROM 颜色尺码表%1)";
-
-// Pending stock changes as saves leave them between two idle folds: n sales lines spread over the
-// catalogue, saved with the triggers, there while the object lives; then the lines go and the
-// changes are folded.
-class Pending {
-public:
-    Pending(const Db& db, int n, int products) : db_(db) {
-        Stock::foldPending(db_);
-        if (n == 0) return;
-        Db::Transaction tx(db_, Db::Transaction::Immediate);
-        QSqlQuery insert(db_.handle());
-        insert.prepare(QStringLiteral("INSERT INTO 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效,时间,短日期) "
-                                      "VALUES('XSPEND',?,' ',' ',' ',' ',1,1,'总仓',-1,'2026-03-16 10:00:00','2026-03-16')"));
-        for (int i = 0; i < n; ++i) {
-            insert.bindValue(0, BenchData::productCode(i * 7919 % products));
-            insert.exec();
-        }
-        tx.commit();
-    }
-    ~Pending() {
-        db_.exec(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号='XSPEND'"));
-        Stock::foldPending(db_);
-    }
-    static void label(benchmark::State& state) {
-        state.SetLabel(state.range(0) == 0 ? "nothing pending" : std::to_string(state.range(0)) + " changes pending");
-    }
-
-private:
-    const Db& db_;
-};
-
-qint64 fetchAll(const QString& sql, const Params& params = {}, const Db& db = Db::main()) {
-    QSqlQuery q = db.exec(sql, params);
-    qint64 n = 0;
-    while (q.next()) ++n;
-    return n;
-}
 
 // ---- One product ----
 
@@ -74,11 +41,7 @@ void BM_OneProductStock(benchmark::State& state) {
 BENCHMARK(BM_OneProductStock)->Arg(0)->Arg(2000)->Arg(20000)->ArgName("pending")->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 void BM_OneProductUnion(benchmark::State& state) {
-    Stock::Grouping g;
-    g.source.productParam = QStringLiteral(":code");
-    g.source.quantitiesOnly = true;
-    g.fromLines = true;
-    const QString sql = Stock::groupedSql(g);
+    const QString sql = StockBench::oneProductUnionSql();
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"code", BenchData::productCode(i++ * 7919 % BenchData::products())}}));
 }
@@ -107,12 +70,8 @@ Stock::Grouping allVariants(bool fromLines = false) {
 
 // The kept figures, in memory (Stock::groupedTable): one connection, one thread.
 void BM_AllVariantsStock(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
     const Stock::Grouping g = allVariants();
-    qint64 rows = 0;
-    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
-    state.counters["rows"] = double(rows) / double(state.iterations());
-    Pending::label(state);
+    StockBench::timeWithPending(state, [&] { return qint64(Stock::groupedTable(Db::main(), g).rowCount()); });
 }
 BENCHMARK(BM_AllVariantsStock)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
@@ -256,53 +215,6 @@ void BM_WarehouseByCategoryUnion(benchmark::State& state) {
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_WarehouseByCategoryUnion)->Unit(benchmark::kMillisecond);
-
-// ---- The product chooser's keyword search with stock ----
-
-QString chooserSql(bool withStock) {
-    return QStringLiteral("SELECT p.商品编号, p.品名, p.规格, p.单价%1 FROM 商品表 p "
-                          "WHERE p.商品编号 LIKE :kw OR p.品名 LIKE :kw OR p.助记码 LIKE :kw")
-        .arg(withStock ? QStringLiteral(", ") + Stock::currentStockOf(QStringLiteral("p.商品编号")) + QStringLiteral(" AS 库存数")
-                       : QString());
-}
-
-void BM_ChooserSearch(benchmark::State& state) {
-    const Pending pending(Db::main(), int(state.range(0)), BenchData::products());
-    const QString sql = chooserSql(true);
-    qint64 rows = 0;
-    for (auto _ : state) rows += fetchAll(sql, {{"kw", QStringLiteral("%商品123%")}});
-    state.counters["rows"] = double(rows) / double(state.iterations());
-    Pending::label(state);
-}
-BENCHMARK(BM_ChooserSearch)->Arg(0)->Arg(2000)->Arg(20000)->ArgName("pending")->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
-
-void BM_ChooserSearchFloor(benchmark::State& state) {
-    const QString sql = chooserSql(false);
-    qint64 rows = 0;
-    for (auto _ : state) rows += fetchAll(sql, {{"kw", QStringLiteral("%商品123%")}});
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-BENCHMARK(BM_ChooserSearchFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
-
-// The union's way: the found products' stock one by one.
-void BM_ChooserSearchUnion(benchmark::State& state) {
-    const QString sql = chooserSql(false);
-    Stock::Grouping one;
-    one.source.productParam = QStringLiteral(":code");
-    one.source.quantitiesOnly = true;
-    one.fromLines = true;
-    const QString stock = Stock::groupedSql(one);
-    qint64 rows = 0;
-    for (auto _ : state) {
-        // The found codes first: a server connection runs one statement at a time.
-        for (const QVariant& code : Db::main().column(sql, {{"kw", QStringLiteral("%商品123%")}})) {
-            benchmark::DoNotOptimize(Db::main().scalar(stock, {{"code", code}}));
-            ++rows;
-        }
-    }
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-BENCHMARK(BM_ChooserSearchUnion)->Unit(benchmark::kMillisecond);
 
 // ---- The cash desk's scan with stock, 100,000 products ----
 
@@ -541,7 +453,33 @@ BENCHMARK(BM_FoldPending)->Arg(100)->Arg(2000)->ArgName("pending")->Unit(benchma
 void BM_CheckKept(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Stock::checkKept(Db::main(), QStringLiteral("bench")).differences);
 }
-BENCHMARK(BM_CheckKept)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CheckKept)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(BenchData::minMax);
+
+// The check's floor: one grouped SQL over the lines, grouped as the check groups them (the code
+// with its ASCII letters folded, the five other keys) with the eight sums and the count, in a
+// transaction with the check's settings on the server; the groups summed again where they are
+// made (a bare count of them would let the server leave the sums out).
+void BM_CheckKeptFloor(benchmark::State& state) {
+    const Db& db = Db::main();
+    QStringList sums, totals;
+    int i = 0;
+    for (const char* c : {"期初数", "进货数", "销售数", "数量差", "调出", "调入", "拆开", "生成"}) {
+        sums << QStringLiteral("sum(%1) AS s%2").arg(QString::fromUtf8(c)).arg(i);
+        totals << QStringLiteral("sum(s%1)").arg(i++);
+    }
+    const QString sql = QStringLiteral("SELECT count(*), %1, sum(n) FROM (SELECT lower(商品编号), 颜色, 尺码, 条码, 批次, 仓库, %2, count(*) AS n "
+                                       "FROM (%3) AS u GROUP BY lower(商品编号), 颜色, 尺码, 条码, 批次, 仓库) AS g")
+                            .arg(totals.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), Stock::unionSql());
+    for (auto _ : state) {
+        Db::Transaction tx(db, Db::Transaction::Deferred);
+        if (db.isServer()) {
+            db.exec(QStringLiteral("SET LOCAL jit = off"));
+            db.exec(QStringLiteral("SET LOCAL work_mem = '256MB'"));
+        }
+        benchmark::DoNotOptimize(db.scalar(sql));
+    }
+}
+BENCHMARK(BM_CheckKeptFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(BenchData::minMax);
 
 }  // namespace
 

@@ -80,7 +80,7 @@ void BM_StockWindowFloor(benchmark::State& state) {
     const QString sql = QString::fromUtf8(kLineSums).arg(QString());
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql));
 }
-BENCHMARK(BM_StockWindowFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockWindowFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // One warehouse, one category.
 void BM_StockWindowWarehouseCategory(benchmark::State& state) {
@@ -91,7 +91,7 @@ void BM_StockWindowWarehouseCategory(benchmark::State& state) {
     for (auto _ : state) rows += StockQuery::Result(StockQuery::run(Db::main(), f)).count();
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_StockWindowWarehouseCategory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StockWindowWarehouseCategory)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(BenchData::minMax);
 
 // Floor: the same lines of that warehouse summed.
 void BM_StockWindowWarehouseFloor(benchmark::State& state) {
@@ -102,7 +102,7 @@ void BM_StockWindowWarehouseFloor(benchmark::State& state) {
         " + (SELECT sum(期初数量) FROM 颜色尺码表 WHERE 期初仓库=:w)");
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"w", QStringLiteral("门店一")}}));
 }
-BENCHMARK(BM_StockWindowWarehouseFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockWindowWarehouseFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 QString busyProduct() {
     static const QString code =
@@ -139,7 +139,7 @@ void BM_LedgerBusyProduct(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_LedgerBusyProduct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerBusyProduct)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // Floor: the same product's lines summed through the code indexes.
 void BM_LedgerFloor(benchmark::State& state) {
@@ -147,7 +147,7 @@ void BM_LedgerFloor(benchmark::State& state) {
     const QString code = busyProduct();
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"c", code}}));
 }
-BENCHMARK(BM_LedgerFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // 5,000 pasted rows: checked, completed, then saved as new products in one transaction.
 void BM_Paste5000Products(benchmark::State& state) {
@@ -178,7 +178,7 @@ void BM_Paste5000Products(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Paste5000Products)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Paste5000Products)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(BenchData::minMax);
 
 // Floor: the same 5,000 product rows and variant rows inserted by prepared statements.
 void BM_Insert5000ProductsFloor(benchmark::State& state) {
@@ -205,7 +205,7 @@ void BM_Insert5000ProductsFloor(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Insert5000ProductsFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Insert5000ProductsFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(BenchData::minMax);
 
 }  // namespace
 

@@ -36,6 +36,10 @@ struct UnionOptions {
     // Names of parameters (":code") the caller binds; empty = no such filter. The filters are
     // written inside every branch, so one product's stock is read through the 商品编号 indexes.
     QString productParam;    // only this product
+    // Only these products: a JSON array of product codes (texts) bound under this name, read
+    // through the code indexes as productParam is. For groupedSql and unionSql (a search that found
+    // many products); the in-memory readers refuse it.
+    QString productsParam;
     QString warehouseParam;  // only rows counting in this warehouse
     QString fromParam;       // period, "yyyy-MM-dd", both days included: purchase and sales lines by
     QString toParam;         // 短日期, the others by 日期; opening rows are never left out

@@ -1,5 +1,7 @@
 #include "common/search/productsearch.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -13,8 +15,9 @@
 namespace ProductSearch {
 
 namespace {
-// Past this many matching products the warehouse is read once and filtered here.
-constexpr int kPerProductLimit = 150;
+// Products per statement when a search finds several: their kept rows come through the code
+// index, so the time follows the products found, not the catalogue.
+constexpr int kCodesPerStatement = 500;
 
 const QStringList& keyColumns() {
     static const QStringList k = {QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"),
@@ -22,7 +25,9 @@ const QStringList& keyColumns() {
     return k;
 }
 
-Stock::Grouping grouping(bool batchCost, bool oneProduct) {
+enum class Of { Warehouse, OneProduct, Products };
+
+Stock::Grouping grouping(bool batchCost, Of of) {
     Stock::Grouping g;
     g.keys = keyColumns();
     if (batchCost) g.keys << QStringLiteral("进价");
@@ -34,7 +39,8 @@ Stock::Grouping grouping(bool batchCost, bool oneProduct) {
     if (!batchCost) g.productColumns << QStringLiteral("进价");
     g.source.withCost = batchCost;
     g.source.warehouseParam = QStringLiteral(":wh");
-    if (oneProduct) g.source.productParam = QStringLiteral(":code");
+    if (of == Of::OneProduct) g.source.productParam = QStringLiteral(":code");
+    if (of == Of::Products) g.source.productsParam = QStringLiteral(":codes");
     return g;
 }
 
@@ -133,7 +139,7 @@ QStringList candidates(const Db& db, const Query& q, bool* all) {
 }
 
 Table readWhole(const Db& db, const Query& q) {
-    const Stock::GroupedTable g = Stock::groupedTable(db, grouping(q.batchCost, false), {{QStringLiteral("wh"), q.warehouse}});
+    const Stock::GroupedTable g = Stock::groupedTable(db, grouping(q.batchCost, Of::Warehouse), {{QStringLiteral("wh"), q.warehouse}});
     Table t;
     t.columns = g.columns;
     const Filter filter(q, t.columns);
@@ -148,7 +154,7 @@ Table readStatement(const Db& db, const Query& q, const QString& sql, const QLis
     Table t;
     QSqlQuery stmt = db.prepared(sql);
     // The columns groupedSql names, in its order (the statement tells them only once it has run).
-    const Stock::Grouping g = grouping(q.batchCost, false);
+    const Stock::Grouping g = grouping(q.batchCost, Of::Warehouse);
     t.columns = g.keys + g.productColumns +
                 QStringList{QStringLiteral("期初数量"), QStringLiteral("进货数量"), QStringLiteral("销售数量"),
                             QStringLiteral("盘点数量差"), QStringLiteral("调出数量"), QStringLiteral("调入数量"),
@@ -169,17 +175,25 @@ Table readStatement(const Db& db, const Query& q, const QString& sql, const QLis
     return t;
 }
 
-// One statement for the search, run once per product.
+// The products found: one by its code, several a few hundred to a statement (a JSON array).
 Table readProducts(const Db& db, const Query& q, const QStringList& codes) {
     QList<QVariantMap> runs;
-    for (const QString& code : codes) runs << QVariantMap{{QStringLiteral(":wh"), q.warehouse}, {QStringLiteral(":code"), code}};
-    return readStatement(db, q, Stock::groupedSql(grouping(q.batchCost, true)), runs);
+    if (codes.size() == 1) {
+        runs << QVariantMap{{QStringLiteral(":wh"), q.warehouse}, {QStringLiteral(":code"), codes.first()}};
+        return readStatement(db, q, Stock::groupedSql(grouping(q.batchCost, Of::OneProduct)), runs);
+    }
+    for (qsizetype i = 0; i < codes.size(); i += kCodesPerStatement) {
+        const QJsonArray some = QJsonArray::fromStringList(codes.mid(i, kCodesPerStatement));
+        runs << QVariantMap{{QStringLiteral(":wh"), q.warehouse},
+                            {QStringLiteral(":codes"), QString::fromUtf8(QJsonDocument(some).toJson(QJsonDocument::Compact))}};
+    }
+    return readStatement(db, q, Stock::groupedSql(grouping(q.batchCost, Of::Products)), runs);
 }
 
 // A barcode no variant row holds (it may be on lines): the warehouse's rows of that barcode, picked
 // by the database rather than read whole.
 Table readBarcode(const Db& db, const Query& q) {
-    const QString sql = QStringLiteral("select * from (%1) as 全表 where 条码 = :b").arg(Stock::groupedSql(grouping(q.batchCost, false)));
+    const QString sql = QStringLiteral("select * from (%1) as 全表 where 条码 = :b").arg(Stock::groupedSql(grouping(q.batchCost, Of::Warehouse)));
     return readStatement(db, q, sql, {{{QStringLiteral(":wh"), q.warehouse}, {QStringLiteral(":b"), boundPart(q.barcode)}}});
 }
 
@@ -232,7 +246,7 @@ Table find(const Db& db, const Query& q) {
     bool all = false;
     const QStringList codes = candidates(db, q, &all);
     if (all && q.mode == Mode::Barcode) return finished(readBarcode(db, q), q);
-    if (all || codes.size() > kPerProductLimit) return finished(readWhole(db, q), q);
+    if (all) return finished(readWhole(db, q), q);
     return finished(readProducts(db, q, codes), q);
 }
 

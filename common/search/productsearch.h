@@ -6,9 +6,10 @@
 //
 // With stock, a row is one variant in the warehouse as the stock readers group it (common/stock.h):
 // the variant keys, the product's columns, the eight movement sums, 库存数 and 辅助数量. Only the
-// products that can match are read, one at a time through the product's indexes; a search that may
-// match most of the shop reads the warehouse once and filters it here. Both ways give the same rows
-// (wholeWarehouse is the second way alone, the oracle of the tests).
+// products that can match are read, through the product's indexes, a few hundred to a statement,
+// however many match; a search without a text (the whole warehouse) reads the warehouse once and
+// filters it here. Both ways give the same rows (wholeWarehouse is the second way alone, the
+// oracle of the tests).
 //
 // Matching rules, the same for every caller:
 // - Keyword: the trimmed text found anywhere in 商品编号, 品名, 备注, 规格, 助记码, 品牌 or 条码,

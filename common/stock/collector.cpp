@@ -63,6 +63,19 @@ Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeR
     if (!condition.isEmpty()) where = where.isEmpty() ? condition : where + QStringLiteral(" AND ") + condition;
     const QString sql = QStringLiteral("SELECT %1 FROM 商品表%2 ORDER BY ID")
                             .arg(cols.join(QStringLiteral(", ")), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    if (condition.isEmpty()) {
+        // Room for every product at once: a large shop's index grown step by step rehashes it
+        // again and again.
+        const QByteArray count = QStringLiteral("SELECT count(*) FROM 商品表%1")
+                                     .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
+                                     .toUtf8();
+        auto n = Sqlite::Statement::tryPrepare(h, count.constData());
+        if (n.ok()) bindRange(n, range);
+        if (n.ok() && n.stepCode() == SQLITE_ROW) {
+            p.index.reserve(size_t(n.int64(0)));
+            p.rows.reserve(size_t(n.int64(0)));
+        }
+    }
     Sqlite::Statement st(h, sql);
     bindRange(st, range);
     if (params) bindAll(st, *params);

@@ -3,6 +3,8 @@
 #include "common/stock.h"
 #include "common/stock/collector.h"
 
+#include <stdexcept>
+
 namespace Stock {
 
 struct GroupedTable::Data {
@@ -10,8 +12,31 @@ struct GroupedTable::Data {
     // A piece of a GroupedReader's read: the product rows every piece shares.
     std::shared_ptr<const std::vector<QVariantList>> sharedProducts;
     const QVariantList& product(int i) const { return sharedProducts ? (*sharedProducts)[size_t(i)] : products[size_t(i)]; }
-    std::string keys;
-    std::vector<detail::Group> groups;
+    // The groups in runs, one per reader, left where the reader made them (putting them side by
+    // side in one buffer copied every group and key once more); a group's product is its run's
+    // productOffset on.
+    struct Run {
+        std::string keys;
+        std::vector<detail::Group> groups;
+        int productOffset = 0;
+    };
+    std::vector<Run> runs;
+    std::vector<size_t> ends;  // rows up to the end of each run; seal() sets them
+    Run& addRun() { return runs.emplace_back(); }
+    void seal() {
+        ends.clear();
+        size_t n = 0;
+        for (const Run& r : runs) ends.push_back(n += r.groups.size());
+    }
+    size_t groupCount() const { return ends.empty() ? 0 : ends.back(); }
+    // The run of a row, row made the index in that run. Throws std::out_of_range past the end.
+    const Run& runOf(size_t& row) const {
+        if (row >= groupCount()) throw std::out_of_range("GroupedTable row");
+        size_t i = 0;
+        while (row >= ends[i]) ++i;
+        if (i > 0) row -= ends[i - 1];
+        return runs[i];
+    }
     int keyCount = 0;  // the caller's keys, 商品编号 included
     int codeAt = -1;
     int productColumns = 0;
@@ -22,6 +47,9 @@ struct GroupedTable::Data {
 
 namespace detail {
 QStringList tableColumns(const Grouping& g, const QStringList& productColumns);
+// The in-memory readers read a product, a warehouse or the whole shop, never a list of codes:
+// throws DbError for a grouping that names one (productsParam), rather than reading too much.
+void refuseCodeList(const Grouping& g);
 }  // namespace detail
 
 }  // namespace Stock

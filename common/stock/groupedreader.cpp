@@ -94,13 +94,15 @@ struct GroupedReader::Impl {
         data->codeAt = int(g.keys.indexOf(QStringLiteral("商品编号")));
         data->productColumns = int(productColumns.size());
         data->sharedProducts = std::move(rows);
-        data->groups.reserve(to - from);
+        GroupedTable::Data::Run& run = data->addRun();
+        run.groups.reserve(to - from);
         for (size_t i = from; i < to; ++i) {
             Group grp = c.groups[i];
-            grp.keyAt = data->keys.size();
-            data->keys.append(c.keys, c.groups[i].keyAt, grp.keyLength);
-            data->groups.push_back(grp);
+            grp.keyAt = run.keys.size();
+            run.keys.append(c.keys, c.groups[i].keyAt, grp.keyLength);
+            run.groups.push_back(grp);
         }
+        data->seal();
         GroupedTable out;
         out.columns = tableColumns(g, productColumns);
         out.d_ = std::move(data);
@@ -171,6 +173,7 @@ std::optional<GroupedTable> GroupedReader::Impl::quickPiece(int rows) {
 }
 
 GroupedReader::GroupedReader(const Db& db, const Grouping& g, const QVariantMap& params) : d_(std::make_unique<Impl>()) {
+    refuseCodeList(g);
     d_->g = g;
     d_->params = params;
     d_->db = &db;

@@ -86,7 +86,13 @@ void setReaderHook(std::function<void(int, bool)> hook) { readerHook = std::move
 
 // On the server: the kept figures fetched with libpq and joined here where they answer, else the
 // rows of groupedSql as the server groups them (common/stock/serverread.cpp).
+void detail::refuseCodeList(const Grouping& g) {
+    if (!g.source.productsParam.isEmpty())
+        throw DbError(QStringLiteral("a list of product codes is read through groupedSql"), g.source.productsParam);
+}
+
 GroupedTable serverTable(const Db& db, const Grouping& g, const QVariantMap& params) {
+    refuseCodeList(g);
     GroupedTable out;
     const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
     out.columns = tableColumns(g, codeInKey ? g.productColumns : QStringList());
@@ -94,33 +100,37 @@ GroupedTable serverTable(const Db& db, const Grouping& g, const QVariantMap& par
     return out;
 }
 
-int GroupedTable::rowCount() const { return d_ ? int(d_->isPlain ? d_->plain.size() : d_->groups.size()) : 0; }
+int GroupedTable::rowCount() const { return d_ ? int(d_->isPlain ? d_->plain.size() : d_->groupCount()) : 0; }
 
 QVariant GroupedTable::value(int row, int column) const {
     if (d_->isPlain) {
         const QVariant& v = d_->plain.at(size_t(row)).at(column);
         return column >= d_->plain.at(size_t(row)).size() - 9 ? QVariant(DbValue::money(v.toDouble())) : v;
     }
-    const Group& grp = d_->groups.at(size_t(row));
+    size_t at = size_t(row);
+    const GroupedTable::Data::Run& run = d_->runOf(at);
+    const Group& grp = run.groups[at];
+    const int product = grp.product + run.productOffset;
     const int k = d_->keyCount;
     if (column < k) {
-        if (column == d_->codeAt) return d_->product(grp.product).at(0);
-        const std::string_view key(d_->keys.data() + grp.keyAt, grp.keyLength);
+        if (column == d_->codeAt) return d_->product(product).at(0);
+        const std::string_view key(run.keys.data() + grp.keyAt, grp.keyLength);
         size_t pos = 0;
         const int segment = column - (d_->codeAt >= 0 && column > d_->codeAt ? 1 : 0);
         for (int i = 0; i < segment; ++i) skipKey(key, pos);
         return readKey(key, pos);
     }
     column -= k;
-    if (column < d_->productColumns) return d_->product(grp.product).at(column + 1);
+    if (column < d_->productColumns) return d_->product(product).at(column + 1);
     column -= d_->productColumns;
     if (column < 8) return DbValue::money(grp.q[column]);
-    return stock(row);
+    return DbValue::money(detail::stockOf(grp.q));
 }
 
 double GroupedTable::stock(int row) const {
     if (d_->isPlain) return DbValue::money(d_->plain.at(size_t(row)).last().toDouble());
-    return DbValue::money(detail::stockOf(d_->groups.at(size_t(row)).q));
+    size_t at = size_t(row);
+    return DbValue::money(detail::stockOf(d_->runOf(at).groups[at].q));
 }
 
 QVariantList GroupedTable::row(int r) const {
@@ -131,6 +141,7 @@ QVariantList GroupedTable::row(int r) const {
 }
 
 GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& params) {
+    refuseCodeList(g);
     if (db.isServer()) return serverTable(db, g, params);
     sqlite3* h = db.sqliteHandle();
     if (!h) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), QString());
@@ -248,48 +259,51 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
         else readPart(h, g, otherKeys, productColumns, params, nullptr, *parts.front());
     }
 
-    // The readers' groups side by side: by product code they never share one; without the code
-    // in the keys the same key is added up.
-    BytesMap merged;
-    if (parts.size() == 1) {  // one reader: its groups are the result as they stand
-        Part& part = *parts.front();
-        data->keys = std::move(part.collector.keys);
-        data->groups = std::move(part.collector.groups);
-        data->products = std::move(part.products.rows);
-        parts.clear();
-    }
-    if (codeInKey) {  // room for every group at once: growing step by step copies them again and again
-        size_t groups = 0, keys = 0, products = 0;
-        for (const std::unique_ptr<Part>& part : parts) {
-            groups += part->collector.groups.size();
-            keys += part->collector.keys.size();
-            products += part->products.rows.size();
-        }
-        data->groups.reserve(groups);
-        data->keys.reserve(keys);
-        data->products.reserve(products);
-    }
+    // The readers' groups, each reader's where it made them: by product code they never share
+    // one. Without the code in the keys the same key is added up, into one run.
+    std::vector<int> productOffsets;
+    size_t products = 0;
     for (const std::unique_ptr<Part>& part : parts) {
-        const Collector& c = part->collector;
-        const int productOffset = int(data->products.size());
-        for (const Group& grp : c.groups) {
-            const std::string_view key(c.keys.data() + grp.keyAt, grp.keyLength);
-            if (!codeInKey && parts.size() > 1) {
+        productOffsets.push_back(int(products));
+        products += part->products.rows.size();
+    }
+    if (parts.size() == 1) {
+        data->products = std::move(parts.front()->products.rows);
+    } else {
+        data->products.reserve(products);
+        for (const std::unique_ptr<Part>& part : parts)
+            std::move(part->products.rows.begin(), part->products.rows.end(), std::back_inserter(data->products));
+    }
+    if (codeInKey || parts.size() == 1) {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            GroupedTable::Data::Run& run = data->addRun();
+            run.keys = std::move(parts[i]->collector.keys);
+            run.groups = std::move(parts[i]->collector.groups);
+            run.productOffset = productOffsets[i];
+        }
+    } else {
+        GroupedTable::Data::Run& run = data->addRun();
+        BytesMap merged;
+        for (const std::unique_ptr<Part>& part : parts) {
+            const Collector& c = part->collector;
+            for (const Group& grp : c.groups) {
+                const std::string_view key(c.keys.data() + grp.keyAt, grp.keyLength);
                 const auto it = merged.find(key);
                 if (it != merged.end()) {
-                    for (int q = 0; q < 8; ++q) data->groups[size_t(it->second)].q[q] += grp.q[q];
+                    for (int q = 0; q < 8; ++q) run.groups[size_t(it->second)].q[q] += grp.q[q];
                     continue;
                 }
-                merged.emplace(std::string(key), int(data->groups.size()));
+                merged.emplace(std::string(key), int(run.groups.size()));
+                Group moved = grp;
+                moved.keyAt = run.keys.size();
+                moved.product = -1;  // no code in the keys: no product columns
+                run.keys.append(key);
+                run.groups.push_back(moved);
             }
-            Group moved = grp;
-            moved.keyAt = data->keys.size();
-            if (moved.product >= 0) moved.product += productOffset;
-            data->keys.append(key);
-            data->groups.push_back(moved);
         }
-        for (QVariantList& row : part->products.rows) data->products.push_back(std::move(row));
     }
+    data->seal();
+    parts.clear();
 
     GroupedTable out;
     out.columns = g.keys;

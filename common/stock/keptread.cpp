@@ -39,12 +39,19 @@ void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, 
     c.lastProduct = -1;
     c.key.clear();
     if (g.keys.isEmpty()) c.group(-1);
-    if (g.source.productParam.isEmpty() && withProducts && !kr.range) {
-        // A whole-shop read: room for every row at once, as growing a large buffer step by step
-        // copies it and touches fresh memory each time.
+    if (g.source.productParam.isEmpty() && withProducts) {
+        // A whole-shop read, or one reader's share of it: room for every row at once, as growing a
+        // large buffer step by step copies it and touches fresh memory each time. The share's rows
+        // are counted on the code index, a small part of reading them.
         // (the pending rows can bring keys of their own, read last: growing the buffers then would
         // copy every group made before)
-        auto count = Sqlite::Statement::tryPrepare(h, "SELECT (SELECT count(*) FROM 当前库存表) + (SELECT count(*) FROM 当前库存变动)");
+        const QString bounds = rangeCondition(kr.range);
+        const QString where = bounds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bounds;
+        const QByteArray sql = QStringLiteral("SELECT (SELECT count(*) FROM 当前库存表%1) + (SELECT count(*) FROM 当前库存变动%1)")
+                                   .arg(where)
+                                   .toUtf8();
+        auto count = Sqlite::Statement::tryPrepare(h, sql.constData());
+        if (count.ok()) bindRange(count, kr.range);
         if (count.ok() && count.stepCode() == SQLITE_ROW) {
             const auto rows = size_t(count.int64(0));
             c.groups.reserve(rows + 1);

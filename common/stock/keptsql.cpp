@@ -36,6 +36,7 @@ QString keptFormula() { return stockFormula(kSumNames); }
 QStringList keptFilters(const UnionOptions& o, const QString& prefix) {
     QStringList where;
     if (!o.productParam.isEmpty()) where << QStringLiteral("%1商品编号 = CAST(%2 AS TEXT)").arg(prefix, o.productParam);
+    if (!o.productsParam.isEmpty()) where << codeListFilter(prefix + QStringLiteral("商品编号"), o.productsParam);
     if (!o.warehouseParam.isEmpty()) where << QStringLiteral("%1仓库 = CAST(%2 AS TEXT)").arg(prefix, o.warehouseParam);
     return where;
 }
@@ -163,10 +164,14 @@ QString groupedSql(const Grouping& g) {
     // first row only.
     if (serverSql() && g.source.productParam.isEmpty()) {
         // The whole shop on the server: every code's first row found in one pass over 商品表 and
-        // joined by hash, not looked up once per group.
-        return QStringLiteral("SELECT %1 FROM (%2) AS g JOIN (SELECT 商品编号 COLLATE NOCASE AS 编号, min(ID) AS 首行 FROM 商品表 "
+        // joined by hash, not looked up once per group. A list of codes: the first rows of those
+        // codes alone, through the code index (the server would otherwise hash all of 商品表).
+        const QString listed = g.source.productsParam.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" WHERE ") + codeListFilter(QStringLiteral("商品编号"), g.source.productsParam);
+        return QStringLiteral("SELECT %1 FROM (%2) AS g JOIN (SELECT 商品编号 COLLATE NOCASE AS 编号, min(ID) AS 首行 FROM 商品表%3 "
                               "GROUP BY 商品编号 COLLATE NOCASE) AS f ON f.编号 = g.商品编号 COLLATE NOCASE JOIN 商品表 AS p ON p.ID = f.首行")
-            .arg(outer.join(QStringLiteral(", ")), sql);
+            .arg(outer.join(QStringLiteral(", ")), sql, listed);
     }
     return QStringLiteral("SELECT %1 FROM (%2) AS g JOIN 商品表 AS p ON p.ID = "
                           "(SELECT min(ID) FROM 商品表 WHERE 商品编号 = g.商品编号 COLLATE NOCASE)")

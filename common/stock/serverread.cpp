@@ -196,12 +196,9 @@ Products loadProducts(PGconn* conn, const QStringList& columns) {
 
 // A kept row as read: its product (a row of Products, or -1-i for the reader's i-th code that no
 // product spells so), its other keys (appendKey's bytes in the reader's keys) and its sums.
-struct KeptRow {
-    int product;
-    quint32 keyLength;
-    size_t keyAt;
-    double q[8];
-};
+// A kept row as read: already the group it makes where each row is one (product: its index, or
+// -1 - the index of a code no product spells so, matched afterwards).
+using KeptRow = Group;
 
 // One reader's share of 当前库存表: the tuples from `from` up to `to` (empty: no bound).
 struct Share {
@@ -352,11 +349,9 @@ void KeptServerRead::take(const Result& r, Share& s, const Products& products) c
             lastProduct = product;
             haveLast = true;
         }
-        KeptRow out;
-        out.product = product;
-        out.keyAt = s.keys.size();
+        KeptRow out{s.keys.size(), 0, 0, product, {}};
         for (int i = 0; i < k; ++i) appendText(s.keys, r, row, i);
-        out.keyLength = quint32(s.keys.size() - out.keyAt);
+        out.keyLength = s.keys.size() - out.keyAt;
         for (int i = 0; i < 8; ++i) {
             const int c = k + 1 + i;
             out.q[i] = r.null(row, c) ? 0.0 : toDouble(r.text(row, c)).value_or(0.0);
@@ -483,39 +478,60 @@ std::shared_ptr<GroupedTable::Data> KeptServerRead::read(PGconn* own, bool inCal
     data->keyCount = int(g_.keys.size());
     data->codeAt = int(g_.keys.indexOf(QStringLiteral("商品编号")));
     data->productColumns = int(productColumns_.size());
+    const auto productOf = [&](size_t share, int product) {
+        return product >= 0 ? product : matched[size_t(toUnknown[share][size_t(-1 - product)])];
+    };
+    if (eachRowAGroup_) {
+        // Every kept key is unique (the code nocase), so a kept row is a group of its own: each
+        // share's rows stay where they were read, those of codes missing from 商品表 taken out.
+        for (size_t i = 0; i < shares.size(); ++i) {
+            std::vector<Group>& rows = shares[i].rows;
+            size_t kept = 0;
+            for (Group& row : rows) {
+                row.product = productOf(i, row.product);
+                if (row.product >= 0) rows[kept++] = row;
+            }
+            rows.resize(kept);
+            GroupedTable::Data::Run& run = data->addRun();
+            run.keys = std::move(shares[i].keys);
+            run.groups = std::move(rows);
+        }
+        data->seal();
+        data->products = std::move(products->rows);
+        return data;
+    }
     size_t rowCount = 0, keyBytes = 0;
     for (const Share& s : shares) {
         rowCount += s.rows.size();
         keyBytes += s.keys.size();
     }
-    data->groups.reserve(rowCount);
-    data->keys.reserve(keyBytes);
+    GroupedTable::Data::Run& run = data->addRun();
+    run.groups.reserve(rowCount);
+    run.keys.reserve(keyBytes);
     BytesMap groupOf;
     std::string composite;
     for (size_t i = 0; i < shares.size(); ++i) {
         const Share& s = shares[i];
         for (const KeptRow& row : s.rows) {
-            const int product = row.product >= 0 ? row.product : matched[size_t(toUnknown[i][size_t(-1 - row.product)])];
+            const int product = productOf(i, row.product);
             if (product < 0) continue;  // a code missing from 商品表 counts nowhere
             const std::string_view key(s.keys.data() + row.keyAt, row.keyLength);
-            if (!eachRowAGroup_) {
-                // Kept rows of one product and the same other keys are one group.
-                composite.assign(reinterpret_cast<const char*>(&product), sizeof product);
-                composite.append(key);
-                const auto it = groupOf.find(std::string_view(composite));
-                if (it != groupOf.end()) {
-                    for (int q = 0; q < 8; ++q) data->groups[size_t(it->second)].q[q] += row.q[q];
-                    continue;
-                }
-                groupOf.emplace(composite, int(data->groups.size()));
+            // Kept rows of one product and the same other keys are one group.
+            composite.assign(reinterpret_cast<const char*>(&product), sizeof product);
+            composite.append(key);
+            const auto it = groupOf.find(std::string_view(composite));
+            if (it != groupOf.end()) {
+                for (int q = 0; q < 8; ++q) run.groups[size_t(it->second)].q[q] += row.q[q];
+                continue;
             }
-            // Every kept key is unique (the code nocase), so a kept row is a group of its own.
-            Group grp{data->keys.size(), key.size(), 0, product, {}};
+            groupOf.emplace(composite, int(run.groups.size()));
+            Group grp{run.keys.size(), key.size(), 0, product, {}};
             std::copy(std::begin(row.q), std::end(row.q), std::begin(grp.q));
-            data->keys.append(key);
-            data->groups.push_back(grp);
+            run.keys.append(key);
+            run.groups.push_back(grp);
         }
     }
+    data->seal();
     data->products = std::move(products->rows);
     return data;
 }

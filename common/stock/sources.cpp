@@ -19,6 +19,12 @@ QString partValue(const QString& expr) {
     return QStringLiteral("CASE WHEN %1 IS NULL OR %1 IN ('',' ') THEN '' ELSE %1 END").arg(expr);
 }
 
+QString codeListFilter(const QString& column, const QString& param) {
+    if (serverSql())
+        return QStringLiteral("%1 COLLATE NOCASE IN (SELECT value FROM jsonb_array_elements_text(CAST(%2 AS JSONB)))").arg(column, param);
+    return QStringLiteral("%1 COLLATE NOCASE IN (SELECT value FROM json_each(%2))").arg(column, param);
+}
+
 QString branch(const Source& s, const UnionOptions& o) {
     QString sql = QStringLiteral("SELECT 商品编号");
     if (!o.quantitiesOnly) {
@@ -41,11 +47,13 @@ QString branch(const Source& s, const UnionOptions& o) {
     QStringList where;
     if (s.condition) where << QString::fromUtf8(s.condition);
     if (!o.productParam.isEmpty()) where << QStringLiteral("商品编号 = %1 COLLATE NOCASE").arg(o.productParam);
+    if (!o.productsParam.isEmpty()) where << codeListFilter(QStringLiteral("商品编号"), o.productsParam);
     // One product's lines are fewer than a warehouse's: with both filters the unary + keeps the
     // planner on the code index, as a shop's file has no statistics to tell it so.
     const bool server = serverSql();
+    const bool byCode = !o.productParam.isEmpty() || !o.productsParam.isEmpty();
     if (!o.warehouseParam.isEmpty())
-        where << (o.productParam.isEmpty() || server ? QString() : QStringLiteral("+")) + QString::fromUtf8(s.warehouse) +
+        where << (!byCode || server ? QString() : QStringLiteral("+")) + QString::fromUtf8(s.warehouse) +
                      QStringLiteral(" = ") + o.warehouseParam;
     if (s.dateColumn && !o.fromParam.isEmpty()) where << QString::fromUtf8(s.dateColumn) + QStringLiteral(" >= ") + o.fromParam;
     // The whole last day, also where the date column holds a time of day.

@@ -70,6 +70,8 @@ constexpr const char* kVariantKeys[] = {"商品编号", "颜色", "尺码", "条
 bool isBlankPart(const QString& column);
 // A variant part as the stock counts it; expr is the stored value (a column, "NEW.颜色").
 QString partValue(const QString& expr);
+// column (a product code) is one of the codes of the JSON array bound as param, letter case ignored.
+QString codeListFilter(const QString& column, const QString& param);
 // One source's branch of the union.
 QString branch(const Source& s, const UnionOptions& o);
 // A key column as one source yields it.

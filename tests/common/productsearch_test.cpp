@@ -180,6 +180,60 @@ TEST_F(ProductSearchTest, BlankPartsStoredEitherWayAreOneRow) {
     }
 }
 
+// A keyword that finds more products than one statement reads (here 1,203) gets every one of
+// them once, its stock counted as for one product: lines written under the code in another letter
+// case count, pending or folded; products of another name and another warehouse's rows stay out.
+TEST_F(ProductSearchTest, ManyMatchesAreEachReadOnce) {
+    {
+        Db::Transaction tx(db());
+        for (int i = 1; i <= 1203; ++i) {
+            const QString code = QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0'));
+            db().exec("insert into 商品表(商品编号,品名,单价,进价) values(:c,'羊毛衫',9,4)", {{"c", code}});
+            db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) values(:c,'灰','M','','','总店',:q,4)",
+                      {{"c", code}, {"q", i % 9}});
+            // Every third sold once, its line under the code in lower case.
+            if (i % 3 == 0)
+                db().exec("insert into 销售记录明细表(单号,商品编号,颜色,尺码,条码,批次,数量,进价,发货仓库,有效) "
+                          "values('XM',:c,'灰','M','','',1,4,'总店',-1)",
+                          {{"c", code.toLower()}});
+        }
+        db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量) values('M0001','灰','M','','','分店',50)");
+        tx.commit();
+    }
+    QStringList expected;
+    for (int i = 1; i <= 1203; ++i)
+        expected << QStringLiteral("M%1|灰|%2").arg(i, 4, 10, QLatin1Char('0')).arg(i % 9 - (i % 3 == 0 ? 1 : 0));
+    for (int folded = 0; folded < 2; ++folded) {
+        ProductSearch::Query q;
+        q.warehouse = QStringLiteral("总店");
+        q.text = QStringLiteral("羊毛");
+        const ProductSearch::Table found = ProductSearch::find(db(), q);
+        EXPECT_EQ(shown(found), expected) << (folded ? "folded" : "pending");
+        EXPECT_EQ(texts(found), texts(ProductSearch::wholeWarehouse(db(), q)));
+        // One row per cost the variant was bought at: the opening rows and the sales carry 4.
+        q.batchCost = true;
+        const ProductSearch::Table byCost = ProductSearch::find(db(), q);
+        EXPECT_EQ(byCost.size(), 1203);
+        EXPECT_EQ(texts(byCost), texts(ProductSearch::wholeWarehouse(db(), q)));
+        Stock::foldPending(db());
+    }
+}
+
+// The stock of a list of codes: only those products, a code in any letter case, in every
+// warehouse; the in-memory readers refuse a list rather than read the whole shop.
+TEST_F(ProductSearchTest, StockOfAListOfCodes) {
+    Stock::Grouping g;
+    g.keys = {QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色")};
+    g.source.productsParam = QStringLiteral(":codes");
+    QStringList rows;
+    for (const Row& r : db().rows("SELECT * FROM (" + Stock::groupedSql(g) + ") AS s ORDER BY 仓库, 商品编号, 颜色",
+                                  {{"codes", QStringLiteral("[\"a1\",\"C1\",\"Z9\"]")}}))
+        rows << QStringLiteral("%1|%2|%3|%4").arg(r["仓库"].toString(), r["商品编号"].toString(), r["颜色"].toString(),
+                                                 QString::number(r["库存数"].toDouble()));
+    EXPECT_EQ(rows, (QStringList{"分店|A1|红|7", "总店|A1|红|3", "总店|A1|蓝|2", "总店|C1||3"}));
+    EXPECT_THROW(Stock::groupedTable(db(), g, {{QStringLiteral("codes"), QStringLiteral("[\"A1\"]")}}), DbError);
+}
+
 TEST_F(ProductSearchTest, ProductsWithoutStock) {
     auto codes = [&](const char* text, bool exact, const char* category) {
         const ProductSearch::Table t =

@@ -14,6 +14,7 @@
 #include "common/schema.h"
 #include "common/stock.h"
 #include "fixture.h"
+#include "keptstock.h"
 #include "shop.h"
 #include "testserver.h"
 
@@ -110,14 +111,7 @@ QMap<QString, double> byProductAndWarehouse(const Stock::GroupedTable& t) {
     return out;
 }
 
-Stock::Grouping variantGrouping(bool fromLines) {
-    Stock::Grouping g;
-    g.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
-                         QStringLiteral("条码"), QStringLiteral("批次")};
-    g.productColumns = QStringList{QStringLiteral("品名")};
-    g.fromLines = fromLines;
-    return g;
-}
+using KeptStock::variantGrouping;
 
 class StockEditsTest : public DbTest {
 protected:
