@@ -183,7 +183,9 @@ constexpr const char* kInsertedRows = "inserted_rows";
 
 // Every union row of a statement's inserted lines added to the kept figures at once: grouped by
 // key first (an upsert may touch a kept row once), each key's code spelled as its first line
-// spells it. Same lock as the row function. Inserts only add rows, so no key empties.
+// spells it. Same lock as the row function. Inserts only add rows, so no key empties. An earlier
+// version of the programs, still running beside this one, makes its row trigger fire on inserts
+// again: this one then stands aside, so no line counts twice.
 QString insertFunctionName(const LineTable& t) { return functionName(t) + QStringLiteral("_新增"); }
 QString insertFunctionBody(const LineTable& t) {
     QStringList branches;
@@ -207,13 +209,16 @@ QString insertFunctionBody(const LineTable& t) {
         sets << QStringLiteral("%1 = k.%1 + excluded.%1").arg(QString::fromUtf8(kSumNames[i]));
     }
     return QStringLiteral(
-               " BEGIN PERFORM pg_advisory_xact_lock(%1); "
+               " BEGIN IF EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = TG_RELID AND tgname = '%7' "
+               "AND (tgtype::int & 4) <> 0) THEN RETURN NULL; END IF; "
+               "PERFORM pg_advisory_xact_lock(%1); "
                "INSERT INTO 当前库存表 AS k (%2, %3, 行数) SELECT (array_agg(code))[1], 颜色, 尺码, 条码, 批次, 仓库, %4, count(*) "
                "FROM (%5) AS x GROUP BY code COLLATE nocase, 颜色, 尺码, 条码, 批次, 仓库 "
                "ON CONFLICT (%2) DO UPDATE SET %6, 行数 = k.行数 + excluded.行数; "
                "RETURN NULL; END ")
         .arg(QString::fromLatin1(Db::kServerWriteLockKey), QString::fromUtf8(kKeyList), sumColumns(QString()),
-             sums.join(QStringLiteral(", ")), branches.join(QStringLiteral(" UNION ALL ")), sets.join(QStringLiteral(", ")));
+             sums.join(QStringLiteral(", ")), branches.join(QStringLiteral(" UNION ALL ")), sets.join(QStringLiteral(", ")),
+             functionName(t));
 }
 QString insertFunctionSql(const LineTable& t) {
     return QStringLiteral("CREATE OR REPLACE FUNCTION \"%1\"() RETURNS trigger LANGUAGE plpgsql AS $f$%2$f$")

@@ -543,6 +543,19 @@ TEST_F(KeptStockTest, CheckRestoresTheServersTriggers) {
     }
 }
 
+// An earlier version of the programs on the same server makes its row trigger count inserts
+// again: the per-statement count stands aside, so each line still counts once.
+TEST_F(KeptStockTest, AnEarlierVersionsRowTriggerOnTheServerCountsNoLineTwice) {
+    if (!TestServer::active()) GTEST_SKIP() << "the server's triggers";
+    db().exec(QStringLiteral("DROP TRIGGER \"库存_销售记录明细表\" ON 销售记录明细表"));
+    db().exec(QStringLiteral("CREATE TRIGGER \"库存_销售记录明细表\" AFTER INSERT OR DELETE ON 销售记录明细表 FOR EACH ROW "
+                             "EXECUTE FUNCTION \"库存_销售记录明细表\"()"));
+    Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
+    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
+                             "VALUES ('P1','红','L','690',' ',1,'A',-1), ('p1','红','L','690',' ',4,'A',-1)"));
+    EXPECT_EQ(keptRows(db()), unionRows(db()));
+}
+
 // A file made before the kept stock existed: the schema adds it and fills it from the lines.
 TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
     if (TestServer::active()) {
