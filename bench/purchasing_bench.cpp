@@ -1,6 +1,7 @@
 // A purchase order is saved in one transaction: header, lines, new variants, price write-back
 // and payment. These cases time a 1,000-line order over the benchmark shop and the purchase
-// picker's keyword search over its 20,000 products, each beside a floor.
+// picker's keyword search over its 20,000 products, each beside a floor. With BENCH_SERVER the
+// same shop is timed on a PostgreSQL server (serverdata.h).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include "backoffice/purchasing/purchasesummary.h"
 #include "common/settlement.h"
 #include "benchdata.h"
+#include "serverdata.h"
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/stock.h"
@@ -40,6 +42,13 @@ QList<QVariantMap> thousandLines(int run) {
     return lines;
 }
 
+// Pending changes folded and the log copied into the file (the server keeps nothing pending).
+void settle(const Db& db) {
+    if (db.isServer()) return;
+    Stock::foldPending(db);
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
 // The order removed again after a timed save, with the variants it made and the supplier it wrote
 // into its products, and the pending changes folded: the next save starts from the state the first
 // did, in this run and the next.
@@ -53,8 +62,7 @@ void removeOrder(const Db& db, const QString& number) {
     db.exec(QStringLiteral("UPDATE 商品表 SET 供应商编号 = NULL WHERE 供应商编号 = 'G001'"));
     db.exec(QStringLiteral("DELETE FROM 日志表 WHERE 操作 LIKE '%' || :n || '%'"), {{"n", number}});
     tx.commit();
-    Stock::foldPending(db);
-    db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    settle(db);
 }
 
 // 1,000 lines of 250 products, four lines each, as an order of a product's colours and sizes
@@ -88,8 +96,7 @@ void saveOrders(benchmark::State& state, QList<QVariantMap> (*makeLines)(int)) {
     ctx.user = QStringLiteral("管理员");
     ctx.department = QStringLiteral("总仓");
     int run = 0;
-    Stock::foldPending(db);
-    db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    settle(db);
     for (auto _ : state) {
         const QList<QVariantMap> lines = makeLines(run++);
         DocNumberUser u;
@@ -124,8 +131,7 @@ BENCHMARK(BM_SaveThousandLinesOf250Products)->Unit(benchmark::kMillisecond)->Ite
 // The floor: 1,000 plain line inserts in one transaction, committed, from the same start state.
 void BM_ThousandInsertsFloor(benchmark::State& state) {
     const Db& db = Db::main();
-    Stock::foldPending(db);
-    db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    settle(db);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -234,4 +240,13 @@ BENCHMARK(BM_AllocateFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return BenchData::runOnShop(argc, argv); }
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BenchData::openShop(BenchData::folder());
+    if (ServerData::wanted()) ServerData::moveShopToServer();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Db::main().close();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QSqlQuery>
+#include <map>
 #include <sqlite3.h>
 
 #include "common/db.h"
@@ -170,6 +171,16 @@ bool DbStatement::run() {
     return d_->step();
 }
 
+QString DbStatement::repeated(const QString& row, qsizetype n) {
+    QString out;
+    out.reserve((row.size() + 1) * n);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i) out += QLatin1Char(',');
+        out += row;
+    }
+    return out;
+}
+
 bool DbStatement::run(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) bind(i, values.at(i));
     return run();
@@ -207,5 +218,22 @@ QVariant DbStatement::value(int column) const {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(d_->st, column));
         return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(d_->st, column)));
     }
+    }
+}
+
+void runInBatches(const Db& db, qsizetype count, int columns, const std::function<QString(qsizetype)>& makeSql,
+                  const std::function<void(DbStatement&, int, qsizetype)>& bindRow,
+                  const std::function<void(DbStatement&)>& read, qsizetype batch) {
+    std::map<qsizetype, std::unique_ptr<DbStatement>> prepared;
+    for (qsizetype at = 0; at < count; at += batch) {
+        const qsizetype n = std::min(batch, count - at);
+        std::unique_ptr<DbStatement>& q = prepared[n];
+        if (!q) q = std::make_unique<DbStatement>(db, makeSql(n));
+        for (qsizetype i = 0; i < n; ++i) bindRow(*q, int(i) * columns, at + i);
+        if (q->run() && read) {
+            do read(*q);
+            while (q->next());
+        }
+        q->reset();
     }
 }

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class Db;
@@ -34,6 +35,8 @@ public:
     void bindInteger(int index, qint64 value);
     // Runs with the values bound; true when the statement gives a row (value() reads it).
     bool run();
+    // `row` n times, comma-separated: the VALUES of a statement for n rows.
+    static QString repeated(const QString& row, qsizetype n);
     // Binds values from the first "?" on and runs.
     bool run(const QVariantList& values);
     // The next row of a select; false after the last.
@@ -48,3 +51,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
+
+// A question or a write of many rows, `batch` rows to a statement: on a server each statement is a
+// round trip, and a document of a thousand lines would otherwise make a thousand. makeSql(n) gives
+// the statement for n rows (each size prepared once); bindRow(q, at, i) binds row i's values from
+// parameter `at` on; read (may be empty) takes each row a statement gives. Throws DbError.
+void runInBatches(const Db& db, qsizetype count, int columns, const std::function<QString(qsizetype)>& makeSql,
+                  const std::function<void(DbStatement&, int, qsizetype)>& bindRow,
+                  const std::function<void(DbStatement&)>& read = {}, qsizetype batch = 100);

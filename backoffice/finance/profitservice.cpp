@@ -28,24 +28,22 @@ QString lines(bool average, bool oneWarehouse) {
                     .arg(oneWarehouse ? QStringLiteral(" AND x.发货仓库 = :wh") : QString(), part("x", "颜色"), part("x", "尺码"),
                          part("x", "条码"), part("x", "批次"));
     if (!average) return s + QStringLiteral(", c AS (SELECT l.*, l.进价 AS 成本 FROM l) ");
-    // The cost rows summed per variant and day once; each variant and sales day then adds those up
-    // to its day. Codes are one code whatever their letter case, as the stock counts them.
+    // The cost rows of the sold variants and the sold variant-days in one list, in day order per
+    // variant, a day's cost rows before its sales: a running sum gives each sold variant-day the
+    // cost rows up to its day in one pass, however long the history. Codes are one code whatever
+    // their letter case, as the stock counts them.
     auto costRows = [](const QString& table, const QString& t, const QString& day, const QString& amount,
                        const QString& quantity, const QString& condition) {
-        // The opening rows share one constant day, which the server refuses as a grouping key.
-        const QString dayKey = day.startsWith(QLatin1Char('\'')) ? QString() : QStringLiteral(", ") + day;
-        return QStringLiteral("SELECT UPPER(%2.商品编号) AS 键, %3 AS 色, %4 AS 码, %5 AS 条, %6 AS 批, %7 AS 日, SUM(%8) AS 额, "
-                              "SUM(%9) AS 量 FROM %1 %2 WHERE %10 AND UPPER(%2.商品编号) IN (SELECT 键 FROM k) "
-                              "GROUP BY UPPER(%2.商品编号), %3, %4, %5, %6%11")
-            .arg(table, t, part(t, "颜色"), part(t, "尺码"), part(t, "条码"), part(t, "批次"), day, amount, quantity, condition,
-                 dayKey);
+        return QStringLiteral("SELECT UPPER(%2.商品编号) AS 键, %3 AS 色, %4 AS 码, %5 AS 条, %6 AS 批, %7 AS 日, 0 AS 序, "
+                              "%8 AS 额, %9 AS 量, NULL AS 商品编号 FROM %1 %2 WHERE %10 AND UPPER(%2.商品编号) IN (SELECT 键 FROM k)")
+            .arg(table, t, part(t, "颜色"), part(t, "尺码"), part(t, "条码"), part(t, "批次"), day, amount, quantity, condition);
     };
     s += QStringLiteral(
              ", k AS MATERIALIZED (SELECT DISTINCT 商品编号, UPPER(商品编号) AS 键, 色, 码, 条, 批, 日 FROM l), "
-             "r AS MATERIALIZED (%1 UNION ALL %2), "
-             "a AS MATERIALIZED (SELECT k.商品编号, k.色, k.码, k.条, k.批, k.日, COALESCE(SUM(r.额), 0) AS 额, "
-             "COALESCE(SUM(r.量), 0) AS 量 FROM k LEFT JOIN r ON r.键 = k.键 AND r.色 = k.色 AND r.码 = k.码 AND r.条 = k.条 "
-             "AND r.批 = k.批 AND r.日 <= k.日 GROUP BY k.商品编号, k.色, k.码, k.条, k.批, k.日), "
+             "e AS (%1 UNION ALL %2 UNION ALL SELECT 键, 色, 码, 条, 批, 日, 1, 0, 0, 商品编号 FROM k), "
+             "s AS (SELECT 商品编号, 色, 码, 条, 批, 日, 序, SUM(额) OVER w AS 额, SUM(量) OVER w AS 量 FROM e "
+             "WINDOW w AS (PARTITION BY 键, 色, 码, 条, 批 ORDER BY 日, 序 ROWS UNBOUNDED PRECEDING)), "
+             "a AS MATERIALIZED (SELECT 商品编号, 色, 码, 条, 批, 日, 额, 量 FROM s WHERE 序 = 1), "
              "c AS MATERIALIZED (SELECT l.*, CASE WHEN a.量 > 0 THEN ROUND(a.额 / a.量, 2) ELSE 0 END AS 成本 FROM l JOIN a ON a.日 = l.日 "
              "AND a.商品编号 = l.商品编号 AND a.色 = l.色 AND a.码 = l.码 AND a.条 = l.条 AND a.批 = l.批) ")
              .arg(costRows(QStringLiteral("采购明细记录表"), QStringLiteral("p"), QStringLiteral("substr(p.短日期, 1, 10)"),

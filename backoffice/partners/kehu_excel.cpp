@@ -165,35 +165,32 @@ void TKehu_EXCEL_Form::FlatButton2Click() {
 
 void TKehu_EXCEL_Form::FlatButton3Click() {
     postPending();
+    QList<QVariantMap> rows;
+    for (int i = 0; i < ADOQuery1->count(); ++i) rows << ADOQuery1->rowMap(i);
+    QList<PartnerImport::Outcome> outcomes;
+    try {
+        outcomes = PartnerImport::saveRows(Db::main(), rows);
+    } catch (const DbError& e) {
+        Msg::error(PartnerUi::dbErrorText(e));  // nothing saved: every row stays
+        return;
+    }
+    // Saved rows leave the grid; each refused one stays and is told, in order.
     int saved = 0;
-    int i = 0;
-    QString failure;
-    while (i < ADOQuery1->count()) {
-        PartnerImport::Outcome o;
-        try {
-            o = PartnerImport::saveRow(Db::main(), ADOQuery1->rowMap(i));
-        } catch (const DbError& e) {
-            failure = PartnerUi::dbErrorText(e);
-            break;
-        }
-        switch (o) {
+    for (int i = 0, at = 0; i < outcomes.size(); ++i) {
+        switch (outcomes.at(i)) {
         case PartnerImport::Outcome::Saved:
-            ADOQuery1->removeAt(i);
+            ADOQuery1->removeAt(at);
             ++saved;
             continue;
         case PartnerImport::Outcome::NoCode: Msg::info(QStringLiteral("客户编号不能为空")); break;
         case PartnerImport::Outcome::NoName: Msg::info(QStringLiteral("客户名称不能为空")); break;
         case PartnerImport::Outcome::Duplicate: Msg::info(QStringLiteral("客户编号有重复")); break;
         }
-        ++i;
+        ++at;
     }
     if (saved > 0) {
         AddLog(Db::main(), Form1().state().CurrentUser, QStringLiteral("批量新增往来单位%1个").arg(saved));
         Notifier::announce(Notifier::Partners);
-    }
-    if (!failure.isEmpty()) {
-        Msg::error(failure);
-        return;
     }
     Msg::info(QStringLiteral("保存操作完毕。"));
     FlatButton4Click();

@@ -1,8 +1,10 @@
 #include "backoffice/partners/partnerimport.h"
 
 #include <QDate>
+#include <QSet>
 
 #include "common/db.h"
+#include "common/dbstatement.h"
 #include "common/partners.h"
 #include "common/search/partnersearch.h"
 
@@ -58,23 +60,16 @@ QList<QVariantMap> generated(qint64 start, int count, const QString& kind, const
     return rows;
 }
 
-Outcome saveRow(const Db& db, const QVariantMap& row) {
-    const QString code = text(row, "bianhao");
-    const QString name = text(row, "name");
-    if (code.isEmpty()) return Outcome::NoCode;
-    if (name.isEmpty()) return Outcome::NoName;
-    Db::Transaction t(db);
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 客户表 WHERE 客户编号 = :c"), {{QStringLiteral("c"), code}}).toInt() > 0) {
-        t.commit();  // nothing written; a caller's transaction goes on unspoiled
-        return Outcome::Duplicate;
-    }
+namespace {
+// The register row an import row becomes.
+PartnerInsert::NewPartner partnerOf(const QVariantMap& row) {
     auto num = [&row](const char* field) {
         const QVariant v = row.value(QString::fromUtf8(field));
         return blank(v) ? QVariant(0.0) : QVariant(v.toDouble());
     };
     PartnerInsert::NewPartner p;
-    p.code = code;
-    p.name = name;
+    p.code = text(row, "bianhao");
+    p.name = text(row, "name");
     p.address = text(row, "address");
     p.phone = text(row, "phone");
     p.contact = text(row, "phonename");
@@ -99,9 +94,50 @@ Outcome saveRow(const Db& db, const QVariantMap& row) {
     p.brand = text(row, "kehupinpai");
     p.other = text(row, "qita");
     p.salesman = text(row, "yewu");
-    PartnerInsert::insert(db, p);
-    t.commit();
-    return Outcome::Saved;
+    return p;
+}
+}  // namespace
+
+Outcome saveRow(const Db& db, const QVariantMap& row) { return saveRows(db, {row}).first(); }
+
+QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows) {
+    QList<Outcome> out;
+    QStringList codes;  // of the rows with a code and a name
+    for (const QVariantMap& row : rows) {
+        const QString code = text(row, "bianhao");
+        if (code.isEmpty()) out << Outcome::NoCode;
+        else if (text(row, "name").isEmpty()) out << Outcome::NoName;
+        else {
+            out << Outcome::Saved;
+            codes << code;
+        }
+    }
+    if (codes.isEmpty()) return out;
+    Db::Transaction t(db);
+    QSet<QString> taken;  // codes the register has
+    runInBatches(
+        db, codes.size(), 1,
+        [](qsizetype n) {
+            return QStringLiteral("WITH v(c) AS (VALUES %1) SELECT c FROM v WHERE EXISTS(SELECT 1 FROM 客户表 WHERE 客户编号 = v.c)")
+                .arg(DbStatement::repeated(QStringLiteral("(?)"), n));
+        },
+        [&](DbStatement& q, int at, qsizetype i) { q.bindText(at, codes.at(i)); },
+        [&](DbStatement& q) { taken.insert(q.value(0).toString()); });
+    QSet<QString> saved;
+    QList<PartnerInsert::NewPartner> partners;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (out.at(i) != Outcome::Saved) continue;
+        const QString code = text(rows.at(i), "bianhao");
+        if (taken.contains(code) || saved.contains(code)) {
+            out[i] = Outcome::Duplicate;
+            continue;
+        }
+        saved.insert(code);
+        partners << partnerOf(rows.at(i));
+    }
+    PartnerInsert::insertAll(db, partners);
+    t.commit();  // also when nothing was written: a caller's transaction goes on unspoiled
+    return out;
 }
 
 qint64 nextCounter(const Db& db, int digits, qint64 base) { return PartnerCode::next(db, digits, base).toLongLong(); }

@@ -32,6 +32,11 @@ enum class Outcome { Saved, NoCode, NoName, Duplicate };
 // Checks one row and, when it passes, inserts it (one transaction: the check sees what it inserts
 // against). Throws DbError when the insert fails.
 Outcome saveRow(const Db& db, const QVariantMap& row);
+// The same for many rows in order, in one transaction: each row is checked as saveRow would check
+// it after the rows before it (a code saved by an earlier row is a duplicate). The checks and the
+// inserts go 100 rows to a statement. Each row's outcome, in order. Throws DbError when anything
+// fails: then nothing is saved.
+QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows);
 
 // The integer value of the next free partner code (leading zeros drop).
 qint64 nextCounter(const Db& db, int digits, qint64 base);

@@ -350,6 +350,7 @@ bool TSales_Dan_Look::openOrder(const QString& number, SalesView::LineOrder orde
         Msg::warn(QStringLiteral("找不到这张销售单，单号：") + number);
         return false;
     }
+    if (s.averageCostFailed) Msg::error(QStringLiteral("计算均价进价出错。"));
     setWindowTitle(QStringLiteral("读取中..."));
     MemTableEh1->clear();
     lock();

@@ -66,7 +66,14 @@ Stored load(const Db& db, const QString& number, LineOrder order, bool averageCo
                                  {{QStringLiteral("n"), number}});
     if (h.isEmpty()) return s;
     s.header = h.first();
-    const QHash<QString, double> costs = averageCost ? averageCosts(db, number) : QHash<QString, double>{};
+    QHash<QString, double> costs;
+    if (averageCost) {
+        try {
+            costs = averageCosts(db, number);
+        } catch (const DbError&) {
+            s.averageCostFailed = true;
+        }
+    }
     for (const Row& r : db.rows(QStringLiteral("select * from 销售记录明细表 where 单号=:n order by ") + orderBy(order),
                                 {{QStringLiteral("n"), number}})) {
         QVariantMap l;

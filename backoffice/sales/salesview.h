@@ -14,13 +14,17 @@ namespace SalesView {
 struct Stored {
     QVariantMap header;        // the 销售记录表 row by its column names; empty when there is none
     QList<QVariantMap> lines;  // the view's line fields (商品编号, pinming, shuliang, junjiajinjia ...)
+    // The average costs could not be taken (an engine error): every junjiajinjia is 0, and the
+    // window says so rather than show the 0 as a figure.
+    bool averageCostFailed = false;
 };
 
 // The line orders a column title asks for.
 enum class LineOrder { ById, ByProductCode, ByName, BySpec, ByCategory, ByQuantity };
 
 // The order and its lines. With averageCost, each line's junjiajinjia is the moving-average
-// purchase cost of its product (averageCosts), else 0. Throws DbError.
+// purchase cost of its product (averageCosts), else 0. A failure while the costs are taken never
+// stops the loading: it sets averageCostFailed. Throws DbError when the order itself cannot be read.
 Stored load(const Db& db, const QString& number, LineOrder order = LineOrder::ById, bool averageCost = true);
 
 // Per product code of the order's valid lines: the first group of its lines (by variant, price,

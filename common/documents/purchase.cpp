@@ -114,42 +114,26 @@ struct PriceWrite {
     QVariant retail, cost, wholesale, member;
 };
 
+// A variant of this save: its product's code as lines store it and the trimmed parts; the first
+// line naming it gives its opening cost.
+struct Variant {
+    QString code, colour, size, barcode, batch;
+    QVariant openingCost;
+};
+
 // The one writer of a purchase's lines with the products and variants they name and the prices
 // they carry back: the products and variants first, then the lines, then the prices.
 void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const LineStamp& stamp,
                 const LineRules& rules, const QString& now) {
-    // Product codes are one code whatever the letter case; lines and variants take the stored form
-    // (the product row with the lowest ID). One statement answers both questions of a line: the
-    // stored code, and whether the variant is there. Variants are compared on their trimmed parts,
-    // so an older one stored with a blank " " or a NULL is the same; the code is found through the
-    // stock index without regard to case (it holds every variant column, so no table row is read)
-    // and then compared exactly.
-    DbStatement probe(db, QStringLiteral(
-        "SELECT s.code, EXISTS(SELECT 1 FROM 颜色尺码表 v WHERE v.商品编号 = COALESCE(s.code, ?) COLLATE NOCASE "
-        "AND +v.商品编号 = COALESCE(s.code, ?) AND TRIM(COALESCE(v.颜色,'')) = ? AND TRIM(COALESCE(v.尺码,'')) = ? "
-        "AND TRIM(COALESCE(v.条码,'')) = ? AND TRIM(COALESCE(v.批次,'')) = ?) "
-        "FROM (SELECT (SELECT 商品编号 FROM 商品表 WHERE 商品编号 = ? COLLATE NOCASE ORDER BY ID LIMIT 1) AS code) s"));
-    DbStatement variantExists(db, QStringLiteral("SELECT 1 FROM 颜色尺码表 WHERE 商品编号=? COLLATE NOCASE AND +商品编号=? "
-                                                 "AND TRIM(COALESCE(颜色,''))=? AND TRIM(COALESCE(尺码,''))=? "
-                                                 "AND TRIM(COALESCE(条码,''))=? AND TRIM(COALESCE(批次,''))=? LIMIT 1"));
-    std::optional<DbStatement> insertProduct;
-    if (rules.createProducts)
-        insertProduct.emplace(db, QStringLiteral(
-            "INSERT INTO 商品表(商品类别,商品编号,品名,助记码,规格,单位,备注,进价,单价,批发价,品牌,特价,创建时间,"
-            "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
-            "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
-    std::optional<DbStatement> newest;
-    if (rules.prices == PriceRule::WhenNewest)
-        newest.emplace(db, QStringLiteral("SELECT 短日期 FROM 采购明细记录表 WHERE 商品编号 = ? COLLATE NOCASE "
-                                          "ORDER BY 编号 DESC LIMIT 1"));
-    DbStatement insertVariant(db, QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) "
-                                                 "VALUES(?,?,?,?,?,0,?,?)"));
-    QHash<QString, Known> known;
-    QMap<QString, PriceWrite> prices;  // by folded code: written in code order
-    QSet<QString> priced;              // WhenNewest: products already decided
-    QList<Line> stored;  // the lines as they are written, after their products and variants
+    // The lines as they are written: code and variant parts trimmed, the code then in its stored
+    // form. Product codes are one code whatever the letter case; lines and variants take the
+    // stored form (the product row with the lowest ID), or the code as first typed when the
+    // catalogue has none.
+    QList<Line> stored;
     stored.reserve(lines.size());
-
+    QList<QString> folds;  // each stored line's folded code
+    QHash<QString, qsizetype> firstOfCode;  // folded code → its first line
+    QList<qsizetype> codeLines;             // the first line of each code, in order
     for (Line l : lines) {
         l.productCode = l.productCode.trimmed();
         if (l.productCode.isEmpty()) continue;
@@ -158,57 +142,139 @@ void writeLines(const Db& db, const Header& h, const QList<Line>& lines, const L
         l.barcode = variantPart(l.barcode);
         l.batch = variantPart(l.batch);
         const QString folded = foldCode(l.productCode);
-        auto it = known.find(folded);
-        bool variantThere = false;
-        if (it == known.end()) {
-            probe.run({l.productCode, l.productCode, l.colour, l.size, l.barcode, l.batch, l.productCode});
-            it = known.insert(folded, Known{probe.value(0).toString(), {}});
-            variantThere = probe.value(1).toInt() != 0;
-            probe.reset();
+        if (!firstOfCode.contains(folded)) {
+            firstOfCode.insert(folded, stored.size());
+            codeLines << stored.size();
         }
-        Known& k = *it;
-        const QVariant retail = m4(l.retail), wholesale = m4(l.wholesale), member = m4(l.member), cost = m4(l.price);
-        if (k.stored.isEmpty()) {
-            // Not in the catalogue: the save creates it; the re-save keeps the code as typed.
-            if (insertProduct)
-                insertProduct->run({l.category, l.productCode, l.name, get_pymX(l.name).toLower(), l.spec, l.unit,
-                                    l.productRemark, cost, retail, wholesale, l.brand, now, rules.stockUpper,
-                                    rules.stockLower, member});
-            k.stored = l.productCode;
-        }
-        l.productCode = k.stored;
-        const QString variant = variantKey(l.productCode, l.colour, l.size, l.barcode, l.batch);
-        if (!variantThere && !k.variants.contains(variant)) {
-            variantThere = variantExists.run({l.productCode, l.productCode, l.colour, l.size, l.barcode, l.batch});
-            variantExists.reset();
-            if (!variantThere)
-                insertVariant.run({l.productCode, l.colour, l.size, l.barcode, l.batch, rules.department,
-                                   rules.openingCostFromPrice ? cost : m4(0)});
-        }
-        k.variants.insert(variant);
-        const PriceWrite write{l.productCode, retail, cost, wholesale, member};
-        if (rules.prices == PriceRule::EveryProduct) {
-            prices.insert(folded, write);
-        } else if (rules.prices == PriceRule::WhenNewest && !priced.contains(folded)) {
-            priced.insert(folded);
-            if (!newest->run({l.productCode}) || (h.valid && stamp.date > newest->value(0).toString().left(10)))
-                prices.insert(folded, write);
-            newest->reset();
-        }
+        folds << folded;
         stored << l;
+    }
+
+    // The stored form of each code, found through the code index without regard to case.
+    QHash<QString, QString> storedCode;  // folded → stored form
+    runInBatches(
+        db, codeLines.size(), 2,
+        [](qsizetype n) {
+            return QStringLiteral("WITH v(i, c) AS (VALUES %1) SELECT v.i, (SELECT 商品编号 FROM 商品表 "
+                                  "WHERE 商品编号 = v.c COLLATE NOCASE ORDER BY ID LIMIT 1) FROM v")
+                .arg(DbStatement::repeated(QStringLiteral("(?,?)"), n));
+        },
+        [&](DbStatement& q, int at, qsizetype i) {
+            const qsizetype line = codeLines.at(i);
+            q.bindInteger(at, line);
+            q.bindText(at + 1, stored.at(line).productCode);
+        },
+        [&](DbStatement& q) {
+            const QString code = q.value(1).toString();
+            if (!code.isEmpty()) storedCode.insert(folds.at(q.value(0).toLongLong()), code);
+        });
+
+    // Products the catalogue lacks: the save creates them from their first line; the re-save keeps
+    // the code as typed.
+    std::optional<DbStatement> insertProduct;
+    for (qsizetype line : codeLines) {
+        const QString& folded = folds.at(line);
+        if (storedCode.contains(folded)) continue;
+        const Line& l = stored.at(line);
+        storedCode.insert(folded, l.productCode);
+        if (!rules.createProducts) continue;
+        if (!insertProduct)
+            insertProduct.emplace(db, QStringLiteral(
+                "INSERT INTO 商品表(商品类别,商品编号,品名,助记码,规格,单位,备注,进价,单价,批发价,品牌,特价,创建时间,"
+                "库存上限,库存下限,会员价,默认折扣,简介,辅助单位,单位系数) "
+                "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?,'1','','',0)"));
+        insertProduct->run({l.category, l.productCode, l.name, get_pymX(l.name).toLower(), l.spec, l.unit, l.productRemark,
+                            m4(l.price), m4(l.retail), m4(l.wholesale), l.brand, now, rules.stockUpper, rules.stockLower,
+                            m4(l.member)});
+    }
+
+    // The variants the lines name, each once; those the catalogue lacks are made. Variants are
+    // compared on their trimmed parts, so an older one stored with a blank " " or a NULL is the
+    // same; the code is found through the stock index without regard to case (it holds every
+    // variant column, so no table row is read) and then compared exactly.
+    QList<Variant> variants;
+    QSet<QString> seen;
+    for (Line& l : stored) {
+        l.productCode = storedCode.value(foldCode(l.productCode));
+        if (seen.contains(variantKey(l.productCode, l.colour, l.size, l.barcode, l.batch))) continue;
+        seen.insert(variantKey(l.productCode, l.colour, l.size, l.barcode, l.batch));
+        variants << Variant{l.productCode, l.colour, l.size, l.barcode, l.batch, rules.openingCostFromPrice ? m4(l.price) : m4(0)};
+    }
+    QSet<qsizetype> present;
+    runInBatches(
+        db, variants.size(), 6,
+        [](qsizetype n) {
+            return QStringLiteral("WITH v(i, c, a, b, d, e) AS (VALUES %1) SELECT v.i FROM v WHERE EXISTS(SELECT 1 FROM 颜色尺码表 x "
+                                  "WHERE x.商品编号 = v.c COLLATE NOCASE AND +x.商品编号 = v.c AND TRIM(COALESCE(x.颜色,'')) = v.a "
+                                  "AND TRIM(COALESCE(x.尺码,'')) = v.b AND TRIM(COALESCE(x.条码,'')) = v.d "
+                                  "AND TRIM(COALESCE(x.批次,'')) = v.e)")
+                .arg(DbStatement::repeated(QStringLiteral("(?,?,?,?,?,?)"), n));
+        },
+        [&](DbStatement& q, int at, qsizetype i) {
+            const Variant& v = variants.at(i);
+            q.bindInteger(at, i);
+            int k = at + 1;
+            for (const QString* t : {&v.code, &v.colour, &v.size, &v.barcode, &v.batch}) q.bindText(k++, *t);
+        },
+        [&](DbStatement& q) { present.insert(q.value(0).toLongLong()); });
+    QList<Variant> missing;
+    for (qsizetype i = 0; i < variants.size(); ++i)
+        if (!present.contains(i)) missing << variants.at(i);
+    const QString department = rules.department;
+    runInBatches(
+        db, missing.size(), 7,
+        [](qsizetype n) {
+            return QStringLiteral("INSERT INTO 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初数量,期初仓库,期初进价) VALUES %1")
+                .arg(DbStatement::repeated(QStringLiteral("(?,?,?,?,?,0,?,?)"), n));
+        },
+        [&](DbStatement& q, int at, qsizetype i) {
+            const Variant& v = missing.at(i);
+            int k = at;
+            for (const QString* t : {&v.code, &v.colour, &v.size, &v.barcode, &v.batch}) q.bindText(k++, *t);
+            q.bindText(k++, department);
+            q.bind(k, v.openingCost);
+        });
+
+    // The prices each product takes back, in code order.
+    QMap<QString, PriceWrite> prices;  // by folded code
+    if (rules.prices == PriceRule::EveryProduct) {
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            const Line& l = stored.at(i);
+            prices.insert(folds.at(i), PriceWrite{l.productCode, m4(l.retail), m4(l.price), m4(l.wholesale), m4(l.member)});
+        }
+    } else if (rules.prices == PriceRule::WhenNewest) {
+        DbStatement newest(db, QStringLiteral("SELECT 短日期 FROM 采购明细记录表 WHERE 商品编号 = ? COLLATE NOCASE "
+                                              "ORDER BY 编号 DESC LIMIT 1"));
+        for (qsizetype line : codeLines) {
+            const Line& l = stored.at(line);
+            if (!newest.run({l.productCode}) || (h.valid && stamp.date > newest.value(0).toString().left(10)))
+                prices.insert(folds.at(line), PriceWrite{l.productCode, m4(l.retail), m4(l.price), m4(l.wholesale), m4(l.member)});
+            newest.reset();
+        }
     }
     LineWriter(db, stamp).writeAll(stored);
 
     if (prices.isEmpty()) return;
-    DbStatement costOnly(db, QStringLiteral("UPDATE 商品表 SET 进价=?, 供应商编号=? WHERE 商品编号=? COLLATE NOCASE"));
-    DbStatement allPrices(db, QStringLiteral("UPDATE 商品表 SET 单价=?, 进价=?, 批发价=?, 会员价=?, 供应商编号=? "
-                                             "WHERE 商品编号=? COLLATE NOCASE"));
-    for (const PriceWrite& w : prices) {
-        if (rules.keepsPrices)
-            costOnly.run({w.cost, h.supplierCode, w.code});
-        else
-            allPrices.run({w.retail, w.cost, w.wholesale, w.member, h.supplierCode, w.code});
-    }
+    const QString supplier = h.supplierCode;
+    const bool costOnly = rules.keepsPrices;
+    const QList<PriceWrite> writes = prices.values();
+    runInBatches(
+        db, writes.size(), 6,
+        [costOnly](qsizetype n) {
+            const QString values = DbStatement::repeated(
+                QStringLiteral("(?, CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), ?)"), n);
+            return QStringLiteral("WITH v(c, r, k, w, m, s) AS (VALUES %1) UPDATE 商品表 SET %2供应商编号 = v.s FROM v "
+                                  "WHERE 商品表.商品编号 = v.c COLLATE NOCASE")
+                .arg(values, costOnly ? QStringLiteral("进价 = v.k, ")
+                                      : QStringLiteral("单价 = v.r, 进价 = v.k, 批发价 = v.w, 会员价 = v.m, "));
+        },
+        [&](DbStatement& q, int at, qsizetype i) {
+            const PriceWrite& w = writes.at(i);
+            q.bindText(at, w.code);
+            int k = at + 1;
+            for (const QVariant* v : {&w.retail, &w.cost, &w.wholesale, &w.member}) q.bind(k++, *v);
+            q.bindText(k, supplier);
+        });
 }
 
 }  // namespace

@@ -66,11 +66,7 @@ const QString kInsert = kColumns + kRow;
 // rows pass through on their way to the triggers) is paid once for them. The lines that remain
 // after the last full statement go in one statement of their own.
 constexpr int kChunk = 100;
-QString rowsInsert(qsizetype rows) {
-    QStringList values;
-    for (qsizetype i = 0; i < rows; ++i) values << kRow;
-    return kColumns + values.join(QLatin1Char(','));
-}
+QString rowsInsert(qsizetype rows) { return kColumns + DbStatement::repeated(kRow, rows); }
 }  // namespace
 
 // One pass over the row's columns (a 1,000-line order has 40,000 of them), not a look-up per field.

@@ -1,6 +1,7 @@
 #include "common/search/partnersearch.h"
 
 #include "common/db.h"
+#include "common/dbstatement.h"
 #include "common/pinyin.h"
 #include "common/utils.h"
 
@@ -103,27 +104,51 @@ NewPartner fromDocument(const QString& kind, const QString& code, const QString&
     return n;
 }
 
-void insert(const Db& db, const NewPartner& n) {
-    const QList<QPair<const char*, const QVariant*>> columns = {
-        {"客户编号", &n.code},        {"客户名称", &n.name},          {"客户类型", &n.kind},
-        {"价格类型", &n.priceType},   {"会员折扣", &n.discount},      {"客户区域", &n.region},
-        {"客户地址", &n.address},     {"联系人", &n.contact},         {"联系方式", &n.phone},
-        {"客户邮箱", &n.email},       {"客户传真", &n.fax},           {"客户备注", &n.remark},
-        {"其它资料", &n.other},       {"兴趣爱好", &n.hobbies},       {"消费品牌", &n.brand},
-        {"QQ号码", &n.qq},            {"MSN号码", &n.msn},            {"客户简介", &n.profile},
-        {"助记码", &n.mnemonic},      {"客户生日", &n.birthday},      {"期初余额", &n.openingBalance},
-        {"期初积分", &n.openingPoints}, {"业务员", &n.salesman},      {"录入员", &n.enteredBy}};
-    QStringList cols, marks;
-    QVariantMap bound;
-    int i = 0;
-    for (const auto& [column, value] : columns) {
-        if (!value->isValid()) continue;
-        cols << QString::fromUtf8(column);
-        marks << QStringLiteral(":v%1").arg(i);
-        bound.insert(QStringLiteral("v%1").arg(i++), *value);
+namespace {
+// The register's columns and the member each takes.
+const QList<QPair<const char*, QVariant NewPartner::*>>& partnerColumns() {
+    static const QList<QPair<const char*, QVariant NewPartner::*>> c = {
+        {"客户编号", &NewPartner::code},        {"客户名称", &NewPartner::name},          {"客户类型", &NewPartner::kind},
+        {"价格类型", &NewPartner::priceType},   {"会员折扣", &NewPartner::discount},      {"客户区域", &NewPartner::region},
+        {"客户地址", &NewPartner::address},     {"联系人", &NewPartner::contact},         {"联系方式", &NewPartner::phone},
+        {"客户邮箱", &NewPartner::email},       {"客户传真", &NewPartner::fax},           {"客户备注", &NewPartner::remark},
+        {"其它资料", &NewPartner::other},       {"兴趣爱好", &NewPartner::hobbies},       {"消费品牌", &NewPartner::brand},
+        {"QQ号码", &NewPartner::qq},            {"MSN号码", &NewPartner::msn},            {"客户简介", &NewPartner::profile},
+        {"助记码", &NewPartner::mnemonic},      {"客户生日", &NewPartner::birthday},      {"期初余额", &NewPartner::openingBalance},
+        {"期初积分", &NewPartner::openingPoints}, {"业务员", &NewPartner::salesman},      {"录入员", &NewPartner::enteredBy}};
+    return c;
+}
+// The members a partner writes (the valid ones), as indexes into partnerColumns().
+QList<int> writtenColumns(const NewPartner& n) {
+    QList<int> out;
+    for (int i = 0; i < partnerColumns().size(); ++i)
+        if ((n.*(partnerColumns().at(i).second)).isValid()) out << i;
+    return out;
+}
+}  // namespace
+
+void insert(const Db& db, const NewPartner& n) { insertAll(db, {n}); }
+
+void insertAll(const Db& db, const QList<NewPartner>& partners) {
+    // Runs of partners writing the same columns, each run in statements of up to 100 rows.
+    for (qsizetype from = 0; from < partners.size();) {
+        const QList<int> cols = writtenColumns(partners.at(from));
+        qsizetype to = from + 1;
+        while (to < partners.size() && writtenColumns(partners.at(to)) == cols) ++to;
+        QStringList names;
+        for (int c : cols) names << QString::fromUtf8(partnerColumns().at(c).first);
+        const QString row = QLatin1Char('(') + DbStatement::repeated(QStringLiteral("?"), cols.size()) + QLatin1Char(')');
+        runInBatches(
+            db, to - from, int(cols.size()),
+            [&](qsizetype n) {
+                return QStringLiteral("insert into 客户表(%1) values %2").arg(names.join(QLatin1Char(',')), DbStatement::repeated(row, n));
+            },
+            [&](DbStatement& q, int at, qsizetype i) {
+                const NewPartner& p = partners.at(from + i);
+                for (int k = 0; k < cols.size(); ++k) q.bind(at + k, p.*(partnerColumns().at(cols.at(k)).second));
+            });
+        from = to;
     }
-    db.exec(QStringLiteral("insert into 客户表(%1) values(%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            bound);
 }
 
 }  // namespace PartnerInsert

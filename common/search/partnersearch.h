@@ -74,5 +74,8 @@ NewPartner fromDocument(const QString& kind, const QString& code, const QString&
 
 // One insert, inside the caller's transaction. Throws DbError.
 void insert(const Db& db, const NewPartner& partner);
+// Many, in their order, inside the caller's transaction: partners that write the same columns go
+// 100 to a statement. Throws DbError.
+void insertAll(const Db& db, const QList<NewPartner>& partners);
 
 }  // namespace PartnerInsert

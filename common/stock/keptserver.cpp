@@ -166,15 +166,69 @@ QString triggerFunctionSql(const LineTable& t) {
         .arg(functionName(t), triggerFunctionBody(t));
 }
 
+// Deletes and updates row by row; inserts once per statement (insertFunctionBody).
 QString triggerSql(const LineTable& t) {
-    return QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION \"%1\"()")
+    return QStringLiteral("CREATE TRIGGER \"%1\" AFTER DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION \"%1\"()")
         .arg(functionName(t), watchedColumns(t).join(QStringLiteral(", ")), t.table);
 }
 
-// ROW, INSERT, DELETE and UPDATE in pg_trigger.tgtype (AFTER has no bit); TRUNCATE, once per
+// ROW, DELETE and UPDATE in pg_trigger.tgtype (AFTER has no bit); INSERT and TRUNCATE, once per
 // statement.
-constexpr int kTriggerType = 1 | 4 | 8 | 16;
+constexpr int kTriggerType = 1 | 8 | 16;
+constexpr int kInsertType = 4;
 constexpr int kTruncateType = 32;
+
+// The rows a statement inserted, as the insert trigger names them.
+constexpr const char* kInsertedRows = "inserted_rows";
+
+// Every union row of a statement's inserted lines added to the kept figures at once: grouped by
+// key first (an upsert may touch a kept row once), each key's code spelled as its first line
+// spells it. Same lock as the row function. Inserts only add rows, so no key empties. An earlier
+// version of the programs, still running beside this one, makes its row trigger fire on inserts
+// again: this one then stands aside, so no line counts twice.
+QString insertFunctionName(const LineTable& t) { return functionName(t) + QStringLiteral("_新增"); }
+QString insertFunctionBody(const LineTable& t) {
+    QStringList branches;
+    for (const Source* s : t.sources) {
+        QStringList cols{QStringLiteral("商品编号 AS code")};
+        for (const char* b : kBlankParts) cols << QStringLiteral("%1 AS %2").arg(partValue(QString::fromUtf8(b)), QString::fromUtf8(b));
+        cols << QStringLiteral("%1 AS 仓库").arg(QString::fromUtf8(s->warehouse));
+        const int col = columnIndex(*s);
+        for (int i = 0; i < 8; ++i)
+            cols << QStringLiteral("%1 AS q%2")
+                        .arg(i == col ? QStringLiteral("coalesce(CAST(%1 AS DOUBLE PRECISION), 0)").arg(QString::fromUtf8(s->quantity))
+                                      : QStringLiteral("CAST(0 AS DOUBLE PRECISION)"))
+                        .arg(i);
+        QString branch = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QString::fromUtf8(kInsertedRows));
+        if (s->condition) branch += QStringLiteral(" WHERE ") + QString::fromUtf8(s->condition);
+        branches << branch;
+    }
+    QStringList sums, sets;
+    for (int i = 0; i < 8; ++i) {
+        sums << QStringLiteral("sum(q%1)").arg(i);
+        sets << QStringLiteral("%1 = k.%1 + excluded.%1").arg(QString::fromUtf8(kSumNames[i]));
+    }
+    return QStringLiteral(
+               " BEGIN IF EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = TG_RELID AND tgname = '%7' "
+               "AND (tgtype::int & 4) <> 0) THEN RETURN NULL; END IF; "
+               "PERFORM pg_advisory_xact_lock(%1); "
+               "INSERT INTO 当前库存表 AS k (%2, %3, 行数) SELECT (array_agg(code))[1], 颜色, 尺码, 条码, 批次, 仓库, %4, count(*) "
+               "FROM (%5) AS x GROUP BY code COLLATE nocase, 颜色, 尺码, 条码, 批次, 仓库 "
+               "ON CONFLICT (%2) DO UPDATE SET %6, 行数 = k.行数 + excluded.行数; "
+               "RETURN NULL; END ")
+        .arg(QString::fromLatin1(Db::kServerWriteLockKey), QString::fromUtf8(kKeyList), sumColumns(QString()),
+             sums.join(QStringLiteral(", ")), branches.join(QStringLiteral(" UNION ALL ")), sets.join(QStringLiteral(", ")),
+             functionName(t));
+}
+QString insertFunctionSql(const LineTable& t) {
+    return QStringLiteral("CREATE OR REPLACE FUNCTION \"%1\"() RETURNS trigger LANGUAGE plpgsql AS $f$%2$f$")
+        .arg(insertFunctionName(t), insertFunctionBody(t));
+}
+QString insertTriggerSql(const LineTable& t) {
+    return QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON %2 REFERENCING NEW TABLE AS %3 FOR EACH STATEMENT "
+                          "EXECUTE FUNCTION \"%1\"()")
+        .arg(insertFunctionName(t), t.table, QString::fromUtf8(kInsertedRows));
+}
 
 // A line table emptied with TRUNCATE (a tool) fires no row trigger: the kept figures are counted
 // again from the lines, in the same transaction.
@@ -216,6 +270,12 @@ bool triggerInPlace(const Db& db, const QString& table, const QString& name, int
 bool lineTriggerInPlace(const Db& db, const LineTable& t) {
     return triggerInPlace(db, t.table, functionName(t), kTriggerType, int(watchedColumns(t).size()), functionName(t));
 }
+bool insertTriggerInPlace(const Db& db, const LineTable& t) {
+    return triggerInPlace(db, t.table, insertFunctionName(t), kInsertType, 0, insertFunctionName(t)) &&
+           db.exists(QStringLiteral("SELECT 1 FROM pg_trigger tr JOIN pg_class c ON c.oid = tr.tgrelid WHERE tr.tgname = :n "
+                                    "AND c.relname = :t AND tr.tgnewtable = :r"),
+                     {{"n", insertFunctionName(t)}, {"t", t.table}, {"r", QString::fromUtf8(kInsertedRows)}});
+}
 bool truncateTriggerInPlace(const Db& db, const LineTable& t) {
     return triggerInPlace(db, t.table, truncateTriggerName(t), kTruncateType, 0, QString::fromUtf8(kRecount));
 }
@@ -226,6 +286,7 @@ bool functionsInPlace(const Db& db) {
         return false;
     for (const LineTable& t : lineTables())
         if (functionSource(db, functionName(t)) != triggerFunctionBody(t) || !lineTriggerInPlace(db, t) ||
+            functionSource(db, insertFunctionName(t)) != insertFunctionBody(t) || !insertTriggerInPlace(db, t) ||
             !truncateTriggerInPlace(db, t))
             return false;
     return true;
@@ -264,6 +325,15 @@ void ensureServerKept(const Db& db, bool* createdTable, bool* madeTrigger) {
         if (!lineTriggerInPlace(db, t)) {
             run(db, QStringLiteral("DROP TRIGGER IF EXISTS \"%1\" ON %2").arg(functionName(t), t.table));
             run(db, triggerSql(t));
+            *madeTrigger = true;
+        }
+        if (functionSource(db, insertFunctionName(t)) != insertFunctionBody(t)) {
+            run(db, insertFunctionSql(t));
+            *madeTrigger = true;
+        }
+        if (!insertTriggerInPlace(db, t)) {
+            run(db, QStringLiteral("DROP TRIGGER IF EXISTS \"%1\" ON %2").arg(insertFunctionName(t), t.table));
+            run(db, insertTriggerSql(t));
             *madeTrigger = true;
         }
     }

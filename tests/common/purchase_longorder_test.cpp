@@ -87,4 +87,34 @@ TEST_F(PurchaseLongOrderTest, EveryLineLandsOnceInItsOrder) {
     EXPECT_DOUBLE_EQ(db().scalar("SELECT 进价 FROM 商品表 WHERE 商品编号 = 'L229'").toDouble(), 3.29);
 }
 
+// The catalogue is asked and written many lines at a time: a code typed in another case in a later
+// statement is still the stored product, each variant is made once (its opening cost from its
+// first line), and a product's prices are its last line's.
+TEST_F(PurchaseLongOrderTest, ProductsAndVariantsAcrossStatementsAreFoundAndMadeOnce) {
+    QList<Line> lines;
+    for (int i = 0; i < 250; ++i) {
+        Line l = line(i);
+        l.productCode = QStringLiteral("L%1").arg(i);
+        if (i % 5 == 0) {
+            l.productCode = i < 120 ? QStringLiteral("P001") : QStringLiteral(" p001 ");
+            l.colour = i % 10 ? QStringLiteral("黑") : QStringLiteral(" 白");
+        }
+        lines << l;
+    }
+    ASSERT_EQ(save(db(), Doc{header(1), lines}, SaveContext{}, false).status, SaveStatus::Saved);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 商品表 WHERE 商品编号 = 'P001' COLLATE NOCASE").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 采购明细记录表 WHERE 商品编号 = 'P001'").toInt(), 50);
+    const QList<Row> variants = db().rows("SELECT 颜色, 期初进价 FROM 颜色尺码表 WHERE 商品编号 = 'P001' ORDER BY 编号");
+    ASSERT_EQ(variants.size(), 3);  // the catalogue's own, then 白 (line 0) and 黑 (line 5)
+    EXPECT_EQ(variants[1]["颜色"].toString(), "白");
+    EXPECT_DOUBLE_EQ(variants[1]["期初进价"].toDouble(), 1);
+    EXPECT_EQ(variants[2]["颜色"].toString(), "黑");
+    EXPECT_DOUBLE_EQ(variants[2]["期初进价"].toDouble(), 1.05);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT 进价 FROM 商品表 WHERE 商品编号 = 'P001'").toDouble(), 3.45);  // line 245
+    // Each new product once, with the one variant of its line.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 商品表 WHERE 商品编号 LIKE 'L%'").toInt(), 200);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 颜色尺码表 WHERE 商品编号 LIKE 'L%'").toInt(), 200);
+    EXPECT_DOUBLE_EQ(Stock::loadkucun_number(db(), "P001"), 50 * (1 + 246) / 2.0);
+}
+
 }  // namespace

@@ -205,8 +205,10 @@ TEST_F(StockCaseTest, UpgradeRebuildsAKeptTableThatToldCasesApart) {
                                         "盘点数量差 REAL DEFAULT 0, 调出数量 REAL DEFAULT 0, 调入数量 REAL DEFAULT 0, 拆开数量 REAL DEFAULT 0, "
                                         "生成数量 REAL DEFAULT 0, 行数 INTEGER DEFAULT 0");
     if (TestServer::active()) {
-        for (const QString& t : lineTables())
+        for (const QString& t : lineTables()) {
             db().exec(QStringLiteral("DROP TRIGGER \"库存_%1\" ON %1").arg(t));
+            db().exec(QStringLiteral("DROP TRIGGER \"库存_%1_新增\" ON %1").arg(t));
+        }
         db().exec(QStringLiteral("DROP TABLE 当前库存表"));
         db().exec(QStringLiteral("CREATE TABLE 当前库存表 (商品编号 TEXT, 颜色 TEXT, 尺码 TEXT, 条码 TEXT, 批次 TEXT, 仓库 TEXT, %1, "
                                  "PRIMARY KEY (商品编号,颜色,尺码,条码,批次,仓库))")

@@ -78,7 +78,7 @@ TEST_F(KeptStockTest, CheckInOrderLetsOthersSave) {
 // A trigger dropped or altered by the owner's free SQL is made again by the check, and the figures
 // it missed meanwhile are rebuilt.
 TEST_F(KeptStockTest, CheckRestoresTriggers) {
-    db().exec(TestServer::active() ? QStringLiteral("DROP TRIGGER \"库存_销售记录明细表\" ON 销售记录明细表")
+    db().exec(TestServer::active() ? QStringLiteral("DROP TRIGGER \"库存_销售记录明细表_新增\" ON 销售记录明细表")
                                    : QStringLiteral("DROP TRIGGER \"库存_销售记录明细表_新增\""));
     Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
     const Stock::CheckResult r = Stock::checkKept(db(), QString());
@@ -94,15 +94,29 @@ TEST_F(KeptStockTest, CheckRestoresTriggers) {
 // found and made again by the check, and the figures it missed are rebuilt.
 TEST_F(KeptStockTest, CheckRestoresTheServersTriggers) {
     if (!TestServer::active()) GTEST_SKIP() << "the server's triggers; the file's are CheckRestoresTriggers";
-    const char* const harms[] = {
-        "ALTER TABLE 销售记录明细表 DISABLE TRIGGER \"库存_销售记录明细表\"",
-        "CREATE OR REPLACE FUNCTION \"库存_销售记录明细表\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RETURN NULL; END $f$",
-        "CREATE OR REPLACE FUNCTION \"库存_变动\"(code text, c text, s text, b text, p text, w text, col int, q float8, n bigint) "
-        "RETURNS void LANGUAGE plpgsql AS $f$ BEGIN END $f$",
+    // Each harm, then a change its trigger misses: a new line (counted once per statement), or a
+    // line's quantity edited (counted row by row through 库存_变动).
+    const struct {
+        const char* harm;
+        bool edit;
+    } harms[] = {
+        {"ALTER TABLE 销售记录明细表 DISABLE TRIGGER \"库存_销售记录明细表_新增\"", false},
+        {"CREATE OR REPLACE FUNCTION \"库存_销售记录明细表_新增\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RETURN NULL; END $f$",
+         false},
+        {"ALTER TABLE 销售记录明细表 DISABLE TRIGGER \"库存_销售记录明细表\"", true},
+        {"CREATE OR REPLACE FUNCTION \"库存_销售记录明细表\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RETURN NULL; END $f$", true},
+        {"CREATE OR REPLACE FUNCTION \"库存_变动\"(code text, c text, s text, b text, p text, w text, col int, q float8, n bigint) "
+         "RETURNS void LANGUAGE plpgsql AS $f$ BEGIN END $f$",
+         true},
     };
-    for (const char* harm : harms) {
-        db().exec(QString::fromUtf8(harm));
+    for (const auto& h : harms) {
+        const char* harm = h.harm;
         Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
+        db().exec(QString::fromUtf8(harm));
+        if (h.edit)
+            db().exec(QStringLiteral("UPDATE 销售记录明细表 SET 数量 = 数量 + 1 WHERE 编号 = (SELECT MAX(编号) FROM 销售记录明细表)"));
+        else
+            Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
         const Stock::CheckResult r = Stock::checkKept(db(), QString());
         EXPECT_TRUE(r.repairedTriggers) << harm;
         EXPECT_EQ(r.differences, 1) << harm;
@@ -113,11 +127,26 @@ TEST_F(KeptStockTest, CheckRestoresTheServersTriggers) {
     }
 }
 
+// An earlier version of the programs on the same server makes its row trigger count inserts
+// again: the per-statement count stands aside, so each line still counts once.
+TEST_F(KeptStockTest, AnEarlierVersionsRowTriggerOnTheServerCountsNoLineTwice) {
+    if (!TestServer::active()) GTEST_SKIP() << "the server's triggers";
+    db().exec(QStringLiteral("DROP TRIGGER \"库存_销售记录明细表\" ON 销售记录明细表"));
+    db().exec(QStringLiteral("CREATE TRIGGER \"库存_销售记录明细表\" AFTER INSERT OR DELETE ON 销售记录明细表 FOR EACH ROW "
+                             "EXECUTE FUNCTION \"库存_销售记录明细表\"()"));
+    Shop::saleLine(db(), {.code = "P1", .barcode = "690", .colour = "红", .size = "L", .batch = " ", .qty = 2, .warehouse = "A"});
+    db().exec(QStringLiteral("INSERT INTO 销售记录明细表(商品编号,颜色,尺码,条码,批次,数量,发货仓库,有效) "
+                             "VALUES ('P1','红','L','690',' ',1,'A',-1), ('p1','红','L','690',' ',4,'A',-1)"));
+    EXPECT_EQ(keptRows(db()), unionRows(db()));
+}
+
 // A file made before the kept stock existed: the schema adds it and fills it from the lines.
 TEST_F(KeptStockTest, OlderFileIsFilledByTheUpgrade) {
     if (TestServer::active()) {
-        for (const char* t : {"颜色尺码表", "采购明细记录表", "销售记录明细表", "盘点明细记录表", "调拨明细表", "拆装记录明细表"})
+        for (const char* t : {"颜色尺码表", "采购明细记录表", "销售记录明细表", "盘点明细记录表", "调拨明细表", "拆装记录明细表"}) {
             db().exec(QStringLiteral("DROP TRIGGER \"库存_%1\" ON %1").arg(QString::fromUtf8(t)));
+            db().exec(QStringLiteral("DROP TRIGGER \"库存_%1_新增\" ON %1").arg(QString::fromUtf8(t)));
+        }
     } else {
         for (const Row& r : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
             db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r["name"].toString()));

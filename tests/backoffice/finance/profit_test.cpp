@@ -158,6 +158,25 @@ TEST_F(ProfitTest, AverageIsRoundedBeforeItIsMultiplied) {
     EXPECT_DOUBLE_EQ(r.value("均价小计").toDouble(), 167);
 }
 
+// Only cost rows dated after the sales day are left out: a purchase on the day itself counts.
+TEST_F(ProfitTest, PurchaseOnTheSalesDayCountsAndTheNextDayDoesNot) {
+    db().exec("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) values('P8','','','','','总仓',10,5)");
+    purchase("P8", "", 10, 7, "2026-03-07", -1);
+    purchase("P8", "", 10, 100, "2026-03-08", -1);
+    line("XS8", "2026-03-07", "总仓", "客户丙", "小李", "P8", "", 10, 0, 2);
+    line("XS8", "2026-03-08", "总仓", "客户丙", "小李", "P8", "", 10, 0, 1);
+    const QList<Row> r = run("销售明细利润表", true);
+    const auto on = [&](const QString& day) {
+        for (const Row& x : r)
+            if (x.value("商品编号") == "P8" && x.value("短日期") == day) return x;
+        return Row{};
+    };
+    // (10×5 + 10×7) / 20 = 6.00 on the 7th; (50 + 70 + 1000) / 30 = 37.33 on the 8th.
+    EXPECT_DOUBLE_EQ(on("2026-03-07").value("均价进价").toDouble(), 6);
+    EXPECT_DOUBLE_EQ(on("2026-03-07").value("均价小计").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(on("2026-03-08").value("均价进价").toDouble(), 37.33);
+}
+
 TEST_F(ProfitTest, CostRowsMatchTheCodeWhateverItsCaseAndBlankParts) {
     db().exec("insert into 采购明细记录表(商品编号,颜色,尺码,条码,批次,数量,实价,短日期,有效,仓库) values('p7',' ',NULL,'','',4,3,'2026-03-01',-1,'总仓')");
     line("XS7", "2026-03-07", "总仓", "客户丙", "小李", "P7", "", 5, 0, 1);

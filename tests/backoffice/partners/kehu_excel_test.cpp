@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QLabel>
 #include <QMimeData>
 
@@ -118,6 +119,37 @@ TEST_F(KehuExcelTest, TheServiceRefusesABlankNameThatTheGridWouldHaveFilled) {
     EXPECT_EQ(PartnerImport::saveRow(db(), {{"bianhao", "X1"}, {"name", "  "}}), PartnerImport::Outcome::NoName);
     EXPECT_EQ(PartnerImport::saveRow(db(), {{"bianhao", ""}, {"name", "甲"}}), PartnerImport::Outcome::NoCode);
     EXPECT_EQ(count("select count(*) from 客户表"), 0);
+}
+
+// Rows are checked and written many to a statement: a code is a duplicate of the register and of
+// every earlier row, whichever statement either falls in, and a row that writes a birthday keeps
+// it without giving one to its neighbours.
+TEST_F(KehuExcelTest, ManyRowsAreCheckedAgainstTheRegisterAndEveryEarlierRow) {
+    partner("C120", "老客户");
+    QList<QVariantMap> rows;
+    for (int i = 0; i < 250; ++i)
+        rows << PartnerImport::withDefaults({{"bianhao", QString("C%1").arg(i)}, {"name", QString("名%1").arg(i)}}, "零售价");
+    rows[150]["bianhao"] = " C50 ";  // row 50's code, trimmed
+    rows[200]["name"] = " ";
+    rows[230]["bianhao"] = "";
+    rows[100]["kehubirthday"] = QDate(1990, 5, 6);
+    const QList<PartnerImport::Outcome> out = PartnerImport::saveRows(db(), rows);
+    ASSERT_EQ(out.size(), 250);
+    for (int i = 0; i < 250; ++i) {
+        const PartnerImport::Outcome expected = i == 120 || i == 150 ? PartnerImport::Outcome::Duplicate
+                                                : i == 200           ? PartnerImport::Outcome::NoName
+                                                : i == 230           ? PartnerImport::Outcome::NoCode
+                                                                     : PartnerImport::Outcome::Saved;
+        EXPECT_EQ(out[i], expected) << i;
+    }
+    EXPECT_EQ(count("select count(*) from 客户表"), 1 + 246);
+    EXPECT_EQ(stored("C50").value("客户名称").toString(), "名50");
+    EXPECT_EQ(stored("C120").value("客户名称").toString(), "老客户");
+    EXPECT_EQ(stored("C249").value("客户名称").toString(), "名249");
+    EXPECT_DOUBLE_EQ(stored("C249").value("会员折扣").toDouble(), 1);
+    EXPECT_TRUE(stored("C100").value("客户生日").toString().startsWith("1990-05-06"));
+    EXPECT_TRUE(stored("C99").value("客户生日").isNull());
+    EXPECT_TRUE(stored("C101").value("客户生日").isNull());
 }
 
 TEST_F(KehuExcelTest, FiveHundredMembersFromAStartNumberKeepTheExistingCodes) {

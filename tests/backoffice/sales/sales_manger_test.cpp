@@ -379,6 +379,25 @@ TEST_F(SalesMangerTest, TheAverageCostIsLeftOutWhenTheMenuSaysSo) {
     EXPECT_FALSE(w.NoAverageCost->isChecked());
 }
 
+// The average cost never stops the order from opening: its failure is told, not shown as 0.
+TEST_F(SalesMangerTest, AFailedAverageCostIsToldAndTheOrderStillOpens) {
+    TSales_Manger& w = open();
+    db().exec("alter table 采购明细记录表 rename to 采购明细记录表_别处");
+    msg->clear();
+    w.FlatButton1Click();
+    EXPECT_TRUE(msg->texts().contains("计算均价进价出错。")) << msg->texts().join("|").toStdString();
+    TSales_Dan_Look& v = Sales_Dan_Look();
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(v.windowTitle(), "查看销售单");
+    ASSERT_GT(v.MemTableEh1->count(), 0);
+    EXPECT_DOUBLE_EQ(v.MemTableEh1->value(0, "junjiajinjia").toDouble(), 0);
+    // Without the cost, nothing is said.
+    msg->clear();
+    w.NoAverageCost->setChecked(true);
+    w.FlatButton1Click();
+    EXPECT_FALSE(msg->texts().contains("计算均价进价出错。"));
+}
+
 TEST_F(SalesMangerTest, CheckingTheLinesTellsEachOrderItGaveAHeader) {
     TSales_Manger& w = open();
     msg->answer(Msg::Answer::Ok);

@@ -106,6 +106,22 @@ TEST_F(SalesViewTest, MovingAverageCostOfEachLine) {
     EXPECT_DOUBLE_EQ(SalesView::load(db(), number, SalesView::LineOrder::ById, false).lines[0].value("junjiajinjia").toDouble(), 0);
 }
 
+// An engine error while the costs are taken leaves the order loaded, each cost 0, and says so;
+// without the cost asked for, nothing fails.
+TEST_F(SalesViewTest, AFailedAverageCostStillLoadsTheOrder) {
+    purchase("P1", "红", 5, 10, "2026-03-01 10:00:00");
+    enter({line("P1", 9, 2), line("P2", 9, 1)});
+    db().exec("alter table 采购明细记录表 rename to 采购明细记录表_别处");
+    SalesView::Stored s = SalesView::load(db(), number);
+    EXPECT_TRUE(s.averageCostFailed);
+    EXPECT_EQ(s.header.value("单号").toString(), number);
+    ASSERT_EQ(s.lines.size(), 2);
+    for (const QVariantMap& l : s.lines) EXPECT_DOUBLE_EQ(l.value("junjiajinjia").toDouble(), 0);
+    s = SalesView::load(db(), number, SalesView::LineOrder::ById, false);
+    EXPECT_FALSE(s.averageCostFailed);
+    EXPECT_EQ(s.lines.size(), 2);
+}
+
 TEST(SalesViewCopy, ReturnAndCopyLines) {
     const QList<QVariantMap> lines{{{"商品编号", "P1"}, {"shuliang", 3}, {"tejia", true}, {"cangku", "分店"}, {"shijia", 9}},
                                    {{"商品编号", "P2"}, {"shuliang", -1}, {"tejia", false}, {"cangku", "总店"}}};
