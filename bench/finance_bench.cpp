@@ -150,15 +150,4 @@ BENCHMARK(BM_ProfitFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchData::openShop(BenchData::folder());
-    // The account goes into the file first, so a server's copy of the shop holds it too.
-    ensureAccount();
-    if (ServerData::wanted()) ServerData::moveShopToServer();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Db::main().close();
-    return 0;
-}
+int main(int argc, char** argv) { return ServerData::runOnShop(argc, argv, ensureAccount); }

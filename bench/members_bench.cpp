@@ -148,15 +148,8 @@ BENCHMARK(BM_StatementFloor)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchData::openShop(BenchData::folder());
-    PartnerData::addPartners();
-    addOpenOrders();
-    // The partners and orders go into the file first, so a server's copy of the shop holds them too.
-    if (ServerData::wanted()) ServerData::moveShopToServer();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Db::main().close();
-    return 0;
+    return ServerData::runOnShop(argc, argv, [] {
+        PartnerData::addPartners();
+        addOpenOrders();
+    });
 }

@@ -240,13 +240,4 @@ BENCHMARK(BM_AllocateFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchData::openShop(BenchData::folder());
-    if (ServerData::wanted()) ServerData::moveShopToServer();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Db::main().close();
-    return 0;
-}
+int main(int argc, char** argv) { return ServerData::runOnShop(argc, argv); }

@@ -155,13 +155,4 @@ BENCHMARK(BM_DailyReportFloor)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(31);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchData::openShop(BenchData::folder());
-    if (ServerData::wanted()) ServerData::moveShopToServer();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Db::main().close();
-    return 0;
-}
+int main(int argc, char** argv) { return ServerData::runOnShop(argc, argv); }

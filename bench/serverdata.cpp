@@ -1,4 +1,5 @@
 #include "serverdata.h"
+#include <QCoreApplication>
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
@@ -8,6 +9,7 @@
 #include <QVariant>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include "benchdata.h"
 
 #include "common/accounts.h"
 #include "common/copyin.h"
@@ -154,4 +156,18 @@ long long scanKeptRows(const Db& db) {
     return rows;
 }
 
+}  // namespace ServerData
+
+namespace ServerData {
+int runOnShop(int argc, char** argv, const std::function<void()>& fill) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BenchData::openShop(BenchData::folder());
+    if (fill) fill();
+    if (wanted()) moveShopToServer();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Db::main().close();
+    return 0;
+}
 }  // namespace ServerData

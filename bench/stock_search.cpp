@@ -69,7 +69,9 @@ BENCHMARK(BM_ProductSearchFind)->Arg(0)->Arg(2000)->ArgName("pending")->Unit(ben
 
 void BM_ProductSearchFloor(benchmark::State& state) {
     qint64 rows = 0;
-    for (auto _ : state) rows += ProductSearch::products(Db::main(), {QStringLiteral("商品123")}).size();
+    ProductSearch::ProductQuery query;
+    query.text = QStringLiteral("商品123");
+    for (auto _ : state) rows += ProductSearch::products(Db::main(), query).size();
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_ProductSearchFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);

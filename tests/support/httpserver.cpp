@@ -112,3 +112,15 @@ void TestHttpServer::serve(QTcpSocket* s, const Request& req) {
     case Reply::Mode::NoStatusLine: break;
     }
 }
+
+TestHttpServer::Fields TestHttpServer::fieldsOf(const QByteArray& body) {
+    Fields out;
+    for (const QByteArray& part : body.split('&')) {
+        const int eq = part.indexOf('=');
+        QByteArray n = part.left(eq), v = part.mid(eq + 1);
+        n.replace('+', ' ');
+        v.replace('+', ' ');
+        out.append({QString::fromUtf8(QByteArray::fromPercentEncoding(n)), QString::fromUtf8(QByteArray::fromPercentEncoding(v))});
+    }
+    return out;
+}

@@ -42,6 +42,9 @@ public:
     void redirect(const QByteArray& path, const QByteArray& to);
     const QList<Request>& requests() const { return requests_; }
     int count(const QByteArray& method, const QByteArray& path) const;
+    // The fields of a form body in their order, decoded as a gateway decodes them.
+    using Fields = QList<QPair<QString, QString>>;
+    static Fields fieldsOf(const QByteArray& body);
 
 private:
     void serve(QTcpSocket* s, const Request& r);

@@ -31,19 +31,6 @@ inline QByteArray bytesOf(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// The fields of a form body in their order, decoded as the gateway decodes them.
-inline QList<QPair<QString, QString>> fieldsOf(const QByteArray& body) {
-    QList<QPair<QString, QString>> out;
-    for (const QByteArray& part : body.split('&')) {
-        const int eq = part.indexOf('=');
-        QByteArray n = part.left(eq), v = part.mid(eq + 1);
-        n.replace('+', ' ');
-        v.replace('+', ' ');
-        out.append({QString::fromUtf8(QByteArray::fromPercentEncoding(n)), QString::fromUtf8(QByteArray::fromPercentEncoding(v))});
-    }
-    return out;
-}
-
 inline TestHttpServer::Reply answer(const QByteArray& body) {
     TestHttpServer::Reply r;
     r.body = body;

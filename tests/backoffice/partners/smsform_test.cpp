@@ -39,7 +39,7 @@ TEST_F(SmsFormTest, CreditAsksTheGatewayAndLocksForFiveSeconds) {
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path, "/mm/");
     EXPECT_TRUE(r.headers.value("content-type").startsWith("application/x-www-form-urlencoded"));
-    EXPECT_EQ(fieldsOf(r.body), (QList<QPair<QString, QString>>{{"uid", "shop01"}, {"pwd", kDigest}}));
+    EXPECT_EQ(TestHttpServer::fieldsOf(r.body), (QList<QPair<QString, QString>>{{"uid", "shop01"}, {"pwd", kDigest}}));
     EXPECT_FALSE(r.body.contains("abc123"));
     EXPECT_TRUE(msg->saw("您的可用短息数量为：350 条。"));
     // Still locked after the answer; the release comes from the five-second timer.
@@ -130,7 +130,7 @@ TEST_F(SmsFormTest, SendSuccessWritesTheDaysLog) {
     EXPECT_EQ(msg->texts(), QStringList{"发送成功。"});
     ASSERT_EQ(gateway->requests().size(), 1);
     EXPECT_EQ(gateway->requests()[0].path, "/tx/");
-    EXPECT_EQ(fieldsOf(gateway->requests()[0].body),
+    EXPECT_EQ(TestHttpServer::fieldsOf(gateway->requests()[0].body),
               (QList<QPair<QString, QString>>{
                   {"uid", "shop01"}, {"pwd", kDigest}, {"mobile", "13800138000,13900139000"}, {"content", "周末 八折"}}));
     EXPECT_TRUE(gateway->requests()[0].body.contains("content=%E5%91%A8%E6%9C%AB+%E5%85%AB%E6%8A%98"));
@@ -157,7 +157,7 @@ TEST_F(SmsFormTest, RepliesGoToTheInboxWhichThenOpens) {
     clickAndWait(w, w.RepliesButton);
     ASSERT_EQ(gateway->requests().size(), 1);
     EXPECT_EQ(gateway->requests()[0].path, "/rx/");
-    EXPECT_EQ(fieldsOf(gateway->requests()[0].body), (QList<QPair<QString, QString>>{{"uid", "shop01"}, {"pwd", kDigest}}));
+    EXPECT_EQ(TestHttpServer::fieldsOf(gateway->requests()[0].body), (QList<QPair<QString, QString>>{{"uid", "shop01"}, {"pwd", kDigest}}));
     EXPECT_EQ(msg->texts(), QStringList{"收到新的回复：" + QString::fromUtf8(r) + ",点击确定查看回复记录。"});
     const QString inbox = folder->file("smsdata/msg.txt");
     // 收件箱; 手机号:…时间:…; 内  容:…  (好 BA C3, 谢 D0 BB)
@@ -219,7 +219,7 @@ TEST_F(SmsFormTest, PasswordChangeSendsTheNewPasswordAndKeepsTheStoredOne) {
     clickAndWait(w, w.PanelChangeButton);
     ASSERT_EQ(gateway->requests().size(), 1);
     EXPECT_EQ(gateway->requests()[0].path, "/pw/");
-    EXPECT_EQ(fieldsOf(gateway->requests()[0].body),
+    EXPECT_EQ(TestHttpServer::fieldsOf(gateway->requests()[0].body),
               (QList<QPair<QString, QString>>{{"uid", "shop01"}, {"pwd", kDigest}, {"newpwd", "new pw&1"}}));
     EXPECT_EQ(msg->texts(), QStringList{"修改成功。"});
     EXPECT_FALSE(w.PasswordPanel->isVisible());

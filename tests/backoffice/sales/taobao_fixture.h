@@ -35,23 +35,11 @@
 
 namespace TaobaoTest {
 
-using Fields = QList<QPair<QString, QString>>;
+using Fields = TestHttpServer::Fields;
 
 inline const QString kSecret = QStringLiteral("5f4dcc3b5aa765d61d8327deb882cf99");
 inline const QString kNow = QStringLiteral("2026-12-17 09:30:15");
 
-// The fields of a form body in their order, decoded as the platform decodes them.
-inline Fields fieldsOf(const QByteArray& body) {
-    Fields out;
-    for (const QByteArray& part : body.split('&')) {
-        const int eq = part.indexOf('=');
-        QByteArray n = part.left(eq), v = part.mid(eq + 1);
-        n.replace('+', ' ');
-        v.replace('+', ' ');
-        out.append({QString::fromUtf8(QByteArray::fromPercentEncoding(n)), QString::fromUtf8(QByteArray::fromPercentEncoding(v))});
-    }
-    return out;
-}
 inline QString field(const Fields& f, const QString& name) {
     for (const auto& p : f)
         if (p.first == name) return p.second;

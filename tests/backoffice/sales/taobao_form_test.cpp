@@ -65,7 +65,7 @@ TEST_F(TaobaoFormTest, SignInFollowsThePlatformToTheCallbackAddress) {
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path, "/router/rest");
     EXPECT_TRUE(r.headers.value("content-type").startsWith("application/x-www-form-urlencoded"));
-    const Fields f = fieldsOf(r.body);
+    const Fields f = TestHttpServer::fieldsOf(r.body);
     EXPECT_EQ(names(f), (QStringList{"app_key", "method", "format", "v", "sign_method", "session", "timestamp", "sign",
                                      "fields", "status"}));
     EXPECT_EQ(field(f, "app_key"), "12345678");
@@ -109,12 +109,12 @@ TEST_F(TaobaoFormTest, EachStatusOfTheDropDownIsFetched) {
     for (const auto& [action, status] : cases) {
         action->trigger();
         w.waitForReply();
-        EXPECT_EQ(field(fieldsOf(lastRequest().body), "status"), status);
-        EXPECT_TRUE(signatureHolds(fieldsOf(lastRequest().body)));
+        EXPECT_EQ(field(TestHttpServer::fieldsOf(lastRequest().body), "status"), status);
+        EXPECT_TRUE(signatureHolds(TestHttpServer::fieldsOf(lastRequest().body)));
         // The main part fetches the status chosen last.
         QTest::mouseClick(w.RzButton2, Qt::LeftButton, {}, QPoint(10, 10));
         w.waitForReply();
-        EXPECT_EQ(field(fieldsOf(lastRequest().body), "status"), status);
+        EXPECT_EQ(field(TestHttpServer::fieldsOf(lastRequest().body), "status"), status);
     }
     const int sent = shop->requests().size();
     w.N_statusCancel->trigger();

@@ -111,7 +111,7 @@ TEST_F(TaobaoFormTest, TheShippingNoticeChecksThenSendsTheSelectedTrade) {
     w.FlatComboBox1->setEditText("ST 778899");
     QTest::mouseClick(w.RzButton4, Qt::LeftButton);
     w.waitForReply();
-    const Fields f = fieldsOf(lastRequest().body);
+    const Fields f = TestHttpServer::fieldsOf(lastRequest().body);
     EXPECT_EQ(names(f), (QStringList{"app_key", "method", "format", "v", "sign_method", "session", "timestamp", "sign",
                                      "tid", "company_code", "out_sid"}));
     EXPECT_EQ(field(f, "method"), "taobao.logistics.offline.send");
@@ -128,7 +128,7 @@ TEST_F(TaobaoFormTest, TheShippingNoticeChecksThenSendsTheSelectedTrade) {
     w.FlatComboBox14->setEditText("某某快递");
     w.RzButton4Click();
     w.waitForReply();
-    EXPECT_EQ(field(fieldsOf(lastRequest().body), "company_code"), "");
+    EXPECT_EQ(field(TestHttpServer::fieldsOf(lastRequest().body), "company_code"), "");
 }
 
 TEST_F(TaobaoFormTest, TheFullTradeOfTheSelectedRowIsShownAsText) {
@@ -137,7 +137,7 @@ TEST_F(TaobaoFormTest, TheFullTradeOfTheSelectedRowIsShownAsText) {
     w.DBGridEh1->setCurrentRow(4);
     w.N_fullTrade->trigger();
     w.waitForReply();
-    const Fields f = fieldsOf(lastRequest().body);
+    const Fields f = TestHttpServer::fieldsOf(lastRequest().body);
     EXPECT_EQ(names(f), (QStringList{"app_key", "method", "format", "v", "sign_method", "session", "timestamp", "sign",
                                      "fields", "tid"}));
     EXPECT_EQ(field(f, "method"), "taobao.trade.fullinfo.get");
@@ -168,7 +168,7 @@ TEST_F(TaobaoFormTest, ClosingSignsOutButKeepsTheListAndTheSession) {
     w.FlatComboBox1->setEditText("SF1");
     w.RzButton4Click();
     w.waitForReply();
-    EXPECT_EQ(field(fieldsOf(lastRequest().body), "session"), "abc");
+    EXPECT_EQ(field(TestHttpServer::fieldsOf(lastRequest().body), "session"), "abc");
 }
 
 TEST_F(TaobaoFormTest, SettingsThatCannotBeUsedStopTheSignIn) {
@@ -222,7 +222,7 @@ TEST_F(TaobaoFormTest, FromSignInToASavedOrderAndTheShippingNotice) {
     w.FlatComboBox1->setEditText("SF1234567890");
     w.RzButton4Click();
     w.waitForReply();
-    const Fields f = fieldsOf(lastRequest().body);
+    const Fields f = TestHttpServer::fieldsOf(lastRequest().body);
     EXPECT_EQ(field(f, "tid"), "1001");
     EXPECT_EQ(field(f, "company_code"), "SF");
     EXPECT_EQ(field(f, "session"), "s-77");
