@@ -246,8 +246,9 @@ TEST_F(CashProcessesTest, TwoComputersSellAgainstOneServerAtOnce) {
     QTemporaryDir other;
     ASSERT_TRUE(QDir().mkpath(other.path() + QStringLiteral("/data")));
     for (const char* f : {"data/db.ini", "data/db.key"})
-        if (QFile::exists(folder->file(QString::fromUtf8(f))))
+        if (QFile::exists(folder->file(QString::fromUtf8(f)))) {
             ASSERT_TRUE(QFile::copy(folder->file(QString::fromUtf8(f)), other.path() + QLatin1Char('/') + QString::fromUtf8(f)));
+        }
     const quint32 seed = QRandomGenerator::global()->generate();
     auto deskHere = start(QStringLiteral("cashdesk"), 5, seed);
     auto deskThere = start(QStringLiteral("cashdesk"), 5, seed + 1, other.path());

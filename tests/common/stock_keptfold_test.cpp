@@ -64,7 +64,7 @@ TEST_F(KeptStockTest, ReadersAddPendingChangesToTheKeptRows) {
     sql(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 颜色='白'"));
     sql(QStringLiteral("UPDATE 采购明细记录表 SET 数量=9 WHERE 商品编号='P2'"));
     Shop::purchaseLine(db(), {.code = "p1", .colour = "蓝", .size = "L", .batch = {}, .barcode = "690", .qty = 2, .warehouse = "C"});
-    if (!TestServer::active()) ASSERT_GT(pendingRows(db()), 0);
+    if (!TestServer::active()) { ASSERT_GT(pendingRows(db()), 0); }
     Stock::Grouping g;
     g.keys = QStringList{QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("仓库")};
     QStringList shown;

@@ -205,8 +205,9 @@ protected:
                 readers = 0;
                 EXPECT_EQ(read(db(), q), expected(sums, q))
                     << label << ", " << q.what << (several ? ", several readers" : ", one reader");
-                if (several && q.product.isEmpty() && !TestServer::active() && std::thread::hardware_concurrency() > 1)
+                if (several && q.product.isEmpty() && !TestServer::active() && std::thread::hardware_concurrency() > 1) {
                     EXPECT_GT(readers.load(), 1) << label << ", " << q.what << ": the shop was not split";
+                }
             }
         }
         Stock::setReaderHook({});
@@ -225,8 +226,9 @@ class StockPendingCases : public StockPendingTest, public ::testing::WithParamIn
 
 TEST_P(StockPendingCases, EveryFigureIsThePlainSumOfTheLines) {
     GetParam().edit(*this, db());
-    if (!TestServer::active() && std::string(GetParam().name) != "NothingPending")
+    if (!TestServer::active() && std::string(GetParam().name) != "NothingPending") {
         ASSERT_TRUE(pending()) << "the edits left nothing pending";
+    }
     expectPlainSums(GetParam().name);
 }
 

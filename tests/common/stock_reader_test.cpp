@@ -97,7 +97,7 @@ TEST_F(StockReaderTest, PiecesOfAnySizeMakeEachGroupOnceAndWhole) {
             QStringList read = readInPieces(reader, step, &pieces);
             read.sort();
             EXPECT_EQ(text(read), text(expected)) << c.name << " step " << step;
-            if (step == 1) EXPECT_GE(pieces, 3) << c.name;  // it did come in pieces
+            if (step == 1) { EXPECT_GE(pieces, 3) << c.name; }  // it did come in pieces
             EXPECT_TRUE(reader.next(step).rowCount() == 0) << "nothing more after the end";
         }
     }

@@ -322,7 +322,7 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
     // With changes pending, then folded; on this connection, then split by product code.
     for (const int readersFrom : {1000000, 1, -1000000, -1}) {
         // (the server's kept figures have nothing pending)
-        if (readersFrom == 1000000 && !TestServer::active()) ASSERT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM 当前库存变动")));
+        if (readersFrom == 1000000 && !TestServer::active()) { ASSERT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM 当前库存变动"))); }
         if (readersFrom == -1000000) Stock::foldPending(db());
         Stock::setParallelFromProducts(std::abs(readersFrom));
         for (const auto& c : cases) {

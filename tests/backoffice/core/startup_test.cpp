@@ -27,7 +27,7 @@ TEST(StartDatabase, ClockIsCheckedBeforeAnythingIsCreated) {
     const bool server = TestServer::active();
     EXPECT_FALSE(startDatabase());
     EXPECT_EQ(msg.texts(), QStringList{"电脑时间不正确，请双击屏幕右下角的时间处更改后再打开软件。"});
-    if (!server) EXPECT_FALSE(QFileInfo::exists(folder.file("data/db.ini")));
+    if (!server) { EXPECT_FALSE(QFileInfo::exists(folder.file("data/db.ini"))); }
     EXPECT_FALSE(QFileInfo::exists(folder.file("data/data.mdb")));
     EXPECT_FALSE(Db::main().isOpen());
 

@@ -214,9 +214,9 @@ TEST_F(MainTimersTest, FoldTimerFoldsPendingStockChanges) {
     Shop::product(db(), {.code = "K1", .name = "可乐"});
     Shop::opening(db(), {.code = "K1", .colour = {}, .size = {}, .barcode = {}, .batch = {}, .warehouse = "总店", .qty = 5});
     // On a server the triggers write the kept figures at once; nothing waits for the fold there.
-    if (!db().isServer()) ASSERT_TRUE(db().exists("select 1 from 当前库存变动"));
+    if (!db().isServer()) { ASSERT_TRUE(db().exists("select 1 from 当前库存变动")); }
     f.FoldTimerTimer();
-    if (!db().isServer()) EXPECT_FALSE(db().exists("select 1 from 当前库存变动"));
+    if (!db().isServer()) { EXPECT_FALSE(db().exists("select 1 from 当前库存变动")); }
     EXPECT_DOUBLE_EQ(db().scalar("select 期初数量 from 当前库存表 where 商品编号='K1'").toDouble(), 5);
     EXPECT_EQ(Stock::checkKept(db(), "x").differences, 0);
 }
