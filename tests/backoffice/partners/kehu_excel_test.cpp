@@ -11,6 +11,7 @@
 #include "platform/gbk.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
+#include "refusewrite.h"
 
 namespace {
 
@@ -150,6 +151,27 @@ TEST_F(KehuExcelTest, ManyRowsAreCheckedAgainstTheRegisterAndEveryEarlierRow) {
     EXPECT_TRUE(stored("C100").value("客户生日").toString().startsWith("1990-05-06"));
     EXPECT_TRUE(stored("C99").value("客户生日").isNull());
     EXPECT_TRUE(stored("C101").value("客户生日").isNull());
+}
+
+// A write the database refuses in the second hundred rows (a full disk): the import is one
+// transaction, so the first hundred are not kept either, and every row stays in the grid.
+TEST_F(KehuExcelTest, AWriteRefusedPartWayKeepsNothingAndEveryRowStays) {
+    QString text;
+    for (int i = 0; i < 150; ++i) text += QString("K%1\t名%1\r\n").arg(i);
+    TKehu_EXCEL_Form& w = open();
+    paste(w, text);
+    ASSERT_EQ(w.ADOQuery1->count(), 150);
+    RefuseWrite::make(db(), "diskfull", "BEFORE INSERT", "客户表", "new.客户编号 = 'K140'");
+    msg->clear();
+    w.FlatButton3Click();
+    EXPECT_EQ(msg->texts().size(), 1);
+    EXPECT_FALSE(msg->saw("保存操作完毕。"));
+    EXPECT_EQ(count("select count(*) from 客户表"), 0);
+    EXPECT_EQ(w.ADOQuery1->count(), 150);
+    RefuseWrite::drop(db(), "diskfull", "客户表");
+    w.FlatButton3Click();
+    EXPECT_EQ(count("select count(*) from 客户表"), 150);
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
 }
 
 TEST_F(KehuExcelTest, FiveHundredMembersFromAStartNumberKeepTheExistingCodes) {
