@@ -191,6 +191,8 @@ void RzBitBtn9Click(Tform1& main) {
         Msg::info(QStringLiteral("空单不能挂单。"));
         return;
     }
+    // A cart whose sale may have landed is never held as well.
+    if (!main.mayLeaveCart()) return;
     main.BarcodeTag = 0;
     const Checkout::Sale sale = saleOf(main);
     const HeldOrders::Check c = HeldOrders::check(sale.lines);

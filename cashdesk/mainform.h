@@ -83,6 +83,10 @@ public:
     void editLastQuantity();  // F5
     // Empties the cart and starts a new sale ("清 空").
     void FlatButton1Click();
+    // Before the cashier gives the cart up (clears, holds or replaces it): a sale whose COMMIT answer
+    // was lost is found out first, so it is never rung up again unseen. False when the cart must stay
+    // (still unknown) or is already gone (it had landed).
+    bool mayLeaveCart();
     // After a line is added or changed: the totals and the footers follow.
     void cartChanged(int row = -1);
     void lineInserted(int row);
@@ -168,6 +172,7 @@ private:
     // After a sale landed: the held count, the dialog, the receipt, a clear cart.
     void finishSale(bool heldOrderLoading);
     bool settlePendingCommit();
+    bool askPendingCommit();
     bool shown_ = false;
     bool closed_ = false;
     CashState state_;

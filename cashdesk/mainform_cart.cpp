@@ -328,7 +328,12 @@ void Tform1::CHangeAllZhekou() {
 
 void Tform1::FlatComboBox2Exit() {
     if (MemTableEh1->count() == 0) return;
-    if (MemTableEh1->value(0, fld("cangku")).toString() == FlatComboBox2->currentText()) return;
+    const QString cartWarehouse = MemTableEh1->value(0, fld("cangku")).toString();
+    if (cartWarehouse == FlatComboBox2->currentText()) return;
+    if (!mayLeaveCart()) {
+        if (MemTableEh1->count() > 0) FlatComboBox2->setCurrentText(cartWarehouse);
+        return;
+    }
     FlatButton1Click();
     Msg::info(QStringLiteral("仓库被改变，请重新添加商品，建议先选择发货仓库。"));
 }

@@ -38,25 +38,31 @@ const QString kKeepCart = QStringLiteral("本单留在收银台上，请不要�
                                          "不会重复销售。");
 }  // namespace
 
-// A commit whose answer was lost, asked again. True when the checkout may go on with this cart (it
-// did not land); otherwise the cashier has been told what became of it.
-bool Tform1::settlePendingCommit() {
-    if (!pendingCommit_) return true;
-    switch (Checkout::outcome(Db::main(), *pendingCommit_)) {
+// A commit whose answer was lost, asked of the server again. Landed: the sale is finished as any
+// other. Unknown: the cashier is told the cart must wait. True only when it did not land.
+bool Tform1::askPendingCommit() {
+    const Checkout::Result r = Checkout::outcome(Db::main(), *pendingCommit_);
+    switch (r) {
     case Checkout::Result::Ok:
         pendingCommit_.reset();
         Msg::info(QStringLiteral("本单已经保存，不用再结帐。"));
         finishSale(state_.HeldOrderLoading);
-        return false;
-    case Checkout::Result::Failed:
-        pendingCommit_.reset();
-        Msg::error(kNotSaved);
-        return false;
-    default:
-        Msg::error(QStringLiteral("还连接不上数据库服务器，不知道本单是否已经保存。\n") + kKeepCart);
-        return false;
+        break;
+    case Checkout::Result::Failed: pendingCommit_.reset(); break;
+    default: Msg::error(QStringLiteral("还连接不上数据库服务器，不知道本单是否已经保存。\n") + kKeepCart); break;
     }
+    return r == Checkout::Result::Failed;
 }
+
+// True when the checkout may go on with this cart (no commit is pending); otherwise the cashier has
+// been told what became of the pending one.
+bool Tform1::settlePendingCommit() {
+    if (!pendingCommit_) return true;
+    if (askPendingCommit()) Msg::error(kNotSaved);
+    return false;
+}
+
+bool Tform1::mayLeaveCart() { return !pendingCommit_ || askPendingCommit(); }
 
 void Tform1::N18Click() {
     if (!settlePendingCommit()) return;

@@ -173,10 +173,12 @@ void Tform1::setUpKeys() {
     key("F5", [this] { editLastQuantity(); });
     key("F6", [this, toggle] { toggle(Panel5, edit1); });
     key("F9", [this] { N3Click(); });
-    key("F11", [this] { FlatButton1Click(); });
+    key("F11", [this] {
+        if (mayLeaveCart()) FlatButton1Click();
+    });
     key("F12", [this] { SpeedButton1Click(); });
     key("End", [this] {
-        if (Msg::okCancel(QStringLiteral("确认清空此单吗?"))) FlatButton1Click();
+        if (Msg::okCancel(QStringLiteral("确认清空此单吗?")) && mayLeaveCart()) FlatButton1Click();
     });
     key("Esc", [this] { RzButtonEdit2->setFocus(); });
     key("Del", [this] { N011Click(); });

@@ -120,6 +120,7 @@ void TReadGuaDan::SpeedButton1Click() {
     const QString number = selectedNumber();
     if (number.isEmpty()) return;
     Tform1& main = CheckoutForm();
+    if (!main.mayLeaveCart()) return;
     main.FlatButton1Click();
     HeldOrders::Loaded order;
     QString why;
@@ -172,8 +173,9 @@ bool TReadGuaDan::ClearGuadan(const QStringList& numbers, bool all) {
 void TReadGuaDan::RzBitBtn1Click() {
     const QString number = selectedNumber();
     if (number.isEmpty()) return;
-    if (!ClearGuadan({number})) return;
     Tform1& main = CheckoutForm();
+    if (main.state().HeldOrderLoading && main.RzEdit1->text() == number && !main.mayLeaveCart()) return;
+    if (!ClearGuadan({number})) return;
     // The cart held this order: without its header a commit would write lines of no document.
     if (main.state().HeldOrderLoading && main.RzEdit1->text() == number) main.FlatButton1Click();
     Msg::info(QStringLiteral("所选挂单已删除，请刷新。"));

@@ -146,6 +146,8 @@ void N17Click(Tform1& main) {
 
 void RzBitBtn13Click(Tform1& main) {
     if (!main.state().hasRight(26)) return;
+    // The last sale takes the cart's place: a cart whose sale may have landed is found out first.
+    if (!main.mayLeaveCart()) return;
     std::optional<LastSale> last;
     try {
         last = lastSale(Db::main(), main.state().CurrentUser);

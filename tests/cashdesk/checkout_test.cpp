@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -5,6 +7,8 @@
 #include "cash_fixture.h"
 #include "cashdesk/cart.h"
 #include "cashdesk/checkout.h"
+#include "cashdesk/guadan.h"
+#include "cashdesk/receipts.h"
 #include "cashdesk/showprice.h"
 #include "pgproxy.h"
 #include "shop.h"
@@ -253,6 +257,55 @@ TEST_F(CommitCutTest, WhileTheServerIsAwayTheCartWaitsAndIsSoldOnce) {
     EXPECT_EQ(sold(), QStringLiteral("1|1|1"));
     EXPECT_EQ(CheckoutForm().MemTableEh1->count(), 0);
     EXPECT_NE(CheckoutForm().RzEdit1->text(), number);
+}
+
+// A cart whose sale may have landed is not given up unseen: clearing it, holding it or reprinting the
+// last sale over it waits until the server says what became of it, so the sale is never rung up twice.
+TEST_F(CommitCutTest, ACartWhoseSaleMayHaveLandedIsNotClearedOrHeldUnseen) {
+    proxy->cutAtNextCommit(db(), [](PgProxy& p) {
+        p.loseNextAnswer();
+        p.setRefusing(true);
+    });
+    checkOut();
+    Cash::Tform1& f = CheckoutForm();
+    const auto refused = [&](const std::function<void()>& leave, const char* what) {
+        msg->clear();
+        leave();
+        EXPECT_TRUE(msg->lastText().startsWith(QStringLiteral("还连接不上数据库服务器"))) << what << ": " << msg->lastText().toStdString();
+        EXPECT_EQ(f.MemTableEh1->count(), 1) << what;
+        EXPECT_EQ(f.RzEdit1->text(), number) << what;
+    };
+    refused([&] { f.runKey(QStringLiteral("F11")); }, "F11");
+    refused([&] { f.runKey(QStringLiteral("End")); }, "End");
+    Cash::installHeldOrders(f);
+    refused([&] { f.runKey(QStringLiteral("F7")); }, "hold");
+    refused([&] { Cash::RzBitBtn13Click(f); }, "reprint the last sale");
+
+    proxy->setRefusing(false);
+    msg->clear();
+    f.runKey(QStringLiteral("F11"));
+    EXPECT_TRUE(msg->saw(QStringLiteral("本单已经保存，不用再结帐。"))) << msg->texts().join('|').toStdString();
+    EXPECT_EQ(sold(), QStringLiteral("1|1|1"));
+    EXPECT_EQ(f.MemTableEh1->count(), 0);
+    auto other = secondConnection(QStringLiteral("held"));
+    EXPECT_EQ(other->scalar("select count(*) from 销售记录表 where 备注='收银台挂单'").toInt(), 0);
+}
+
+// The server says the sale did not land: the cart may be cleared as any other, and nothing was sold.
+TEST_F(CommitCutTest, ACartWhoseSaleDidNotLandIsClearedOnceTheServerSaysSo) {
+    proxy->cutAtNextCommit(db(), [](PgProxy& p) {
+        p.loseNextStatement();
+        p.setRefusing(true);
+    });
+    checkOut();
+    Cash::Tform1& f = CheckoutForm();
+    EXPECT_EQ(f.MemTableEh1->count(), 1);
+    proxy->setRefusing(false);
+    msg->clear();
+    f.runKey(QStringLiteral("F11"));
+    EXPECT_FALSE(msg->saw(QStringLiteral("本单已经保存，不用再结帐。")));
+    EXPECT_EQ(f.MemTableEh1->count(), 0);
+    EXPECT_EQ(sold(), QStringLiteral("0|0|0"));
 }
 
 // COMMIT never reached the server: "not saved" is the truth, and the cart sells on the next 结帐.
