@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/picklists.h"
@@ -44,8 +45,18 @@ QPointer<TMoneySetForm> g_opening;
 
 const char* const kMoneyColumns[] = {"期初金额", "进货金额", "进货运费", "销售金额", "销售运费", "其他收入", "其他支出", "资金余额"};
 
-// A typed amount; what is no number or more than money holds counts 0 and moves nothing.
+// A shown amount; what is no number counts 0 (the figures beside a typed one).
 double number(const QLineEdit* e) { return NumberInput::read(e->text()).value_or(0); }
+// The amount a user typed to be booked: a text that is no number, or more than money holds, is
+// refused with its caption's name rather than booked as 0. Blank is refused when `blankRefused`.
+std::optional<double> typedAmount(const QLineEdit* e, const QString& name, bool blankRefused = true) {
+    const NumberInput::Reading r = NumberInput::parse(e->text());
+    if (r.ok()) return r.value;
+    if (r.status == NumberInput::Status::Empty && !blankRefused) return 0.0;
+    Msg::info(QStringLiteral("%1“%2”").arg(name, e->text().trimmed()) +
+              (r.status == NumberInput::Status::Empty ? QStringLiteral("不能为空。") : NumberInput::refusalText(r, NumberInput::kMoney)));
+    return std::nullopt;
+}
 // The amount dialogs' body: the title, a line of help, the fields by caption, the voucher note
 // (when there is one), the two buttons; the first size.
 void dialogBody(QWidget* w, const QString& title, const QString& help,
@@ -370,7 +381,9 @@ void TMoneyDiaobo::FormShow() {
 void TMoneyDiaobo::amountChanged() { RestEdit->setText(Voucher::amountText(number(BalanceEdit) - number(AmountEdit))); }
 
 void TMoneyDiaobo::FlatButton1Click() {
-    const double amount = DbValue::money(number(AmountEdit));
+    const std::optional<double> typed = typedAmount(AmountEdit, QStringLiteral("调拨金额"), false);
+    if (!typed) return;
+    const double amount = DbValue::money(*typed);
     if (amount == 0) return;
     const QString target = TargetBox->currentText();
     if (target.trimmed().isEmpty()) {
@@ -415,7 +428,9 @@ void TMoney_Change_Form::amountChanged() { DiffEdit->setText(Voucher::amountText
 
 void TMoney_Change_Form::FlatButton1Click() {
     const QString account = AccountEdit->text();
-    const double oldBalance = number(OldEdit), newBalance = number(NewEdit);
+    const std::optional<double> typed = typedAmount(NewEdit, QStringLiteral("新的金额"));
+    if (!typed) return;
+    const double oldBalance = number(OldEdit), newBalance = *typed;
     if (saveThroughEntryWindow([&](const QString& n, const QString& d) {
             return Voucher::correct(Db::main(), n, d, account, oldBalance, newBalance, user());
         }))
@@ -448,7 +463,9 @@ void TMoneySetForm::showEvent(QShowEvent* e) {
 void TMoneySetForm::FormShow() { fillFirst(SummaryBox, QStringLiteral("资金调整摘要")); }
 
 void TMoneySetForm::FlatButton1Click() {
-    const double amount = number(NewEdit);
+    const std::optional<double> typed = typedAmount(NewEdit, QStringLiteral("新期初金"));
+    if (!typed) return;
+    const double amount = *typed;
     if (DbValue::money(amount) == DbValue::money(number(OpeningEdit))) return;
     const QString account = AccountEdit->text();
     if (!Msg::yes(QStringLiteral("确认把[") + account + QStringLiteral("]帐号的期初金额修改为：") + NewEdit->text() +

@@ -237,6 +237,56 @@ TEST_F(VoucherWindowTest, AccountsWindowTransfersAndCorrects) {
     EXPECT_EQ(msg->lastText(), "您没有权限!");
 }
 
+// A typed amount that is no number, or more than money holds, is refused by its caption and books
+// nothing: before, it counted 0 and set the account's balance or opening to 0.
+TEST_F(VoucherWindowTest, AccountDialogsRefuseAnAmountThatIsNoNumber) {
+    ASSERT_TRUE(Commands::run("FlatButton20Click"));
+    TMoneyATMForm& atm = MoneyATMForm();
+    atm.grab();
+    const auto opening = [this] { return db().scalar("select 期初金额 from 现金银行表 where 帐号名称='现金'").toDouble(); };
+    const double openingBefore = opening();
+    const int vouchersBefore = count("select count(*) from 临时收支表");
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"abc", "“abc”不是数字。"},
+        {"nan", "“nan”不是数字。"},
+        {"1e308", "“1e308”超出范围，必须在-922337203685477和922337203685477之间。"},
+    };
+    for (const Case& c : cases) {
+        atm.FlatButton6Click();
+        Money_Change_Form().NewEdit->setText(c.typed);
+        msg->clear();
+        Money_Change_Form().FlatButton1Click();
+        EXPECT_EQ(msg->lastText(), QStringLiteral("新的金额") + QString::fromUtf8(c.shown)) << c.typed;
+
+        atm.FlatButton2Click();
+        MoneySetForm().NewEdit->setText(c.typed);
+        msg->clear();
+        MoneySetForm().FlatButton1Click();
+        EXPECT_EQ(msg->lastText(), QStringLiteral("新期初金") + QString::fromUtf8(c.shown)) << c.typed;
+
+        atm.FlatButton7Click();
+        MoneyDiaobo().AmountEdit->setText(c.typed);
+        MoneyDiaobo().TargetBox->setEditText("银行");
+        msg->clear();
+        msg->answer(Msg::Answer::Yes);
+        MoneyDiaobo().FlatButton1Click();
+        EXPECT_EQ(msg->lastText(), QStringLiteral("调拨金额") + QString::fromUtf8(c.shown)) << c.typed;
+    }
+    atm.FlatButton6Click();
+    Money_Change_Form().NewEdit->setText("");
+    Money_Change_Form().FlatButton1Click();
+    EXPECT_EQ(msg->lastText(), "新的金额“”不能为空。");
+
+    EXPECT_DOUBLE_EQ(balance("现金"), 100);
+    EXPECT_DOUBLE_EQ(balance("银行"), 0);
+    EXPECT_DOUBLE_EQ(opening(), openingBefore);
+    EXPECT_EQ(count("select count(*) from 临时收支表"), vouchersBefore);
+}
+
 TEST_F(VoucherWindowTest, AccountsWindowRenamesAndRefusesATakenName) {
     ASSERT_TRUE(Commands::run("FlatButton20Click"));
     TMoneyATMForm& atm = MoneyATMForm();
