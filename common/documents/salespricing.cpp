@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/auxquantity.h"
+#include "platform/numberinput.h"
 
 namespace SalesPricing {
 
@@ -87,6 +88,9 @@ std::optional<double> typedAuxQuantity(const QString& input, double factor, cons
         if (!(restUnit.isEmpty() || restUnit == base)) return std::nullopt;
         units = first * factor + m.captured(3).toDouble();
     }
+    // Boxes times their factor can pass what a line holds: refused like any other number out of range.
+    const NumberInput::Range range = NumberInput::kLineQuantity;
+    if (!(units >= range.min && units <= range.max)) return std::nullopt;
     return rounded(units, 4);
 }
 

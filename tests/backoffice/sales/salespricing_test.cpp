@@ -68,6 +68,11 @@ TEST(SalesPricing, TypedAuxiliaryQuantity) {
         {"2箱1包", 12, "箱", "瓶", std::nullopt},
         {"箱2", 12, "箱", "瓶", std::nullopt},
         {"2箱1瓶3", 12, "箱", "瓶", std::nullopt},
+        {"8333333箱3瓶", 12, "箱", "瓶", 99999999},  // the most a line holds
+        {"8333333箱4瓶", 12, "箱", "瓶", std::nullopt},
+        {"9999999", 12, "箱", "瓶", std::nullopt},     // 119,999,988 units
+        {"99999999999999999999", 0, "", "瓶", std::nullopt},
+        {"-8334箱", 12, "箱", "瓶", std::nullopt},     // below the most a return holds
     };
     for (const Case& c : cases)
         EXPECT_EQ(typedAuxQuantity(QString::fromUtf8(c.typed), c.factor, QString::fromUtf8(c.aux), QString::fromUtf8(c.unit)),
