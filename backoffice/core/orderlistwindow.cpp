@@ -18,10 +18,12 @@
 
 #include "backoffice/core/guardedchange.h"
 #include "backoffice/core/mainform.h"
+#include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/memtable.h"
@@ -240,3 +242,20 @@ void OrderListWindow::ToolButton19Click() {
 void OrderListWindow::ToolButton1Click() { DocList::firstRow(*list_); }
 void OrderListWindow::ToolButton2Click() { DocList::lastRow(*list_); }
 void OrderListWindow::ToolButton6Click() { Panel3->setVisible(!Panel3->isVisible()); }
+
+void OrderListWindow::ToolButton3Click() {
+    if (!permitted(shape_.newRight)) return;
+    if (!WindowRegistry::open(shape_.newWindow)) Msg::info(QStringLiteral("此功能在本版本中暂未提供。"));
+}
+
+DataGrid::PrintOptions OrderListWindow::printOptions() const {
+    DataGrid::PrintOptions o;
+    o.title = shape_.printTitle;
+    return o;
+}
+
+void OrderListWindow::ToolButton7Click() {
+    list_->print(printOptions(), shape_.askPrinter && Form1().state().opt.OptAskPrinter);
+}
+void OrderListWindow::ToolButton8Click() { list_->printPreview(printOptions()); }
+void OrderListWindow::ToolButton16Click() { ExportGrid(*list_, shape_.exportName); }

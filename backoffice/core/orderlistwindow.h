@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "backoffice/core/doclistwindow.h"
+#include "platform/ui/grid.h"
 
-class DataGrid;
 class MemTable;
 class QFrame;
 class QLabel;
@@ -31,6 +31,11 @@ struct OrderListShape {
     bool printTools = false;   // 预览 and 导出 after 打印, and a gap before the ranges
     bool allKeepsPartner = false;   // 全部 keeps a partner typed before
     bool allShowsEveryOrder = false;  // 全部 also sets 清款状态 to 全部
+    QString printTitle;        // page header of 打印 and 预览
+    bool askPrinter = false;   // 打印 asks for the printer when the options say so
+    QString exportName;        // 导出's default file name
+    int newRight = 0;          // the right 新增 needs
+    QString newWindow;         // the entry window 新增 opens
 };
 
 class OrderListWindow : public QWidget {
@@ -40,11 +45,11 @@ public:
     virtual void SpeedButton1Click() = 0;  // 开始查询
     virtual void FlatButton1Click() = 0;   // 查看所选 (a double-click or Enter in the list)
     virtual void ToolButton14Click() = 0;  // 刷新
-    virtual void ToolButton3Click() = 0;   // 新增
     virtual void ToolButton5Click() = 0;   // 删除 (the Delete key in the list)
-    virtual void ToolButton7Click() = 0;   // 打印
-    virtual void ToolButton8Click() {}     // 预览
-    virtual void ToolButton16Click() {}    // 导出
+    void ToolButton3Click();   // 新增
+    void ToolButton7Click();   // 打印
+    void ToolButton8Click();   // 预览
+    void ToolButton16Click();  // 导出
     void ToolButton12Click();  // 今天
     void ToolButton13Click();  // 本月
     void ToolButton17Click();  // 上月
@@ -116,6 +121,7 @@ protected:
 
 private:
     void quickRange(DocList::Range r);
+    DataGrid::PrintOptions printOptions() const;
 
     OrderListShape shape_;
     DataGrid* list_ = nullptr;

@@ -53,8 +53,16 @@ const QStringList& listColumns() {
 TJinHuoManger& JinHuoManger() { return onceWindow(g_window); }
 
 TJinHuoManger::TJinHuoManger()
-    : OrderListWindow({QStringLiteral("进货明细"), QStringLiteral("收货仓库："), QStringLiteral("经 手 人："),
-                       QStringLiteral("供货单位："), true, true, false}) {
+    : OrderListWindow({.caption = QStringLiteral("进货明细"),
+                       .warehouseCaption = QStringLiteral("收货仓库："),
+                       .handlerCaption = QStringLiteral("经 手 人："),
+                       .partnerCaption = QStringLiteral("供货单位："),
+                       .printTools = true,
+                       .allKeepsPartner = true,
+                       .printTitle = QStringLiteral("进 货 单 明 细 表"),
+                       .exportName = QStringLiteral("进货明细"),
+                       .newRight = 1,
+                       .newWindow = QStringLiteral("TJinHuoDan")}) {
     // The list.
     DBGridEh1 = buildList();
     buildMenu();

@@ -25,11 +25,7 @@ public:
     void SpeedButton1Click() override;   // 开始查询
     void FlatButton1Click() override;    // 查看所选进货单
     void ToolButton14Click() override;   // 刷新
-    void ToolButton3Click() override;    // 新增
     void ToolButton5Click() override;    // 删除 (also 所选删除 and the Delete key)
-    void ToolButton7Click() override;    // 打印
-    void ToolButton8Click() override;    // 预览
-    void ToolButton16Click() override;   // 导出
     void FlatButton2Click();    // 所选改为有效
     void FlatButton3Click();    // 所选供应商批量结帐
     void FlatButton4Click();    // 全部往来供应商余额

@@ -196,25 +196,6 @@ void TJinHuoManger::SearchNewClick() {
 
 // ---- Toolbar -------------------------------------------------------------------------------------
 
-void TJinHuoManger::ToolButton3Click() {
-    if (!permitted(1)) return;
-    openOrSay(QStringLiteral("TJinHuoDan"));
-}
-
-void TJinHuoManger::ToolButton7Click() {
-    DataGrid::PrintOptions o;
-    o.title = QStringLiteral("进 货 单 明 细 表");
-    DBGridEh1->print(o, false);
-}
-
-void TJinHuoManger::ToolButton8Click() {
-    DataGrid::PrintOptions o;
-    o.title = QStringLiteral("进 货 单 明 细 表");
-    DBGridEh1->printPreview(o);
-}
-
-void TJinHuoManger::ToolButton16Click() { ExportGrid(*DBGridEh1, QStringLiteral("进货明细")); }
-
 void TJinHuoManger::FlatButton4Click() {
     if (!permitted(2, QStringLiteral("您没有2权限!"))) return;
     showResult(QStringLiteral("往来供应商余额"), PartnerBalance::supplierSql(false));

@@ -78,8 +78,16 @@ TSales_Manger& Sales_Manger() { return onceWindow(g_list); }
 bool hasSales_Manger() { return !g_list.isNull(); }
 
 TSales_Manger::TSales_Manger()
-    : OrderListWindow({QStringLiteral("销售明细"), QStringLiteral("发货仓库："), QStringLiteral("业 务 员："),
-                       QStringLiteral("购货单位："), false, false, true}) {
+    : OrderListWindow({.caption = QStringLiteral("销售明细"),
+                       .warehouseCaption = QStringLiteral("发货仓库："),
+                       .handlerCaption = QStringLiteral("业 务 员："),
+                       .partnerCaption = QStringLiteral("购货单位："),
+                       .allShowsEveryOrder = true,
+                       .printTitle = QStringLiteral("销 售 单 明 细 表"),
+                       .askPrinter = true,
+                       .exportName = QStringLiteral("销售明细"),
+                       .newRight = 21,
+                       .newWindow = QStringLiteral("TSales_Dan")}) {
     // A double-click empties 发货仓库 and 单号.
     for (QComboBox* b : {RzComboBox1, RzComboBox5}) b->lineEdit()->installEventFilter(this);
 
@@ -282,14 +290,6 @@ void TSales_Manger::RefreshStatsClick() {
 }
 
 void TSales_Manger::ToolButton14Click() { reopen(); }
-
-void TSales_Manger::ToolButton3Click() {
-    if (!state().hasRight(21)) {
-        Msg::info(QStringLiteral("您没有权限!"));
-        return;
-    }
-    WindowRegistry::open(QStringLiteral("TSales_Dan"));
-}
 
 int TSales_Manger::rowCount() const { return DBGrideh1->rowCount(); }
 

@@ -26,9 +26,7 @@ public:
     void SpeedButton1Click() override;  // 开始查询
     void FlatButton1Click() override;   // 查看所选销售单
     void ToolButton14Click() override;  // 刷新
-    void ToolButton3Click() override;   // 新增
     void ToolButton5Click() override { DeleteClick(); }  // 删除
-    void ToolButton7Click() override;   // 打印
     void RefreshStatsClick();  // 刷新这里的数据
     void CustomerSearch();     // Enter or the button in 购货单位
     void CustomerChosen();     // double-click or Enter in the search grid
@@ -36,9 +34,6 @@ public:
     void NewCustomerClick();   // 新增客户
     void SettleCustomerClick();   // 所选客户批量结帐
     void AllBalancesClick();      // 全部客户往来余额
-    void ExportClick();           // 导出EXCEL
-    void PreviewClick();          // 打印预览
-    // 5.118 commands
     void DeleteClick();           // 删除
     void MakeValidClick();        // 所选改为有效
     void MakeInvalidClick();      // 改为无效单据
