@@ -16,6 +16,7 @@
 #include "backoffice/core/doclistwindow.h"
 #include "platform/ui/grid.h"
 
+class Db;
 class MemTable;
 class QFrame;
 class QLabel;
@@ -36,6 +37,13 @@ struct OrderListShape {
     QString exportName;        // 导出's default file name
     int newRight = 0;          // the right 新增 needs
     QString newWindow;         // the entry window 新增 opens
+    // The partner search under the partner box: the family's search, its failure message, the
+    // caption and hand-over of its 新增 button, and whether its grid has a "合计：" footer.
+    QList<QVariantMap> (*findPartners)(const Db& db, const QString& typed) = nullptr;
+    QString searchFailure;
+    QString newPartnerCaption;
+    QVariantMap newPartnerArgs;
+    bool searchFooter = false;
 };
 
 class OrderListWindow : public QWidget {
@@ -58,6 +66,11 @@ public:
     void ToolButton1Click();   // 首条
     void ToolButton2Click();   // 末条
     void ToolButton6Click();   // 查 询: the conditions panel
+    // The partner search panel.
+    void RzButtonEdit2ButtonClick();  // the partner box's button or Enter in it; also 刷 新
+    void SearchPickClick();           // double-click or Enter on a partner
+    void SearchAllClick();            // 全 部
+    void SearchNewClick();            // 新增供应商 / 新增客户
 
     // The conditions as the boxes hold them, in the family's filter, whose handler and partner
     // fields are named.
@@ -77,6 +90,11 @@ public:
         return f;
     }
 
+    // What a caller hands over when it opens the list by name: "hidden" leaves it unshown (others
+    // drive it; its boxes are filled all the same), the filter boxes by their names, then "run" and
+    // "then" name the handlers to call.
+    void takeArgs(const QVariantMap& args);
+
     // The current row (a whole list row), empty when none.
     QVariantMap currentRow() const;
     // Moves the current row by `step` (the views' 上页/下页); false, and nothing moves, at the
@@ -93,11 +111,15 @@ public:
         *ToolButton8 = nullptr, *ToolButton16 = nullptr, *ToolButton6, *ToolButton12, *ToolButton13, *ToolButton17,
         *ToolButton18, *ToolButton19;
     MemTable* ADOQuery1 = nullptr;
+    QFrame* SearchPanel;
+    MemTable* ADOQuery2;
+    DataGrid* DBGridEh2;
+    QPushButton *SearchClose, *SearchRefresh, *SearchAll, *SearchNew;
 
 protected:
     explicit OrderListWindow(const OrderListShape& shape);
-    // The partner box's button, or Enter in it.
-    virtual void partnerSearch() = 0;
+    // What a showing fills before the list runs, when the list is driven unshown.
+    virtual void prepare() {}
     // The list's table and grid, where the family lays them out.
     DataGrid* buildList();
     // The callers' presets by the boxes' names (dates as dates or "yyyy-MM-dd"), then the handlers
@@ -122,6 +144,8 @@ protected:
 private:
     void quickRange(DocList::Range r);
     DataGrid::PrintOptions printOptions() const;
+    void buildSearch();
+    void closeSearch();  // hides the search and forgets its rows
 
     OrderListShape shape_;
     DataGrid* list_ = nullptr;

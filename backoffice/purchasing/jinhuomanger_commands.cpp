@@ -140,60 +140,6 @@ void TJinHuoManger::showPayments(const QString& title, bool period) {
 void TJinHuoManger::PeriodPaidClick() { showPayments(QStringLiteral("本期付款总额"), true); }
 void TJinHuoManger::AllPaidClick() { showPayments(QStringLiteral("全部付款总额"), false); }
 
-// ---- Supplier search -----------------------------------------------------------------------------
-
-void TJinHuoManger::runSearch() {
-    QList<QVariantMap> rows;
-    try {
-        rows = PurchaseList::supplierSearch(Db::main(), RzButtonEdit2->text());
-    } catch (const DbError& e) {
-        commandFailed(QStringLiteral("查找供应商出错。"), e);
-        return;
-    }
-    static const QStringList columns = {"客户编号", "客户名称", "客户地址", "联系人", "联系方式", "客户备注"};
-    QList<QVariantList> values;
-    for (const QVariantMap& r : rows) {
-        QVariantList v;
-        for (const QString& c : columns) v << r.value(c);
-        values << v;
-    }
-    ADOQuery2->loadRows(columns, values);
-    DataGrid& g = *DBGridEh2;
-    g.setCaption(g.columnIndex(QStringLiteral("客户编号")), QStringLiteral("单位编号"));
-    g.setCaption(g.columnIndex(QStringLiteral("客户名称")), QStringLiteral("单位名称"));
-    g.setCaption(g.columnIndex(QStringLiteral("客户地址")), QStringLiteral("单位地址"));
-    g.setFooter(g.columnIndex(QStringLiteral("客户编号")), DataGrid::Footer::Text, QStringLiteral("合计："));
-    if (!rows.isEmpty()) {
-        g.setCurrentRow(0);
-        g.view()->setFocus();
-    }
-}
-
-void TJinHuoManger::RzButtonEdit2ButtonClick() {
-    SearchPanel->show();
-    runSearch();
-}
-
-void TJinHuoManger::SearchPickClick() {
-    const int r = DBGridEh2->currentRow();
-    if (r < 0) return;
-    RzButtonEdit2->setText(ADOQuery2->value(DBGridEh2->sourceRow(r), QStringLiteral("客户名称")).toString());
-    SearchPanel->hide();
-    SpeedButton1Click();
-}
-
-void TJinHuoManger::SearchRefreshClick() { runSearch(); }
-
-void TJinHuoManger::SearchAllClick() {
-    RzButtonEdit2->clear();
-    runSearch();
-}
-
-void TJinHuoManger::SearchNewClick() {
-    if (!permitted(29)) return;
-    openOrSay(QStringLiteral("TKehu_ADD"), {{QStringLiteral("FlatComboBox8"), QStringLiteral("供应商")}});
-}
-
 // ---- Toolbar -------------------------------------------------------------------------------------
 
 void TJinHuoManger::FlatButton4Click() {
