@@ -205,6 +205,18 @@ void OrderListWindow::takeArgs(const QVariantMap& args) {
     applyPresets(args);
 }
 
+QVariantMap OrderListWindow::openOrderArgs(const QString& number, const QStringList& emptied, const QVariantMap& set) {
+    QVariantMap args = set;
+    args.insert(QStringLiteral("RzDateTimeEdit1"), QStringLiteral("2001-01-01"));
+    args.insert(QStringLiteral("RzDateTimeEdit2"), QStringLiteral("2079-01-01"));
+    for (const QString& box : emptied) args.insert(box, QString());
+    args.insert(QStringLiteral("RzComboBox5"), number);
+    args.insert(QStringLiteral("hidden"), true);
+    args.insert(QStringLiteral("run"), QStringLiteral("SpeedButton1Click"));
+    args.insert(QStringLiteral("then"), QStringLiteral("FlatButton1Click"));
+    return args;
+}
+
 void OrderListWindow::applyPresets(const QVariantMap& args) {
     for (auto [name, edit] : {std::pair{"RzDateTimeEdit1", RzDateTimeEdit1}, std::pair{"RzDateTimeEdit2", RzDateTimeEdit2}}) {
         const QString key = QString::fromUtf8(name);

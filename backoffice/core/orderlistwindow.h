@@ -94,6 +94,10 @@ public:
     // drive it; its boxes are filled all the same), the filter boxes by their names, then "run" and
     // "then" name the handlers to call.
     void takeArgs(const QVariantMap& args);
+    // What a caller hands takeArgs to open one stored order from the list without showing it: the
+    // whole period, the boxes named in `emptied` blank, `set` as given, the number in 单号, then
+    // 开始查询 and 查看所选.
+    static QVariantMap openOrderArgs(const QString& number, const QStringList& emptied, const QVariantMap& set = {});
 
     // The current row (a whole list row), empty when none.
     QVariantMap currentRow() const;
