@@ -1,7 +1,9 @@
 #include "backoffice/core/formgrid.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace FormGrid {
 
@@ -14,6 +16,13 @@ int put(QGridLayout& grid, QWidget* parent, int perRow, const QList<Pair>& pairs
         ++i;
     }
     return (i + perRow - 1) / perRow;
+}
+
+QString text(const QWidget* box) {
+    if (auto* e = qobject_cast<const QLineEdit*>(box)) return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(box)) return c->currentText();
+    if (auto* l = qobject_cast<const QLabel*>(box)) return l->text();
+    return {};
 }
 
 }  // namespace FormGrid

@@ -4,6 +4,7 @@
 // (one the window changes later).
 #include <QList>
 #include <QString>
+#include <initializer_list>
 
 class QGridLayout;
 class QLabel;
@@ -20,5 +21,20 @@ struct Pair {
 };
 // Puts the pairs into `grid` from its first row, `perRow` pairs a row; returns the next free row.
 int put(QGridLayout& grid, QWidget* parent, int perRow, const QList<Pair>& pairs);
+
+// The text a header box holds: a line edit's, a list's current text, a label's; empty otherwise.
+QString text(const QWidget* box);
+
+// A document header's text field and the box that holds it.
+template <class Header>
+struct TextBox {
+    QString Header::*field;
+    const QWidget* box;
+};
+// Each field from its box.
+template <class Header>
+void readTexts(Header& h, std::initializer_list<TextBox<Header>> boxes) {
+    for (const TextBox<Header>& b : boxes) h.*b.field = text(b.box);
+}
 
 }  // namespace FormGrid

@@ -36,3 +36,17 @@ void markSalesEditable(DataGrid& grid) {
 }
 
 }  // namespace LineGrid
+
+TypedLines::TypedLines(QObject* parent, QStringList sameIsNoTyping)
+    : MemTable(parent), sameIsNoTyping_(std::move(sameIsNoTyping)) {}
+
+bool TypedLines::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return MemTable::setData(index, value, role);
+    const QString f = field(index.column()).name;
+    if (sameIsNoTyping_.contains(f) && value.toString() == this->value(index.row(), index.column()).toString())
+        return true;
+    editedField = f;
+    const bool ok = MemTable::setData(index, value, role);
+    editedField.clear();
+    return ok;
+}

@@ -2,8 +2,11 @@
 // What the document windows' line grids share: the options that hide columns and the captions
 // staff configure for the product fields.
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <utility>
+
+#include "platform/ui/memtable.h"
 
 class DataGrid;
 struct MainState;
@@ -21,3 +24,17 @@ void productCaptions(DataGrid& grid, const MainState& s, const char* remark2Fiel
 // as the grid's hint "蓝色列 表示 可以更改" tells.
 void markSalesEditable(DataGrid& grid);
 }  // namespace LineGrid
+
+// A document window's line table: knows which field the user typed into while the edit is posted,
+// so the window's rules can tell typing from their own changes. Committing an unchanged value into
+// one of `sameIsNoTyping` is no typing at all (the shown text is the value itself).
+class TypedLines : public MemTable {
+    Q_OBJECT
+public:
+    explicit TypedLines(QObject* parent = nullptr, QStringList sameIsNoTyping = {});
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QString editedField;  // the field of the edit being posted
+
+private:
+    QStringList sameIsNoTyping_;
+};

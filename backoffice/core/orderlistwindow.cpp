@@ -15,16 +15,20 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "backoffice/core/guardedchange.h"
 #include "backoffice/core/mainform.h"
+#include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
 #include "common/db.h"
 #include "platform/msg.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridexport.h"
 #include "platform/ui/gridfit.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/memtable.h"
+#include "platform/ui/windowfit.h"
 
 namespace {
 // A preset's text in a box: an editable box takes it, a fixed one chooses it (none when unlisted).
@@ -83,11 +87,11 @@ OrderListWindow::OrderListWindow(const OrderListShape& shape) : shape_(shape) {
 
     RzButtonEdit2 = new QLineEdit(Panel3);
     RzButtonEdit2->setToolTip(QStringLiteral("提示:输入关键字后请按回车键。"));
-    connect(RzButtonEdit2, &QLineEdit::returnPressed, this, [this] { partnerSearch(); });
+    connect(RzButtonEdit2, &QLineEdit::returnPressed, this, [this] { RzButtonEdit2ButtonClick(); });
     auto* partnerButton = new QToolButton(Panel3);
     partnerButton->setText(QStringLiteral("…"));
     partnerButton->setToolTip(RzButtonEdit2->toolTip());
-    connect(partnerButton, &QToolButton::clicked, this, [this] { partnerSearch(); });
+    connect(partnerButton, &QToolButton::clicked, this, [this] { RzButtonEdit2ButtonClick(); });
     auto* partnerRow = new QHBoxLayout;
     partnerRow->setContentsMargins(0, 0, 0, 0);
     partnerRow->setSpacing(0);
@@ -121,6 +125,36 @@ OrderListWindow::OrderListWindow(const OrderListShape& shape) : shape_(shape) {
     f->addWidget(SpeedButton1, r++, 0, 1, 2);
     f->setRowStretch(r, 1);
     Panel3->setFixedWidth(230);
+    buildSearch();
+}
+
+void OrderListWindow::buildSearch() {
+    SearchPanel = new QFrame(this);
+    SearchPanel->setFrameShape(QFrame::StyledPanel);
+    ADOQuery2 = new MemTable(this);
+    ADOQuery2->setReadOnly(true);
+    DBGridEh2 = new DataGrid(SearchPanel);
+    GridFit::follow(*DBGridEh2);
+    DBGridEh2->setModel(ADOQuery2);
+    DBGridEh2->view()->installEventFilter(this);
+    connect(DBGridEh2->view(), &QAbstractItemView::doubleClicked, this, [this] { SearchPickClick(); });
+    SearchClose = new QPushButton(QStringLiteral("关 闭"), SearchPanel);
+    SearchRefresh = new QPushButton(QStringLiteral("刷 新"), SearchPanel);
+    SearchAll = new QPushButton(QStringLiteral("全 部"), SearchPanel);
+    SearchNew = new QPushButton(shape_.newPartnerCaption, SearchPanel);
+    connect(SearchClose, &QPushButton::clicked, this, [this] { closeSearch(); });
+    connect(SearchRefresh, &QPushButton::clicked, this, [this] { RzButtonEdit2ButtonClick(); });
+    connect(SearchAll, &QPushButton::clicked, this, [this] { SearchAllClick(); });
+    connect(SearchNew, &QPushButton::clicked, this, [this] { SearchNewClick(); });
+    auto* b = new QVBoxLayout;
+    for (QPushButton* p : {SearchClose, SearchRefresh, SearchAll, SearchNew}) b->addWidget(p);
+    b->addStretch();
+    auto* h = new QHBoxLayout(SearchPanel);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->addWidget(DBGridEh2, 1);
+    h->addLayout(b);
+    SearchPanel->setFixedHeight(200);
+    SearchPanel->hide();
 }
 
 DataGrid* OrderListWindow::buildList() {
@@ -151,12 +185,36 @@ bool OrderListWindow::eventFilter(QObject* o, QEvent* e) {
             ToolButton5Click();
             return true;
         }
+        if (o == DBGridEh2->view() && enter) {
+            SearchPickClick();
+            return true;
+        }
         if (o == RzComboBox6 && enter) {
             SpeedButton1Click();
             return true;
         }
     }
+    // Entering the list closes the search.
+    if (list_ && o == list_->view() && e->type() == QEvent::FocusIn && SearchPanel->isVisible()) closeSearch();
     return QWidget::eventFilter(o, e);
+}
+
+void OrderListWindow::takeArgs(const QVariantMap& args) {
+    if (args.value(QStringLiteral("hidden")).toBool()) prepare();
+    else WindowFit::showRestored(this);
+    applyPresets(args);
+}
+
+QVariantMap OrderListWindow::openOrderArgs(const QString& number, const QStringList& emptied, const QVariantMap& set) {
+    QVariantMap args = set;
+    args.insert(QStringLiteral("RzDateTimeEdit1"), QStringLiteral("2001-01-01"));
+    args.insert(QStringLiteral("RzDateTimeEdit2"), QStringLiteral("2079-01-01"));
+    for (const QString& box : emptied) args.insert(box, QString());
+    args.insert(QStringLiteral("RzComboBox5"), number);
+    args.insert(QStringLiteral("hidden"), true);
+    args.insert(QStringLiteral("run"), QStringLiteral("SpeedButton1Click"));
+    args.insert(QStringLiteral("then"), QStringLiteral("FlatButton1Click"));
+    return args;
 }
 
 void OrderListWindow::applyPresets(const QVariantMap& args) {
@@ -240,3 +298,74 @@ void OrderListWindow::ToolButton19Click() {
 void OrderListWindow::ToolButton1Click() { DocList::firstRow(*list_); }
 void OrderListWindow::ToolButton2Click() { DocList::lastRow(*list_); }
 void OrderListWindow::ToolButton6Click() { Panel3->setVisible(!Panel3->isVisible()); }
+
+void OrderListWindow::ToolButton3Click() {
+    if (!permitted(shape_.newRight)) return;
+    if (!WindowRegistry::open(shape_.newWindow)) Msg::info(QStringLiteral("此功能在本版本中暂未提供。"));
+}
+
+DataGrid::PrintOptions OrderListWindow::printOptions() const {
+    DataGrid::PrintOptions o;
+    o.title = shape_.printTitle;
+    return o;
+}
+
+void OrderListWindow::ToolButton7Click() {
+    list_->print(printOptions(), shape_.askPrinter && Form1().state().opt.OptAskPrinter);
+}
+void OrderListWindow::ToolButton8Click() { list_->printPreview(printOptions()); }
+void OrderListWindow::ToolButton16Click() { ExportGrid(*list_, shape_.exportName); }
+
+// ---- The partner search ----------------------------------------------------------------------------
+
+void OrderListWindow::RzButtonEdit2ButtonClick() {
+    QList<QVariantMap> rows;
+    try {
+        rows = shape_.findPartners(Db::main(), RzButtonEdit2->text());
+    } catch (const DbError& e) {
+        Msg::error(shape_.searchFailure + QStringLiteral("\n") + e.message());
+        return;
+    }
+    static const QStringList columns = {"客户编号", "客户名称", "客户地址", "联系人", "联系方式", "客户备注"};
+    QList<QVariantList> values;
+    for (const QVariantMap& r : rows) {
+        QVariantList v;
+        for (const QString& c : columns) v << r.value(c);
+        values << v;
+    }
+    ADOQuery2->loadRows(columns, values);
+    DataGrid& g = *DBGridEh2;
+    static const char* titles[][2] = {{"客户编号", "单位编号"}, {"客户名称", "单位名称"}, {"客户地址", "单位地址"}};
+    for (const auto& t : titles) g.setCaption(g.columnIndex(QString::fromUtf8(t[0])), QString::fromUtf8(t[1]));
+    if (shape_.searchFooter)
+        g.setFooter(g.columnIndex(QStringLiteral("客户编号")), DataGrid::Footer::Text, QStringLiteral("合计："));
+    SearchPanel->show();
+    if (!rows.isEmpty()) {
+        g.setCurrentRow(0);
+        g.view()->setFocus();
+    }
+}
+
+void OrderListWindow::SearchPickClick() {
+    const int r = DBGridEh2->currentRow();
+    if (r < 0 || ADOQuery2->isEmpty()) return;
+    RzButtonEdit2->setText(ADOQuery2->value(DBGridEh2->sourceRow(r), QStringLiteral("客户名称")).toString());
+    closeSearch();
+    SpeedButton1Click();
+}
+
+void OrderListWindow::SearchAllClick() {
+    RzButtonEdit2->clear();
+    RzButtonEdit2ButtonClick();
+}
+
+void OrderListWindow::SearchNewClick() {
+    if (!permitted(29)) return;
+    if (!WindowRegistry::open(QStringLiteral("TKehu_ADD"), shape_.newPartnerArgs))
+        Msg::info(QStringLiteral("此功能在本版本中暂未提供。"));
+}
+
+void OrderListWindow::closeSearch() {
+    ADOQuery2->clear();
+    SearchPanel->hide();
+}

@@ -14,8 +14,9 @@
 #include <functional>
 
 #include "backoffice/core/doclistwindow.h"
+#include "platform/ui/grid.h"
 
-class DataGrid;
+class Db;
 class MemTable;
 class QFrame;
 class QLabel;
@@ -31,6 +32,18 @@ struct OrderListShape {
     bool printTools = false;   // 预览 and 导出 after 打印, and a gap before the ranges
     bool allKeepsPartner = false;   // 全部 keeps a partner typed before
     bool allShowsEveryOrder = false;  // 全部 also sets 清款状态 to 全部
+    QString printTitle;        // page header of 打印 and 预览
+    bool askPrinter = false;   // 打印 asks for the printer when the options say so
+    QString exportName;        // 导出's default file name
+    int newRight = 0;          // the right 新增 needs
+    QString newWindow;         // the entry window 新增 opens
+    // The partner search under the partner box: the family's search, its failure message, the
+    // caption and hand-over of its 新增 button, and whether its grid has a "合计：" footer.
+    QList<QVariantMap> (*findPartners)(const Db& db, const QString& typed) = nullptr;
+    QString searchFailure;
+    QString newPartnerCaption;
+    QVariantMap newPartnerArgs;
+    bool searchFooter = false;
 };
 
 class OrderListWindow : public QWidget {
@@ -40,11 +53,11 @@ public:
     virtual void SpeedButton1Click() = 0;  // 开始查询
     virtual void FlatButton1Click() = 0;   // 查看所选 (a double-click or Enter in the list)
     virtual void ToolButton14Click() = 0;  // 刷新
-    virtual void ToolButton3Click() = 0;   // 新增
     virtual void ToolButton5Click() = 0;   // 删除 (the Delete key in the list)
-    virtual void ToolButton7Click() = 0;   // 打印
-    virtual void ToolButton8Click() {}     // 预览
-    virtual void ToolButton16Click() {}    // 导出
+    void ToolButton3Click();   // 新增
+    void ToolButton7Click();   // 打印
+    void ToolButton8Click();   // 预览
+    void ToolButton16Click();  // 导出
     void ToolButton12Click();  // 今天
     void ToolButton13Click();  // 本月
     void ToolButton17Click();  // 上月
@@ -53,6 +66,11 @@ public:
     void ToolButton1Click();   // 首条
     void ToolButton2Click();   // 末条
     void ToolButton6Click();   // 查 询: the conditions panel
+    // The partner search panel.
+    void RzButtonEdit2ButtonClick();  // the partner box's button or Enter in it; also 刷 新
+    void SearchPickClick();           // double-click or Enter on a partner
+    void SearchAllClick();            // 全 部
+    void SearchNewClick();            // 新增供应商 / 新增客户
 
     // The conditions as the boxes hold them, in the family's filter, whose handler and partner
     // fields are named.
@@ -72,6 +90,15 @@ public:
         return f;
     }
 
+    // What a caller hands over when it opens the list by name: "hidden" leaves it unshown (others
+    // drive it; its boxes are filled all the same), the filter boxes by their names, then "run" and
+    // "then" name the handlers to call.
+    void takeArgs(const QVariantMap& args);
+    // What a caller hands takeArgs to open one stored order from the list without showing it: the
+    // whole period, the boxes named in `emptied` blank, `set` as given, the number in 单号, then
+    // 开始查询 and 查看所选.
+    static QVariantMap openOrderArgs(const QString& number, const QStringList& emptied, const QVariantMap& set = {});
+
     // The current row (a whole list row), empty when none.
     QVariantMap currentRow() const;
     // Moves the current row by `step` (the views' 上页/下页); false, and nothing moves, at the
@@ -88,11 +115,15 @@ public:
         *ToolButton8 = nullptr, *ToolButton16 = nullptr, *ToolButton6, *ToolButton12, *ToolButton13, *ToolButton17,
         *ToolButton18, *ToolButton19;
     MemTable* ADOQuery1 = nullptr;
+    QFrame* SearchPanel;
+    MemTable* ADOQuery2;
+    DataGrid* DBGridEh2;
+    QPushButton *SearchClose, *SearchRefresh, *SearchAll, *SearchNew;
 
 protected:
     explicit OrderListWindow(const OrderListShape& shape);
-    // The partner box's button, or Enter in it.
-    virtual void partnerSearch() = 0;
+    // What a showing fills before the list runs, when the list is driven unshown.
+    virtual void prepare() {}
     // The list's table and grid, where the family lays them out.
     DataGrid* buildList();
     // The callers' presets by the boxes' names (dates as dates or "yyyy-MM-dd"), then the handlers
@@ -116,6 +147,9 @@ protected:
 
 private:
     void quickRange(DocList::Range r);
+    DataGrid::PrintOptions printOptions() const;
+    void buildSearch();
+    void closeSearch();  // hides the search and forgets its rows
 
     OrderListShape shape_;
     DataGrid* list_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "backoffice/core/orderlistwindow.h"
 #include "backoffice/partners/kehujz_form_p.h"
 #include "common/db.h"
 #include "common/documents/sales.h"
@@ -71,18 +72,10 @@ SettlementWindow::Shape customerShape() {
     s.viewRefusal = QStringLiteral("您没有权限!");
     // The sales list, driven without showing it: every filter but the warehouse and 有效 set.
     s.viewArgs = [](const QString& number) {
-        const QString empty;
-        return QVariantMap{{QStringLiteral("RzDateTimeEdit1"), QStringLiteral("2001-01-01")},
-                           {QStringLiteral("RzDateTimeEdit2"), QStringLiteral("2079-01-01")},
-                           {QStringLiteral("RzComboBox2"), empty},
-                           {QStringLiteral("RzButtonEdit2"), empty},
-                           {QStringLiteral("RzComboBox3"), empty},
-                           {QStringLiteral("RzComboBox4"), empty},
-                           {QStringLiteral("RzComboBox5"), number},
-                           {QStringLiteral("RzComboBox6"), QStringLiteral("全部")},
-                           {QStringLiteral("hidden"), true},
-                           {QStringLiteral("run"), QStringLiteral("SpeedButton1Click")},
-                           {QStringLiteral("then"), QStringLiteral("FlatButton1Click")}};
+        return OrderListWindow::openOrderArgs(number,
+                                              {QStringLiteral("RzComboBox2"), QStringLiteral("RzButtonEdit2"),
+                                               QStringLiteral("RzComboBox3"), QStringLiteral("RzComboBox4")},
+                                              {{QStringLiteral("RzComboBox6"), QStringLiteral("全部")}});
     };
     s.discountItem = QStringLiteral("更改所选销售单的优惠金额");
     s.discountRight = 23;

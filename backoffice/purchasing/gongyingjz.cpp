@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "backoffice/core/orderlistwindow.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/purchasing/purchaseservice.h"
@@ -74,18 +75,9 @@ SettlementWindow::Shape supplierShape() {
     s.viewRefusal = QStringLiteral("您没有2权限!");
     // The purchase list, driven without showing it: every filter but 清款状态 and 有效 set.
     s.viewArgs = [](const QString& number) {
-        const QString empty;
-        return QVariantMap{{QStringLiteral("RzDateTimeEdit1"), QStringLiteral("2001-01-01")},
-                           {QStringLiteral("RzDateTimeEdit2"), QStringLiteral("2079-01-01")},
-                           {QStringLiteral("RzComboBox1"), empty},
-                           {QStringLiteral("RzComboBox2"), empty},
-                           {QStringLiteral("RzButtonEdit2"), empty},
-                           {QStringLiteral("RzComboBox3"), empty},
-                           {QStringLiteral("RzComboBox4"), empty},
-                           {QStringLiteral("RzComboBox5"), number},
-                           {QStringLiteral("hidden"), true},
-                           {QStringLiteral("run"), QStringLiteral("SpeedButton1Click")},
-                           {QStringLiteral("then"), QStringLiteral("FlatButton1Click")}};
+        return OrderListWindow::openOrderArgs(number, {QStringLiteral("RzComboBox1"), QStringLiteral("RzComboBox2"),
+                                                       QStringLiteral("RzButtonEdit2"), QStringLiteral("RzComboBox3"),
+                                                       QStringLiteral("RzComboBox4")});
     };
     s.discountItem = QStringLiteral("更改所选进货单的优惠金额");
     s.discountRight = 3;

@@ -24,6 +24,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "backoffice/core/linegrid.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/showsqltable.h"
 #include "backoffice/core/windowregistry.h"
@@ -84,18 +85,6 @@ double boxValue(const QLineEdit* e) {
     return t.toDouble();
 }
 }  // namespace JinHuoDanParts
-
-bool PurchaseLines::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) return MemTable::setData(index, value, role);
-    const QString f = field(index.column()).name;
-    // Committing 辅助数量 unchanged is no typing: the shown text is the quantity itself.
-    if (f == QLatin1String("fzshuliang") && value.toString() == this->value(index.row(), index.column()).toString())
-        return true;
-    editedField = f;
-    const bool ok = MemTable::setData(index, value, role);
-    editedField.clear();
-    return ok;
-}
 
 TJinHuoDan& JinHuoDan() { return onceWindow(g_window); }
 void destroyJinHuoDan() { delete g_window.data(); }
@@ -158,24 +147,11 @@ void TJinHuoDan::showEvent(QShowEvent* e) {
 
 void TJinHuoDan::FormShow() {
     MainState& s = Form1().state();
-    auto cap = [this](const char* field, const QString& caption) {
-        if (!caption.isEmpty()) DBGridEh1->setCaption(DBGridEh1->columnIndex(QString::fromUtf8(field)), caption);
-    };
-    cap("danjia", s.RetailPriceCaption);
-    cap("pifajia", s.WholesalePriceCaption);
-    cap("huiyuanjia", s.MemberPriceCaption);
-    cap("pinming", s.NameCaption);
-    cap("guige", s.SpecCaption);
-    cap("SPbeizhu", s.RemarkCaption);
-    cap("pici", s.BatchCaption);
-    cap("pinpai", s.BrandCaption);
-    cap("yanse", s.ColourCaption);
-    cap("chima", s.SizeCaption);
-    cap("tiaoma", s.BarcodeCaption);
-    cap("Beizhu2", s.Remark2Caption);
-    cap("c1", s.PurchaseField1Caption);
-    cap("c2", s.PurchaseField2Caption);
-    cap("c3", s.PurchaseField3Caption);
+    LineGrid::productCaptions(*DBGridEh1, s, "Beizhu2");
+    LineGrid::captions(*DBGridEh1, {{"pifajia", s.WholesalePriceCaption},
+                                    {"c1", s.PurchaseField1Caption},
+                                    {"c2", s.PurchaseField2Caption},
+                                    {"c3", s.PurchaseField3Caption}});
     ToolButton3->setEnabled(s.hasRight(4));
     N9->setEnabled(s.hasRight(4));
     DBGridEh1->restoreLayout(QStringLiteral("jinhuo2"));

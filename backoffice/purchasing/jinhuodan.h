@@ -6,6 +6,7 @@
 #include <optional>
 #include <QWidget>
 
+#include "backoffice/core/linegrid.h"
 #include "backoffice/purchasing/purchaseservice.h"
 #include "common/db.h"
 #include "platform/ui/memtable.h"
@@ -22,14 +23,11 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 
-// The line table: knows which field the user typed into, so that only typing into 辅助数量 sets
-// the quantity.
-class PurchaseLines : public MemTable {
-    Q_OBJECT
+// The line table: only typing into 辅助数量 sets the quantity, and committing it unchanged is no
+// typing.
+class PurchaseLines : public TypedLines {
 public:
-    using MemTable::MemTable;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    QString editedField;  // the field of the edit being posted
+    explicit PurchaseLines(QObject* parent = nullptr) : TypedLines(parent, {QStringLiteral("fzshuliang")}) {}
 };
 
 class TJinHuoDan : public QWidget {

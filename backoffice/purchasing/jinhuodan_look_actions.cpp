@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "backoffice/core/windowregistry.h"
+#include "backoffice/purchasing/purchaseheader.h"
 #include "common/db.h"
 #include "common/utils.h"
 #include "platform/appdir.h"
@@ -26,28 +27,14 @@ using namespace JinHuoDanLookParts;
 // ---- the order as the window holds it --------------------------------------------------------------
 
 Purchase::Header TJinHuoDan_Look::header() const {
-    Purchase::Header h;
+    Purchase::Header h = PurchaseHeader::read(
+        {.date = RzDateTimeEdit1, .supplierName = FlatComboBox3, .address = RzComboBox1, .phone = FlatDBEdit2,
+         .contact = RzEdit1, .handler = FlatComboBox5, .warehouse = FlatComboBox2, .account = FlatEdit7,
+         .note = Label8, .summary = edit1, .freight = FlatEdit1, .total = DBNumberEditEh2, .paid = RzNumericEdit3,
+         .discount = RzNumericEdit1, .valid = RzCheckBox1, .amount = [this](const QLineEdit* e) { return amountOf(e); }});
     h.number = number_;
-    h.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    h.supplierName = FlatComboBox3->currentText();
     h.supplierCode = FlatComboBox1->text();
-    h.address = RzComboBox1->currentText();
-    h.phone = FlatDBEdit2->text();
-    h.contact = RzEdit1->text();
-    h.handler = FlatComboBox5->currentText();
-    h.warehouse = FlatComboBox2->currentText();
-    h.account = FlatEdit7->currentText();
-    h.note = Label8->currentText();
-    h.summary = edit1->currentText();
-    h.freightText = FlatEdit1->text();
-    h.totalText = DBNumberEditEh2->text();
-    h.paidText = RzNumericEdit3->text();
-    h.discountText = RzNumericEdit1->text();
-    h.freight = amountOf(FlatEdit1);
-    h.discount = amountOf(RzNumericEdit1);
-    h.paid = amountOf(RzNumericEdit3);
     h.total = total();
-    h.valid = RzCheckBox1->isChecked();
     return h;
 }
 

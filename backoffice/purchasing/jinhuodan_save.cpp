@@ -29,6 +29,7 @@
 #include "backoffice/core/windowregistry.h"
 #include "backoffice/core/windows.h"
 #include "backoffice/purchasing/jinhuo_selectproduct.h"
+#include "backoffice/purchasing/purchaseheader.h"
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/utils.h"
@@ -50,29 +51,15 @@ using namespace JinHuoDanParts;
 // ---- Save ------------------------------------------------------------------------------------------
 
 Purchase::Header TJinHuoDan::header() const {
-    Purchase::Header h;
+    Purchase::Header h = PurchaseHeader::read(
+        {.date = RzDateTimeEdit1, .supplierName = FlatComboBox1, .address = FlatDBEdit1, .phone = FlatDBEdit2,
+         .contact = FlatDBEdit3, .handler = FlatComboBox5, .warehouse = FlatComboBox2, .account = FlatComboBox6,
+         .note = FlatComboBox4, .summary = edit1, .freight = DBNumberEditEh2, .total = RzNumericEdit1,
+         .paid = DBNumberEditEh1, .discount = RzNumericEdit2, .valid = RzCheckBox1, .amount = boxValue});
     h.number = RzEdit1->text().trimmed();
-    h.date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    h.supplierName = FlatComboBox1->text();
     h.supplierCode = FlatComboBox3;
     h.balanceText = Label21->text();
-    h.address = FlatDBEdit1->text();
-    h.phone = FlatDBEdit2->text();
-    h.contact = FlatDBEdit3->text();
-    h.handler = FlatComboBox5->currentText();
-    h.warehouse = FlatComboBox2->currentText();
-    h.account = FlatComboBox6->currentText();
-    h.note = FlatComboBox4->currentText();
-    h.summary = edit1->currentText();
-    h.freightText = DBNumberEditEh2->text();
-    h.totalText = RzNumericEdit1->text();
-    h.paidText = DBNumberEditEh1->text();
-    h.discountText = RzNumericEdit2->text();
-    h.freight = boxValue(DBNumberEditEh2);
-    h.discount = boxValue(RzNumericEdit2);
-    h.paid = boxValue(DBNumberEditEh1);
     h.total = total();
-    h.valid = RzCheckBox1->isChecked();
     return h;
 }
 

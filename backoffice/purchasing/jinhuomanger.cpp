@@ -53,12 +53,24 @@ const QStringList& listColumns() {
 TJinHuoManger& JinHuoManger() { return onceWindow(g_window); }
 
 TJinHuoManger::TJinHuoManger()
-    : OrderListWindow({QStringLiteral("进货明细"), QStringLiteral("收货仓库："), QStringLiteral("经 手 人："),
-                       QStringLiteral("供货单位："), true, true, false}) {
+    : OrderListWindow({.caption = QStringLiteral("进货明细"),
+                       .warehouseCaption = QStringLiteral("收货仓库："),
+                       .handlerCaption = QStringLiteral("经 手 人："),
+                       .partnerCaption = QStringLiteral("供货单位："),
+                       .printTools = true,
+                       .allKeepsPartner = true,
+                       .printTitle = QStringLiteral("进 货 单 明 细 表"),
+                       .exportName = QStringLiteral("进货明细"),
+                       .newRight = 1,
+                       .newWindow = QStringLiteral("TJinHuoDan"),
+                       .findPartners = &PurchaseList::supplierSearch,
+                       .searchFailure = QStringLiteral("查找供应商出错。"),
+                       .newPartnerCaption = QStringLiteral("新增供应商"),
+                       .newPartnerArgs = {{QStringLiteral("FlatComboBox8"), QStringLiteral("供应商")}},
+                       .searchFooter = true}) {
     // The list.
     DBGridEh1 = buildList();
     buildMenu();
-    buildSearch();
 
     FlatButton1 = new QPushButton(QStringLiteral("查看所选进货单"), this);
     FlatButton2 = new QPushButton(QStringLiteral("所选改为有效"), this);
@@ -100,35 +112,6 @@ TJinHuoManger::TJinHuoManger()
     WindowFit::fit(this, 1100, 680);
 }
 
-void TJinHuoManger::buildSearch() {
-    SearchPanel = new QFrame(this);
-    SearchPanel->setFrameShape(QFrame::StyledPanel);
-    ADOQuery2 = new MemTable(this);
-    ADOQuery2->setReadOnly(true);
-    DBGridEh2 = new DataGrid(SearchPanel);
-    GridFit::follow(*DBGridEh2);
-    DBGridEh2->setModel(ADOQuery2);
-    DBGridEh2->view()->installEventFilter(this);
-    connect(DBGridEh2->view(), &QAbstractItemView::doubleClicked, this, [this] { SearchPickClick(); });
-    SearchClose = new QPushButton(QStringLiteral("关 闭"), SearchPanel);
-    SearchRefresh = new QPushButton(QStringLiteral("刷 新"), SearchPanel);
-    SearchAll = new QPushButton(QStringLiteral("全 部"), SearchPanel);
-    SearchNew = new QPushButton(QStringLiteral("新增供应商"), SearchPanel);
-    connect(SearchClose, &QPushButton::clicked, SearchPanel, &QWidget::hide);
-    connect(SearchRefresh, &QPushButton::clicked, this, &TJinHuoManger::SearchRefreshClick);
-    connect(SearchAll, &QPushButton::clicked, this, &TJinHuoManger::SearchAllClick);
-    connect(SearchNew, &QPushButton::clicked, this, &TJinHuoManger::SearchNewClick);
-    auto* b = new QVBoxLayout;
-    for (QPushButton* p : {SearchClose, SearchRefresh, SearchAll, SearchNew}) b->addWidget(p);
-    b->addStretch();
-    auto* h = new QHBoxLayout(SearchPanel);
-    h->setContentsMargins(2, 2, 2, 2);
-    h->addWidget(DBGridEh2, 1);
-    h->addLayout(b);
-    SearchPanel->setFixedHeight(200);
-    SearchPanel->hide();
-}
-
 void TJinHuoManger::buildMenu() {
     PopupMenu1 = new QMenu(this);
     auto add = [&](const char* caption, void (TJinHuoManger::*slot)()) {
@@ -156,14 +139,6 @@ void TJinHuoManger::buildMenu() {
 }
 
 bool TJinHuoManger::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && o == DBGridEh2->view()) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SearchPickClick();
-            return true;
-        }
-    }
-    if (o == DBGridEh1->view() && e->type() == QEvent::FocusIn) SearchPanel->hide();
     if (e->type() == QEvent::MouseButtonRelease) {
         if (o == PeriodPaidCaption || o == PeriodPaid) PeriodPaidClick();
         else if (o == AllPaidCaption || o == AllPaid) AllPaidClick();
@@ -196,9 +171,7 @@ void TJinHuoManger::ShowWith(const QVariantMap& args) {
         moveAndOpen(args.value(QStringLiteral("move")).toInt());
         return;
     }
-    if (args.value(QStringLiteral("hidden")).toBool()) prepare();
-    else WindowFit::showRestored(this);
-    applyPresets(args);
+    takeArgs(args);
 }
 
 // ---- The query -----------------------------------------------------------------------------------

@@ -16,20 +16,15 @@ class TJinHuoManger : public OrderListWindow {
 public:
     TJinHuoManger();
 
-    // Opened by name: "hidden" leaves the window unshown (others drive it), the filter boxes by
-    // their names, then "run" and "then" name the handlers to call; "move" pages the current row
-    // and opens it again in the view (its 上页/下页).
+    // Opened by name: what takeArgs takes, or "move", which pages the current row and opens it
+    // again in the view (its 上页/下页).
     void ShowWith(const QVariantMap& args);
 
     void FormShow() override;
     void SpeedButton1Click() override;   // 开始查询
     void FlatButton1Click() override;    // 查看所选进货单
     void ToolButton14Click() override;   // 刷新
-    void ToolButton3Click() override;    // 新增
     void ToolButton5Click() override;    // 删除 (also 所选删除 and the Delete key)
-    void ToolButton7Click() override;    // 打印
-    void ToolButton8Click() override;    // 预览
-    void ToolButton16Click() override;   // 导出
     void FlatButton2Click();    // 所选改为有效
     void FlatButton3Click();    // 所选供应商批量结帐
     void FlatButton4Click();    // 全部往来供应商余额
@@ -42,12 +37,6 @@ public:
     void N6Click();             // 所选供应商编号不一致批量处理
     void PeriodPaidClick();     // 本期付款总额
     void AllPaidClick();        // 全部付款总额
-    // The supplier search panel.
-    void RzButtonEdit2ButtonClick();  // the button or Enter in 供货单位
-    void SearchPickClick();           // double-click or Enter on a supplier
-    void SearchRefreshClick();        // 刷 新
-    void SearchAllClick();            // 全 部
-    void SearchNewClick();            // 新增供应商
     // Moves the current row by `by` (the view's 上页/下页) and opens it; false at either end.
     bool moveAndOpen(int by);
 
@@ -61,25 +50,17 @@ public:
         *PeriodReturns, *AllDiscount, *AllCount, *AllTotalCaption, *AllTotal, *AllPaidCaption, *AllPaid, *AllReturns,
         *AllOpeningCaption, *AllOpening;
     QLabel *StatusPanel0, *StatusPanel1;
-    // Supplier search.
-    QFrame* SearchPanel;
-    MemTable* ADOQuery2;
-    DataGrid* DBGridEh2;
-    QPushButton *SearchClose, *SearchRefresh, *SearchAll, *SearchNew;
 
 protected:
-    void partnerSearch() override { RzButtonEdit2ButtonClick(); }
+    void prepare() override;  // the pick lists, once per showing
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildTotals(QWidget* parent);
-    void buildSearch();
     void buildMenu();
-    void prepare();  // pick lists and layout, once per showing (also when driven unshown)
     void setupColumns();
     void showPayments(const QString& title, bool period);
-    void runSearch();
     bool hasRows() const;
     QString currentNumber() const;
     void commandFailed(const QString& what, const DbError& e);

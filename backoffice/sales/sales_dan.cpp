@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "backoffice/core/linegrid.h"
 #include "backoffice/core/mainform.h"
 #include "backoffice/core/showsqltable.h"
 #include "backoffice/core/windowregistry.h"
@@ -74,13 +75,6 @@ QStringList pickItems(const QString& kind) { return ListValues::texts(Db::main()
 
 }  // namespace SalesDanParts
 
-bool SalesLines::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (index.isValid() && role == Qt::EditRole) editedField = field(index.column()).name;
-    const bool ok = MemTable::setData(index, value, role);
-    editedField.clear();
-    return ok;
-}
-
 TSales_Dan& Sales_Dan() { return onceWindow(g_dan); }
 bool hasSales_Dan() { return !g_dan.isNull(); }
 void destroySales_Dan() { delete g_dan.data(); }
@@ -104,21 +98,8 @@ void TSales_Dan::FormShow() {
     ToolButton8->setText(QStringLiteral("使用") + s.RetailPriceCaption + QStringLiteral("(F2)"));
     ToolButton9->setText(QStringLiteral("使用") + s.WholesalePriceCaption + QStringLiteral("(F3)"));
     ToolButton10->setText(QStringLiteral("使用") + s.MemberPriceCaption + QStringLiteral("(F4)"));
-    auto caption = [this](const char* field, const QString& text) {
-        if (!text.isEmpty()) DBGridEh1->setCaption(DBGridEh1->columnIndex(QString::fromUtf8(field)), text);
-    };
-    caption("danjia", s.RetailPriceCaption);
-    caption("pifajia", s.WholesalePriceCaption);
-    caption("huiyuanjia", s.MemberPriceCaption);
-    caption("pinming", s.NameCaption);
-    caption("guige", s.SpecCaption);
-    caption("SPbeizhu", s.RemarkCaption);
-    caption("yanse", s.ColourCaption);
-    caption("chima", s.SizeCaption);
-    caption("tiaoma", s.BarcodeCaption);
-    caption("Beizhu2", s.Remark2Caption);
-    caption("pici", s.BatchCaption);
-    caption("pinpai", s.BrandCaption);
+    LineGrid::productCaptions(*DBGridEh1, s, "Beizhu2");
+    LineGrid::captions(*DBGridEh1, {{"pifajia", s.WholesalePriceCaption}});
     DBGridEh1->restoreLayout(QStringLiteral("Dingdan3"));
     DBGridEh2->restoreLayout(QStringLiteral("Dingdankehu"));
     if (s.opt.OptHideColourSize)

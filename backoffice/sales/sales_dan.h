@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "backoffice/core/linegrid.h"
 #include "common/db.h"
 #include "common/documents/sales.h"
 #include "platform/ui/memtable.h"
@@ -21,13 +22,7 @@ class QPushButton;
 class QToolButton;
 
 // The line table: knows which field the user typed into, so the discount and the price follow each other.
-class SalesLines : public MemTable {
-    Q_OBJECT
-public:
-    using MemTable::MemTable;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    QString editedField;  // the field of the edit being posted
-};
+using SalesLines = TypedLines;
 
 class TSales_Dan : public QWidget {
     Q_OBJECT

@@ -28,6 +28,7 @@
 #include "backoffice/core/windows.h"
 #include "backoffice/sales/chooserservice.h"
 #include "backoffice/sales/sales_selectpro.h"
+#include "backoffice/sales/salesheader.h"
 #include "common/documents/salespricing.h"
 #include "common/db.h"
 #include "common/docnumber.h"
@@ -57,7 +58,7 @@ int TSales_Dan::level() const {
     return 0;
 }
 
-double TSales_Dan::num(QLineEdit* e) const { return NumberInput::read(e->text()).value_or(0); }
+double TSales_Dan::num(QLineEdit* e) const { return SalesHeader::amount(e); }
 
 void TSales_Dan::applyDiscount(int row, double zhekou) {
     MemTable& t = *MemTableEh1;

@@ -47,6 +47,7 @@
 #include "platform/windowlife.h"
 #include "platform/ui/listbox.h"
 #include "backoffice/sales/sales_dan_look_p.h"
+#include "backoffice/sales/salesheader.h"
 
 using SalesPricing::shortText;
 
@@ -286,7 +287,7 @@ bool TSales_Dan_Look::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-double TSales_Dan_Look::num(const QLineEdit* e) const { return NumberInput::read(e->text()).value_or(0); }
+double TSales_Dan_Look::num(const QLineEdit* e) const { return SalesHeader::amount(e); }
 
 double TSales_Dan_Look::lineSum() const {
     double sum = 0;

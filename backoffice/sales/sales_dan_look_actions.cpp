@@ -41,6 +41,7 @@
 #include "platform/ui/gridfit.h"
 #include "platform/ui/windowfit.h"
 #include "backoffice/sales/sales_dan_look_p.h"
+#include "backoffice/sales/salesheader.h"
 
 using SalesPricing::shortText;
 using namespace SalesDanLookParts;
@@ -88,26 +89,13 @@ bool TSales_Dan_Look::FlatButton2Click() {
                        QStringLiteral("提示")))
         return false;
 
-    const Sales::Header h{.number = number_,
-                          .date = RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd")),
-                          .customerName = FlatComboBox3->currentText(),
-                          .customerCode = FlatComboBox1->text(),
-                          .address = RzEdit1->text(),
-                          .phone = FlatDBEdit2->text(),
-                          .contact = RzEdit2->text(),
-                          .salesman = RzComboBox2->currentText(),
-                          .warehouse = FlatComboBox2->currentText(),
-                          .account = FlatEdit7->currentText(),
-                          .note = RzComboBox1->currentText(),
-                          .summary = edit1->currentText(),
-                          .shipping = RzComboBox4->currentText(),
-                          .priceType = JiaLabel->text(),
-                          .valid = RzCheckBox1->isChecked(),
-                          .freight = num(FlatEdit1),
-                          .discountAmount = num(RzNumericEdit4),
-                          .total = total(),
-                          .paid = num(RzNumericEdit3),
-                          .balance = 0};
+    Sales::Header h = SalesHeader::read(
+        {.date = RzDateTimeEdit1, .customerName = FlatComboBox3, .customerCode = FlatComboBox1, .address = RzEdit1,
+         .phone = FlatDBEdit2, .contact = RzEdit2, .salesman = RzComboBox2, .warehouse = FlatComboBox2,
+         .account = FlatEdit7, .note = RzComboBox1, .summary = edit1, .shipping = RzComboBox4, .priceType = JiaLabel,
+         .freight = FlatEdit1, .discount = RzNumericEdit4, .paid = RzNumericEdit3, .valid = RzCheckBox1});
+    h.number = number_;
+    h.total = total();
     const MainState& s = state();
     Sales::ResaveOutcome out;
     try {

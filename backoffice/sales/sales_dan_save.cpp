@@ -28,6 +28,7 @@
 #include "backoffice/core/windows.h"
 #include "backoffice/sales/chooserservice.h"
 #include "backoffice/sales/sales_selectpro.h"
+#include "backoffice/sales/salesheader.h"
 #include "common/documents/salespricing.h"
 #include "common/db.h"
 #include "common/docnumber.h"
@@ -89,26 +90,16 @@ QString lineWarningText(const Sales::LineWarning& w) {
 // ---------------------------------------------------------------- save
 
 Sales::Header TSales_Dan::header() const {
-    Sales::Header h;
+    Sales::Header h = SalesHeader::read(
+        {.date = RzDateTimeEdit1, .customerName = RzButtonEdit1, .customerCode = Label9, .address = FlatEdit1,
+         .phone = FlatEdit2, .contact = FlatDBEdit3, .salesman = FlatComboBox5, .warehouse = FlatComboBox2,
+         .account = FlatComboBox6, .note = FlatComboBox4, .summary = edit1, .shipping = RzComboBox1,
+         .priceType = JiaLabel, .freight = DBNumberEditEh2, .discount = RzNumericEdit2, .paid = text2,
+         .valid = RzCheckBox1});
     h.number = RzEdit1->text().trimmed();
-    h.date = Clock::dateText(RzDateTimeEdit1->date());
-    h.customerName = RzButtonEdit1->text().trimmed();
-    h.customerCode = Label9->text().trimmed();
-    h.address = FlatEdit1->text();
-    h.phone = FlatEdit2->text();
-    h.contact = FlatDBEdit3->text();
-    h.salesman = FlatComboBox5->currentText();
-    h.warehouse = FlatComboBox2->currentText();
-    h.account = FlatComboBox6->currentText();
-    h.note = FlatComboBox4->currentText();
-    h.summary = edit1->currentText();
-    h.shipping = RzComboBox1->currentText();
-    h.priceType = JiaLabel->text();
-    h.valid = RzCheckBox1->isChecked();
-    h.freight = num(DBNumberEditEh2);
-    h.discountAmount = num(RzNumericEdit2);
+    h.customerName = h.customerName.trimmed();
+    h.customerCode = h.customerCode.trimmed();
     h.total = total();
-    h.paid = num(text2);
     h.balance = Label6->text().trimmed().toDouble();
     return h;
 }

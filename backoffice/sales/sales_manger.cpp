@@ -78,8 +78,19 @@ TSales_Manger& Sales_Manger() { return onceWindow(g_list); }
 bool hasSales_Manger() { return !g_list.isNull(); }
 
 TSales_Manger::TSales_Manger()
-    : OrderListWindow({QStringLiteral("销售明细"), QStringLiteral("发货仓库："), QStringLiteral("业 务 员："),
-                       QStringLiteral("购货单位："), false, false, true}) {
+    : OrderListWindow({.caption = QStringLiteral("销售明细"),
+                       .warehouseCaption = QStringLiteral("发货仓库："),
+                       .handlerCaption = QStringLiteral("业 务 员："),
+                       .partnerCaption = QStringLiteral("购货单位："),
+                       .allShowsEveryOrder = true,
+                       .printTitle = QStringLiteral("销 售 单 明 细 表"),
+                       .askPrinter = true,
+                       .exportName = QStringLiteral("销售明细"),
+                       .newRight = 21,
+                       .newWindow = QStringLiteral("TSales_Dan"),
+                       .findPartners = &SalesList::customers,
+                       .searchFailure = QStringLiteral("查询客户出错。"),
+                       .newPartnerCaption = QStringLiteral("新增客户")}) {
     // A double-click empties 发货仓库 and 单号.
     for (QComboBox* b : {RzComboBox1, RzComboBox5}) b->lineEdit()->installEventFilter(this);
 
@@ -114,35 +125,6 @@ TSales_Manger::TSales_Manger()
     DBGrideh1->setColumnWidth(DBGrideh1->columnIndex(QStringLiteral("单号")), 120);
     DBGrideh1->setColumnWidth(DBGrideh1->columnIndex(QStringLiteral("客户名称")), 120);
 
-    // ---- customer search ----
-    SearchKehu = new QFrame(this);
-    SearchKehu->setFrameShape(QFrame::Box);
-    Customers = new MemTable(this);
-    Customers->setReadOnly(true);
-    DBGridEh2 = new DataGrid(SearchKehu);
-    GridFit::follow(*DBGridEh2);
-    DBGridEh2->setModel(Customers);
-    auto* sb = new QHBoxLayout;
-    auto* closeSearch = new QPushButton(QStringLiteral("关 闭"), SearchKehu);
-    auto* newCustomer = new QPushButton(QStringLiteral("新增客户"), SearchKehu);
-    auto* refreshSearch = new QPushButton(QStringLiteral("刷 新"), SearchKehu);
-    auto* allSearch = new QPushButton(QStringLiteral("全 部"), SearchKehu);
-    for (QPushButton* b : {closeSearch, newCustomer, refreshSearch, allSearch}) sb->addWidget(b);
-    sb->addStretch();
-    auto* sv = new QVBoxLayout(SearchKehu);
-    sv->addLayout(sb);
-    sv->addWidget(DBGridEh2);
-    SearchKehu->hide();
-    connect(closeSearch, &QPushButton::clicked, this, [this] {
-        Customers->clear();
-        SearchKehu->hide();
-    });
-    connect(newCustomer, &QPushButton::clicked, this, &TSales_Manger::NewCustomerClick);
-    connect(refreshSearch, &QPushButton::clicked, this, &TSales_Manger::CustomerSearch);
-    connect(allSearch, &QPushButton::clicked, this, &TSales_Manger::AllCustomersClick);
-    connect(DBGridEh2->view(), &QAbstractItemView::doubleClicked, this, [this] { CustomerChosen(); });
-    DBGridEh2->view()->installEventFilter(this);
-
     // ---- buttons ----
     FlatButton1 = new QPushButton(QStringLiteral("查看所选销售单"), this);
     FlatButton2 = new QPushButton(QStringLiteral("所选改为有效"), this);
@@ -165,7 +147,7 @@ TSales_Manger::TSales_Manger()
 
     auto* right = new QVBoxLayout;
     right->addWidget(RzPanel3);
-    right->addWidget(SearchKehu, 1);
+    right->addWidget(SearchPanel, 1);
     right->addWidget(DBGrideh1, 3);
     right->addLayout(b);
     auto* mid = new QHBoxLayout;
@@ -179,16 +161,7 @@ TSales_Manger::TSales_Manger()
 }
 
 bool TSales_Manger::eventFilter(QObject* o, QEvent* e) {
-    const bool enter = e->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return ||
-                                                         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter);
-    if (o == DBGrideh1->view() && e->type() == QEvent::FocusIn && SearchKehu->isVisible()) {
-        // Entering the list closes the search.
-        Customers->clear();
-        SearchKehu->hide();
-    } else if (o == DBGridEh2->view() && enter) {
-        CustomerChosen();
-        return true;
-    } else if (e->type() == QEvent::MouseButtonDblClick) {
+    if (e->type() == QEvent::MouseButtonDblClick) {
         for (QComboBox* box : {RzComboBox1, RzComboBox5})
             if (o == box->lineEdit()) box->setEditText({});
     }
@@ -220,11 +193,6 @@ void TSales_Manger::FormShow() {
 void TSales_Manger::closeEvent(QCloseEvent* e) {
     DBGrideh1->saveLayout(QStringLiteral("Salesdan1"));
     QWidget::closeEvent(e);
-}
-
-void TSales_Manger::takeArgs(const QVariantMap& args) {
-    if (!args.value(QStringLiteral("hidden")).toBool()) WindowFit::showRestored(this);
-    applyPresets(args);
 }
 
 void TSales_Manger::SpeedButton1Click() {
@@ -283,14 +251,6 @@ void TSales_Manger::RefreshStatsClick() {
 
 void TSales_Manger::ToolButton14Click() { reopen(); }
 
-void TSales_Manger::ToolButton3Click() {
-    if (!state().hasRight(21)) {
-        Msg::info(QStringLiteral("您没有权限!"));
-        return;
-    }
-    WindowRegistry::open(QStringLiteral("TSales_Dan"));
-}
-
 int TSales_Manger::rowCount() const { return DBGrideh1->rowCount(); }
 
 void TSales_Manger::FlatButton1Click() {
@@ -303,50 +263,4 @@ void TSales_Manger::FlatButton1Click() {
         return true;
     };
     w.openOrder(row.value(QStringLiteral("单号")).toString(), LineSortColumn, !NoAverageCost->isChecked());
-}
-
-void TSales_Manger::CustomerSearch() {
-    try {
-        const QList<QVariantMap> rows = SalesList::customers(Db::main(), RzButtonEdit2->text());
-        const QStringList cols = {"客户编号", "客户名称", "客户地址", "联系人", "联系方式", "客户备注"};
-        QList<QVariantList> values;
-        for (const QVariantMap& m : rows) {
-            QVariantList v;
-            for (const QString& c : cols) v << m.value(c);
-            values << v;
-        }
-        Customers->loadRows(cols, values);
-    } catch (const DbError& e) {
-        Msg::error(QStringLiteral("查询客户出错。\n") + e.message());
-        return;
-    }
-    static const char* titles[][2] = {{"客户编号", "单位编号"}, {"客户名称", "单位名称"}, {"客户地址", "单位地址"}};
-    for (const auto& t : titles) DBGridEh2->setCaption(DBGridEh2->columnIndex(QString::fromUtf8(t[0])), QString::fromUtf8(t[1]));
-    SearchKehu->show();
-    if (Customers->count() > 0) {
-        DBGridEh2->setCurrentRow(0);
-        DBGridEh2->setFocus();
-    }
-}
-
-void TSales_Manger::AllCustomersClick() {
-    RzButtonEdit2->clear();
-    CustomerSearch();
-}
-
-void TSales_Manger::CustomerChosen() {
-    const int r = DBGridEh2->currentRow();
-    if (r < 0 || Customers->isEmpty()) return;
-    RzButtonEdit2->setText(Customers->value(DBGridEh2->sourceRow(r), QStringLiteral("客户名称")).toString());
-    Customers->clear();
-    SearchKehu->hide();
-    SpeedButton1Click();
-}
-
-void TSales_Manger::NewCustomerClick() {
-    if (!state().hasRight(29)) {
-        Msg::info(QStringLiteral("您没有权限!"));
-        return;
-    }
-    WindowRegistry::open(QStringLiteral("TKehu_ADD"));
 }

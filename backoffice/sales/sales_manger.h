@@ -18,27 +18,14 @@ class TSales_Manger : public OrderListWindow {
 public:
     TSales_Manger();
 
-    // What a caller hands over (the main window's presets, the customer settlement): the filter
-    // boxes by name, "hidden" (do not show the list), "run" and "then" (handlers to call after).
-    void takeArgs(const QVariantMap& args);
-
     void FormShow() override;
     void SpeedButton1Click() override;  // 开始查询
     void FlatButton1Click() override;   // 查看所选销售单
     void ToolButton14Click() override;  // 刷新
-    void ToolButton3Click() override;   // 新增
     void ToolButton5Click() override { DeleteClick(); }  // 删除
-    void ToolButton7Click() override;   // 打印
     void RefreshStatsClick();  // 刷新这里的数据
-    void CustomerSearch();     // Enter or the button in 购货单位
-    void CustomerChosen();     // double-click or Enter in the search grid
-    void AllCustomersClick();  // 全 部 of the search panel
-    void NewCustomerClick();   // 新增客户
     void SettleCustomerClick();   // 所选客户批量结帐
     void AllBalancesClick();      // 全部客户往来余额
-    void ExportClick();           // 导出EXCEL
-    void PreviewClick();          // 打印预览
-    // 5.118 commands
     void DeleteClick();           // 删除
     void MakeValidClick();        // 所选改为有效
     void MakeInvalidClick();      // 改为无效单据
@@ -54,10 +41,9 @@ public:
 
     int rowCount() const;
 
-    QFrame *RzPanel3, *SearchKehu;
+    QFrame* RzPanel3;
     QPushButton *FlatButton1, *FlatButton2, *FlatButton3, *FlatButton4, *RefreshStats;
-    MemTable* Customers;
-    DataGrid *DBGrideh1, *DBGridEh2;
+    DataGrid* DBGrideh1;
     QLabel *StatusPanel1, *StatusPanel2;
     QLabel* Stats[11];  // 本期销售单数 … 全部期初余额, in the panel's order
     QMenu* PopupMenu1;
@@ -66,7 +52,6 @@ public:
     SalesView::LineOrder LineSortColumn = SalesView::LineOrder::ById;
 
 protected:
-    void partnerSearch() override { CustomerSearch(); }
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

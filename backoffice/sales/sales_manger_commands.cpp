@@ -28,8 +28,8 @@ const QString kDoneRefresh = QStringLiteral("操作完毕,请刷新。");
 void TSales_Manger::buildMenu() {
     PopupMenu1 = new QMenu(this);
     auto add = [this](const char* caption, auto f) { connect(PopupMenu1->addAction(QString::fromUtf8(caption)), &QAction::triggered, this, f); };
-    add("导出EXCEL", [this] { ExportClick(); });
-    add("打印预览", [this] { PreviewClick(); });
+    add("导出EXCEL", [this] { ToolButton16Click(); });
+    add("打印预览", [this] { ToolButton8Click(); });
     PopupMenu1->addSeparator();
     NoAverageCost = PopupMenu1->addAction(QStringLiteral("查看销售单不显示均价进价"));
     NoAverageCost->setCheckable(true);
@@ -214,16 +214,3 @@ void TSales_Manger::AllBalancesClick() {
     if (wasOpen) w.FormShow();
 }
 
-void TSales_Manger::ExportClick() { ExportGrid(*DBGrideh1, QStringLiteral("销售明细")); }
-
-void TSales_Manger::ToolButton7Click() {
-    DataGrid::PrintOptions o;
-    o.title = QStringLiteral("销 售 单 明 细 表");
-    DBGrideh1->print(o, state().opt.OptAskPrinter);
-}
-
-void TSales_Manger::PreviewClick() {
-    DataGrid::PrintOptions o;
-    o.title = QStringLiteral("销 售 单 明 细 表");
-    DBGrideh1->printPreview(o);
-}

@@ -213,7 +213,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsWhole) {
         {"销量查询选择单位", [] { WindowRegistry::open("TSelectGongYingShang"); }},
         {"销售明细 客户查询", [] {
              WindowRegistry::open("TSales_Manger");
-             Sales_Manger().CustomerSearch();
+             Sales_Manger().RzButtonEdit2ButtonClick();
          }},
     };
     for (const auto& [how, open] : others) {

@@ -6,9 +6,12 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <initializer_list>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "common/db.h"
+#include "common/schema.h"
 
 namespace Shop {
 
@@ -35,6 +38,25 @@ inline qint64 insertRow(const Db& db, const QString& table, const Columns& colum
     return db.insert(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, names.join(QLatin1Char(',')),
                                                                           marks.join(QLatin1Char(','))),
                      p);
+}
+
+// A row's values named by its table's columns after the key, in creation order: a row type declares
+// its fields in that order (so a designated initializer reads like the table) and lists them here
+// once. A count that differs from the table's is a builder out of step with the schema.
+inline Columns inTableOrder(const char* table, std::initializer_list<QVariant> values) {
+    for (const Schema::Table& t : Schema::tables()) {
+        if (qstrcmp(t.name, table) != 0) continue;
+        Columns c;
+        auto v = values.begin();
+        for (const Schema::Column& column : t.columns) {
+            if (Schema::isAutoNumberColumn(QString::fromUtf8(column.name))) continue;
+            if (v == values.end()) throw std::logic_error(std::string("too few values for ") + table);
+            c.append({column.name, *v++});
+        }
+        if (v != values.end()) throw std::logic_error(std::string("too many values for ") + table);
+        return c;
+    }
+    throw std::logic_error(std::string("no table ") + table);
 }
 
 // `to` takes `from` when left invalid.

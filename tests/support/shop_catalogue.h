@@ -37,13 +37,10 @@ struct ProductRow {
     QVariant afterSaleDays = 0;                    // 售后提醒
 
     Columns columns() const {
-        return {{"商品编号", code},   {"品名", name},        {"规格", spec},           {"单位", unit},
-                {"备注", remark},     {"进价", cost},        {"单价", retail},         {"供应商编号", supplierCode},
-                {"商品类别", category}, {"助记码", pinyin},  {"品牌", brand},          {"批发价", wholesale},
-                {"特价", special},    {"创建时间", created}, {"库存上限", upper},      {"库存下限", lower},
-                {"会员价", member},   {"默认折扣", discount}, {"提成率", commission},  {"简介", profile},
-                {"上传", uploaded},   {"供应商名称", supplierName}, {"统计", counted}, {"特价到期时间", specialUntil},
-                {"辅助单位", box},    {"单位系数", perBox},  {"售后提醒", afterSaleDays}};
+        return inTableOrder("商品表", {code, name, spec, unit, remark, cost, retail, supplierCode, category, pinyin,
+                                    brand, wholesale, special, created, upper, lower, member, discount, commission,
+                                    profile, uploaded, supplierName, counted, specialUntil, box, perBox,
+                                    afterSaleDays});
     }
 };
 
@@ -60,8 +57,7 @@ struct OpeningRow {
     QVariant cost = 0.0;        // 期初进价
 
     Columns columns() const {
-        return {{"商品编号", code},  {"颜色", colour},       {"尺码", size},   {"条码", barcode},
-                {"批次", batch},     {"期初仓库", warehouse}, {"期初数量", qty}, {"期初进价", cost}};
+        return inTableOrder("颜色尺码表", {code, colour, size, barcode, batch, warehouse, qty, cost});
     }
 };
 
@@ -114,13 +110,9 @@ struct PartnerRow {
     QVariant openingBalance = 0.0;  // 期初余额
 
     Columns columns() const {
-        return {{"客户编号", code},     {"客户名称", name},      {"客户类型", kind},     {"价格类型", priceType},
-                {"联系人", contact},    {"联系方式", phone},     {"客户地址", address},  {"客户区域", region},
-                {"客户邮箱", email},    {"客户传真", fax},       {"客户备注", remark},   {"其它资料", bank},
-                {"助记码", pinyin},     {"时间", time},          {"会员折扣", discount}, {"上传", uploaded},
-                {"客户生日", birthday}, {"兴趣爱好", hobbies},   {"消费品牌", brands},   {"QQ号码", qq},
-                {"MSN号码", msn},       {"客户简介", profile},   {"客户密码", password}, {"业务员", salesman},
-                {"录入员", clerk},      {"期初积分", openingPoints}, {"期初余额", openingBalance}};
+        return inTableOrder("客户表", {code, name, kind, priceType, contact, phone, address, region, email, fax,
+                                    remark, bank, pinyin, time, discount, uploaded, birthday, hobbies, brands, qq,
+                                    msn, profile, password, salesman, clerk, openingPoints, openingBalance});
     }
 };
 inline qint64 partner(const Db& db, const PartnerRow& p) { return insertRow(db, QStringLiteral("客户表"), p.columns()); }
@@ -171,9 +163,8 @@ struct PointsRow {
     QVariant uploaded = {};          // 上传
 
     Columns columns() const {
-        return {{"单号", number},   {"仓库", warehouse},        {"操作积分", points},     {"操作日期", date},
-                {"操作员", clerk},  {"客户编号", partnerCode},  {"客户名称", partnerName}, {"备注", remark},
-                {"时间", time},     {"手动", manual},           {"上传", uploaded}};
+        return inTableOrder("积分明细账", {number, warehouse, points, date, clerk, partnerCode, partnerName, remark,
+                                      time, manual, uploaded});
     }
 };
 inline qint64 points(const Db& db, const PointsRow& p) { return insertRow(db, QStringLiteral("积分明细账"), p.columns()); }

@@ -35,12 +35,9 @@ struct PurchaseRow {
     QVariant uploaded = {};           // 上传
 
     Columns columns() const {
-        return {{"单号", number},        {"日期", date},          {"时间", time},           {"操作员", clerk},
-                {"商号", supplierCode},  {"商名", supplierName},  {"供应商地址", address},  {"供应商联系方式", phone},
-                {"供应商联系人", contact}, {"采购员", buyer},     {"仓库", warehouse},      {"付款账户", account},
-                {"运费", freight},       {"优惠金额", discount},  {"已付金额", paid},       {"扣除余额", deducted},
-                {"原价总额", listTotal}, {"已清款", settled},     {"付款单号", paymentNumber}, {"有效", valid},
-                {"备注", remark},        {"摘要", summary},       {"附加说明", note},       {"上传", uploaded}};
+        return inTableOrder(kTable, {number, date, time, clerk, supplierCode, supplierName, address, phone, contact,
+                                     buyer, warehouse, account, freight, discount, paid, deducted, listTotal,
+                                     settled, paymentNumber, valid, remark, summary, note, uploaded});
     }
 };
 
@@ -94,17 +91,11 @@ struct PurchaseLineRow {
     }
 
     Columns columns() const {
-        return {{"时间", time},       {"单号", number},        {"商品编号", code},     {"颜色", colour},
-                {"尺码", size},       {"批次", batch},         {"条码", barcode},      {"数量", qty},
-                {"进价", cost},       {"实价", price},         {"单价", list},         {"批发价", wholesale},
-                {"会员价", member},   {"商品类别", category},  {"助记码", pinyin},     {"品牌", brand},
-                {"品名", name},       {"规格", spec},          {"单位", unit},         {"商品备注", productRemark},
-                {"备注", remark},     {"备注行二", remark2},   {"辅助单位", box},      {"单位系数", perBox},
-                {"返点", rebate},     {"c1", c1},              {"c2", c2},             {"c3", c3},
-                {"仓库", warehouse},  {"商号", supplierCode},  {"商名", supplierName}, {"经手人", handler},
-                {"录入员", clerk},    {"短日期", day},         {"有效", valid},        {"付款说明", note},
-                {"付款方式", account}, {"折扣", discount},     {"提成率", commission}, {"上传", uploaded},
-                {"质保期", warranty}};
+        return inTableOrder(kTable, {time, number, code, colour, size, batch, barcode, qty, cost, price, list,
+                                     wholesale, member, category, pinyin, brand, name, spec, unit, productRemark,
+                                     remark, remark2, box, perBox, rebate, c1, c2, c3, warehouse, supplierCode,
+                                     supplierName, handler, clerk, day, valid, note, account, discount, commission,
+                                     uploaded, warranty});
     }
 };
 
@@ -157,16 +148,11 @@ struct SaleRow {
     QVariant department = {};         // 部门
 
     Columns columns() const {
-        return {{"单号", number},          {"日期", date},           {"时间", time},           {"客户编号", customerCode},
-                {"客户名称", customerName}, {"客户地址", address},   {"联系方式", phone},      {"客户联系人", contact},
-                {"业务员", salesman},      {"仓库", warehouse},      {"收款账户", account},    {"价格类型", priceType},
-                {"折扣", discountRate},    {"运费", freight},        {"优惠金额", discount},   {"已付金额", paid},
-                {"客户支付", customerPaid}, {"利润", profit},        {"有效", valid},          {"已清款", settled},
-                {"已对账", reconciled},    {"已结算", closed},       {"已离开", left},         {"备注", remark},
-                {"附加说明", note},        {"摘要", summary},        {"发运方式", shipping},   {"付款单号", paymentNumber},
-                {"操作员", clerk},         {"修改人", editor},       {"修改时间", editedAt},   {"快递名称", courier},
-                {"快递单号", courierNumber}, {"提成率", commission}, {"上传", uploaded},       {"付款日期", paidDate},
-                {"部门", department}};
+        return inTableOrder(kTable, {number, date, time, customerCode, customerName, address, phone, contact,
+                                     salesman, warehouse, account, priceType, discountRate, freight, discount, paid,
+                                     customerPaid, profit, valid, settled, reconciled, closed, left, remark, note,
+                                     summary, shipping, paymentNumber, clerk, editor, editedAt, courier,
+                                     courierNumber, commission, uploaded, paidDate, department});
     }
 };
 
@@ -228,18 +214,12 @@ struct SaleLineRow {
     }
 
     Columns columns() const {
-        return {{"单号", number},        {"商品编号", code},       {"品名", name},           {"规格", spec},
-                {"单位", unit},          {"条码", barcode},        {"颜色", colour},         {"尺码", size},
-                {"批次", batch},         {"商品类别", category},   {"助记码", pinyin},       {"品牌", brand},
-                {"商品备注", productRemark}, {"备注", remark},     {"备注行二", remark2},    {"数量", qty},
-                {"单价", list},          {"批发价", wholesale},    {"会员价", member},       {"实价", price},
-                {"折扣", discount},      {"进价", cost},           {"发货仓库", warehouse},  {"有效", valid},
-                {"特价", special},       {"客户编号", customerCode}, {"客户名", customerName}, {"销售员", salesman},
-                {"录入员", clerk},       {"短日期", day},          {"时间", time},           {"进货单号", purchaseNumber},
-                {"辅助单位", box},       {"单位系数", perBox},     {"付款方式", account},    {"付款说明", note},
-                {"返点", rebate},        {"提成率", commission},   {"产地", origin},         {"统计", counted},
-                {"商品ID", productId},   {"售后提醒", afterSaleDays}, {"利润", profit},      {"上传", uploaded},
-                {"质保期", warranty},    {"供应商编号", supplierCode}};
+        return inTableOrder(kTable, {number, code, name, spec, unit, barcode, colour, size, batch, category, pinyin,
+                                     brand, productRemark, remark, remark2, qty, list, wholesale, member, price,
+                                     discount, cost, warehouse, valid, special, customerCode, customerName,
+                                     salesman, clerk, day, time, purchaseNumber, box, perBox, account, note, rebate,
+                                     commission, origin, counted, productId, afterSaleDays, profit, uploaded,
+                                     warranty, supplierCode});
     }
 };
 

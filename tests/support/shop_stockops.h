@@ -27,10 +27,8 @@ struct StockTakeRow {
     QVariant range = {};              // 盘点范围
 
     Columns columns() const {
-        return {{"单号", number},      {"盘点日期", date},       {"操作员", clerk},       {"盘点人员", counter},
-                {"盘点仓库", warehouse}, {"盘点方法", method},  {"盘点类别", kind},      {"损失总量", lossQty},
-                {"损失总额", lossAmount}, {"盘点概况", overview}, {"盘盈总量", gainQty}, {"盘盈总额", gainAmount},
-                {"时间", time},        {"有效", valid},          {"盘点范围", range}};
+        return inTableOrder(kTable, {number, date, clerk, counter, warehouse, method, kind, lossQty, lossAmount,
+                                     overview, gainQty, gainAmount, time, valid, range});
     }
 };
 
@@ -75,15 +73,10 @@ struct StockTakeLineRow {
     }
 
     Columns columns() const {
-        return {{"日期", date},        {"单号", number},        {"商品编号", code},     {"品名", name},
-                {"规格", spec},        {"单位", unit},          {"帐面数", book},       {"盘点数", counted},
-                {"数量差", difference}, {"盘点备注", takeRemark}, {"进价", cost},       {"进价差", costDifference},
-                {"商品ID", productId}, {"商品类别", category},  {"助记码", pinyin},     {"仓库", warehouse},
-                {"品牌", brand},       {"备注", remark},        {"条码", barcode},      {"盘点类别", kind},
-                {"c1", c1},            {"c2", c2},              {"c3", c3},             {"c4", c4},
-                {"c5", c5},            {"单价", list},          {"颜色", colour},       {"尺码", size},
-                {"辅助单位", box},     {"单位系数", perBox},    {"批次", batch},        {"有效", valid},
-                {"时间", time},        {"进货单号", purchaseNumber}};
+        return inTableOrder(kTable, {date, number, code, name, spec, unit, book, counted, difference, takeRemark,
+                                     cost, costDifference, productId, category, pinyin, warehouse, brand, remark,
+                                     barcode, kind, c1, c2, c3, c4, c5, list, colour, size, box, perBox, batch,
+                                     valid, time, purchaseNumber});
     }
 };
 
@@ -108,9 +101,7 @@ struct TransferRow {
     QVariant note = "";          // 附加说明
 
     Columns columns() const {
-        return {{"日期", date},      {"单号", number},     {"目标仓库", to},     {"件数", pieces},
-                {"操作员", clerk},   {"调拨原因", reason}, {"时间", time},       {"经手人", handler},
-                {"来源仓库", from},  {"有效", valid},      {"附加说明", note}};
+        return inTableOrder(kTable, {date, number, to, pieces, clerk, reason, time, handler, from, valid, note});
     }
 };
 
@@ -155,14 +146,10 @@ struct TransferLineRow {
     }
 
     Columns columns() const {
-        return {{"单号", number},       {"来源仓库", from},      {"目标仓库", to},       {"商品ID", productId},
-                {"商品类别", category}, {"商品编号", code},      {"助记码", pinyin},     {"品名", name},
-                {"规格", spec},         {"单位", unit},          {"条码", barcode},      {"数量", count},
-                {"单价", list},         {"调拨数", qty},         {"进货单号", purchaseNumber}, {"供应商编号", supplierCode},
-                {"时间", time},         {"品牌", brand},         {"备注", remark},       {"日期", date},
-                {"批次", batch},        {"调拨类别", kind},      {"辅助单位", box},      {"单位系数", perBox},
-                {"有效", valid},        {"颜色", colour},        {"尺码", size},         {"进价", cost},
-                {"批发价", wholesale},  {"会员价", member},      {"提成率", commission}};
+        return inTableOrder(kTable, {number, from, to, productId, category, code, pinyin, name, spec, unit, barcode,
+                                     count, list, qty, purchaseNumber, supplierCode, time, brand, remark, date,
+                                     batch, kind, box, perBox, valid, colour, size, cost, wholesale, member,
+                                     commission});
     }
 };
 
@@ -185,8 +172,7 @@ struct AssemblyRow {
     QVariant warehouse = "总店";  // 仓库
 
     Columns columns() const {
-        return {{"拆装类别", kind}, {"单号", number}, {"日期", date},     {"拆装说明", note}, {"操作员", clerk},
-                {"时间", time},     {"上传", uploaded}, {"拆装数量", qty}, {"仓库", warehouse}};
+        return inTableOrder(kTable, {kind, number, date, note, clerk, time, uploaded, qty, warehouse});
     }
 };
 
@@ -227,13 +213,9 @@ struct AssemblyLineRow {
     }
 
     Columns columns() const {
-        return {{"拆装类别", kind}, {"单号", number},     {"日期", date},      {"商品类别", category},
-                {"商品编号", code}, {"品名", name},       {"规格", spec},      {"条码", barcode},
-                {"单位", unit},     {"数量", qty},        {"进价", cost},      {"仓库", warehouse},
-                {"品牌", brand},    {"备注", remark},     {"助记码", pinyin},  {"库存ID", stockId},
-                {"时间", time},     {"单价", list},       {"上传", uploaded},  {"批次", batch},
-                {"颜色", colour},   {"尺码", size},       {"成品编号", madeCode}, {"辅助单位", box},
-                {"单位系数", perBox}, {"库存数", stockQty}, {"拆装目标", target}};
+        return inTableOrder(kTable, {kind, number, date, category, code, name, spec, barcode, unit, qty, cost,
+                                     warehouse, brand, remark, pinyin, stockId, time, list, uploaded, batch, colour,
+                                     size, madeCode, box, perBox, stockQty, target});
     }
 };
 
@@ -264,10 +246,8 @@ struct VoucherRow {
     QVariant handler = "";       // 经手人
 
     Columns columns() const {
-        return {{"单号", number},     {"日期", date},       {"收支类别", kind},     {"操作账户", account},
-                {"支出总额", spent},  {"附加说明", note},   {"摘要", summary},      {"有效", valid},
-                {"使用人", user},     {"收支单位", party},  {"操作员", clerk},      {"收入总额", received},
-                {"上传", uploaded},   {"仓库", warehouse},  {"经手人", handler}};
+        return inTableOrder(kTable, {number, date, kind, account, spent, note, summary, valid, user, party, clerk,
+                                     received, uploaded, warehouse, handler});
     }
 };
 
@@ -292,9 +272,8 @@ struct VoucherLineRow {
     }
 
     Columns columns() const {
-        return {{"单号", number},   {"费用名称", item},  {"收入金额", received}, {"支出金额", spent},
-                {"费用备注", remark}, {"短日期", day},   {"有效", valid},        {"上传", uploaded},
-                {"录入员", clerk},  {"操作账户", account}, {"时间", time}};
+        return inTableOrder(kTable, {number, item, received, spent, remark, day, valid, uploaded, clerk, account,
+                                     time});
     }
 };
 

@@ -218,6 +218,20 @@ TEST_F(JinHuoMangerTest, TheSupplierSearchFillsTheSupplierBoxAndRunsTheList) {
     EXPECT_EQ(added.value("FlatComboBox8").toString(), "供应商");
 }
 
+// A search the database refuses says so in the list's words and leaves the panel and the typed
+// name as they were.
+TEST_F(JinHuoMangerTest, AFailedSupplierSearchIsToldAndShowsNoPanel) {
+    TJinHuoManger& w = open();
+    w.RzButtonEdit2->setText("宏达");
+    db().exec("DROP TABLE 客户表");
+    msg->clear();
+    w.RzButtonEdit2ButtonClick();
+    ASSERT_EQ(msg->texts().size(), 1);
+    EXPECT_TRUE(msg->texts().first().startsWith("查找供应商出错。\n"));
+    EXPECT_FALSE(w.SearchPanel->isVisibleTo(&w));
+    EXPECT_EQ(w.RzButtonEdit2->text(), "宏达");
+}
+
 TEST_F(JinHuoMangerTest, PaymentLabelsShowThePaymentsBehindTheirFigures) {
     TJinHuoManger& w = open();
     click(w.PeriodPaid);

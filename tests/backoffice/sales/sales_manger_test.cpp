@@ -141,11 +141,11 @@ TEST_F(SalesMangerTest, NewOrderAndNewCustomerNeedTheirPermissions) {
     w.ToolButton3Click();
     EXPECT_TRUE(Sales_Dan().isVisible());
     denyRight(29);
-    w.NewCustomerClick();
+    w.SearchNewClick();
     EXPECT_EQ(msg->lastText(), "您没有权限!");
     EXPECT_FALSE(Kehu_ADD().isVisible());
     Form1().state().UserRights[28] = '1';
-    w.NewCustomerClick();
+    w.SearchNewClick();
     EXPECT_TRUE(Kehu_ADD().isVisible());
 }
 
@@ -212,13 +212,13 @@ TEST_F(SalesMangerTest, CustomerSearchPutsTheChosenNameIntoTheFilter) {
     TSales_Manger& w = open();
     w.RzComboBox1->setEditText("");
     w.RzButtonEdit2->setText("");
-    w.CustomerSearch();
-    EXPECT_TRUE(w.SearchKehu->isVisible());
-    ASSERT_EQ(w.Customers->count(), 2);  // customers only
+    w.RzButtonEdit2ButtonClick();
+    EXPECT_TRUE(w.SearchPanel->isVisible());
+    ASSERT_EQ(w.ADOQuery2->count(), 2);  // customers only
     w.DBGridEh2->setCurrentRow(1);
     QTest::keyClick(w.DBGridEh2->view(), Qt::Key_Return);
     EXPECT_EQ(w.RzButtonEdit2->text(), "李四");
-    EXPECT_FALSE(w.SearchKehu->isVisible());
+    EXPECT_FALSE(w.SearchPanel->isVisible());
     EXPECT_EQ(listed(w), (QStringList{"XS002"}));
 }
 
