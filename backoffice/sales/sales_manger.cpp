@@ -90,7 +90,8 @@ TSales_Manger::TSales_Manger()
                        .newWindow = QStringLiteral("TSales_Dan"),
                        .findPartners = &SalesList::customers,
                        .searchFailure = QStringLiteral("查询客户出错。"),
-                       .newPartnerCaption = QStringLiteral("新增客户")}) {
+                       .newPartnerCaption = QStringLiteral("新增客户"),
+                       .newPartnerArgs = {}}) {
     // A double-click empties 发货仓库 and 单号.
     for (QComboBox* b : {RzComboBox1, RzComboBox5}) b->lineEdit()->installEventFilter(this);
 
