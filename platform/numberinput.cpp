@@ -84,4 +84,13 @@ QString refusalText(const Reading& reading, Range range) {
     return QStringLiteral("不是数字。");
 }
 
+QString firstRefusal(std::initializer_list<std::pair<QString, QString>> namedTexts, Range range) {
+    for (const auto& [name, text] : namedTexts) {
+        const Reading r = parse(text, range);
+        if (!r.ok() && r.status != Status::Empty)
+            return QStringLiteral("%1“%2”").arg(name, text.trimmed()) + refusalText(r, range);
+    }
+    return {};
+}
+
 }  // namespace NumberInput

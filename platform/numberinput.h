@@ -8,7 +8,9 @@
 #include <QVariant>
 #include <cfloat>
 #include <climits>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace NumberInput {
 
@@ -54,5 +56,8 @@ QString rangeText(Range range);
 QString outOfRangeText(Range range);
 // What a refused reading is told after the value's name: "不是数字。" or the range text; empty when Ok.
 QString refusalText(const Reading& reading, Range range);
+// The message for the first (name, text) whose text is neither blank nor a number in `range`, as
+// "运费“abc”不是数字。"; empty when each one reads or is blank.
+QString firstRefusal(std::initializer_list<std::pair<QString, QString>> namedTexts, Range range = kMoney);
 
 }  // namespace NumberInput

@@ -1,3 +1,4 @@
+#include "backoffice/purchasing/purchaseheader.h"
 #include "backoffice/purchasing/jinhuodan.h"
 #include "backoffice/purchasing/jinhuodan_parts.h"
 
@@ -79,11 +80,7 @@ QString dbErrorText(const DbError& e) {
     return QStringLiteral("数据库操作失败，本单据没有保存。\n") + e.message();
 }
 DocNumberUser numberUser() { return Form1().state().numberUser(); }
-double boxValue(const QLineEdit* e) {
-    QString t = e->text().trimmed();
-    t.remove(QChar(0xFFE5));  // ￥
-    return t.toDouble();
-}
+double boxValue(const QLineEdit* e) { return PurchaseHeader::amount(e); }
 }  // namespace JinHuoDanParts
 
 TJinHuoDan& JinHuoDan() { return onceWindow(g_window); }

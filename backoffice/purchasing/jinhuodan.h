@@ -11,6 +11,10 @@
 #include "common/db.h"
 #include "platform/ui/memtable.h"
 
+namespace PurchaseHeader {
+struct Boxes;
+}
+
 class DataGrid;
 class MemTable;
 class QCheckBox;
@@ -77,6 +81,7 @@ public:
     void recalcTotal();
     double gross() const { return gross_; }
     double total() const;
+    PurchaseHeader::Boxes boxes() const;
     Purchase::Header header() const;
     QVariantMap printValues() const;
 

@@ -1,5 +1,6 @@
 // 查看进货单: the form, opening an order, locking and edit mode, the line rules and totals, the
 // supplier lookup and paging. Re-saving, payments, copies and printing: jinhuodan_look_actions.cpp.
+#include "backoffice/purchasing/purchaseheader.h"
 #include "backoffice/purchasing/jinhuodan_look.h"
 #include "backoffice/purchasing/jinhuodan_look_p.h"
 
@@ -381,7 +382,7 @@ void TJinHuoDan_Look::ToolButton5Click() {
 
 // ---- lines and totals --------------------------------------------------------------------------------
 
-double TJinHuoDan_Look::amountOf(const QLineEdit* e) const { return amountValue(e->text()); }
+double TJinHuoDan_Look::amountOf(const QLineEdit* e) const { return PurchaseHeader::amount(e); }
 
 double TJinHuoDan_Look::lineSum() const {
     double sum = 0;

@@ -14,6 +14,10 @@
 #include "backoffice/core/docview.h"
 #include "backoffice/purchasing/purchaseservice.h"
 
+namespace PurchaseHeader {
+struct Boxes;
+}
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -86,6 +90,7 @@ private:
     void discountEdited();
     void loadVariantLists();
     void copyInto(Purchase::CopyKind kind);
+    PurchaseHeader::Boxes boxes() const;
     Purchase::Header header() const;
     Purchase::StoredOrder current() const;
     double amountOf(const QLineEdit* e) const;

@@ -26,12 +26,15 @@ using namespace JinHuoDanLookParts;
 
 // ---- the order as the window holds it --------------------------------------------------------------
 
-Purchase::Header TJinHuoDan_Look::header() const {
-    Purchase::Header h = PurchaseHeader::read(
-        {.date = RzDateTimeEdit1, .supplierName = FlatComboBox3, .address = RzComboBox1, .phone = FlatDBEdit2,
+PurchaseHeader::Boxes TJinHuoDan_Look::boxes() const {
+    return {.date = RzDateTimeEdit1, .supplierName = FlatComboBox3, .address = RzComboBox1, .phone = FlatDBEdit2,
          .contact = RzEdit1, .handler = FlatComboBox5, .warehouse = FlatComboBox2, .account = FlatEdit7,
          .note = Label8, .summary = edit1, .freight = FlatEdit1, .total = DBNumberEditEh2, .paid = RzNumericEdit3,
-         .discount = RzNumericEdit1, .valid = RzCheckBox1, .amount = [this](const QLineEdit* e) { return amountOf(e); }});
+         .discount = RzNumericEdit1, .valid = RzCheckBox1};
+}
+
+Purchase::Header TJinHuoDan_Look::header() const {
+    Purchase::Header h = PurchaseHeader::read(boxes());
     h.number = number_;
     h.supplierCode = FlatComboBox1->text();
     h.total = total();
@@ -56,6 +59,10 @@ bool TJinHuoDan_Look::FlatButton2Click() {
     const QString refusal = Purchase::resaveRefusal(h, lines);
     if (!refusal.isEmpty()) {
         Msg::warn(refusal);
+        return false;
+    }
+    if (const QString bad = PurchaseHeader::amountRefusal(boxes()); !bad.isEmpty()) {
+        Msg::warn(bad);
         return false;
     }
     if (!Msg::okCancel(QStringLiteral("本次总额为：") + DBNumberEditEh2->text() + QStringLiteral(" ,确认修改吗？"),

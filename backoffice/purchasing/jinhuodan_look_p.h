@@ -32,10 +32,4 @@ inline QString money(double v, int decimals) {
 }
 inline QString money2(double v) { return money(v, 2); }
 inline QString money4(double v) { return money(v, 4); }
-// The amount a box holds, whether or not it shows the currency sign.
-inline double amountValue(QString t) {
-    t.remove(QChar(0xFFE5));
-    t.remove(QLatin1Char(','));
-    return t.trimmed().toDouble();
-}
 }  // namespace JinHuoDanLookParts

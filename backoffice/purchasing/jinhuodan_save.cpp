@@ -50,12 +50,15 @@ using namespace JinHuoDanParts;
 
 // ---- Save ------------------------------------------------------------------------------------------
 
-Purchase::Header TJinHuoDan::header() const {
-    Purchase::Header h = PurchaseHeader::read(
-        {.date = RzDateTimeEdit1, .supplierName = FlatComboBox1, .address = FlatDBEdit1, .phone = FlatDBEdit2,
+PurchaseHeader::Boxes TJinHuoDan::boxes() const {
+    return {.date = RzDateTimeEdit1, .supplierName = FlatComboBox1, .address = FlatDBEdit1, .phone = FlatDBEdit2,
          .contact = FlatDBEdit3, .handler = FlatComboBox5, .warehouse = FlatComboBox2, .account = FlatComboBox6,
          .note = FlatComboBox4, .summary = edit1, .freight = DBNumberEditEh2, .total = RzNumericEdit1,
-         .paid = DBNumberEditEh1, .discount = RzNumericEdit2, .valid = RzCheckBox1, .amount = boxValue});
+         .paid = DBNumberEditEh1, .discount = RzNumericEdit2, .valid = RzCheckBox1};
+}
+
+Purchase::Header TJinHuoDan::header() const {
+    Purchase::Header h = PurchaseHeader::read(boxes());
     h.number = RzEdit1->text().trimmed();
     h.supplierCode = FlatComboBox3;
     h.balanceText = Label21->text();
@@ -92,6 +95,10 @@ void TJinHuoDan::SpeedButton1Click() {
     if (refusal != Purchase::HeaderRefusal::None) {
         Msg::info(Purchase::refusalText(refusal));
         if (Purchase::refusalFocusesName(refusal)) FlatComboBox1->setFocus();
+        return;
+    }
+    if (const QString bad = PurchaseHeader::amountRefusal(boxes()); !bad.isEmpty()) {
+        Msg::info(bad);
         return;
     }
     QList<QVariantMap> lines;

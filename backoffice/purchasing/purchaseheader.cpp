@@ -5,8 +5,21 @@
 #include <QLineEdit>
 
 #include "backoffice/core/formgrid.h"
+#include "platform/numberinput.h"
 
 namespace PurchaseHeader {
+
+namespace {
+QString withoutSign(const QLineEdit* e) { return e->text().remove(QChar(0xFFE5)); }  // ￥
+}  // namespace
+
+double amount(const QLineEdit* e) { return NumberInput::read(withoutSign(e)).value_or(0); }
+
+QString amountRefusal(const Boxes& b) {
+    return NumberInput::firstRefusal({{QStringLiteral("运费"), withoutSign(b.freight)},
+                                      {QStringLiteral("优惠金额"), withoutSign(b.discount)},
+                                      {QStringLiteral("已付金额"), withoutSign(b.paid)}});
+}
 
 Purchase::Header read(const Boxes& b) {
     using H = Purchase::Header;
@@ -17,9 +30,9 @@ Purchase::Header read(const Boxes& b) {
                                {&H::account, b.account}, {&H::note, b.note}, {&H::summary, b.summary},
                                {&H::freightText, b.freight}, {&H::totalText, b.total}, {&H::paidText, b.paid},
                                {&H::discountText, b.discount}});
-    h.freight = b.amount(b.freight);
-    h.discount = b.amount(b.discount);
-    h.paid = b.amount(b.paid);
+    h.freight = amount(b.freight);
+    h.discount = amount(b.discount);
+    h.paid = amount(b.paid);
     h.valid = b.valid->isChecked();
     return h;
 }

@@ -1,8 +1,6 @@
 #pragma once
 // The purchase header as a window's boxes hold it. The entry window and the view show the same
 // fields in boxes of their own; both read them here.
-#include <functional>
-
 #include "common/documents/purchase.h"
 
 class QCheckBox;
@@ -17,10 +15,12 @@ struct Boxes {
     const QWidget *supplierName, *address, *phone, *contact, *handler, *warehouse, *account, *note, *summary;
     const QLineEdit *freight, *total, *paid, *discount;
     const QCheckBox* valid;
-    // How the window reads an amount box (the view's may show the currency sign and separators).
-    std::function<double(const QLineEdit*)> amount;
 };
 
+// An amount box's number, whether or not it shows the currency sign ("-￥12.00"); 0 when it holds none.
+double amount(const QLineEdit* e);
+// "运费“abc”不是数字。" for the first amount box that holds text but no number; empty when none.
+QString amountRefusal(const Boxes& b);
 // The fields the boxes hold; the number, the supplier's code, the balance and the total are left
 // to the window.
 Purchase::Header read(const Boxes& b);

@@ -11,6 +11,10 @@
 #include "common/documents/sales.h"
 #include "platform/ui/memtable.h"
 
+namespace SalesHeader {
+struct Boxes;
+}
+
 class DataGrid;
 class QCheckBox;
 class QComboBox;
@@ -72,6 +76,7 @@ public:
     QVariant printValue(const QString& name) const;
     double lineSum() const;             // footer sum of 小计
     double total() const;
+    SalesHeader::Boxes boxes() const;
     Sales::Header header() const;
     QList<Sales::LineRow> lines() const;
     QStringList templates() const;      // the template box's items

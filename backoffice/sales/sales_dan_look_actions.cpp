@@ -85,15 +85,20 @@ bool TSales_Dan_Look::FlatButton2Click() {
         Msg::warn(QStringLiteral("运费不能为空，请输入为0"));
         return false;
     }
+    const SalesHeader::Boxes boxes{
+        .date = RzDateTimeEdit1, .customerName = FlatComboBox3, .customerCode = FlatComboBox1, .address = RzEdit1,
+        .phone = FlatDBEdit2, .contact = RzEdit2, .salesman = RzComboBox2, .warehouse = FlatComboBox2,
+        .account = FlatEdit7, .note = RzComboBox1, .summary = edit1, .shipping = RzComboBox4, .priceType = JiaLabel,
+        .freight = FlatEdit1, .discount = RzNumericEdit4, .paid = RzNumericEdit3, .valid = RzCheckBox1};
+    if (const QString bad = SalesHeader::amountRefusal(boxes); !bad.isEmpty()) {
+        Msg::warn(bad);
+        return false;
+    }
     if (!Msg::okCancel(QStringLiteral("本次总额为：") + DBNumberEditEh2->text() + QStringLiteral(" ,确认修改吗？"),
                        QStringLiteral("提示")))
         return false;
 
-    Sales::Header h = SalesHeader::read(
-        {.date = RzDateTimeEdit1, .customerName = FlatComboBox3, .customerCode = FlatComboBox1, .address = RzEdit1,
-         .phone = FlatDBEdit2, .contact = RzEdit2, .salesman = RzComboBox2, .warehouse = FlatComboBox2,
-         .account = FlatEdit7, .note = RzComboBox1, .summary = edit1, .shipping = RzComboBox4, .priceType = JiaLabel,
-         .freight = FlatEdit1, .discount = RzNumericEdit4, .paid = RzNumericEdit3, .valid = RzCheckBox1});
+    Sales::Header h = SalesHeader::read(boxes);
     h.number = number_;
     h.total = total();
     const MainState& s = state();

@@ -89,13 +89,16 @@ QString lineWarningText(const Sales::LineWarning& w) {
 
 // ---------------------------------------------------------------- save
 
-Sales::Header TSales_Dan::header() const {
-    Sales::Header h = SalesHeader::read(
-        {.date = RzDateTimeEdit1, .customerName = RzButtonEdit1, .customerCode = Label9, .address = FlatEdit1,
+SalesHeader::Boxes TSales_Dan::boxes() const {
+    return {.date = RzDateTimeEdit1, .customerName = RzButtonEdit1, .customerCode = Label9, .address = FlatEdit1,
          .phone = FlatEdit2, .contact = FlatDBEdit3, .salesman = FlatComboBox5, .warehouse = FlatComboBox2,
          .account = FlatComboBox6, .note = FlatComboBox4, .summary = edit1, .shipping = RzComboBox1,
          .priceType = JiaLabel, .freight = DBNumberEditEh2, .discount = RzNumericEdit2, .paid = text2,
-         .valid = RzCheckBox1});
+         .valid = RzCheckBox1};
+}
+
+Sales::Header TSales_Dan::header() const {
+    Sales::Header h = SalesHeader::read(boxes());
     h.number = RzEdit1->text().trimmed();
     h.customerName = h.customerName.trimmed();
     h.customerCode = h.customerCode.trimmed();
@@ -143,6 +146,10 @@ bool TSales_Dan::SpeedButton1Click() {
     if (refusal != Sales::HeaderRefusal::None) {
         Msg::warn(headerRefusalText(refusal));
         if (refusal == Sales::HeaderRefusal::NoCustomer) RzButtonEdit1->setFocus();
+        return false;
+    }
+    if (const QString bad = SalesHeader::amountRefusal(boxes()); !bad.isEmpty()) {
+        Msg::warn(bad);
         return false;
     }
     // 3. notices

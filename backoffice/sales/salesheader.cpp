@@ -11,6 +11,12 @@ namespace SalesHeader {
 
 double amount(const QLineEdit* e) { return NumberInput::read(e->text()).value_or(0); }
 
+QString amountRefusal(const Boxes& b) {
+    return NumberInput::firstRefusal({{QStringLiteral("运费"), b.freight->text()},
+                                      {QStringLiteral("优惠金额"), b.discount->text()},
+                                      {QStringLiteral("已付金额"), b.paid->text()}});
+}
+
 Sales::Header read(const Boxes& b) {
     using H = Sales::Header;
     H h;

@@ -20,6 +20,8 @@ struct Boxes {
 
 // An amount box's number; 0 when it holds none.
 double amount(const QLineEdit* e);
+// "运费“abc”不是数字。" for the first amount box that holds text but no number; empty when none.
+QString amountRefusal(const Boxes& b);
 // The fields the boxes hold; the number, the total and the balance are left to the window.
 Sales::Header read(const Boxes& b);
 

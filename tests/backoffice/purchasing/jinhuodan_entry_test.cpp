@@ -343,6 +343,35 @@ TEST_F(PurchaseEntryTest, ASaveStoresEachFieldFromItsOwnSource) {
 }
 
 // 有效 unticked: the new product is stored with the line's own prices, and no stored price moves.
+// A header box that holds text but no number is refused by its name and nothing is saved; before,
+// it was saved as 0 (or "nan" as not a number at all).
+TEST_F(PurchaseEntryTest, AHeaderAmountThatIsNoNumberIsRefused) {
+    struct Case {
+        QLineEdit* TJinHuoDan::*box;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {&TJinHuoDan::DBNumberEditEh2, "abc", "运费“abc”不是数字。"},
+        {&TJinHuoDan::DBNumberEditEh1, "nan", "已付金额“nan”不是数字。"},
+        {&TJinHuoDan::RzNumericEdit2, "1e308", "优惠金额“1e308”超出范围，必须在-922337203685477和922337203685477之间。"},
+    };
+    product("B1", "矿泉水", "瓶", "箱", 24, "8811");
+    TJinHuoDan& w = open();
+    chooseSupplier(w);
+    scan(w, "8811");
+    for (const Case& c : cases) {
+        (w.*c.box)->setText(QString::fromUtf8(c.typed));
+        msg->clear();
+        w.SpeedButton1Click();
+        EXPECT_TRUE(msg->saw(QString::fromUtf8(c.message))) << c.typed << ": " << msg->texts().join('|').toStdString();
+        EXPECT_EQ(count("select count(*) from 采购明细记录表"), 0) << c.typed;
+        (w.*c.box)->setText("0");
+    }
+    w.SpeedButton1Click();
+    EXPECT_TRUE(msg->saw("操作完成!"));
+    EXPECT_EQ(count("select count(*) from 采购明细记录表"), 1);
+}
+
 TEST_F(PurchaseEntryTest, AnInvalidOrderStoresNewProductsAndChangesNoPrice) {
     product("W1", "矿泉水", "瓶", "箱", 24, "8811", 1.2, 2.5, 2.1, 2.3);
     TJinHuoDan& w = open();

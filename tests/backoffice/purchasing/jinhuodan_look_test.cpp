@@ -241,6 +241,9 @@ TEST_F(PurchaseLookTest, RefusalsComeBeforeTheQuestionAndWriteNothing) {
          [](TJinHuoDan_Look& w) { w.MemTableEh1->appendByFieldName({{"shuliang", 2}, {"shijia", 1}}); },
          "提醒：商品编号不能为空，请填上商品编号。"},
         {"no freight", [](TJinHuoDan_Look& w) { w.FlatEdit1->clear(); }, "运费不能为空!"},
+        // A box that holds text but no number is refused, never saved as 0.
+        {"freight not a number", [](TJinHuoDan_Look& w) { w.FlatEdit1->setText("abc"); }, "运费“abc”不是数字。"},
+        {"paid not a number", [](TJinHuoDan_Look& w) { w.RzNumericEdit3->setText("￥nan"); }, "已付金额“nan”不是数字。"},
     };
     for (const Case& c : cases) {
         TJinHuoDan_Look& w = open();

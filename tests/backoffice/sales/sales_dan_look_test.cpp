@@ -156,6 +156,31 @@ TEST_F(SalesLookTest, EditedAndResavedInOneGo) {
     EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "C1"), -118);
 }
 
+// A header box that holds text but no number is refused by its name before the question; the stored
+// order stays as it was.
+TEST_F(SalesLookTest, AHeaderAmountThatIsNoNumberIsRefused) {
+    struct Case {
+        QLineEdit* TSales_Dan_Look::*box;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {&TSales_Dan_Look::FlatEdit1, "abc", "运费“abc”不是数字。"},
+        {&TSales_Dan_Look::RzNumericEdit3, "nan", "已付金额“nan”不是数字。"},
+        {&TSales_Dan_Look::RzNumericEdit4, "inf", "优惠金额“inf”不是数字。"},
+    };
+    for (const Case& c : cases) {
+        TSales_Dan_Look& w = open(number);
+        w.ToolButton1Click();
+        (w.*c.box)->setText(QString::fromUtf8(c.typed));
+        msg->clear();
+        msg->answer(Msg::Answer::Ok);
+        EXPECT_FALSE(w.FlatButton2Click()) << c.typed;
+        EXPECT_EQ(msg->texts(), QStringList{QString::fromUtf8(c.message)}) << c.typed;
+        EXPECT_DOUBLE_EQ(head("优惠金额").toDouble(), 8) << c.typed;
+        w.close();
+    }
+}
+
 TEST_F(SalesLookTest, ThePaidBoxRemindsOfThePaymentRowsAndTakesTheTotal) {
     TSales_Dan_Look& w = open(number);
     w.ToolButton1Click();

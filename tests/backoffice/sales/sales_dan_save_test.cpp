@@ -15,6 +15,11 @@ TEST_F(SalesDanTest, SaveChecksInOrder) {
         {"customer", [](TSales_Dan& w) { w.RzButtonEdit1->clear(); }, "销售单需要选择一个客户，客户名称不能为空!"},
         {"freight", [](TSales_Dan& w) { w.DBNumberEditEh2->clear(); }, "运费不能为空，可以填写为0"},
         {"paid", [](TSales_Dan& w) { w.text2->clear(); }, "已付金额不能为空，可以填写为0"},
+        // A box that holds text but no number is refused, never saved as 0.
+        {"freight not a number", [](TSales_Dan& w) { w.DBNumberEditEh2->setText("abc"); }, "运费“abc”不是数字。"},
+        {"paid not a number", [](TSales_Dan& w) { w.text2->setText("nan"); }, "已付金额“nan”不是数字。"},
+        {"discount beyond money", [](TSales_Dan& w) { w.RzNumericEdit2->setText("1e308"); },
+         "优惠金额“1e308”超出范围，必须在-922337203685477和922337203685477之间。"},
         {"discount", [](TSales_Dan& w) { w.FlatEdit4->clear(); }, "折扣不能为空，填写为1即不折扣"},
         {"note", [](TSales_Dan& w) { w.FlatComboBox4->setEditText(QString(101, QChar(0x4E2D))); }, "附加说明的长度过长!"},
         {"summary", [](TSales_Dan& w) { w.edit1->setEditText(QString(201, QLatin1Char('a'))); }, "摘要的长度过长!"},
