@@ -1,6 +1,8 @@
 #include "backoffice/partners/customerstatement.h"
 
+#include <QHash>
 #include <cmath>
+#include <functional>
 
 #include "common/db.h"
 #include "common/notifier.h"
@@ -9,24 +11,62 @@
 namespace CustomerStatement {
 
 namespace {
-// One row per order and per distinct 短日期, 付款说明, 客户名, 录入员, 付款方式 of its lines; the
-// order's discount goes with its first group only. %1: line condition, %2: amount of a group from
-// 行额 and 优惠 (the discount or 0).
-QString salesGroups(const QString& lineCondition, const QString& amount) {
-    QString a = amount;
-    a.replace(QStringLiteral("行额"), QStringLiteral("g.行额"))
-        .replace(QStringLiteral("优惠"),
-                 QStringLiteral("(CASE WHEN ROW_NUMBER() OVER (PARTITION BY g.单号 ORDER BY g.短日期, g.付款说明, g.客户名, "
-                                "g.录入员, g.付款方式) = 1 THEN COALESCE(h.优惠金额, 0) ELSE 0 END)"));
+// One row per order and per distinct 短日期, 付款说明, 客户名, 录入员, 付款方式 of its lines, with
+// its amount without the order's discount (金额) and with it (首额); the discount goes with the
+// order's first group only, chosen after the rows are read (placeDiscounts). %1: line condition,
+// %2 and %3: the two amounts from 行额 and 优惠 (the header's discount or 0).
+QString salesGroups(const QString& lineCondition, const QString& amount, const QString& firstAmount) {
+    auto made = [](QString a) {
+        return a.replace(QStringLiteral("行额"), QStringLiteral("g.行额"))
+            .replace(QStringLiteral("优惠"), QStringLiteral("COALESCE(h.优惠金额, 0)"));
+    };
     return QStringLiteral(
-               "SELECT g.单号, g.短日期, g.付款说明, g.客户名, g.客户编号, g.录入员, g.付款方式, %2 AS 金额 FROM "
+               "SELECT g.单号, g.短日期, g.付款说明, g.客户名, g.客户编号, g.录入员, g.付款方式, %2 AS 金额, %3 AS 首额 FROM "
                "(SELECT d.单号, substr(d.短日期, 1, 10) AS 短日期, COALESCE(d.付款说明, '') AS 付款说明, d.客户名, "
                "d.客户编号, COALESCE(d.录入员, '') AS 录入员, COALESCE(d.付款方式, '') AS 付款方式, "
                "SUM(d.实价 * d.数量) AS 行额 FROM 销售记录明细表 d WHERE d.有效 <> 0 AND d.客户编号 = :code "
                "AND substr(d.短日期, 1, 10) >= :from AND substr(d.短日期, 1, 10) <= :to%1 "
                "GROUP BY d.单号, substr(d.短日期, 1, 10), COALESCE(d.付款说明, ''), d.客户名, d.客户编号, "
                "COALESCE(d.录入员, ''), COALESCE(d.付款方式, '')) g LEFT JOIN 销售记录表 h ON h.单号 = g.单号")
-        .arg(lineCondition, a);
+        .arg(lineCondition, made(amount), made(firstAmount));
+}
+
+// Whether group a comes before group b of the same order, as the database orders 短日期, 付款说明,
+// 客户名, 录入员, 付款方式: texts by their code points (the file's bytes, the server's ucs_basic),
+// a missing 客户名 first in the file and last on the server.
+bool groupBefore(const Row& a, const Row& b, bool nullsFirst) {
+    static const QStringList keys = {QStringLiteral("日期"), QStringLiteral("付款说明"), QStringLiteral("客户名称"),
+                                     QStringLiteral("操作员"), QStringLiteral("付款方式")};
+    for (const QString& k : keys) {
+        const QVariant x = a.value(k), y = b.value(k);
+        if (x.isNull() || y.isNull()) {
+            if (x.isNull() && y.isNull()) continue;
+            return x.isNull() == nullsFirst;
+        }
+        const int c = x.toString().toUtf8().compare(y.toString().toUtf8());
+        if (c) return c < 0;
+    }
+    return false;
+}
+
+// Gives each order's discount to its first group: that row's 付款金额 becomes its 首额. A group
+// without an order number has no header, so no discount. The helper columns go.
+void placeDiscounts(const Db& db, QList<Row>& rows, const std::function<bool(const Row&)>& isGroup) {
+    const QString number = QStringLiteral("单号"), amount = QStringLiteral("付款金额"), first = QStringLiteral("首额"),
+                  note = QStringLiteral("付款说明");
+    QHash<QString, qsizetype> firstOf;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QVariant n = rows.at(i).value(number);
+        if (!isGroup(rows.at(i)) || n.isNull()) continue;
+        const auto it = firstOf.constFind(n.toString());
+        if (it == firstOf.cend()) firstOf.insert(n.toString(), i);
+        else if (groupBefore(rows.at(i), rows.at(*it), !db.isServer())) firstOf[n.toString()] = i;
+    }
+    for (const qsizetype i : std::as_const(firstOf)) rows[i].insert(amount, rows.at(i).value(first));
+    for (Row& r : rows) {
+        r.remove(first);
+        r.remove(note);
+    }
 }
 
 const QString kOpening = QStringLiteral(
@@ -44,24 +84,25 @@ QString sql(Page page) {
         return QStringLiteral(
                    "SELECT * FROM ("
                    "SELECT 时间, '' AS 编号, '' AS 单号, substr(时间, 1, 10) AS 日期, 期初余额 AS 付款金额, '期初' AS 类型, "
-                   "'期初' AS 备注, 客户名称, 客户编号, '' AS 操作员, '' AS 付款方式 FROM 客户表 WHERE 客户编号 = :code "
+                   "'期初' AS 备注, 客户名称, 客户编号, '' AS 操作员, '' AS 付款方式, NULL AS 首额, NULL AS 付款说明 "
+                   "FROM 客户表 WHERE 客户编号 = :code "
                    "UNION ALL SELECT s.短日期, '', s.单号, s.短日期, ROUND(s.金额, 4), '销售', '', s.客户名, s.客户编号, "
-                   "s.录入员, s.付款方式 FROM (%1) s "
+                   "s.录入员, s.付款方式, ROUND(s.首额, 4), s.付款说明 FROM (%1) s "
                    "UNION ALL SELECT 时间, CAST(编号 AS TEXT), COALESCE(单号, ''), substr(付款日期, 1, 10), 付款金额, '付款', "
-                   "COALESCE(备注, ''), 单位名称, 单位编号, COALESCE(操作员, ''), COALESCE(付款方式, '') FROM 客户余额明细账 "
-                   "WHERE 单位编号 = :code AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= :from "
+                   "COALESCE(备注, ''), 单位名称, 单位编号, COALESCE(操作员, ''), COALESCE(付款方式, ''), NULL, NULL "
+                   "FROM 客户余额明细账 WHERE 单位编号 = :code AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= :from "
                    "AND substr(付款日期, 1, 10) <= :to) u ORDER BY 时间")
-            .arg(salesGroups(QString(), QStringLiteral("优惠 - 行额")));
+            .arg(salesGroups(QString(), QStringLiteral("0 - 行额"), QStringLiteral("优惠 - 行额")));
     case Page::Payments:
         return QStringLiteral("SELECT * FROM (%1 UNION ALL %2) u ORDER BY 日期, 单号").arg(kOpening, kLedger);
     case Page::Sales:
     case Page::Returns: {
         const bool sales = page == Page::Sales;
         return QStringLiteral("SELECT '' AS 编号, s.单号, s.短日期 AS 日期, ROUND(s.金额, 4) AS 付款金额, '销售' AS 备注, "
-                              "s.客户名 AS 客户名称, s.客户编号, s.录入员 AS 操作员, s.付款方式 FROM (%1) s "
-                              "ORDER BY s.短日期, s.单号")
-            .arg(salesGroups(sales ? QStringLiteral(" AND d.数量 > 0") : QStringLiteral(" AND d.数量 < 0"),
-                             sales ? QStringLiteral("行额 - 优惠") : QStringLiteral("-行额")));
+                              "s.客户名 AS 客户名称, s.客户编号, s.录入员 AS 操作员, s.付款方式, ROUND(s.首额, 4) AS 首额, "
+                              "s.付款说明 FROM (%1) s ORDER BY s.短日期, s.单号")
+            .arg(sales ? salesGroups(QStringLiteral(" AND d.数量 > 0"), QStringLiteral("行额 - 0"), QStringLiteral("行额 - 优惠"))
+                       : salesGroups(QStringLiteral(" AND d.数量 < 0"), QStringLiteral("-行额"), QStringLiteral("-行额")));
     }
     }
     return {};
@@ -69,9 +110,16 @@ QString sql(Page page) {
 }  // namespace
 
 QList<Row> rows(const Db& db, Page page, const Range& r) {
-    return db.rows(sql(page), {{QStringLiteral("code"), r.code},
-                               {QStringLiteral("from"), r.from.toString(Qt::ISODate)},
-                               {QStringLiteral("to"), r.to.toString(Qt::ISODate)}});
+    QList<Row> out = db.rows(sql(page), {{QStringLiteral("code"), r.code},
+                                         {QStringLiteral("from"), r.from.toString(Qt::ISODate)},
+                                         {QStringLiteral("to"), r.to.toString(Qt::ISODate)}});
+    if (page == Page::Running) {
+        const QString sale = QStringLiteral("销售");
+        placeDiscounts(db, out, [&](const Row& row) { return row.value(QStringLiteral("类型")).toString() == sale; });
+    } else if (page == Page::Sales || page == Page::Returns) {
+        placeDiscounts(db, out, [](const Row&) { return true; });
+    }
+    return out;
 }
 
 double total(const QList<Row>& rows) {
