@@ -1,6 +1,7 @@
 #include "backoffice/partners/customerstatement.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -31,22 +32,49 @@ QString salesGroups(const QString& lineCondition, const QString& amount, const Q
         .arg(lineCondition, made(amount), made(firstAmount));
 }
 
-// Whether group a comes before group b of the same order, as the database orders 短日期, 付款说明,
-// 客户名, 录入员, 付款方式: texts by their code points (the file's bytes, the server's ucs_basic),
-// a missing 客户名 first in the file and last on the server.
+// Compares two texts as the database orders them: by code points (the file's bytes, the server's
+// ucs_basic), a missing one first in the file and last on the server.
+int compareTexts(const QVariant& x, const QVariant& y, bool nullsFirst) {
+    if (x.isNull() || y.isNull()) {
+        if (x.isNull() && y.isNull()) return 0;
+        return x.isNull() == nullsFirst ? -1 : 1;
+    }
+    return x.toString().toUtf8().compare(y.toString().toUtf8());
+}
+
+// Whether group a comes before group b of the same order by 短日期, 付款说明, 客户名, 录入员, 付款方式.
 bool groupBefore(const Row& a, const Row& b, bool nullsFirst) {
     static const QStringList keys = {QStringLiteral("日期"), QStringLiteral("付款说明"), QStringLiteral("客户名称"),
                                      QStringLiteral("操作员"), QStringLiteral("付款方式")};
-    for (const QString& k : keys) {
-        const QVariant x = a.value(k), y = b.value(k);
-        if (x.isNull() || y.isNull()) {
-            if (x.isNull() && y.isNull()) continue;
-            return x.isNull() == nullsFirst;
-        }
-        const int c = x.toString().toUtf8().compare(y.toString().toUtf8());
-        if (c) return c < 0;
-    }
+    for (const QString& k : keys)
+        if (const int c = compareTexts(a.value(k), b.value(k), nullsFirst)) return c < 0;
     return false;
+}
+
+// The running statement in order of 时间 (sorted here: the database would sort every column of
+// every row); rows of one 时间 stay in the order read.
+void sortByTime(const Db& db, QList<Row>& rows) {
+    struct Key {
+        bool missing;
+        QByteArray text;
+        qsizetype row;
+    };
+    const QString time = QStringLiteral("时间");
+    QList<Key> keys;
+    keys.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QVariant t = rows.at(i).value(time);
+        keys.append({t.isNull(), t.toString().toUtf8(), i});
+    }
+    const bool nullsFirst = !db.isServer();
+    std::stable_sort(keys.begin(), keys.end(), [nullsFirst](const Key& a, const Key& b) {
+        if (a.missing || b.missing) return a.missing != b.missing && a.missing == nullsFirst;
+        return a.text < b.text;
+    });
+    QList<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& k : keys) sorted.append(std::move(rows[k.row]));
+    rows = std::move(sorted);
 }
 
 // Gives each order's discount to its first group: that row's 付款金额 becomes its 首额. A group
@@ -82,7 +110,6 @@ QString sql(Page page) {
     switch (page) {
     case Page::Running:
         return QStringLiteral(
-                   "SELECT * FROM ("
                    "SELECT 时间, '' AS 编号, '' AS 单号, substr(时间, 1, 10) AS 日期, 期初余额 AS 付款金额, '期初' AS 类型, "
                    "'期初' AS 备注, 客户名称, 客户编号, '' AS 操作员, '' AS 付款方式, NULL AS 首额, NULL AS 付款说明 "
                    "FROM 客户表 WHERE 客户编号 = :code "
@@ -91,7 +118,7 @@ QString sql(Page page) {
                    "UNION ALL SELECT 时间, CAST(编号 AS TEXT), COALESCE(单号, ''), substr(付款日期, 1, 10), 付款金额, '付款', "
                    "COALESCE(备注, ''), 单位名称, 单位编号, COALESCE(操作员, ''), COALESCE(付款方式, ''), NULL, NULL "
                    "FROM 客户余额明细账 WHERE 单位编号 = :code AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= :from "
-                   "AND substr(付款日期, 1, 10) <= :to) u ORDER BY 时间")
+                   "AND substr(付款日期, 1, 10) <= :to")
             .arg(salesGroups(QString(), QStringLiteral("0 - 行额"), QStringLiteral("优惠 - 行额")));
     case Page::Payments:
         return QStringLiteral("SELECT * FROM (%1 UNION ALL %2) u ORDER BY 日期, 单号").arg(kOpening, kLedger);
@@ -116,6 +143,7 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
     if (page == Page::Running) {
         const QString sale = QStringLiteral("销售");
         placeDiscounts(db, out, [&](const Row& row) { return row.value(QStringLiteral("类型")).toString() == sale; });
+        sortByTime(db, out);
     } else if (page == Page::Sales || page == Page::Returns) {
         placeDiscounts(db, out, [](const Row&) { return true; });
     }
