@@ -1,9 +1,11 @@
 #include "backoffice/partners/customerstatement.h"
 
 #include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <numeric>
 
 #include "common/db.h"
 #include "common/notifier.h"
@@ -14,7 +16,7 @@ namespace CustomerStatement {
 namespace {
 // One row per order and per distinct 短日期, 付款说明, 客户名, 录入员, 付款方式 of its lines, with
 // its amount without the order's discount (金额) and with it (首额); the discount goes with the
-// order's first group only, chosen after the rows are read (placeDiscounts). %1: line condition,
+// order's first group only, chosen as the rows are read (rows()). %1: line condition,
 // %2 and %3: the two amounts from 行额 and 优惠 (the header's discount or 0).
 QString salesGroups(const QString& lineCondition, const QString& amount, const QString& firstAmount) {
     auto made = [](QString a) {
@@ -33,68 +35,18 @@ QString salesGroups(const QString& lineCondition, const QString& amount, const Q
 }
 
 // Compares two texts as the database orders them: by code points (the file's bytes, the server's
-// ucs_basic), a missing one first in the file and last on the server.
+// ucs_basic; QString's own order puts U+E000..U+FFFF after the characters beyond U+FFFF), a missing
+// one first in the file and last on the server.
 int compareTexts(const QVariant& x, const QVariant& y, bool nullsFirst) {
     if (x.isNull() || y.isNull()) {
         if (x.isNull() && y.isNull()) return 0;
         return x.isNull() == nullsFirst ? -1 : 1;
     }
-    return x.toString().toUtf8().compare(y.toString().toUtf8());
-}
-
-// Whether group a comes before group b of the same order by 短日期, 付款说明, 客户名, 录入员, 付款方式.
-bool groupBefore(const Row& a, const Row& b, bool nullsFirst) {
-    static const QStringList keys = {QStringLiteral("日期"), QStringLiteral("付款说明"), QStringLiteral("客户名称"),
-                                     QStringLiteral("操作员"), QStringLiteral("付款方式")};
-    for (const QString& k : keys)
-        if (const int c = compareTexts(a.value(k), b.value(k), nullsFirst)) return c < 0;
-    return false;
-}
-
-// The running statement in order of 时间 (sorted here: the database would sort every column of
-// every row); rows of one 时间 stay in the order read.
-void sortByTime(const Db& db, QList<Row>& rows) {
-    struct Key {
-        bool missing;
-        QByteArray text;
-        qsizetype row;
-    };
-    const QString time = QStringLiteral("时间");
-    QList<Key> keys;
-    keys.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QVariant t = rows.at(i).value(time);
-        keys.append({t.isNull(), t.toString().toUtf8(), i});
-    }
-    const bool nullsFirst = !db.isServer();
-    std::stable_sort(keys.begin(), keys.end(), [nullsFirst](const Key& a, const Key& b) {
-        if (a.missing || b.missing) return a.missing != b.missing && a.missing == nullsFirst;
-        return a.text < b.text;
-    });
-    QList<Row> sorted;
-    sorted.reserve(rows.size());
-    for (const Key& k : keys) sorted.append(std::move(rows[k.row]));
-    rows = std::move(sorted);
-}
-
-// Gives each order's discount to its first group: that row's 付款金额 becomes its 首额. A group
-// without an order number has no header, so no discount. The helper columns go.
-void placeDiscounts(const Db& db, QList<Row>& rows, const std::function<bool(const Row&)>& isGroup) {
-    const QString number = QStringLiteral("单号"), amount = QStringLiteral("付款金额"), first = QStringLiteral("首额"),
-                  note = QStringLiteral("付款说明");
-    QHash<QString, qsizetype> firstOf;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QVariant n = rows.at(i).value(number);
-        if (!isGroup(rows.at(i)) || n.isNull()) continue;
-        const auto it = firstOf.constFind(n.toString());
-        if (it == firstOf.cend()) firstOf.insert(n.toString(), i);
-        else if (groupBefore(rows.at(i), rows.at(*it), !db.isServer())) firstOf[n.toString()] = i;
-    }
-    for (const qsizetype i : std::as_const(firstOf)) rows[i].insert(amount, rows.at(i).value(first));
-    for (Row& r : rows) {
-        r.remove(first);
-        r.remove(note);
-    }
+    const QString a = x.toString(), b = y.toString();
+    const auto point = [](char16_t u) { return u < 0xD800 ? int(u) : u < 0xE000 ? int(u) + 0x2000 : int(u) - 0x800; };
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a.at(i) != b.at(i)) return point(a.at(i).unicode()) < point(b.at(i).unicode()) ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 const QString kOpening = QStringLiteral(
@@ -137,17 +89,65 @@ QString sql(Page page) {
 }  // namespace
 
 QList<Row> rows(const Db& db, Page page, const Range& r) {
-    QList<Row> out = db.rows(sql(page), {{QStringLiteral("code"), r.code},
-                                         {QStringLiteral("from"), r.from.toString(Qt::ISODate)},
-                                         {QStringLiteral("to"), r.to.toString(Qt::ISODate)}});
-    if (page == Page::Running) {
-        const QString sale = QStringLiteral("销售");
-        placeDiscounts(db, out, [&](const Row& row) { return row.value(QStringLiteral("类型")).toString() == sale; });
-        sortByTime(db, out);
-    } else if (page == Page::Sales || page == Page::Returns) {
-        placeDiscounts(db, out, [](const Row&) { return true; });
+    const QString text = sql(page);
+    QSqlQuery q = db.exec(text, {{QStringLiteral("code"), r.code},
+                                 {QStringLiteral("from"), r.from.toString(Qt::ISODate)},
+                                 {QStringLiteral("to"), r.to.toString(Qt::ISODate)}});
+    // The names as written (every one Chinese, so the server gives them back unchanged).
+    const QSqlRecord record = q.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i) names << record.fieldName(i);
+    const auto at = [&names](const char* name) { return int(names.indexOf(QString::fromUtf8(name))); };
+    const int first = at("首额"), note = at("付款说明"), amount = at("付款金额"), number = at("单号"), kind = at("类型"),
+              time = at("时间");
+    const int key[] = {at("日期"), note, at("客户名称"), at("操作员"), at("付款方式")};
+    const bool nullsFirst = !db.isServer();
+    const QString sale = QStringLiteral("销售");
+
+    // Each order's discount goes with its first group by 短日期, 付款说明, 客户名, 录入员, 付款方式 as
+    // the database orders them: that row's 付款金额 is its 首额. A group without an order number
+    // has no header, so no discount. The two helper columns stay out of the rows.
+    struct Group {
+        qsizetype row;
+        QVariantList values;
+    };
+    QHash<QString, Group> firstOf;
+    QList<Row> out;
+    QList<QVariant> times;
+    QVariantList values(names.size());
+    while (q.next()) {
+        Row row;
+        for (int i = 0; i < names.size(); ++i) {
+            values[i] = q.value(i);
+            if (i != first && i != note) row.insert(names.at(i), values.at(i));
+        }
+        const QVariant& n = values.at(number);
+        if (first >= 0 && (kind < 0 || values.at(kind).toString() == sale) && !n.isNull()) {
+            const auto it = firstOf.find(n.toString());
+            const auto before = [&](const QVariantList& other) {
+                for (const int k : key)
+                    if (const int c = compareTexts(values.at(k), other.at(k), nullsFirst)) return c < 0;
+                return false;
+            };
+            if (it == firstOf.end()) firstOf.insert(n.toString(), {out.size(), values});
+            else if (before(it->values)) *it = {out.size(), values};
+        }
+        if (time >= 0) times << values.at(time);
+        out << std::move(row);
     }
-    return out;
+    for (const Group& g : std::as_const(firstOf)) out[g.row].insert(names.at(amount), g.values.at(first));
+    if (time < 0) return out;
+
+    // The running statement in order of 时间 (here: the database would sort every column of every
+    // row); rows of one 时间 stay in the order read.
+    QList<qsizetype> order(out.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return compareTexts(times.at(a), times.at(b), nullsFirst) < 0; });
+    QList<Row> sorted;
+    sorted.reserve(out.size());
+    for (const qsizetype i : order) sorted << std::move(out[i]);
+    return sorted;
 }
 
 double total(const QList<Row>& rows) {
