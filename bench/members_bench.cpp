@@ -57,20 +57,20 @@ void BM_ImportFiveThousandPartners(benchmark::State& state) {
         ++run;
     }  // rolled back
 }
-BENCHMARK(BM_ImportFiveThousandPartners)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFiveThousandPartners)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 void BM_PointsLedgerOfABusyMember(benchmark::State& state) {
     const QString code = PartnerData::customerCode(0);
     for (auto _ : state) benchmark::DoNotOptimize(PointsLedger::rows(Db::main(), code));
 }
-BENCHMARK(BM_PointsLedgerOfABusyMember)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointsLedgerOfABusyMember)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 // Its floor: the same member's figure, one grouped union.
 void BM_PointsOfTheSameMember(benchmark::State& state) {
     const QString code = PartnerData::customerCode(0);
     for (auto _ : state) benchmark::DoNotOptimize(PartnerPoints::raw(Db::main(), code));
 }
-BENCHMARK(BM_PointsOfTheSameMember)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointsOfTheSameMember)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 void BM_SettlementOverThousandOrders(benchmark::State& state) {
     for (auto _ : state) {
@@ -81,7 +81,7 @@ void BM_SettlementOverThousandOrders(benchmark::State& state) {
         benchmark::DoNotOptimize(Settlement::plan(rows, -balance));
     }
 }
-BENCHMARK(BM_SettlementOverThousandOrders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettlementOverThousandOrders)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // Its floor: the customer's orders with their lines summed, read bare.
 void BM_SettlementFloor(benchmark::State& state) {
@@ -90,7 +90,7 @@ void BM_SettlementFloor(benchmark::State& state) {
         "JOIN 销售记录明细表 l ON l.单号 = h.单号 WHERE h.客户编号 = :c GROUP BY h.单号, h.日期, h.已付金额, h.优惠金额, h.运费");
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().rows(sql, {{"c", kSettled}}));
 }
-BENCHMARK(BM_SettlementFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettlementFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 void BM_SettlementWritesOverThousandOrders(benchmark::State& state) {
     for (auto _ : state) {
@@ -108,7 +108,7 @@ void BM_SettlementWritesOverThousandOrders(benchmark::State& state) {
         Settlement::apply(Db::main(), Settlement::customers(), p, Settlement::plan(rows, owed), false);
     }  // rolled back
 }
-BENCHMARK(BM_SettlementWritesOverThousandOrders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettlementWritesOverThousandOrders)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // A customer's statement pages over every date (the window's 从 2010-01-01 to today); arg: the page
 // (0 running, 1 payments, 2 sales, 3 returns). A customer of the generated shop: about 11 orders,
@@ -125,7 +125,7 @@ void BM_StatementPage(benchmark::State& state) {
     for (auto _ : state) rows += CustomerStatement::rows(Db::main(), page, statementRange()).size();
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_StatementPage)->Unit(benchmark::kMicrosecond)->DenseRange(0, 3);
+BENCHMARK(BM_StatementPage)->Unit(benchmark::kMicrosecond)->DenseRange(0, 3)->Apply(BenchData::minMax);
 
 // Its floor: the same customer's valid lines, its payment rows and its opening row, read bare.
 void BM_StatementFloor(benchmark::State& state) {
@@ -143,7 +143,7 @@ void BM_StatementFloor(benchmark::State& state) {
             QStringLiteral("SELECT 时间, 期初余额, 客户名称, 客户编号 FROM 客户表 WHERE 客户编号 = :code"), p));
     }
 }
-BENCHMARK(BM_StatementFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatementFloor)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 }  // namespace
 

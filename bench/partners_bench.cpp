@@ -19,13 +19,13 @@ void BM_CustomerBalance(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(PartnerBalance::customer(Db::main(), someCustomer(i)));
 }
-BENCHMARK(BM_CustomerBalance)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CustomerBalance)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 void BM_CustomerPoints(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(PartnerPoints::raw(Db::main(), someCustomer(i)));
 }
-BENCHMARK(BM_CustomerPoints)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CustomerPoints)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 // The same rows of one customer, summed without grouping by document or name.
 void BM_CustomerFloor(benchmark::State& state) {
@@ -36,7 +36,7 @@ void BM_CustomerFloor(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"c", someCustomer(i)}}));
 }
-BENCHMARK(BM_CustomerFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CustomerFloor)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 // What the register does with "显示往来余额" ticked and no search: every non-supplier row, then
 // each code's balance.
@@ -48,7 +48,7 @@ void BM_RegisterWithBalances(benchmark::State& state) {
         benchmark::DoNotOptimize(PartnerBalance::customerTotals(Db::main(), codes));
     }
 }
-BENCHMARK(BM_RegisterWithBalances)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterWithBalances)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // The same partners and every row their balances read (lines, ledger rows, headers), summed per
 // code without grouping by document or name.
@@ -67,12 +67,12 @@ void BM_RegisterFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_RegisterFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 void BM_AllSupplierBalances(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PartnerBalance::suppliers(Db::main()));
 }
-BENCHMARK(BM_AllSupplierBalances)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSupplierBalances)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 }  // namespace
 

@@ -78,7 +78,7 @@ void ServerCopyIn::addRow(const QList<QVariant>& values) {
         append(buffer_, values.at(i), i < kinds_.size() ? kinds_.at(i) : Kind::Text);
     }
     buffer_ += '\n';
-    if (buffer_.size() > (1 << 20)) flush();
+    if (buffer_.size() > (1 << 16)) flush();  // the server stores what it has while more rows are made
 }
 
 void ServerCopyIn::flush() {

@@ -1,10 +1,12 @@
 #include "backoffice/partners/partnerimport.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
+#include <QSqlQuery>
 
 #include "common/db.h"
-#include "common/dbstatement.h"
 #include "common/partners.h"
 #include "common/search/partnersearch.h"
 
@@ -114,17 +116,18 @@ QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows) {
     }
     if (codes.isEmpty()) return out;
     Db::Transaction t(db);
-    QSet<QString> taken;  // codes the register has
-    runInBatches(
-        db, codes.size(), 1,
-        [](qsizetype n) {
-            return QStringLiteral("WITH v(c) AS (VALUES %1) SELECT c FROM v WHERE EXISTS(SELECT 1 FROM 客户表 WHERE 客户编号 = v.c)")
-                .arg(DbStatement::repeated(QStringLiteral("(?)"), n));
-        },
-        [&](DbStatement& q, int at, qsizetype i) { q.bindText(at, codes.at(i)); },
-        [&](DbStatement& q) { taken.insert(q.value(0).toString()); });
+    // The codes the register has, asked once for all of them (a JSON array of the distinct codes).
+    QSet<QString> taken;
+    QJsonArray asked;
+    for (const QString& c : QSet<QString>(codes.cbegin(), codes.cend())) asked.append(c);
+    const QString list = db.isServer() ? QStringLiteral("jsonb_array_elements_text(CAST(:codes AS JSONB)) AS v(value)")
+                                       : QStringLiteral("json_each(:codes) AS v");
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT v.value FROM %1 WHERE EXISTS(SELECT 1 FROM 客户表 WHERE 客户编号 = v.value)").arg(list),
+        {{QStringLiteral("codes"), QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))}});
+    while (q.next()) taken.insert(q.value(0).toString());
     QSet<QString> saved;
-    QList<PartnerInsert::NewPartner> partners;
+    QList<qsizetype> written;  // the rows to write, in order
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (out.at(i) != Outcome::Saved) continue;
         const QString code = text(rows.at(i), "bianhao");
@@ -133,9 +136,9 @@ QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows) {
             continue;
         }
         saved.insert(code);
-        partners << partnerOf(rows.at(i));
+        written << i;
     }
-    PartnerInsert::insertAll(db, partners);
+    PartnerInsert::insertEach(db, written.size(), [&](qsizetype i) { return partnerOf(rows.at(written.at(i))); });
     t.commit();  // also when nothing was written: a caller's transaction goes on unspoiled
     return out;
 }

@@ -33,9 +33,9 @@ enum class Outcome { Saved, NoCode, NoName, Duplicate };
 // against). Throws DbError when the insert fails.
 Outcome saveRow(const Db& db, const QVariantMap& row);
 // The same for many rows in order, in one transaction: each row is checked as saveRow would check
-// it after the rows before it (a code saved by an earlier row is a duplicate). The checks and the
-// inserts go 100 rows to a statement. Each row's outcome, in order. Throws DbError when anything
-// fails: then nothing is saved.
+// it after the rows before it (a code saved by an earlier row is a duplicate). The codes are asked
+// in one statement and the rows written as PartnerInsert::insertAll writes many. Each row's
+// outcome, in order. Throws DbError when anything fails: then nothing is saved.
 QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows);
 
 // The integer value of the next free partner code (leading zeros drop).

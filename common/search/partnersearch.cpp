@@ -1,9 +1,12 @@
 #include "common/search/partnersearch.h"
 
+#include "common/copyin.h"
 #include "common/db.h"
 #include "common/dbstatement.h"
 #include "common/pinyin.h"
 #include "common/utils.h"
+
+#include <memory>
 
 namespace PartnerSearch {
 
@@ -135,6 +138,11 @@ void insertAll(const Db& db, const QList<NewPartner>& partners) {
         const QList<int> cols = writtenColumns(partners.at(from));
         qsizetype to = from + 1;
         while (to < partners.size() && writtenColumns(partners.at(to)) == cols) ++to;
+        if (db.isServer() && to - from > 1) {
+            insertEach(db, to - from, [&](qsizetype i) { return partners.at(from + i); });
+            from = to;
+            continue;
+        }
         QStringList names;
         for (int c : cols) names << QString::fromUtf8(partnerColumns().at(c).first);
         const QString row = QLatin1Char('(') + DbStatement::repeated(QStringLiteral("?"), cols.size()) + QLatin1Char(')');
@@ -149,6 +157,44 @@ void insertAll(const Db& db, const QList<NewPartner>& partners) {
             });
         from = to;
     }
+}
+
+void insertEach(const Db& db, qsizetype count, const std::function<NewPartner(qsizetype)>& make) {
+    if (!db.isServer()) {
+        QList<NewPartner> partners;
+        partners.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) partners << make(i);
+        insertAll(db, partners);
+        return;
+    }
+    // On the server the partners go in COPY streams, one per run writing the same columns: in
+    // statements of 100 rows each is a round trip and the server's parse of every value, and the
+    // server stores the rows sent while the next are made. The id goes as NULL, so the table's own
+    // trigger numbers the row from its sequence without checking a number given to it.
+    std::unique_ptr<ServerCopyIn> out;
+    QList<int> cols;
+    QList<QVariant> row;
+    for (qsizetype i = 0; i < count; ++i) {
+        const NewPartner p = make(i);
+        const QList<int> written = writtenColumns(p);
+        if (!out || written != cols) {
+            if (out) out->finish();
+            cols = written;
+            QStringList names{QStringLiteral("id")};
+            for (int c : cols) names << QString::fromUtf8(partnerColumns().at(c).first).toLower();
+            // Text everywhere: a blank in a number column is refused, as an insert refuses it.
+            out = std::make_unique<ServerCopyIn>(db, QStringLiteral("客户表"), names,
+                                                 QList<ServerCopyIn::Kind>(names.size(), ServerCopyIn::Kind::Text));
+            row = QList<QVariant>(names.size());
+        }
+        for (qsizetype k = 0; k < cols.size(); ++k) {
+            const QVariant& v = p.*(partnerColumns().at(cols.at(k)).second);
+            // A null text is NULL, as a bound value writes it.
+            row[k + 1] = v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant() : v;
+        }
+        out->addRow(row);
+    }
+    if (out) out->finish();
 }
 
 }  // namespace PartnerInsert

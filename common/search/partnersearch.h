@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 class Db;
 
@@ -75,7 +76,10 @@ NewPartner fromDocument(const QString& kind, const QString& code, const QString&
 // One insert, inside the caller's transaction. Throws DbError.
 void insert(const Db& db, const NewPartner& partner);
 // Many, in their order, inside the caller's transaction: partners that write the same columns go
-// 100 to a statement. Throws DbError.
+// 100 to a statement (on the server, as insertEach). Throws DbError.
 void insertAll(const Db& db, const QList<NewPartner>& partners);
+// The same for count partners, make(i) giving the i-th as it is written: on the server they stream
+// to it, so it stores the first while the next are made. Throws DbError.
+void insertEach(const Db& db, qsizetype count, const std::function<NewPartner(qsizetype)>& make);
 
 }  // namespace PartnerInsert

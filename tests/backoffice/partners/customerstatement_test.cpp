@@ -107,6 +107,43 @@ TEST_F(StatementTest, AnOrderInTwoGroupsTakesItsDiscountOnceAndReturnsArePositiv
     EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "0001"), -220);
 }
 
+// XS2 (discount 10) has three groups: 50 on 03-02, 20 on 03-02 paid "现金", 100 on 03-03, stored
+// latest first, and an invalid line dated before them all. The discount goes with the 03-02 group
+// without a payment method (first by date, then by the texts), on the running statement and on the
+// sales page. XS3 is a return of 60 with a discount of 5: the returns page shows it without the
+// discount, the running statement with it (65).
+TEST_F(StatementTest, AnOrdersDiscountGoesWithItsFirstGroupAndOnlyValidLinesCount) {
+    saleHeader("XS2", "0001", "张三", 10);
+    saleLine("XS2", "0001", "张三", 100, 1, true, false, "P1", "2026-03-03");
+    saleLine("XS2", "0001", "张三", 20, 1, true, false, "P3", "2026-03-02");
+    saleLine("XS2", "0001", "张三", 50, 1, true, false, "P2", "2026-03-02");
+    saleLine("XS2", "0001", "张三", 999, 1, false, false, "P4", "2026-02-01");
+    db().exec("update 销售记录明细表 set 付款方式='现金' where 单号='XS2' and 商品编号='P3'");
+    saleHeader("XS3", "0001", "张三", 5);
+    saleLine("XS3", "0001", "张三", 30, -2, true, false, "P1", "2026-03-04");
+    auto page = [&](CustomerStatement::Page p) {
+        QStringList out;
+        for (const Row& r : CustomerStatement::rows(db(), p, range()))
+            out << QStringList{r.value("单号").toString(), r.value("日期").toString(), r.value("付款方式").toString(),
+                               QString::number(r.value("付款金额").toDouble())}
+                       .join(":");
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(page(CustomerStatement::Page::Sales),
+              QStringList({"XS1:2026-03-01::190", "XS2:2026-03-02::40", "XS2:2026-03-02:现金:20", "XS2:2026-03-03::100"}));
+    EXPECT_EQ(page(CustomerStatement::Page::Returns), QStringList({"XS3:2026-03-04::60"}));
+    EXPECT_EQ(page(CustomerStatement::Page::Running),
+              QStringList({":2026-01-05::-50", "FK1:2026-03-05:现金:100", "XS1:2026-03-01::-190", "XS2:2026-03-02::-40",
+                           "XS2:2026-03-02:现金:-20", "XS2:2026-03-03::-100", "XS3:2026-03-04::65"}));
+    // -50 - 190 - 160 + 65 + 100: the balance.
+    EXPECT_DOUBLE_EQ(CustomerStatement::total(CustomerStatement::rows(db(), CustomerStatement::Page::Running, range())), -235);
+    EXPECT_DOUBLE_EQ(PartnerBalance::customer(db(), "0001"), -235);
+    // No helper column reaches the window.
+    for (const Row& r : CustomerStatement::rows(db(), CustomerStatement::Page::Running, range()))
+        EXPECT_EQ(r.size(), 11) << r.keys().join(",").toStdString();
+}
+
 TEST_F(StatementTest, PaymentRowsAreCorrectedAndDeletedOnlyWithPermission23) {
     db().exec("update 销售记录表 set 已清款=-1, 已付金额=190 where 单号='XS1'");
     TKehuJZ_Form& w = open();

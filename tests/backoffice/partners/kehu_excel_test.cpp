@@ -153,6 +153,23 @@ TEST_F(KehuExcelTest, ManyRowsAreCheckedAgainstTheRegisterAndEveryEarlierRow) {
     EXPECT_TRUE(stored("C101").value("客户生日").isNull());
 }
 
+// Quotes, backslashes and a tab reach the register as typed, and a code holding them is still
+// found as a duplicate of the register's.
+TEST_F(KehuExcelTest, CodesAndTextsWithQuotesBackslashesAndTabsAreCheckedAndStoredAsTyped) {
+    partner("O'1\\", "老客户");
+    QList<QVariantMap> rows;
+    rows << PartnerImport::withDefaults({{"bianhao", "O'1\\"}, {"name", "重复"}}, "零售价")
+         << PartnerImport::withDefaults({{"bianhao", "N\"2\\t"}, {"name", "名\\二"}}, "零售价")
+         << PartnerImport::withDefaults({{"bianhao", "N3"}, {"name", "三"}, {"address", "东街\t1号"}}, "零售价");
+    EXPECT_EQ(PartnerImport::saveRows(db(), rows),
+              QList<PartnerImport::Outcome>({PartnerImport::Outcome::Duplicate, PartnerImport::Outcome::Saved,
+                                             PartnerImport::Outcome::Saved}));
+    EXPECT_EQ(count("select count(*) from 客户表"), 3);
+    EXPECT_EQ(stored("O'1\\").value("客户名称").toString(), "老客户");
+    EXPECT_EQ(stored("N\"2\\t").value("客户名称").toString(), "名\\二");
+    EXPECT_EQ(stored("N3").value("客户地址").toString(), "东街\t1号");
+}
+
 // A write the database refuses in the second hundred rows (a full disk): the import is one
 // transaction, so the first hundred are not kept either, and every row stays in the grid.
 TEST_F(KehuExcelTest, AWriteRefusedPartWayKeepsNothingAndEveryRowStays) {
