@@ -1,6 +1,7 @@
 // The sales order list (销售明细) on the benchmark shop's 50,000 orders: the list with its totals
 // and statistics panel over a month, over about 15,000 orders and over every order, each beside
 // its floor; and opening a long order from it with the moving-average cost of each line.
+// With BENCH_SERVER=<port> the same shop on a PostgreSQL server (serverdata.h).
 #include <benchmark/benchmark.h>
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include "backoffice/sales/saleslist.h"
 #include "backoffice/sales/salesview.h"
 #include "benchdata.h"
+#include "serverdata.h"
 #include "common/db.h"
 
 namespace {
@@ -109,4 +111,4 @@ BENCHMARK(BM_OpenLongOrderFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData
 
 }  // namespace
 
-int main(int argc, char** argv) { return BenchData::runOnShop(argc, argv); }
+int main(int argc, char** argv) { return ServerData::runOnShop(argc, argv); }

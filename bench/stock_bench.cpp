@@ -86,6 +86,19 @@ void BM_AllVariantsStockOneReader(benchmark::State& state) {
 }
 BENCHMARK(BM_AllVariantsStockOneReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(BenchData::minMax);
 
+// The same with at most N readers (the file: N connections of one snapshot; the server: N libpq
+// readers of one exported snapshot), wall time.
+void BM_AllVariantsStockReaders(benchmark::State& state) {
+    const Stock::Grouping g = allVariants();
+    Stock::foldPending(Db::main());
+    Stock::setMaxReaders(int(state.range(0)));
+    qint64 rows = 0;
+    for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
+    Stock::setMaxReaders(0);
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(BM_AllVariantsStockReaders)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->ArgName("readers")->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(BenchData::minMax);
+
 // The kept figures as one statement (Stock::groupedSql), every row fetched.
 void BM_AllVariantsStockStatement(benchmark::State& state) {
     const Pending pending(Db::main(), int(state.range(0)), BenchData::products());

@@ -1,6 +1,7 @@
 // Stock operations on the benchmark shop: a 2,000-line stock-taking sheet and a 500-line transfer
 // saved (each in one transaction), and the whole shop's stock read after the shop's movement lines
 // of every kind (the three stock-operation kinds among them), each beside its floor.
+// With BENCH_SERVER=<port> the same shop on a PostgreSQL server (serverdata.h).
 #include <benchmark/benchmark.h>
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 
 #include "benchdata.h"
+#include "serverdata.h"
 #include "common/db.h"
 #include "common/docnumber.h"
 #include "common/documents/stocktake.h"
@@ -25,7 +27,7 @@ DocNumberUser benchUser() {
 
 void settle(const Db& db) {
     Stock::foldPending(db);
-    db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    if (!db.isServer()) db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
 void removeDoc(const Db& db, const QString& header, const QString& lines, const QString& number) {
@@ -134,10 +136,11 @@ void BM_StockUnionWholeShop(benchmark::State& state) {
 BENCHMARK(BM_StockUnionWholeShop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 void BM_StockUnionFloor(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(BenchData::scanKeptRows(Db::main()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Db::main().isServer() ? ServerData::scanKeptRows(Db::main()) : BenchData::scanKeptRows(Db::main()));
 }
 BENCHMARK(BM_StockUnionFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 }  // namespace
 
-int main(int argc, char** argv) { return BenchData::runOnShop(argc, argv); }
+int main(int argc, char** argv) { return ServerData::runOnShop(argc, argv); }

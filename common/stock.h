@@ -110,6 +110,8 @@ GroupedTable groupedTable(const Db& db, const Grouping& grouping, const QVariant
 GroupedTable serverTable(const Db& db, const Grouping& grouping, const QVariantMap& params);
 // Shops with fewer products than this are read on the caller's connection alone (tests lower it).
 void setParallelFromProducts(int products);
+// Benchmarks: at most this many readers (0: one per core, up to eight).
+void setMaxReaders(int readers);
 // Tests: runs in each reader of groupedTable (index 0, 1, ...) before it takes its snapshot
 // (started false) and once it has it (started true). Empty: none.
 void setReaderHook(std::function<void(int reader, bool started)> hook);

@@ -61,8 +61,13 @@ Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeR
     cols << productColumns;
     QString where = rangeCondition(range);
     if (!condition.isEmpty()) where = where.isEmpty() ? condition : where + QStringLiteral(" AND ") + condition;
-    const QString sql = QStringLiteral("SELECT %1 FROM 商品表%2 ORDER BY ID")
-                            .arg(cols.join(QStringLiteral(", ")), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    // A reader's range of codes comes through the code index, in its order: the rows of one code
+    // (ignoring letter case) in their ID order there too, so the first of each is the same as in
+    // ID order, without sorting the range again.
+    const bool byCode = range && (!range->from.empty() || !range->to.empty());
+    const QString sql = QStringLiteral("SELECT %1 FROM 商品表%2 ORDER BY %3")
+                            .arg(cols.join(QStringLiteral(", ")), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                                 byCode ? QStringLiteral("商品编号 COLLATE NOCASE, ID") : QStringLiteral("ID"));
     if (condition.isEmpty()) {
         // Room for every product at once: a large shop's index grown step by step rehashes it
         // again and again.

@@ -18,7 +18,15 @@ using namespace detail;
 
 namespace {
 
+// Debian's SQLite has no lookaside, so every small allocation is a malloc, and with the memory
+// statistics on each one takes one process-wide mutex: readers opening their connections at once,
+// each parsing the schema, spent much of their time waiting on it (and, on a busy machine, for
+// the CPU again after each wait). Settable only before SQLite is first used, so at start-up;
+// nothing in the programs reads the statistics.
+[[maybe_unused]] const bool memoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 int parallelFromProducts = 5000;
+int maxReaders = 0;
 std::function<void(int, bool)> readerHook;
 constexpr int kMaxReaders = 8;
 }  // namespace
@@ -46,13 +54,18 @@ std::vector<CodeRange> splitCodes(sqlite3* h, int n) {
         if (count.ok() && count.stepCode() == SQLITE_ROW) texts = count.int64(0);
     }
     if (texts < parallelFromProducts) return {};
+    // One pass over the code index, taking the code at each cut (an OFFSET per cut walked the
+    // index from its start again each time, on this connection before any reader starts).
     auto st = Sqlite::Statement::tryPrepare(
-        h, "SELECT 商品编号 FROM 商品表 WHERE 商品编号 >= '' COLLATE NOCASE ORDER BY 商品编号 COLLATE NOCASE LIMIT 1 OFFSET ?");
+        h, "SELECT 商品编号 FROM 商品表 WHERE 商品编号 >= '' COLLATE NOCASE ORDER BY 商品编号 COLLATE NOCASE");
     if (!st.ok()) return {};
+    sqlite3_int64 at = 0;
     for (int i = 1; i < n; ++i) {
-        st.reset();
-        st.bind(1, sqlite3_int64(texts * i / n));
-        if (st.stepCode() != SQLITE_ROW || st.type(0) != SQLITE_TEXT) continue;
+        const sqlite3_int64 cutAt = texts * i / n;
+        bool row = true;  // the cut before's row, when two cuts fall on one
+        while (at <= cutAt && (row = st.stepCode() == SQLITE_ROW)) ++at;
+        if (!row) break;
+        if (st.type(0) != SQLITE_TEXT) continue;
         std::string cut(st.bytes(0));
         if (!cut.empty() && (cuts.empty() || cuts.back() != cut)) cuts.push_back(std::move(cut));
     }
@@ -82,6 +95,7 @@ bool lockBriefly(sqlite3* h) {
 }  // namespace
 
 void setParallelFromProducts(int products) { parallelFromProducts = products; }
+void setMaxReaders(int readers) { maxReaders = readers; }
 void setReaderHook(std::function<void(int, bool)> hook) { readerHook = std::move(hook); }
 
 // On the server: the kept figures fetched with libpq and joined here where they answer, else the
@@ -96,7 +110,7 @@ GroupedTable serverTable(const Db& db, const Grouping& g, const QVariantMap& par
     GroupedTable out;
     const bool codeInKey = g.keys.contains(QStringLiteral("商品编号"));
     out.columns = tableColumns(g, codeInKey ? g.productColumns : QStringList());
-    out.d_ = readServerTable(db, g, params, {parallelFromProducts, readerHook});
+    out.d_ = readServerTable(db, g, params, {parallelFromProducts, maxReaders, readerHook});
     return out;
 }
 
@@ -162,7 +176,7 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
     const bool kept = keptServes(g) && keptExists(h);
     std::vector<CodeRange> ranges;
     if (own && g.source.productParam.isEmpty() && !db.path().isEmpty() && std::thread::hardware_concurrency() > 1)
-        ranges = splitCodes(h, std::min<int>(kMaxReaders, int(std::thread::hardware_concurrency())));
+        ranges = splitCodes(h, std::min<int>(maxReaders > 0 ? maxReaders : kMaxReaders, int(std::thread::hardware_concurrency())));
     if (ranges.size() > 1 && !lockBriefly(h)) ranges.clear();
     const auto beginAlone = [&] {
         if (own && !Sqlite::execOk(h, "BEGIN")) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("BEGIN"));

@@ -9,6 +9,12 @@ using namespace detail;
 
 namespace detail {
 
+namespace {
+// Kept rows a product is given room for: its variants in every warehouse, with some to spare (the
+// benchmark shops have 9 and 8.4).
+constexpr size_t kRoomPerProduct = 12;
+}  // namespace
+
 bool keptExists(sqlite3* h) { return Sqlite::Statement::tryPrepare(h, "SELECT 1 FROM 当前库存表, 当前库存变动 LIMIT 0").ok(); }
 
 bool hasPending(sqlite3* h) {
@@ -39,24 +45,14 @@ void beginKeptPart(sqlite3* h, const Grouping& g, const QStringList& otherKeys, 
     c.lastProduct = -1;
     c.key.clear();
     if (g.keys.isEmpty()) c.group(-1);
-    if (g.source.productParam.isEmpty() && withProducts) {
-        // A whole-shop read, or one reader's share of it: room for every row at once, as growing a
-        // large buffer step by step copies it and touches fresh memory each time. The share's rows
-        // are counted on the code index, a small part of reading them.
-        // (the pending rows can bring keys of their own, read last: growing the buffers then would
-        // copy every group made before)
-        const QString bounds = rangeCondition(kr.range);
-        const QString where = bounds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bounds;
-        const QByteArray sql = QStringLiteral("SELECT (SELECT count(*) FROM 当前库存表%1) + (SELECT count(*) FROM 当前库存变动%1)")
-                                   .arg(where)
-                                   .toUtf8();
-        auto count = Sqlite::Statement::tryPrepare(h, sql.constData());
-        if (count.ok()) bindRange(count, kr.range);
-        if (count.ok() && count.stepCode() == SQLITE_ROW) {
-            const auto rows = size_t(count.int64(0));
-            c.groups.reserve(rows + 1);
-            c.keys.reserve(rows * 48);
-        }
+    if (g.source.productParam.isEmpty() && withProducts && c.codeInKey) {
+        // A whole-shop read, or one reader's share of it, per product: room for its rows at once, as
+        // growing a large buffer step by step copies it and touches fresh memory each time. Sized
+        // from the products read, with some to spare (pages never written cost nothing): counting a
+        // share's kept rows stepped through all of them once more. A share that has more grows.
+        const size_t rows = part.products.rows.size() * kRoomPerProduct + 1;
+        c.groups.reserve(rows);
+        c.keys.reserve(rows * 40);
     }
 
     // The keys as stored (null as the empty blob, turned back below): nullif() would copy every text.

@@ -383,7 +383,7 @@ std::shared_ptr<GroupedTable::Data> KeptServerRead::read(PGconn* own, bool inCal
 
     int n = 1;
     if (!inCallersTransaction && productCount >= settings_.parallelFromProducts)
-        n = std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxReaders);
+        n = std::clamp(int(std::thread::hardware_concurrency()), 1, settings_.maxReaders > 0 ? settings_.maxReaders : kMaxReaders);
     std::vector<Share> shares(static_cast<size_t>(n));
     // Each reader takes about as many tuple positions; the last one also whatever lies beyond.
     const qint64 positions = std::max<qint64>(pages, 1) * kTidsPerPage;

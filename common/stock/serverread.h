@@ -13,6 +13,7 @@ namespace Stock::detail {
 
 struct ServerReadSettings {
     int parallelFromProducts = 5000;             // fewer products: one reader
+    int maxReaders = 0;                          // as setMaxReaders
     std::function<void(int, bool)> readerHook;  // as setReaderHook
 };
 

@@ -167,6 +167,7 @@ protected:
     }
     void TearDown() override {
         Stock::setParallelFromProducts(5000);
+        Stock::setMaxReaders(0);
         Stock::setReaderHook({});
         Stock::detail::setPendingReadHook({});
         DbTest::TearDown();
@@ -192,26 +193,33 @@ public:
 protected:
     bool pending() const { return db().exists(QStringLiteral("SELECT 1 FROM 当前库存变动")); }
 
-    // Each question on one connection and split between readers: every figure as the lines give it.
+    // Each question on one connection and split between readers (two, three: the cuts fall
+    // elsewhere; as many as the cores): every figure as the lines give it.
     void expectPlainSums(const std::string& label) {
         const auto sums = plainSums(db());
-        for (const bool several : {false, true}) {
+        for (const int most : {1, 2, 3, 0}) {
+            const bool several = most != 1;
+            const std::string how = several ? ", readers up to " + std::to_string(most) : ", one reader";
             std::atomic<int> readers{0};
             Stock::setReaderHook([&](int reader, bool started) {
                 if (started) readers = std::max(readers.load(), reader + 1);
             });
             Stock::setParallelFromProducts(several ? 1 : std::numeric_limits<int>::max());
+            Stock::setMaxReaders(most);
             for (const Question& q : kQuestions) {
                 readers = 0;
-                EXPECT_EQ(read(db(), q), expected(sums, q))
-                    << label << ", " << q.what << (several ? ", several readers" : ", one reader");
+                EXPECT_EQ(read(db(), q), expected(sums, q)) << label << ", " << q.what << how;
                 if (several && q.product.isEmpty() && !TestServer::active() && std::thread::hardware_concurrency() > 1) {
-                    EXPECT_GT(readers.load(), 1) << label << ", " << q.what << ": the shop was not split";
+                    EXPECT_GT(readers.load(), 1) << label << ", " << q.what << how << ": the shop was not split";
+                    if (most > 0 && unsigned(most) <= std::thread::hardware_concurrency()) {
+                        EXPECT_EQ(readers.load(), most) << label << ", " << q.what << how;
+                    }
                 }
             }
         }
         Stock::setReaderHook({});
         Stock::setParallelFromProducts(5000);
+        Stock::setMaxReaders(0);
     }
 };
 

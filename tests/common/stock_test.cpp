@@ -519,3 +519,13 @@ TEST_F(StockTest, ReadersOfTheWholeShopShareOneSnapshot) {
         }
     }
 }
+
+// The whole-shop readers allocate on eight connections at once; with SQLite's memory statistics on
+// (its default), every allocation takes one process-wide mutex and the readers queue on it.
+TEST(StockReaders, SqliteCountsNoMemoryBehindOneLock) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(h, "CREATE TABLE t(a TEXT); INSERT INTO t VALUES('颜色'), ('尺码');", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_memory_used(), 0) << "SQLite keeps its memory statistics";
+    sqlite3_close(h);
+}
