@@ -173,7 +173,7 @@ QString serverApply(const QString& deltas) {
     const QString keys = keyList();
     return QStringLiteral(
                "INSERT INTO %1 (%2, 日, 额, 量) SELECT %3, d.日, coalesce(p.额, 0), coalesce(p.量, 0) FROM (%4) d "
-               "LEFT JOIN LATERAL (SELECT e.额, e.量 FROM %1 e WHERE %5 AND e.日 < d.日 ORDER BY e.日 DESC LIMIT 1) p ON true "
+               "LEFT JOIN LATERAL (SELECT e.额, e.量 FROM %1 e WHERE %5 AND e.日 < d.日 ORDER BY e.日 DESC NULLS LAST LIMIT 1) p ON true "
                "ON CONFLICT (%2, 日) DO NOTHING; "
                "UPDATE %1 AS t SET 额 = round(CAST(t.额 + s.额 AS numeric), 8), 量 = round(CAST(t.量 + s.量 AS numeric), 6) "
                "FROM (SELECT %6, e.日, sum(d.额) AS 额, sum(d.量) AS 量 FROM (%4) d JOIN %1 e ON %5 AND e.日 >= d.日 "
@@ -283,7 +283,8 @@ void ensureKept(const Db& db) {
         if (!serverTableInPlace(db)) {
             run(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(kTable));
             run(db, serverTableSql());
-            run(db, QStringLiteral("CREATE UNIQUE INDEX \"%1\" ON %2 (%3, 日)").arg(kServerIndex, kTable, keyList()));
+            // Newest day first, as the readers ask (the server puts DESC's nulls first otherwise).
+            run(db, QStringLiteral("CREATE UNIQUE INDEX \"%1\" ON %2 (%3, 日 DESC NULLS LAST)").arg(kServerIndex, kTable, keyList()));
             fresh = true;
         }
         serverParts(db, true);

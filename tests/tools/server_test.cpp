@@ -249,8 +249,9 @@ TEST_F(ServerToolsTest, TheCopyCarriesThePurchaseCostHistory) {
     f.close();
     EXPECT_TRUE(CostHistory::keptInPlace(*s));
     const auto cost = [&](const char* code, const char* day) {
+        // The helpers' variant: 红 / L / 690 / a blank batch.
         return s->scalar(QStringLiteral("SELECT ") + CostHistory::unitCostSql(QStringLiteral("'%1'").arg(QString::fromUtf8(code)),
-                                                                                QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''"),
+                                                                                QStringLiteral("'红'"), QStringLiteral("'L'"), QStringLiteral("'690'"),
                                                                                 QStringLiteral("''"), QStringLiteral("'%1'").arg(QString::fromUtf8(day))))
             .toDouble();
     };
