@@ -92,21 +92,22 @@ QString fillSql() {
 
 // ---- The file: row triggers. ----
 
-// The row `row` (NEW or OLD) of s added (sign +1) or taken out (-1): its day row made where
-// missing, from the latest earlier one, then that row and every later one of the variant changed.
+// The row `row` (NEW or OLD) of s added (sign +1) or taken out (-1): its day row and every later
+// one of the variant changed, then the day row made where missing, from the latest earlier one
+// (which the change did not touch). A purchase of the day, the usual case, makes one new row.
 QString fileChange(const Source& s, const QString& row, int sign) {
     const QStringList keys = keyValues(row);
     const QString day = over(s.day, row), condition = over(s.condition, row);
-    const QString earlier = QStringLiteral("(SELECT p.%1 FROM %2 p WHERE %3 AND p.日 < %4 ORDER BY p.日 DESC LIMIT 1)");
-    const QString minus = sign < 0 ? QStringLiteral("-") : QStringLiteral("+");
-    return QStringLiteral("INSERT INTO %1(%2,日,额,量) SELECT %3, %4, COALESCE(%5, 0), COALESCE(%6, 0) WHERE %7 "
-                          "AND NOT EXISTS (SELECT 1 FROM %1 p WHERE %8 AND p.日 = %4); "
-                          "UPDATE %1 SET 额 = ROUND(额 %9 %10, 8), 量 = ROUND(量 %9 %11, 6) WHERE %7 AND %12 AND 日 >= %4; ")
-        .arg(kTable, keyList(), keys.join(QStringLiteral(", ")), day,
-             earlier.arg(QStringLiteral("额"), kTable, sameVariant(QStringLiteral("p"), keys), day),
-             earlier.arg(QStringLiteral("量"), kTable, sameVariant(QStringLiteral("p"), keys), day), condition,
-             sameVariant(QStringLiteral("p"), keys))
-        .arg(minus, over(s.amount, row), over(s.quantity, row), sameVariant(kTable, keys));
+    const QString sign_ = sign < 0 ? QStringLiteral("-") : QStringLiteral("+");
+    const QString amount = sign_ + QLatin1Char(' ') + over(s.amount, row), quantity = sign_ + QLatin1Char(' ') + over(s.quantity, row);
+    const QString earlier = QStringLiteral("COALESCE((SELECT p.%1 FROM %2 p WHERE %3 AND p.日 < %4 ORDER BY p.日 DESC LIMIT 1), 0)")
+                                .arg(QStringLiteral("%1"), kTable, sameVariant(QStringLiteral("p"), keys), day);
+    return QStringLiteral("UPDATE %1 SET 额 = ROUND(额 %2, 8), 量 = ROUND(量 %3, 6) WHERE %4 AND %5 AND 日 >= %6; "
+                          "INSERT INTO %1(%7,日,额,量) SELECT %8, %6, ROUND(%9 %2, 8), ROUND(%10 %3, 6) WHERE %4 "
+                          "AND NOT EXISTS (SELECT 1 FROM %1 p WHERE %11 AND p.日 = %6); ")
+        .arg(kTable, amount, quantity, condition, sameVariant(kTable, keys), day, keyList(), keys.join(QStringLiteral(", ")),
+             earlier.arg(QStringLiteral("额")))
+        .arg(earlier.arg(QStringLiteral("量")), sameVariant(QStringLiteral("p"), keys));
 }
 
 struct FileTrigger {
