@@ -288,7 +288,8 @@ void ensureKept(const Db& db) {
             run(db, QStringLiteral("CREATE UNIQUE INDEX \"%1\" ON %2 (%3, 日 DESC NULLS LAST)").arg(kServerIndex, kTable, keyList()));
             fresh = true;
         }
-        serverParts(db, true);
+        // A line written while a trigger was missing or other is not in the history.
+        if (!serverParts(db, true)) fresh = true;
     } else {
         if (fileSqlOf(db, QStringLiteral("table"), kTable) != fileTableSql()) {
             db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kTable));

@@ -155,27 +155,33 @@ TEST_F(AverageCostTest, QuantitiesThatComeBackToZeroLeaveNoResidue) {
     EXPECT_TRUE(found);
 }
 
-// A file from before the history: the upgrade makes the table and its triggers and fills it from
-// the lines, a line written while it was missing among them; later lines count as they come.
-TEST_F(AverageCostTest, AnOlderFileGetsTheHistoryFilledByTheUpgrade) {
-    for (const char* t : {"采购明细记录表", "颜色尺码表"})
-        for (const char* what : {"新增", "删除", "修改", "清空"})
-            db().exec(QStringLiteral("DROP TRIGGER IF EXISTS \"均价_%1_%2\"%3")
-                          .arg(QString::fromUtf8(t), QString::fromUtf8(what),
-                               TestServer::active() ? QStringLiteral(" ON ") + QString::fromUtf8(t) : QString()));
-    db().exec("DROP TABLE 进价日累计表");
-    EXPECT_FALSE(CostHistory::keptInPlace(db()));
-    purchase("aB", "红", 5, 1.3, "2026-03-04", -1);  // as in the steps: 3.25 and 8.75
-    if (TestServer::active()) Schema::ensure(db());
-    else Upgrade::run(db());
-    EXPECT_TRUE(CostHistory::keptInPlace(db()));
-    EXPECT_DOUBLE_EQ(costOn("2026-03-05"), 3.25);
-    EXPECT_DOUBLE_EQ(costOn("2026-03-10"), 8.75);
-    // P5 gone (-31, -5): 66.5/25 = 2.66; 266.5/29 = 9.1897.
-    db().exec("delete from 采购明细记录表 where 编号=:i", {{"i", p5}});
-    EXPECT_DOUBLE_EQ(costOn("2026-03-05"), 2.66);
-    EXPECT_DOUBLE_EQ(costOn("2026-03-10"), 9.19);
-    expectKeptAsCounted();
+// A file from before the history (no table, no triggers), or one whose triggers were lost: the
+// upgrade makes what is missing and fills the history from the lines, a line written meanwhile
+// among them; later lines count as they come.
+TEST_F(AverageCostTest, TheUpgradeMakesAndFillsAMissingHistory) {
+    for (bool tableToo : {true, false}) {
+        SCOPED_TRACE(tableToo ? "no table" : "no triggers");
+        for (const char* t : {"采购明细记录表", "颜色尺码表"})
+            for (const char* what : {"新增", "删除", "修改", "清空"})
+                db().exec(QStringLiteral("DROP TRIGGER IF EXISTS \"均价_%1_%2\"%3")
+                              .arg(QString::fromUtf8(t), QString::fromUtf8(what),
+                                   TestServer::active() ? QStringLiteral(" ON ") + QString::fromUtf8(t) : QString()));
+        if (tableToo) db().exec("DROP TABLE 进价日累计表");
+        EXPECT_FALSE(CostHistory::keptInPlace(db()));
+        // As in the steps: P7 03-04 5 at 1.3, 3.25 and 8.75; the second time P5 too is gone (-31,
+        // -5): 66.5/25 = 2.66 and 266.5/29 = 9.1897.
+        if (tableToo) purchase("aB", "红", 5, 1.3, "2026-03-04", -1);
+        else db().exec("delete from 采购明细记录表 where 编号=:i", {{"i", p5}});
+        if (TestServer::active()) Schema::ensure(db());
+        else Upgrade::run(db());
+        EXPECT_TRUE(CostHistory::keptInPlace(db()));
+        EXPECT_DOUBLE_EQ(costOn("2026-03-05"), tableToo ? 3.25 : 2.66);
+        EXPECT_DOUBLE_EQ(costOn("2026-03-10"), tableToo ? 8.75 : 9.19);
+        expectKeptAsCounted();
+    }
+    // A line after the upgrade: P6 made a draft (-200, -4): 66.5/25 = 2.66 on the 10th too.
+    db().exec("update 采购明细记录表 set 有效=0 where 编号=:i", {{"i", p6}});
+    EXPECT_DOUBLE_EQ(costOn("2026-03-10"), 2.66);
 }
 
 }  // namespace
