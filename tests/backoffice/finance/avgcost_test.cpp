@@ -155,6 +155,18 @@ TEST_F(AverageCostTest, QuantitiesThatComeBackToZeroLeaveNoResidue) {
     EXPECT_TRUE(found);
 }
 
+// A sales line without a code has no cost rows: it stays in the reports at a cost of 0, as on the
+// other basis, rather than falling out of them.
+TEST_F(AverageCostTest, ALineWithoutACodeCostsNothingAndStays) {
+    db().exec("insert into 销售记录明细表(单号,短日期,发货仓库,客户名,销售员,商品编号,颜色,尺码,条码,批次,品名,实价,进价,数量,有效,提成率) "
+              "values('XS5','2026-03-12','总仓','客户甲','小李',NULL,'','','','','散装',8,0,2,-1,0)");
+    const Profit::Statement s = Profit::statement("销售每日利润表", true, QDate(2026, 3, 12), QDate(2026, 3, 12), "所有仓库");
+    const QList<Row> rows = db().rows(s.sql, s.params);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows.first().value("总额").toDouble(), 16);
+    EXPECT_DOUBLE_EQ(rows.first().value("总利润").toDouble(), 16);
+}
+
 // A file from before the history (no table, no triggers), or one whose triggers were lost: the
 // upgrade makes what is missing and fills the history from the lines, a line written meanwhile
 // among them; later lines count as they come.
