@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "common/costhistory.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/schema.h"
@@ -67,6 +68,10 @@ void dropKept(const Db& db) {
     for (const QVariant& name : db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND name LIKE '库存!_%' ESCAPE '!'")))
         db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name.toString()));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS 当前库存表"));
+    // The purchase cost history likewise: filled once after the lines rather than line by line.
+    for (const QVariant& name : db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND name LIKE '均价!_%' ESCAPE '!'")))
+        db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name.toString()));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(CostHistory::table()));
 }
 
 void fillKept(const Db& db) {
@@ -74,6 +79,9 @@ void fillKept(const Db& db) {
     timer.start();
     Stock::ensureKept(db);
     std::fprintf(stderr, "filled the kept stock in %.1f s\n", timer.elapsed() / 1000.0);
+    timer.restart();
+    CostHistory::ensureKept(db);
+    std::fprintf(stderr, "filled the purchase cost history in %.1f s\n", timer.elapsed() / 1000.0);
 }
 
 void generate(const Db& db) {

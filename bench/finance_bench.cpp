@@ -11,6 +11,7 @@
 #include "benchdata.h"
 #include "serverdata.h"
 #include "common/accounts.h"
+#include "common/costhistory.h"
 #include "common/db.h"
 
 namespace {
@@ -21,8 +22,10 @@ const QString kAccount = QStringLiteral("基准账户");
 // the shop and kept.
 void ensureAccount() {
     const Db& db = Db::main();
-    // A shop generated before the balances kept their day totals gets them now (filled once).
+    // A shop generated before the balances kept their day totals, or before the purchase cost
+    // history, gets them now (filled once).
     AccountBalance::ensureKept(db);
+    CostHistory::ensureKept(db);
     // members_bench writes the partners' payment rows afresh (its own marker), the account's
     // among them: each kind is added again where it is missing.
     const Params a{{"a", kAccount}};
@@ -59,14 +62,14 @@ void BM_AccountBalanceOne(benchmark::State& state) {
     ensureAccount();
     for (auto _ : state) benchmark::DoNotOptimize(AccountBalance::balance(Db::main(), kAccount));
 }
-BENCHMARK(BM_AccountBalanceOne)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccountBalanceOne)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 void BM_AccountBalanceOneMonth(benchmark::State& state) {
     ensureAccount();
     const AccountBalance::Period p{QDate(2026, 2, 1), QDate(2026, 2, 28)};
     for (auto _ : state) benchmark::DoNotOptimize(AccountBalance::balance(Db::main(), kAccount, p));
 }
-BENCHMARK(BM_AccountBalanceOneMonth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccountBalanceOneMonth)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 // The kept day totals of the account, summed bare: the floor of the two cases above.
 void BM_AccountBalanceKeptFloor(benchmark::State& state) {
@@ -75,7 +78,7 @@ void BM_AccountBalanceKeptFloor(benchmark::State& state) {
         "SELECT SUM(销售金额 - 进货金额 + 其他收入 - 其他支出 - 销售运费 - 进货运费) FROM 资金日结表 WHERE 帐号名称 = :a");
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"a", kAccount}}));
 }
-BENCHMARK(BM_AccountBalanceKeptFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccountBalanceKeptFloor)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 // The same figure summed from the movement rows themselves (what the kept day totals replace).
 void BM_AccountBalanceOneFromRows(benchmark::State& state) {
@@ -83,7 +86,7 @@ void BM_AccountBalanceOneFromRows(benchmark::State& state) {
     const QString sql = AccountBalance::unionSql(false, true);
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().rows(sql, AccountBalance::params(std::nullopt, kAccount)));
 }
-BENCHMARK(BM_AccountBalanceOneFromRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccountBalanceOneFromRows)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 // The movement rows, summed bare.
 void BM_AccountBalanceFloor(benchmark::State& state) {
@@ -93,14 +96,14 @@ void BM_AccountBalanceFloor(benchmark::State& state) {
         "WHERE 付款方式 = :a) + (SELECT SUM(收入金额 - 支出金额) FROM 临时收支明细记录 WHERE 操作账户 = :a)");
     for (auto _ : state) benchmark::DoNotOptimize(Db::main().scalar(sql, {{"a", kAccount}}));
 }
-BENCHMARK(BM_AccountBalanceFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccountBalanceFloor)->Unit(benchmark::kMicrosecond)->Apply(BenchData::minMax);
 
 void BM_AnalysisMonth(benchmark::State& state) {
     ensureAccount();
     for (auto _ : state)
         benchmark::DoNotOptimize(Analysis::compute(Db::main(), {QDate(2026, 2, 1), QDate(2026, 2, 28)}, Analysis::kAllWarehouses));
 }
-BENCHMARK(BM_AnalysisMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisMonth)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // Every row the month's figures read, scanned bare: the month's headers and lines, the ledgers,
 // the balances' sources, the kept stock and the accounts.
@@ -118,7 +121,7 @@ void BM_AnalysisMonthFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(Db::main().isServer() ? ServerData::scanKeptRows(Db::main()) : BenchData::scanKeptRows(Db::main()));
     }
 }
-BENCHMARK(BM_AnalysisMonthFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisMonthFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 void BM_ProfitReport(benchmark::State& state) {
     const QString report = Profit::reports().at(int(state.range(0)));
@@ -132,7 +135,7 @@ void BM_ProfitReport(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_ProfitReport)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfitReport)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 // The month's valid sales lines with their headers, read bare.
 void BM_ProfitFloor(benchmark::State& state) {
@@ -146,7 +149,7 @@ void BM_ProfitFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_ProfitFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfitFloor)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 
 }  // namespace
 

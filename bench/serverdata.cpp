@@ -12,6 +12,7 @@
 #include "benchdata.h"
 
 #include "common/accounts.h"
+#include "common/costhistory.h"
 #include "common/copyin.h"
 #include "common/db.h"
 #include "common/schema.h"
@@ -98,6 +99,7 @@ void moveShopToServer() {
     if (server.tableExists(QStringLiteral("bench_marker")) &&
         server.scalar(QStringLiteral("SELECT 版本 FROM bench_marker")).toString() == wantedMarker) {
         Stock::ensureKept(server);
+        CostHistory::ensureKept(server);
         return;
     }
     QElapsedTimer timer;
@@ -138,6 +140,7 @@ void moveShopToServer() {
     file.close();
     Stock::rebuildKept(server);
     AccountBalance::rebuildKept(server);
+    CostHistory::rebuildKept(server);
     server.exec(QStringLiteral("DROP TABLE IF EXISTS bench_marker"));
     server.exec(QStringLiteral("CREATE TABLE bench_marker (版本 TEXT)"));
     server.exec(QStringLiteral("INSERT INTO bench_marker VALUES(:m)"), {{"m", wantedMarker}});

@@ -1,6 +1,7 @@
 #include "common/schema.h"
 
 #include "common/accounts.h"
+#include "common/costhistory.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/md5.h"
@@ -520,6 +521,8 @@ void ensure(const Db& db) {
     Stock::ensureKept(db);
     // The account balances' day totals, kept the same way.
     AccountBalance::ensureKept(db);
+    // The purchase cost history of the average-cost reports, kept the same way.
+    CostHistory::ensureKept(db);
 
     t.commit();
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/costhistory.h"
 #include "common/datafile.h"
 #include "common/db.h"
 #include "common/dbini.h"
@@ -58,6 +59,8 @@ Stock::CheckResult checkCopy(const QString& copy) {
                                     QStringLiteral("integrity_check"));
         }
         r = Stock::checkKept(db, kLogUser);
+        // The purchase cost history in place (made and filled where an older file lacks it).
+        CostHistory::ensureKept(db);
     } catch (...) {
         db.close();
         throw;

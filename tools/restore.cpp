@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/costhistory.h"
 #include "common/db.h"
 #include "common/dbini.h"
 #include "common/utils.h"
@@ -130,6 +131,8 @@ Verification verify() {
     }
     try {
         v.check = Stock::checkKept(db, kLogUser);
+        // A backup from before the purchase cost history gets it now.
+        CostHistory::ensureKept(db);
         v.checked = true;
     } catch (const DbError& e) {
         v.checkError = e.message();

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "common/copyin.h"
+#include "common/costhistory.h"
 #include "common/datafile.h"
 #include "common/db.h"
 #include "common/dbini.h"
@@ -19,7 +20,9 @@
 
 namespace ServerCopy {
 
-bool isKeptStockTable(const QString& table) { return table.startsWith(QStringLiteral("当前库存")); }
+bool isKeptStockTable(const QString& table) {
+    return table.startsWith(QStringLiteral("当前库存")) || table == CostHistory::table();
+}
 
 QStringList compare(const QMap<QString, Figures>& file, const QMap<QString, Figures>& server) {
     QStringList out;
@@ -357,6 +360,7 @@ Outcome copy(const QString& sourceFile) {
                                 {col.sequence});
         // The server counts its own stock from the copied documents.
         Stock::rebuildKept(server);
+        CostHistory::rebuildKept(server);
         QMap<QString, Figures> fromFile, fromServer;
         for (const Copied& c : copied) {
             fromFile.insert(c.fileTable, fileFigures(file, c));

@@ -47,7 +47,8 @@ struct Figures {
 // they agree (sums to within rounding of the last digits).
 QStringList compare(const QMap<QString, Figures>& file, const QMap<QString, Figures>& server);
 
-// Tables that are never copied: the kept stock, which the server builds from the documents.
+// Tables that are never copied: the kept stock and the kept purchase cost history, which the
+// server builds from the documents.
 bool isKeptStockTable(const QString& table);
 
 }  // namespace ServerCopy

@@ -1,5 +1,7 @@
 #include "backoffice/finance/profitservice.h"
 
+#include "common/costhistory.h"
+
 namespace Profit {
 
 const QStringList& reports() {
@@ -28,29 +30,11 @@ QString lines(bool average, bool oneWarehouse) {
                     .arg(oneWarehouse ? QStringLiteral(" AND x.发货仓库 = :wh") : QString(), part("x", "颜色"), part("x", "尺码"),
                          part("x", "条码"), part("x", "批次"));
     if (!average) return s + QStringLiteral(", c AS (SELECT l.*, l.进价 AS 成本 FROM l) ");
-    // The cost rows of the sold variants and the sold variant-days in one list, in day order per
-    // variant, a day's cost rows before its sales: a running sum gives each sold variant-day the
-    // cost rows up to its day in one pass, however long the history. Codes are one code whatever
-    // their letter case, as the stock counts them.
-    auto costRows = [](const QString& table, const QString& t, const QString& day, const QString& amount,
-                       const QString& quantity, const QString& condition) {
-        return QStringLiteral("SELECT UPPER(%2.商品编号) AS 键, %3 AS 色, %4 AS 码, %5 AS 条, %6 AS 批, %7 AS 日, 0 AS 序, "
-                              "%8 AS 额, %9 AS 量, NULL AS 商品编号 FROM %1 %2 WHERE %10 AND UPPER(%2.商品编号) IN (SELECT 键 FROM k)")
-            .arg(table, t, part(t, "颜色"), part(t, "尺码"), part(t, "条码"), part(t, "批次"), day, amount, quantity, condition);
-    };
-    s += QStringLiteral(
-             ", k AS MATERIALIZED (SELECT DISTINCT 商品编号, UPPER(商品编号) AS 键, 色, 码, 条, 批, 日 FROM l), "
-             "e AS (%1 UNION ALL %2 UNION ALL SELECT 键, 色, 码, 条, 批, 日, 1, 0, 0, 商品编号 FROM k), "
-             "s AS (SELECT 商品编号, 色, 码, 条, 批, 日, 序, SUM(额) OVER w AS 额, SUM(量) OVER w AS 量 FROM e "
-             "WINDOW w AS (PARTITION BY 键, 色, 码, 条, 批 ORDER BY 日, 序 ROWS UNBOUNDED PRECEDING)), "
-             "a AS MATERIALIZED (SELECT 商品编号, 色, 码, 条, 批, 日, 额, 量 FROM s WHERE 序 = 1), "
-             "c AS MATERIALIZED (SELECT l.*, CASE WHEN a.量 > 0 THEN ROUND(a.额 / a.量, 2) ELSE 0 END AS 成本 FROM l JOIN a ON a.日 = l.日 "
-             "AND a.商品编号 = l.商品编号 AND a.色 = l.色 AND a.码 = l.码 AND a.条 = l.条 AND a.批 = l.批) ")
-             .arg(costRows(QStringLiteral("采购明细记录表"), QStringLiteral("p"), QStringLiteral("substr(p.短日期, 1, 10)"),
-                           QStringLiteral("p.实价 * p.数量"), QStringLiteral("p.数量"), QStringLiteral("p.有效 <> 0 AND p.数量 > 0")),
-                  costRows(QStringLiteral("颜色尺码表"), QStringLiteral("o"), QStringLiteral("'2001-01-01'"),
-                           QStringLiteral("o.期初进价 * o.期初数量"), QStringLiteral("o.期初数量"), QStringLiteral("o.期初数量 > 0")));
-    return s;
+    // Each line's variant-day cost by one seek into the kept cost history. Materialized, so the
+    // seek is made once per line, not once per sum that uses the cost.
+    return s + QStringLiteral(", c AS MATERIALIZED (SELECT l.*, %1 AS 成本 FROM l) ")
+                   .arg(CostHistory::unitCostSql(QStringLiteral("l.商品编号"), QStringLiteral("l.色"), QStringLiteral("l.码"),
+                                                 QStringLiteral("l.条"), QStringLiteral("l.批"), QStringLiteral("l.日")));
 }
 
 // The discount on the first row of each document among rows grouped by `order`.

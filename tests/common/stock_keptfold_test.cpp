@@ -35,7 +35,7 @@ using namespace KeptStock;
 TEST_F(KeptStockTest, SavesOnlyAppendPendingChanges) {
     SKIP_ON_SERVER("the file's page layout of a save; the server's saves are SavesWriteTheKeptRowsOnTheServer");
     for (const Row& r : db().rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger' AND tbl_name NOT IN ('当前库存变动', '当前库存表') "
-                                             "AND name NOT LIKE 'tr_资金_%'"))) {
+                                             "AND name NOT LIKE 'tr_资金_%' AND name NOT LIKE '均价_%'"))) {
         const QString body = r["sql"].toString();
         EXPECT_FALSE(body.contains(QStringLiteral("当前库存表"))) << r["name"].toString().toStdString();
         // The row a replacing insert pushes out is set aside before it goes.

@@ -147,6 +147,15 @@ TEST_F(CompactionTest, KeptStockIsMendedInTheCompactedFile) {
     expectKeptMended(data("data.mdb"), QStringLiteral("Squallet"));
 }
 
+// The compacted copy has the purchase cost history in place, made and filled where it was missing.
+TEST_F(CompactionTest, TheCompactedFileHasThePurchaseCostHistory) {
+    makeDatabase(data("data.mdb"), "live");
+    dropCostHistory(data("data.mdb"));
+    compact();
+    EXPECT_EQ(msg->lastText(), kDone);
+    expectCostHistory(data("data.mdb"));
+}
+
 TEST_F(CompactionTest, RefusedWhileTheBackOfficeOrCashDeskRuns) {
     makeDatabase(data("data.mdb"), "live");
     for (const char* program : {"Storvane", "收银台"}) {

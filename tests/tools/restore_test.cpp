@@ -299,6 +299,15 @@ TEST_F(RestoreTest, KeptStockOfTheRestoredFileIsChecked) {
     expectKeptMended(data("data.mdb"), QStringLiteral("Rewinna"));
 }
 
+// A backup from before the purchase cost history comes back with the history made and filled.
+TEST_F(RestoreTest, AnOlderBackupGetsThePurchaseCostHistory) {
+    dropCostHistory(backups + "/2026-03-01.mdb");
+    shown();
+    restore("2026-03-01.mdb");
+    EXPECT_EQ(msg->lastText(), kDone);
+    expectCostHistory(data("data.mdb"));
+}
+
 // A file that is not this system's database is restored as chosen, and staff are told.
 TEST_F(RestoreTest, RestoredFileThatIsNoShopDatabaseIsNamed) {
     folder->write("备份/笔记.mdb", "not a database");

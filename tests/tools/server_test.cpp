@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "common/costhistory.h"
 #include "common/datafile.h"
 #include "common/db.h"
 #include "common/dbini.h"
@@ -232,6 +233,36 @@ TEST_F(ServerToolsTest, AShopFileIsCopiedWholeAndEveryRowIsFound) {
     EXPECT_EQ(again.result, ServerCopy::Result::TargetNotEmpty);
     EXPECT_EQ(s->scalar(QStringLiteral("SELECT count(*) FROM 日志表")).toLongLong(), logRows);
     EXPECT_TRUE(s->exists(QStringLiteral("SELECT 1 FROM 商品表 WHERE 商品编号='N1'")));
+}
+
+// The purchase cost history is counted again on the server from the copied lines, and its
+// triggers run there afterwards.
+TEST_F(ServerToolsTest, TheCopyCarriesThePurchaseCostHistory) {
+    const QString file = data(QStringLiteral("data.mdb"));
+    makeShopFile(file);
+    ASSERT_EQ(ServerCopy::copy().result, ServerCopy::Result::Done);
+    Db f(QStringLiteral("file"));
+    ASSERT_TRUE(f.openFile(file));
+    auto s = server();
+    const QStringList cols{"键", "色", "码", "条", "批", "日", "额", "量"};
+    EXPECT_EQ(allRows(*s, CostHistory::table(), cols), allRows(f, CostHistory::table(), cols));
+    f.close();
+    EXPECT_TRUE(CostHistory::keptInPlace(*s));
+    const auto cost = [&](const char* code, const char* day) {
+        // The helpers' variant: 红 / L / 690 / a blank batch.
+        return s->scalar(QStringLiteral("SELECT ") + CostHistory::unitCostSql(QStringLiteral("'%1'").arg(QString::fromUtf8(code)),
+                                                                                QStringLiteral("'红'"), QStringLiteral("'L'"), QStringLiteral("'690'"),
+                                                                                QStringLiteral("''"), QStringLiteral("'%1'").arg(QString::fromUtf8(day))))
+            .toDouble();
+    };
+    // K1: opening 40 at 2.5 and 12 at 2.25 on 03-01: 127/52 = 2.4423. Q1: 7 at 1.5.
+    EXPECT_DOUBLE_EQ(cost("K1", "2026-03-01"), 2.44);
+    EXPECT_DOUBLE_EQ(cost("k1", "2026-02-28"), 2.5);
+    EXPECT_DOUBLE_EQ(cost("Q1", "2026-03-01"), 1.5);
+    // A purchase saved on the server afterwards: (127 + 8 × 4) / 60 = 2.65.
+    Shop::purchase(*s, QStringLiteral("K1"), 8, QStringLiteral("总店"), 4, QStringLiteral("2026-03-02"));
+    EXPECT_DOUBLE_EQ(cost("K1", "2026-03-02"), 2.65);
+    EXPECT_DOUBLE_EQ(cost("K1", "2026-03-01"), 2.44);
 }
 
 TEST_F(ServerToolsTest, ADatabaseTheBackOfficeAlreadyLaidOutIsRefusedUnchanged) {

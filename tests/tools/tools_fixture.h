@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/db.h"
+#include "common/costhistory.h"
 #include "common/dbini.h"
 #include "common/schema.h"
 #include "fixture.h"
@@ -82,6 +83,29 @@ protected:
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT 进货数量 FROM 当前库存表")).toDouble(), 5);
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT 操作员 FROM 日志表 WHERE 操作 LIKE '库存核对%'")).toString(), tool);
         EXPECT_EQ(Stock::checkKept(db, QStringLiteral("x")).differences, 0);
+        db.close();
+    }
+    // A file from before the purchase cost history: a purchase of Q9 (5 at 2.4 on 2026-03-01), and
+    // neither the history's table nor its triggers.
+    static void dropCostHistory(const QString& path) {
+        Db db(QStringLiteral("older"));
+        ASSERT_TRUE(db.open(path));
+        Shop::purchase(db, QStringLiteral("Q9"), 5, QStringLiteral("A"), 2.4);
+        for (const QVariant& n : db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND name LIKE '均价_%'")))
+            db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(n.toString()));
+        db.exec(QStringLiteral("DROP TABLE 进价日累计表"));
+        db.close();
+    }
+    // The history stands in the file at path and counts that purchase.
+    static void expectCostHistory(const QString& path) {
+        Db db(QStringLiteral("after"));
+        ASSERT_TRUE(db.open(path));
+        EXPECT_TRUE(CostHistory::keptInPlace(db));
+        EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT ") +
+                                   CostHistory::unitCostSql(QStringLiteral("'q9'"), QStringLiteral("'红'"), QStringLiteral("'L'"),
+                                                            QStringLiteral("'690'"), QStringLiteral("''"), QStringLiteral("'2026-03-01'")))
+                             .toDouble(),
+                         2.4);
         db.close();
     }
     static QByteArray bytes(const QString& path) {

@@ -1,0 +1,199 @@
+// The average-cost profit reports over the kept purchase cost history: the same cents however the
+// purchases and opening rows change after the sale, and on a file that had no history yet.
+#include <gtest/gtest.h>
+
+#include "backoffice/finance/profitservice.h"
+#include "common/costhistory.h"
+#include "common/schema.h"
+#include "common/upgrade.h"
+#include "finance_fixture.h"
+#include "testserver.h"
+
+namespace {
+
+// Variant AB/红 (the code in three letter cases, its blank parts null, '' and spaces):
+//   opening 10 at 2 (20); P2 03-02 10 at 4 (40); P3 03-03 5 at 100, a draft; P4 03-03 -3 at 7, a
+//   return to the supplier; P5 03-05, the sales day, 5 at 6.2 (31); P6 03-10 4 at 50 (200).
+//   AB/蓝, the same code in another colour: 10 at 1000 on 03-01, never mixed in.
+// Sold: 03-05 AB/红 2 at 10; 03-06 Ab/红 -1 at 10 (a return); 03-10 aB/"红 " 1 at 20.
+// Costs: 03-05 and 03-06 (20+40+31)/25 = 3.64; 03-10 (91+200)/29 = 10.0345, 10.03.
+class AverageCostTest : public FinanceTest {
+protected:
+    void SetUp() override {
+        FinanceTest::SetUp();
+        opening = insert("insert into 颜色尺码表(商品编号,颜色,尺码,条码,批次,期初仓库,期初数量,期初进价) "
+                         "values('AB','红','',NULL,'','总仓',10,2)");
+        p2 = purchase("ab", "红 ", 10, 4, "2026-03-02", -1);
+        p3 = purchase("Ab", "红", 5, 100, "2026-03-03", 0);
+        p4 = purchase("AB", "红", -3, 7, "2026-03-03", -1);
+        p5 = purchase("AB", "红", 5, 6.2, "2026-03-05", -1);
+        p6 = purchase("AB", "红", 4, 50, "2026-03-10 15:30:00", -1);
+        purchase("AB", "蓝", 10, 1000, "2026-03-01", -1);
+        sale("XS1", "2026-03-05", "AB", "红", 10, 2);
+        sale("XS2", "2026-03-06", "Ab", "红", 10, -1);
+        sale("XS3", "2026-03-10", "aB", "红 ", 20, 1);
+    }
+    qint64 insert(const QString& sql, const Params& p = {}) { return db().insert(sql, p); }
+    qint64 purchase(const QString& code, const QString& colour, double qty, double price, const QString& date, int valid) {
+        return insert("insert into 采购明细记录表(单号,商品编号,颜色,尺码,条码,批次,数量,实价,短日期,有效,仓库) "
+                      "values('JH1',:c,:y,NULL,'',' ',:q,:p,:d,:v,'总仓')",
+                      {{"c", code}, {"y", colour}, {"q", qty}, {"p", price}, {"d", date}, {"v", valid}});
+    }
+    void sale(const QString& no, const QString& date, const QString& code, const QString& colour, double price, double qty) {
+        db().exec("insert into 销售记录明细表(单号,短日期,发货仓库,客户名,销售员,商品编号,颜色,尺码,条码,批次,品名,规格,单位,实价,进价,数量,有效,提成率) "
+                  "values(:n,:d,'总仓','客户甲','小李',:c,:y,'',NULL,'','品','标准','个',:p,0,:q,-1,0)",
+                  {{"n", no}, {"d", date}, {"c", code}, {"y", colour}, {"p", price}, {"q", qty}});
+    }
+    // 均价进价 of the detail report's line sold on `day`.
+    double costOn(const QString& day) {
+        const Profit::Statement s = Profit::statement("销售明细利润表", true, QDate(2026, 3, 1), QDate(2026, 3, 16), "所有仓库");
+        const QList<Row> rows = db().rows(s.sql, s.params);
+        EXPECT_EQ(rows.size(), 3);
+        for (const Row& r : rows)
+            if (r.value("短日期").toString() == day) return r.value("均价进价").toDouble();
+        ADD_FAILURE() << "no line on " << day.toStdString();
+        return -1;
+    }
+    // The kept rows, each "variant day 额 量".
+    QList<std::pair<QString, QString>> keptRows() {
+        QList<std::pair<QString, QString>> out;
+        for (const Row& r : db().rows("SELECT 键, 色, 码, 条, 批, 日, 额, 量 FROM 进价日累计表 ORDER BY 键, 色, 码, 条, 批, 日"))
+            out.append({QStringList{r["键"].toString(), r["色"].toString(), r["码"].toString(), r["条"].toString(), r["批"].toString()}.join('/'),
+                        r["日"].toString() + ' ' + QString::number(r["额"].toDouble(), 'g', 17) + ' ' +
+                            QString::number(r["量"].toDouble(), 'g', 17)});
+        return out;
+    }
+    // The figures the triggers keep equal the lines' counted afresh (apart from the triggers): each
+    // kept row holds what the latest counted row up to its day holds, and every counted row is kept.
+    void expectKeptAsCounted() {
+        const auto kept = keptRows();
+        db().exec("CREATE TABLE 留存 AS SELECT * FROM 进价日累计表");
+        CostHistory::rebuildKept(db());
+        const auto counted = keptRows();
+        db().exec("DELETE FROM 进价日累计表");
+        db().exec("INSERT INTO 进价日累计表 SELECT * FROM 留存");
+        db().exec("DROP TABLE 留存");
+        for (const auto& c : counted) EXPECT_TRUE(kept.contains(c)) << (c.first + ' ' + c.second).toStdString();
+        for (const auto& k : kept) {
+            QString latest = k.second.left(10) + QStringLiteral(" 0 0");
+            for (const auto& c : counted)
+                if (c.first == k.first && c.second.left(10) <= k.second.left(10)) latest = k.second.left(10) + c.second.mid(10);
+            EXPECT_EQ(k.second, latest) << k.first.toStdString();
+        }
+    }
+    qint64 opening = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, p6 = 0;
+};
+
+TEST_F(AverageCostTest, CostsOfTheSalesDaysFollowEveryChangeOfThePurchases) {
+    EXPECT_DOUBLE_EQ(costOn("2026-03-05"), 3.64);
+    EXPECT_DOUBLE_EQ(costOn("2026-03-06"), 3.64);
+    EXPECT_DOUBLE_EQ(costOn("2026-03-10"), 10.03);
+    qint64 p7 = 0;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        double on05, on10;
+    };
+    const QList<Step> steps = {
+        // P7 03-04 5 at 1.3 (6.5): 97.5/30 = 3.25; 297.5/34 = 8.75.
+        {"a purchase dated back", [&] { p7 = purchase("aB", "红", 5, 1.3, "2026-03-04", -1); }, 3.25, 8.75},
+        // P2 at 4.5 (+5): 102.5/30 = 3.4167; 302.5/34 = 8.8971.
+        {"a price edited", [&] { db().exec("update 采购明细记录表 set 实价=4.5 where 编号=:i", {{"i", p2}}); }, 3.42, 8.90},
+        // P5 gone (-31, -5): 71.5/25 = 2.86; 271.5/29 = 9.3621.
+        {"the sales day's purchase deleted", [&] { db().exec("delete from 采购明细记录表 where 编号=:i", {{"i", p5}}); }, 2.86, 9.36},
+        // Opening at 3 (+10): 81.5/25 = 3.26; 281.5/29 = 9.7069.
+        {"the opening cost changed",
+         [&] { db().exec("update 颜色尺码表 set 期初进价=3 where 编号=:i", {{"i", opening}}); }, 3.26, 9.71},
+        // P6 made a draft (-200, -4): 81.5/25 = 3.26 on both days.
+        {"a purchase made a draft", [&] { db().exec("update 采购明细记录表 set 有效=0 where 编号=:i", {{"i", p6}}); }, 3.26, 3.26},
+        // P7 moved to 03-08 (out of 03-05): 75/20 = 3.75; 81.5/25 = 3.26.
+        {"a purchase moved to a later day",
+         [&] { db().exec("update 采购明细记录表 set 短日期='2026-03-08' where 编号=:i", {{"i", p7}}); }, 3.75, 3.26},
+        // The draft P3 made valid (+500, +5 on 03-03): 575/25 = 23.00; 581.5/30 = 19.3833.
+        {"a draft made valid", [&] { db().exec("update 采购明细记录表 set 有效=-1 where 编号=:i", {{"i", p3}}); }, 23.00, 19.38},
+        // P4's quantity made positive (+21, +3): 596/28 = 21.2857; 602.5/33 = 18.2576.
+        {"a return's quantity made positive",
+         [&] { db().exec("update 采购明细记录表 set 数量=3 where 编号=:i", {{"i", p4}}); }, 21.29, 18.26},
+        // P2 (10 at 4.5) moved to another product (-45, -10): 551/18 = 30.6111; 557.5/23 = 24.2391.
+        {"a purchase's code changed", [&] { db().exec("update 采购明细记录表 set 商品编号='ZZ' where 编号=:i", {{"i", p2}}); }, 30.61, 24.24},
+        // Opening 20 at 3 (+30, +10): 581/28 = 20.75; 587.5/33 = 17.8030.
+        {"the opening quantity changed",
+         [&] { db().exec("update 颜色尺码表 set 期初数量=20 where 编号=:i", {{"i", opening}}); }, 20.75, 17.80},
+        // P4 to another colour (-21, -3): 560/25 = 22.40; 566.5/30 = 18.8833.
+        {"a purchase's colour changed", [&] { db().exec("update 采购明细记录表 set 颜色='黑' where 编号=:i", {{"i", p4}}); }, 22.40, 18.88},
+        // The opening row deleted (-60, -20): 500/5 = 100.00; 506.5/10 = 50.65.
+        {"the opening row deleted", [&] { db().exec("delete from 颜色尺码表 where 编号=:i", {{"i", opening}}); }, 100.00, 50.65},
+        // Every purchase of the variant gone: nothing bought, cost 0.
+        {"every purchase deleted", [&] { db().exec("delete from 采购明细记录表 where 商品编号 IN ('AB','Ab','aB','ab')"); }, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_DOUBLE_EQ(costOn("2026-03-05"), s.on05);
+        EXPECT_DOUBLE_EQ(costOn("2026-03-10"), s.on10);
+        expectKeptAsCounted();
+    }
+}
+
+// Quantities of 0.1 and 0.2 added and taken out again leave a residue in binary (5.6e-17): the kept
+// quantity is exactly 0 again, so the variant counts as never bought, not as bought at a huge cost.
+TEST_F(AverageCostTest, QuantitiesThatComeBackToZeroLeaveNoResidue) {
+    const qint64 a = purchase("R1", "", 0.1, 0.7, "2026-03-01", -1);
+    const qint64 b = purchase("R1", "", 0.2, 0.7, "2026-03-01", -1);
+    sale("XS4", "2026-03-05", "R1", "", 5, 1);
+    db().exec("delete from 采购明细记录表 where 编号=:i", {{"i", a}});
+    db().exec("delete from 采购明细记录表 where 编号=:i", {{"i", b}});
+    EXPECT_EQ(db().scalar("select 量 from 进价日累计表 where 键='R1'").toDouble(), 0.0);
+    const Profit::Statement s = Profit::statement("销售明细利润表", true, QDate(2026, 3, 5), QDate(2026, 3, 5), "所有仓库");
+    bool found = false;
+    for (const Row& r : db().rows(s.sql, s.params))
+        if (r.value("商品编号").toString() == "R1") {
+            found = true;
+            EXPECT_DOUBLE_EQ(r.value("均价进价").toDouble(), 0);
+            EXPECT_DOUBLE_EQ(r.value("利润").toDouble(), 5);
+        }
+    EXPECT_TRUE(found);
+}
+
+// A sales line without a code has no cost rows: it stays in the reports at a cost of 0, as on the
+// other basis, rather than falling out of them.
+TEST_F(AverageCostTest, ALineWithoutACodeCostsNothingAndStays) {
+    db().exec("insert into 销售记录明细表(单号,短日期,发货仓库,客户名,销售员,商品编号,颜色,尺码,条码,批次,品名,实价,进价,数量,有效,提成率) "
+              "values('XS5','2026-03-12','总仓','客户甲','小李',NULL,'','','','','散装',8,0,2,-1,0)");
+    const Profit::Statement s = Profit::statement("销售每日利润表", true, QDate(2026, 3, 12), QDate(2026, 3, 12), "所有仓库");
+    const QList<Row> rows = db().rows(s.sql, s.params);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows.first().value("总额").toDouble(), 16);
+    EXPECT_DOUBLE_EQ(rows.first().value("总利润").toDouble(), 16);
+}
+
+// A file from before the history (no table, no triggers), or one whose triggers were lost: the
+// upgrade makes what is missing and fills the history from the lines, a line written meanwhile
+// among them; later lines count as they come.
+TEST_F(AverageCostTest, TheUpgradeMakesAndFillsAMissingHistory) {
+    for (bool tableToo : {true, false}) {
+        SCOPED_TRACE(tableToo ? "no table" : "no triggers");
+        for (const char* t : {"采购明细记录表", "颜色尺码表"})
+            for (const char* what : {"新增", "删除", "修改", "清空"})
+                db().exec(QStringLiteral("DROP TRIGGER IF EXISTS \"均价_%1_%2\"%3")
+                              .arg(QString::fromUtf8(t), QString::fromUtf8(what),
+                                   TestServer::active() ? QStringLiteral(" ON ") + QString::fromUtf8(t) : QString()));
+        if (tableToo) db().exec("DROP TABLE 进价日累计表");
+        EXPECT_FALSE(CostHistory::keptInPlace(db()));
+        // As in the steps: P7 03-04 5 at 1.3, 3.25 and 8.75; the second time P5 too is gone (-31,
+        // -5): 66.5/25 = 2.66 and 266.5/29 = 9.1897.
+        if (tableToo) purchase("aB", "红", 5, 1.3, "2026-03-04", -1);
+        else db().exec("delete from 采购明细记录表 where 编号=:i", {{"i", p5}});
+        if (TestServer::active()) Schema::ensure(db());
+        else Upgrade::run(db());
+        EXPECT_TRUE(CostHistory::keptInPlace(db()));
+        EXPECT_DOUBLE_EQ(costOn("2026-03-05"), tableToo ? 3.25 : 2.66);
+        EXPECT_DOUBLE_EQ(costOn("2026-03-10"), tableToo ? 8.75 : 9.19);
+        expectKeptAsCounted();
+    }
+    // A line after the upgrade: P6 made a draft (-200, -4): 66.5/25 = 2.66 on the 10th too.
+    db().exec("update 采购明细记录表 set 有效=0 where 编号=:i", {{"i", p6}});
+    EXPECT_DOUBLE_EQ(costOn("2026-03-10"), 2.66);
+}
+
+}  // namespace
