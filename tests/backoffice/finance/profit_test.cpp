@@ -125,6 +125,37 @@ TEST_F(ProfitTest, RankingTreatsDiscountsAlikeOnBothBases) {
     }
 }
 
+// A number with a second header row and a name with a second staff row: the first row of each
+// counts, once per line (XS1 keeps its discount of 2, 小李 his rate of 0.1), and a header whose
+// discount is empty (XS3) takes off nothing.
+TEST_F(ProfitTest, TheFirstHeaderAndStaffRowCountOncePerLine) {
+    header("XS1", 7);
+    db().exec("insert into 员工资料表(姓名,提成率) values('小李',0.5)");
+    db().exec("insert into 销售记录表(单号,日期,优惠金额,有效,运费) values('XS3','2026-03-06',NULL,-1,0)");
+    for (bool average : {true, false}) {
+        SCOPED_TRACE(average);
+        const QList<Row> r = run("销售业绩排行榜", average);
+        ASSERT_EQ(r.size(), 2);
+        const Row li = find(r, "业务员", "小李"), wang = find(r, "业务员", "老王");
+        EXPECT_DOUBLE_EQ(li.value("销售总额").toDouble(), 34 - 4);
+        EXPECT_DOUBLE_EQ(li.value("优惠总额").toDouble(), 4);
+        EXPECT_DOUBLE_EQ(wang.value("销售总额").toDouble(), 30);
+        EXPECT_DOUBLE_EQ(wang.value("优惠总额").toDouble(), 0);
+        // 小李's profit before the discounts at 0.1: average (10-4.5)*3 + 8.5 = 25; at the time of
+        // sale 12 + 12 - 4 = 20.
+        EXPECT_DOUBLE_EQ(li.value("提成总额").toDouble(), average ? 2.5 : 2.0);
+        const QList<Row> days = run("销售每日利润表", average);
+        ASSERT_EQ(days.size(), 2);
+        EXPECT_DOUBLE_EQ(find(days, "销售日期", "2026-03-05").value("总额").toDouble(), 44 - 4);
+        EXPECT_DOUBLE_EQ(find(days, "销售日期", "2026-03-05").value("优惠总额").toDouble(), 4);
+        EXPECT_DOUBLE_EQ(find(days, "销售日期", "2026-03-06").value("总额").toDouble(), 20);
+        EXPECT_DOUBLE_EQ(find(days, "销售日期", "2026-03-06").value("优惠总额").toDouble(), 0);
+    }
+    const QList<Row> lines = run("销售明细利润表", false);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_DOUBLE_EQ(find(lines, "业务员", "小李").value("提成率").toDouble(), 0.1);
+}
+
 TEST_F(ProfitTest, PeriodsAndDetailLines) {
     QList<Row> r = run("销售每日利润表", false);
     ASSERT_EQ(r.size(), 2);
