@@ -17,18 +17,25 @@ const QString kAll = QStringLiteral("所有仓库");
 QString part(const QString& table, const char* column) {
     return QStringLiteral("COALESCE(TRIM(%1.%2), '')").arg(table, QString::fromUtf8(column));
 }
+// The first row (lowest id) of each key of a table: a number's first header, a name's first staff
+// row. Joined to the lines rather than looked up per line, so the server reads the lines in parallel.
+QString firstRows(const QString& table, const QString& key, const QString& id, const QString& value) {
+    return QStringLiteral("(SELECT f.%2, f.%4 FROM %1 f WHERE NOT EXISTS (SELECT 1 FROM %1 e WHERE e.%2 = f.%2 AND e.%3 < f.%3))")
+        .arg(table, key, id, value);
+}
 // The valid lines of the period with their document's discount (优惠), the salesperson's rate
 // (人率) and the unit cost (成本) of the basis.
 QString lines(bool average, bool oneWarehouse) {
     QString s = QStringLiteral(
                     "WITH l AS (SELECT substr(x.短日期, 1, 10) AS 日, x.单号, x.发货仓库, x.客户名, x.销售员, x.商品编号, x.颜色, "
                     "x.尺码, x.条码, x.批次, %2 AS 色, %3 AS 码, %4 AS 条, %5 AS 批, x.品名, x.规格, x.单位, COALESCE(x.实价, 0) AS 实价, COALESCE(x.进价, 0) AS 进价, "
-                    "COALESCE(x.数量, 0) AS 数量, x.提成率 AS 行率, "
-                    "COALESCE((SELECT h.优惠金额 FROM 销售记录表 h WHERE h.单号 = x.单号 LIMIT 1), 0) AS 优惠, "
-                    "(SELECT s.提成率 FROM 员工资料表 s WHERE s.姓名 = x.销售员 LIMIT 1) AS 人率 "
-                    "FROM 销售记录明细表 x WHERE x.有效 <> 0 AND x.短日期 >= :d1 AND x.短日期 <= :d2%1)")
+                    "COALESCE(x.数量, 0) AS 数量, x.提成率 AS 行率, COALESCE(h.优惠金额, 0) AS 优惠, s.提成率 AS 人率 "
+                    "FROM 销售记录明细表 x LEFT JOIN %6 h ON h.单号 = x.单号 LEFT JOIN %7 s ON s.姓名 = x.销售员 "
+                    "WHERE x.有效 <> 0 AND x.短日期 >= :d1 AND x.短日期 <= :d2%1)")
                     .arg(oneWarehouse ? QStringLiteral(" AND x.发货仓库 = :wh") : QString(), part("x", "颜色"), part("x", "尺码"),
-                         part("x", "条码"), part("x", "批次"));
+                         part("x", "条码"), part("x", "批次"),
+                         firstRows(QStringLiteral("销售记录表"), QStringLiteral("单号"), QStringLiteral("编号"), QStringLiteral("优惠金额")),
+                         firstRows(QStringLiteral("员工资料表"), QStringLiteral("姓名"), QStringLiteral("ID"), QStringLiteral("提成率")));
     if (!average) return s + QStringLiteral(", c AS (SELECT l.*, l.进价 AS 成本 FROM l) ");
     // Each line's variant-day cost by one seek into the kept cost history. Materialized, so the
     // seek is made once per line, not once per sum that uses the cost.

@@ -60,6 +60,32 @@ protected:
         const Profit::Statement s = Profit::statement(report, average, QDate(2026, 3, 1), QDate(2026, 3, 16), wh);
         return db().rows(s.sql, s.params);
     }
+    // 销售业绩排行榜 of the shop above, on both bases.
+    void expectRanking() {
+        for (bool average : {true, false}) {
+            SCOPED_TRACE(average);
+            const QList<Row> r = run("销售业绩排行榜", average);
+            ASSERT_EQ(r.size(), 2);
+            const Row li = find(r, "业务员", "小李"), wang = find(r, "业务员", "老王");
+            // 小李: XS1 30 (first row of XS1 by salesperson: 小李 carries its 2) and XS2 4 (2).
+            EXPECT_DOUBLE_EQ(li.value("销售总额").toDouble(), 34 - 4);
+            EXPECT_DOUBLE_EQ(li.value("优惠总额").toDouble(), 4);
+            EXPECT_DOUBLE_EQ(wang.value("销售总额").toDouble(), 30);
+            EXPECT_DOUBLE_EQ(wang.value("优惠总额").toDouble(), 0);
+            if (average) {
+                // 小李: (10-4.5)*3 + 8.5 = 25 less 4, at 0.1 2.5; 老王: 5.5 + 15.5 = 21.
+                EXPECT_DOUBLE_EQ(li.value("总利润").toDouble(), 21);
+                EXPECT_DOUBLE_EQ(li.value("提成总额").toDouble(), 2.5);
+                EXPECT_DOUBLE_EQ(wang.value("总利润").toDouble(), 21);
+                EXPECT_DOUBLE_EQ(wang.value("提成总额").toDouble(), 4.2);
+            } else {
+                // 小李: 12 on XS1, 12 - 4 on XS2 (at 0.1 2.0), less 4.
+                EXPECT_DOUBLE_EQ(li.value("总利润").toDouble(), 20 - 4);
+                EXPECT_DOUBLE_EQ(li.value("提成总额").toDouble(), 2.0);
+                EXPECT_DOUBLE_EQ(wang.value("总利润").toDouble(), 18);
+            }
+        }
+    }
     static Row find(const QList<Row>& rows, const QString& column, const QVariant& value) {
         for (const Row& r : rows)
             if (r.value(column).toString() == value.toString()) return r;
@@ -101,28 +127,28 @@ TEST_F(ProfitTest, DocumentsOnBothBasesTakeEachDiscountOnce) {
     EXPECT_DOUBLE_EQ(find(r, "业务员", "老王").value("提成率").toDouble(), 0.2);
 }
 
-TEST_F(ProfitTest, RankingTreatsDiscountsAlikeOnBothBases) {
+TEST_F(ProfitTest, RankingTreatsDiscountsAlikeOnBothBases) { expectRanking(); }
+
+// A number with a second header row and a name with a second staff row: the first row of each
+// counts, once per line (XS1 keeps its discount of 2, 小李 his rate of 0.1), and a header whose
+// discount is empty (XS3) takes off nothing.
+TEST_F(ProfitTest, TheFirstHeaderAndStaffRowCountOncePerLine) {
+    header("XS1", 7);
+    db().exec("insert into 员工资料表(姓名,提成率) values('小李',0.5)");
+    db().exec("insert into 销售记录表(单号,日期,优惠金额,有效,运费) values('XS3','2026-03-06',NULL,-1,0)");
+    expectRanking();
     for (bool average : {true, false}) {
         SCOPED_TRACE(average);
-        const QList<Row> r = run("销售业绩排行榜", average);
-        ASSERT_EQ(r.size(), 2);
-        const Row li = find(r, "业务员", "小李"), wang = find(r, "业务员", "老王");
-        // 小李: XS1 30 (first row of XS1 by salesperson: 小李 carries its 2) and XS2 4 (2).
-        EXPECT_DOUBLE_EQ(li.value("销售总额").toDouble(), 34 - 4);
-        EXPECT_DOUBLE_EQ(li.value("优惠总额").toDouble(), 4);
-        EXPECT_DOUBLE_EQ(wang.value("销售总额").toDouble(), 30);
-        EXPECT_DOUBLE_EQ(wang.value("优惠总额").toDouble(), 0);
-        if (average) {
-            // 小李: (10-4.5)*3 + 8.5 = 25 less 4; 老王: 5.5 + 15.5 = 21.
-            EXPECT_DOUBLE_EQ(li.value("总利润").toDouble(), 21);
-            EXPECT_DOUBLE_EQ(wang.value("总利润").toDouble(), 21);
-            EXPECT_DOUBLE_EQ(wang.value("提成总额").toDouble(), 4.2);
-        } else {
-            // 小李: 12 on XS1, 12 - 4 on XS2, less 4.
-            EXPECT_DOUBLE_EQ(li.value("总利润").toDouble(), 20 - 4);
-            EXPECT_DOUBLE_EQ(wang.value("总利润").toDouble(), 18);
-        }
+        const QList<Row> days = run("销售每日利润表", average);
+        ASSERT_EQ(days.size(), 2);
+        EXPECT_DOUBLE_EQ(find(days, "销售日期", "2026-03-05").value("总额").toDouble(), 44 - 4);
+        EXPECT_DOUBLE_EQ(find(days, "销售日期", "2026-03-05").value("优惠总额").toDouble(), 4);
+        EXPECT_DOUBLE_EQ(find(days, "销售日期", "2026-03-06").value("总额").toDouble(), 20);
+        EXPECT_DOUBLE_EQ(find(days, "销售日期", "2026-03-06").value("优惠总额").toDouble(), 0);
     }
+    const QList<Row> lines = run("销售明细利润表", false);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_DOUBLE_EQ(find(lines, "业务员", "小李").value("提成率").toDouble(), 0.1);
 }
 
 TEST_F(ProfitTest, PeriodsAndDetailLines) {
