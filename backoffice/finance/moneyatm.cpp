@@ -50,12 +50,16 @@ double number(const QLineEdit* e) { return NumberInput::read(e->text()).value_or
 // The amount a user typed to be booked: a text that is no number, or more than money holds, is
 // refused with its caption's name rather than booked as 0. Blank is refused when `blankRefused`.
 std::optional<double> typedAmount(const QLineEdit* e, const QString& name, bool blankRefused = true) {
-    const NumberInput::Reading r = NumberInput::parse(e->text());
-    if (r.ok()) return r.value;
-    if (r.status == NumberInput::Status::Empty && !blankRefused) return 0.0;
-    Msg::info(QStringLiteral("%1“%2”").arg(name, e->text().trimmed()) +
-              (r.status == NumberInput::Status::Empty ? QStringLiteral("不能为空。") : NumberInput::refusalText(r, NumberInput::kMoney)));
-    return std::nullopt;
+    const QString text = e->text();
+    if (text.trimmed().isEmpty()) {
+        if (blankRefused) Msg::info(QStringLiteral("%1“”不能为空。").arg(name));
+        return blankRefused ? std::nullopt : std::optional<double>(0.0);
+    }
+    if (const QString refusal = NumberInput::firstRefusal({{name, text}}); !refusal.isEmpty()) {
+        Msg::info(refusal);
+        return std::nullopt;
+    }
+    return NumberInput::read(text);
 }
 // The amount dialogs' body: the title, a line of help, the fields by caption, the voucher note
 // (when there is one), the two buttons; the first size.
