@@ -14,6 +14,7 @@ namespace {
 
 const QString kTable = QStringLiteral("进价日累计表");
 const QString kServerIndex = QStringLiteral("进价日累计表_键");
+const QString kServerEndIndex = QStringLiteral("进价日累计表_止");
 const QString kRecount = QStringLiteral("均价_重算");
 
 // One kind of row that adds to the history. Expressions are over the row "R".
@@ -79,15 +80,22 @@ QString contributions(const Source& s, const QString& from, int sign) {
              over(s.quantity, QStringLiteral("r")), from, over(s.condition, QStringLiteral("r")));
 }
 
-// Every day row of every variant, counted from the lines.
-QString fillSql() {
+// Every day row of every variant, counted from the lines; on the server with the day each row
+// holds until (止: the variant's next day, null for its latest).
+QString fillSql(bool server) {
     QStringList branches;
     for (const Source& s : sources()) branches << contributions(s, QString::fromUtf8(s.table), +1);
     const QString keys = keyList();
-    return QStringLiteral("INSERT INTO %1(%2,日,额,量) SELECT %2,日, ROUND(SUM(额) OVER w, 8), ROUND(SUM(量) OVER w, 6) FROM "
+    return QStringLiteral("INSERT INTO %1(%2,日,额,量%4) SELECT %2,日, ROUND(SUM(额) OVER w, 8), ROUND(SUM(量) OVER w, 6)%5 FROM "
                           "(SELECT %2,日, SUM(额) AS 额, SUM(量) AS 量 FROM (%3) x GROUP BY %2,日) g "
                           "WINDOW w AS (PARTITION BY %2 ORDER BY 日 ROWS UNBOUNDED PRECEDING)")
-        .arg(kTable, keys, branches.join(QStringLiteral(" UNION ALL ")));
+        .arg(kTable, keys, branches.join(QStringLiteral(" UNION ALL ")), server ? QStringLiteral(",止") : QString(),
+             server ? QStringLiteral(", LEAD(日) OVER w") : QString());
+}
+
+// The unit cost of the history row h, rounded to cents; 0 where nothing positive was bought.
+QString rowCost(const QString& h) {
+    return QStringLiteral("CASE WHEN %1.量 > 0 THEN ROUND(%1.额 / %1.量, 2) ELSE 0 END").arg(h);
 }
 
 // ---- The file: row triggers. ----
@@ -170,12 +178,17 @@ QString serverDeltas(const Source& s, bool added, bool removed) {
         .arg(keys, branches.join(QStringLiteral(" UNION ALL ")));
 }
 
+// A new day row starts from the latest earlier one and holds until the next later one; then the
+// row before each changed day holds until that day (a new row of the same statement included).
 QString serverApply(const QString& deltas) {
     const QString keys = keyList();
     return QStringLiteral(
-               "INSERT INTO %1 (%2, 日, 额, 量) SELECT %3, d.日, coalesce(p.额, 0), coalesce(p.量, 0) FROM (%4) d "
+               "INSERT INTO %1 (%2, 日, 额, 量, 止) SELECT %3, d.日, coalesce(p.额, 0), coalesce(p.量, 0), "
+               "(SELECT e.日 FROM %1 e WHERE %5 AND e.日 > d.日 ORDER BY e.日 ASC NULLS FIRST LIMIT 1) FROM (%4) d "
                "LEFT JOIN LATERAL (SELECT e.额, e.量 FROM %1 e WHERE %5 AND e.日 < d.日 ORDER BY e.日 DESC NULLS LAST LIMIT 1) p ON true "
                "ON CONFLICT (%2, 日) DO NOTHING; "
+               "UPDATE %1 AS t SET 止 = s.日 FROM (SELECT %3, d.日, (SELECT e.日 FROM %1 e WHERE %5 AND e.日 < d.日 "
+               "ORDER BY e.日 DESC NULLS LAST LIMIT 1) AS 前 FROM (%4) d) s WHERE %7 AND t.日 = s.前 AND t.止 IS DISTINCT FROM s.日; "
                "UPDATE %1 AS t SET 额 = round(CAST(t.额 + s.额 AS numeric), 8), 量 = round(CAST(t.量 + s.量 AS numeric), 6) "
                "FROM (SELECT %6, e.日, sum(d.额) AS 额, sum(d.量) AS 量 FROM (%4) d JOIN %1 e ON %5 AND e.日 >= d.日 "
                "GROUP BY %6, e.日) s WHERE %7 AND t.日 = s.日; ")
@@ -202,13 +215,14 @@ QString serverFunctionBody(const Source& s, const ServerEvent& t) {
         .arg(QString::fromLatin1(Db::kServerWriteLockKey), serverApply(serverDeltas(s, t.added, t.removed)));
 }
 QString recountBody() {
-    return QStringLiteral(" BEGIN DELETE FROM %1; %2; RETURN NULL; END ").arg(kTable, Dialect::toServer(fillSql()));
+    return QStringLiteral(" BEGIN DELETE FROM %1; %2; RETURN NULL; END ").arg(kTable, Dialect::toServer(fillSql(true)));
 }
 
 QString serverTableSql() {
     return QStringLiteral("CREATE TABLE %1 (键 TEXT COLLATE ucs_basic NOT NULL, 色 TEXT COLLATE ucs_basic NOT NULL, "
                           "码 TEXT COLLATE ucs_basic NOT NULL, 条 TEXT COLLATE ucs_basic NOT NULL, 批 TEXT COLLATE ucs_basic NOT NULL, "
-                          "日 TEXT COLLATE ucs_basic NOT NULL, 额 DOUBLE PRECISION NOT NULL DEFAULT 0, 量 DOUBLE PRECISION NOT NULL DEFAULT 0)")
+                          "日 TEXT COLLATE ucs_basic NOT NULL, 额 DOUBLE PRECISION NOT NULL DEFAULT 0, 量 DOUBLE PRECISION NOT NULL DEFAULT 0, "
+                          "止 TEXT COLLATE ucs_basic)")
         .arg(kTable);
 }
 
@@ -224,11 +238,13 @@ bool serverTriggerInPlace(const Db& db, const QString& table, const QString& nam
                                     "AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"),
                      {{"n", name}, {"t", table}, {"f", function}});
 }
+bool serverIndexInPlace(const Db& db, const QString& name, bool unique, int columns) {
+    return db.exists(QStringLiteral("SELECT 1 FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_class t ON t.oid = i.indrelid "
+                                    "WHERE c.relname = :n AND t.relname = :t AND i.indisunique = :u AND i.indnatts = :c"),
+                     {{"n", name}, {"t", kTable}, {"u", unique}, {"c", columns}});
+}
 bool serverTableInPlace(const Db& db) {
-    return db.tableExists(kTable) &&
-           db.exists(QStringLiteral("SELECT 1 FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_class t ON t.oid = i.indrelid "
-                                    "WHERE c.relname = :n AND t.relname = :t AND i.indisunique AND i.indnatts = 6"),
-                     {{"n", kServerIndex}, {"t", kTable}});
+    return db.tableExists(kTable) && serverIndexInPlace(db, kServerIndex, true, 6) && serverIndexInPlace(db, kServerEndIndex, false, 1);
 }
 QString truncateName(const Source& s) { return triggerName(s, "清空"); }
 
@@ -286,6 +302,8 @@ void ensureKept(const Db& db) {
             run(db, serverTableSql());
             // Newest day first, as the readers ask (the server puts DESC's nulls first otherwise).
             run(db, QStringLiteral("CREATE UNIQUE INDEX \"%1\" ON %2 (%3, 日 DESC NULLS LAST)").arg(kServerIndex, kTable, keyList()));
+            // The reports take the rows holding over their period.
+            run(db, QStringLiteral("CREATE INDEX \"%1\" ON %2 (止)").arg(kServerEndIndex, kTable));
             fresh = true;
         }
         // A line written while a trigger was missing or other is not in the history.
@@ -309,7 +327,7 @@ void ensureKept(const Db& db) {
     }
     if (fresh) {
         db.exec(QStringLiteral("DELETE FROM %1").arg(kTable));
-        db.exec(fillSql());
+        db.exec(fillSql(db.isServer()));
     }
     tx.commit();
 }
@@ -318,15 +336,29 @@ void rebuildKept(const Db& db) {
     Db::Transaction tx(db);
     if (db.isServer()) db.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(kTable));
     db.exec(QStringLiteral("DELETE FROM %1").arg(kTable));
-    db.exec(fillSql());
+    db.exec(fillSql(db.isServer()));
     tx.commit();
 }
 
 QString unitCostSql(const QString& code, const QString& colour, const QString& size, const QString& barcode, const QString& batch,
                     const QString& day) {
-    return QStringLiteral("COALESCE((SELECT CASE WHEN h.量 > 0 THEN ROUND(h.额 / h.量, 2) ELSE 0 END FROM %1 h WHERE %2 "
-                          "AND h.日 <= %3 ORDER BY h.日 DESC LIMIT 1), 0)")
-        .arg(kTable, sameVariant(QStringLiteral("h"), {QStringLiteral("UPPER(%1)").arg(code), colour, size, barcode, batch}), day);
+    return QStringLiteral("COALESCE((SELECT %4 FROM %1 h WHERE %2 AND h.日 <= %3 ORDER BY h.日 DESC LIMIT 1), 0)")
+        .arg(kTable, sameVariant(QStringLiteral("h"), {QStringLiteral("UPPER(%1)").arg(code), colour, size, barcode, batch}), day,
+             rowCost(QStringLiteral("h")));
+}
+
+QString withUnitCost(bool server, const QString& rows, const QString& code, const QString& colour, const QString& size,
+                     const QString& barcode, const QString& batch, const QString& day, const QString& from, const QString& to) {
+    const auto col = [](const QString& c) { return QStringLiteral("l.") + c; };
+    if (!server)
+        return QStringLiteral("SELECT l.*, %1 AS 成本 FROM %2 l")
+            .arg(unitCostSql(col(code), col(colour), col(size), col(barcode), col(batch), col(day)), rows);
+    // The server hashes the rows holding over the period and joins each line to the one holding on its day.
+    return QStringLiteral("SELECT l.*, COALESCE(r.价, 0) AS 成本 FROM %1 l LEFT JOIN (SELECT %2, 日, 止, %3 AS 价 FROM %4 h "
+                          "WHERE 日 <= %5 AND (止 > %6 OR 止 IS NULL)) r ON %7 AND r.日 <= %8 AND (r.止 > %8 OR r.止 IS NULL)")
+        .arg(rows, keyList(), rowCost(QStringLiteral("h")), kTable, to, from,
+             sameVariant(QStringLiteral("r"), {QStringLiteral("UPPER(%1)").arg(col(code)), col(colour), col(size), col(barcode), col(batch)}),
+             col(day));
 }
 
 }  // namespace CostHistory

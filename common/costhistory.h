@@ -8,7 +8,8 @@
 //
 // Triggers on the two tables keep it: a row's contribution leaves its day row and every later day
 // row of its variant, and its new one is added the same way; a missing day row starts from the
-// latest earlier one. On the server the triggers run once per statement over its rows. The sums are
+// latest earlier one. On the server the triggers run once per statement over its rows, and each row
+// also holds the variant's next day (止, null for the latest), kept as rows are added. The sums are
 // rounded when written (amounts to 8 decimals, quantities to 6): the lines' own values have 4
 // decimals each, so the rounded sums are the exact ones and a quantity that comes back to 0 is 0.
 #include <QString>
@@ -31,5 +32,12 @@ bool keptInPlace(const Db& db);
 // the given expressions, through the day `day` ('yyyy-MM-dd'); 0 where nothing positive was bought.
 QString unitCostSql(const QString& code, const QString& colour, const QString& size, const QString& barcode,
                     const QString& batch, const QString& day);
+
+// The rows of `rows` (each with the five key parts and a day of the period from..to, all columns
+// of it), each with the unit cost of its variant through its day as 成本, as unitCostSql gives it.
+// from and to are expressions ('yyyy-MM-dd'). On the file each row seeks its cost; on the server
+// the rows holding over the period are joined, so the lines are read in parallel.
+QString withUnitCost(bool server, const QString& rows, const QString& code, const QString& colour, const QString& size,
+                     const QString& barcode, const QString& batch, const QString& day, const QString& from, const QString& to);
 
 }  // namespace CostHistory

@@ -1,6 +1,7 @@
 #include "backoffice/finance/profitservice.h"
 
 #include "common/costhistory.h"
+#include "common/db.h"
 
 namespace Profit {
 
@@ -37,11 +38,14 @@ QString lines(bool average, bool oneWarehouse) {
                          firstRows(QStringLiteral("销售记录表"), QStringLiteral("单号"), QStringLiteral("编号"), QStringLiteral("优惠金额")),
                          firstRows(QStringLiteral("员工资料表"), QStringLiteral("姓名"), QStringLiteral("ID"), QStringLiteral("提成率")));
     if (!average) return s + QStringLiteral(", c AS (SELECT l.*, l.进价 AS 成本 FROM l) ");
-    // Each line's variant-day cost by one seek into the kept cost history. Materialized, so the
-    // seek is made once per line, not once per sum that uses the cost.
-    return s + QStringLiteral(", c AS MATERIALIZED (SELECT l.*, %1 AS 成本 FROM l) ")
-                   .arg(CostHistory::unitCostSql(QStringLiteral("l.商品编号"), QStringLiteral("l.色"), QStringLiteral("l.码"),
-                                                 QStringLiteral("l.条"), QStringLiteral("l.批"), QStringLiteral("l.日")));
+    // Each line's variant-day cost from the kept cost history. Materialized, so the file's seek is
+    // made once per line, not once per sum that uses the cost.
+    const bool server = Db::main().isServer();
+    return s + QStringLiteral(", c AS %1(%2) ")
+                   .arg(server ? QString() : QStringLiteral("MATERIALIZED "),
+                        CostHistory::withUnitCost(server, QStringLiteral("l"), QStringLiteral("商品编号"), QStringLiteral("色"),
+                                                  QStringLiteral("码"), QStringLiteral("条"), QStringLiteral("批"), QStringLiteral("日"),
+                                                  QStringLiteral(":d1"), QStringLiteral(":d2")));
 }
 
 // The discount on the first row of each document among rows grouped by `order`.

@@ -80,6 +80,13 @@ protected:
                 if (c.first == k.first && c.second.left(10) <= k.second.left(10)) latest = k.second.left(10) + c.second.mid(10);
             EXPECT_EQ(k.second, latest) << k.first.toStdString();
         }
+        // The server's rows each hold until the next kept day of their variant.
+        if (TestServer::active()) {
+            EXPECT_EQ(db().scalar("SELECT count(*) FROM (SELECT 止, LEAD(日) OVER (PARTITION BY 键, 色, 码, 条, 批 ORDER BY 日) AS 下 "
+                                  "FROM 进价日累计表) x WHERE 止 IS DISTINCT FROM 下")
+                          .toInt(),
+                      0);
+        }
     }
     qint64 opening = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, p6 = 0;
 };
@@ -133,6 +140,26 @@ TEST_F(AverageCostTest, CostsOfTheSalesDaysFollowEveryChangeOfThePurchases) {
         EXPECT_DOUBLE_EQ(costOn("2026-03-10"), s.on10);
         expectKeptAsCounted();
     }
+}
+
+// One statement that adds days of a variant before, between and after its kept days (two of them
+// next to each other), then one that moves two of its lines to a single new day.
+TEST_F(AverageCostTest, OneStatementAddingAndMovingSeveralDaysOfAVariant) {
+    // 03-04 5 at 2 (10), 03-06 5 at 3.8 (19), 03-08 1 at 100, 03-12 10 at 1:
+    // 03-05 (91+10)/30 = 3.3667; 03-06 120/35 = 3.4286; 03-10 (120+100+200)/40 = 10.50.
+    db().exec("insert into 采购明细记录表(单号,商品编号,颜色,尺码,条码,批次,数量,实价,短日期,有效,仓库) values "
+              "('JH2','AB','红','','','',5,2,'2026-03-04',-1,'总仓'), ('JH2','AB','红','','','',5,3.8,'2026-03-06',-1,'总仓'), "
+              "('JH2','AB','红','','','',1,100,'2026-03-08',-1,'总仓'), ('JH2','AB','红','','','',10,1,'2026-03-12',-1,'总仓')");
+    EXPECT_DOUBLE_EQ(costOn("2026-03-05"), 3.37);
+    EXPECT_DOUBLE_EQ(costOn("2026-03-06"), 3.43);
+    EXPECT_DOUBLE_EQ(costOn("2026-03-10"), 10.50);
+    expectKeptAsCounted();
+    // The 03-04 and 03-06 lines moved to 03-07: 03-05 and 03-06 91/25 = 3.64; 03-10 still 10.50.
+    db().exec("update 采购明细记录表 set 短日期='2026-03-07' where 单号='JH2' and 短日期 in ('2026-03-04','2026-03-06')");
+    EXPECT_DOUBLE_EQ(costOn("2026-03-05"), 3.64);
+    EXPECT_DOUBLE_EQ(costOn("2026-03-06"), 3.64);
+    EXPECT_DOUBLE_EQ(costOn("2026-03-10"), 10.50);
+    expectKeptAsCounted();
 }
 
 // Quantities of 0.1 and 0.2 added and taken out again leave a residue in binary (5.6e-17): the kept
