@@ -37,15 +37,15 @@ QString lines(bool average, bool oneWarehouse) {
                          part("x", "条码"), part("x", "批次"),
                          firstRows(QStringLiteral("销售记录表"), QStringLiteral("单号"), QStringLiteral("编号"), QStringLiteral("优惠金额")),
                          firstRows(QStringLiteral("员工资料表"), QStringLiteral("姓名"), QStringLiteral("ID"), QStringLiteral("提成率")));
-    if (!average) return s + QStringLiteral(", c AS (SELECT l.*, l.进价 AS 成本 FROM l) ");
-    // Each line's variant-day cost from the kept cost history. Materialized, so the file's seek is
-    // made once per line, not once per sum that uses the cost.
+    // Materialized on the file: the seek of the average cost is made once per line, not once per
+    // sum that uses it, and the lines are found by their date, not read in document order to
+    // spare a sort.
     const bool server = Db::main().isServer();
-    return s + QStringLiteral(", c AS %1(%2) ")
-                   .arg(server ? QString() : QStringLiteral("MATERIALIZED "),
-                        CostHistory::withUnitCost(server, QStringLiteral("l"), QStringLiteral("商品编号"), QStringLiteral("色"),
-                                                  QStringLiteral("码"), QStringLiteral("条"), QStringLiteral("批"), QStringLiteral("日"),
-                                                  QStringLiteral(":d1"), QStringLiteral(":d2")));
+    const QString cost = average ? CostHistory::withUnitCost(server, QStringLiteral("l"), QStringLiteral("商品编号"), QStringLiteral("色"),
+                                                              QStringLiteral("码"), QStringLiteral("条"), QStringLiteral("批"),
+                                                              QStringLiteral("日"), QStringLiteral(":d1"), QStringLiteral(":d2"))
+                                 : QStringLiteral("SELECT l.*, l.进价 AS 成本 FROM l");
+    return s + QStringLiteral(", c AS %1(%2) ").arg(server ? QString() : QStringLiteral("MATERIALIZED "), cost);
 }
 
 // The discount on the first row of each document among rows grouped by `order`.
