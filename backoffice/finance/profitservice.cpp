@@ -54,11 +54,12 @@ QString discountOnce(const QString& order) {
 }
 
 QString documents(bool average) {
+    // Grouped by number first: the groups come out in the order the discount's window wants.
     const QString inner = QStringLiteral(
                               "SELECT 日, 单号, 发货仓库, 客户名, 销售员, %1 AS 优惠金额, SUM(实价 * 数量) AS 小计, "
                               "SUM(成本 * 数量) AS 成本总额, SUM((实价 - 成本) * 数量) AS 毛利, MAX(人率) AS 人率, "
                               "SUM(人率 * (实价 - 成本) * 数量) AS 提成, SUM((实价 - 成本) * 数量 * 行率) AS 行提成 "
-                              "FROM c GROUP BY 日, 单号, 发货仓库, 客户名, 销售员")
+                              "FROM c GROUP BY 单号, 日, 发货仓库, 客户名, 销售员")
                               .arg(discountOnce(QStringLiteral("日, 发货仓库, 客户名, 销售员")));
     if (average)
         return QStringLiteral(
