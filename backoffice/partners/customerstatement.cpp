@@ -1,7 +1,6 @@
 #include "backoffice/partners/customerstatement.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -139,9 +138,9 @@ int compare(const Text& x, const Text& y, bool nullsFirst) {
     return compareTexts(x.text, y.text);
 }
 
-// One group of an order's valid lines: 单号, 短日期, 付款说明, 客户名, 客户编号, 录入员, 付款方式 (the
-// last three texts as read: the statement gives '' for a missing one), with Σ 实价 × 数量 summed in the
-// order the lines are read, as the database's SUM adds them (null while no product was there).
+// A valid line, and then the group of an order's lines it heads: 单号, 短日期, 付款说明, 客户名,
+// 客户编号, 录入员, 付款方式 (the last three texts as read: the statement gives '' for a missing one),
+// with Σ 实价 × 数量 (null while no product was there).
 struct Group {
     Text number, name, code;
     QString date, note, clerk, method;
@@ -153,9 +152,6 @@ struct Group {
                clerk == o.clerk && method == o.method;
     }
 };
-size_t qHash(const Group& g, size_t seed = 0) {
-    return qHashMulti(seed, g.number.text, g.date, g.note, g.name.text, g.clerk, g.method);
-}
 // The database's order of the groups (GROUP BY 单号, 短日期, 付款说明, 客户名, 客户编号, 录入员, 付款方式).
 bool before(const Group& a, const Group& b, bool nullsFirst) {
     if (const int c = compare(a.number, b.number, nullsFirst)) return c < 0;
@@ -268,16 +264,18 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
     if (!running) p = {{QStringLiteral("code"), r.code}};
     QSqlQuery q = db.exec(linesSql(quantity, page != Page::Returns, running ? kRunningMore : QString()), p);
 
-    // The lines of 短日期 in range summed into their groups as read (as the database's SUM adds
-    // them); each number's discount (its first header, should it be written twice); the running
-    // statement's opening and ledger rows as read.
+    // The lines of 短日期 in range; each number's discount (its first header, should it be written
+    // twice); the running statement's opening and ledger rows as read.
     const QString from = r.from.toString(Qt::ISODate), to = r.to.toString(Qt::ISODate);
     const QString none = QStringLiteral("");
     const auto text = [&none](const QVariant& v) { return v.isNull() ? none : v.toString(); };
-    QHash<Group, qsizetype> index;
-    QList<Group> groups;
+    QList<Group> lines;
     QHash<QString, double> discount;
-    QList<std::pair<Text, Row>> opening, ledger;
+    struct Other {
+        Text time;
+        std::array<QVariant, Columns> values;
+    };
+    QList<Other> opening, ledger;
     while (q.next()) {
         const int kind = q.value(0).toInt();
         if (kind == 0) {
@@ -285,39 +283,52 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
             if (day.isNull()) continue;
             QString date = firstTen(day.toString());
             if (compareTexts(date, from) < 0 || compareTexts(date, to) > 0) continue;
-            Group g{Text::of(q.value(3)), Text::of(q.value(8)), Text::of(q.value(9)), std::move(date),
-                    text(q.value(7)),     text(q.value(10)),    text(q.value(11))};
-            auto it = index.constFind(g);
-            if (it == index.cend()) {
-                it = index.insert(g, groups.size());
-                groups << std::move(g);
-            }
+            Group line{Text::of(q.value(3)), Text::of(q.value(8)), Text::of(q.value(9)), std::move(date),
+                       text(q.value(7)),     text(q.value(10)),    text(q.value(11))};
             const QVariant price = q.value(5), count = q.value(6);
-            if (price.isNull() || count.isNull()) continue;
-            Group& into = groups[*it];
-            const double line = price.toDouble() * count.toDouble();
-            into.sum = into.summed ? into.sum + line : line;
-            into.summed = true;
+            if (!price.isNull() && !count.isNull()) {
+                line.sum = price.toDouble() * count.toDouble();
+                line.summed = true;
+            }
+            lines << std::move(line);
         } else if (kind == 1) {
             const QString n = q.value(3).toString();
             if (!discount.contains(n)) discount.insert(n, q.value(5).toDouble());
         } else {
-            QVariant v[Columns];
-            for (int c = Time; c < Columns; ++c) v[c] = q.value(c + 1);
-            v[Kind] = kind == 2 ? QStringLiteral("期初") : QStringLiteral("付款");
-            Row row = runningShape().row(v);
-            (kind == 2 ? opening : ledger) << std::pair{Text::of(q.value(1)), std::move(row)};
+            Other o{Text::of(q.value(1)), {}};
+            for (int c = Time; c < Columns; ++c) o.values[c] = q.value(c + 1);
+            o.values[Kind] = kind == 2 ? QStringLiteral("期初") : QStringLiteral("付款");
+            (kind == 2 ? opening : ledger) << std::move(o);
         }
     }
+
+    // The groups in the database's order (GROUP BY, its order of texts), each summing its lines in
+    // the order they were read, as the database's SUM adds them.
+    const bool nullsFirst = !db.isServer();
+    QList<qsizetype> byKey(lines.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::stable_sort(byKey.begin(), byKey.end(),
+                     [&](qsizetype a, qsizetype b) { return before(lines.at(a), lines.at(b), nullsFirst); });
+    QList<Group> groups;
+    for (const qsizetype i : std::as_const(byKey)) {
+        Group& line = lines[i];
+        if (!groups.isEmpty() && groups.last() == line) {
+            Group& g = groups.last();
+            if (line.summed) g.sum = g.summed ? g.sum + line.sum : line.sum, g.summed = true;
+        } else {
+            groups << std::move(line);
+        }
+    }
+
+    // An order's first group in that order: its number differs from the group's before.
+    const auto heads = [&groups](qsizetype i) {
+        return !groups.at(i).number.null && (i == 0 || !(groups.at(i - 1).number == groups.at(i).number));
+    };
     if (page != Page::Returns) {
         // Orders whose header names another customer: their headers by number.
         QVariantList missing;
-        QSet<QString> asked;
-        for (const Group& g : std::as_const(groups))
-            if (!g.number.null && !discount.contains(g.number.text) && !asked.contains(g.number.text)) {
-                asked.insert(g.number.text);
-                missing << g.number.text;
-            }
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            if (heads(i) && !discount.contains(groups.at(i).number.text)) missing << groups.at(i).number.text;
         for (qsizetype at = 0; at < missing.size(); at += 500) {
             const QVariantList some = missing.mid(at, 500);
             QStringList marks(some.size(), QStringLiteral("?"));
@@ -326,17 +337,10 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
                 if (!discount.contains(h.value(0).toString())) discount.insert(h.value(0).toString(), h.value(1).toDouble());
         }
     }
-
-    // The groups in the database's order. Each order's discount goes with its first group there
-    // (a group without a number has no header): that row's amount counts it, the others' do not.
-    const bool nullsFirst = !db.isServer();
-    std::sort(groups.begin(), groups.end(), [nullsFirst](const Group& a, const Group& b) { return before(a, b, nullsFirst); });
-    QSet<QString> discounted;
-    for (Group& g : groups)
-        if (!g.number.null && !discounted.contains(g.number.text)) {
-            discounted.insert(g.number.text);
-            g.discount = discount.value(g.number.text, 0.0);
-        }
+    // Each order's discount goes with that group (a group without a number has no header): its
+    // amount counts it, the others' do not.
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        if (heads(i)) groups[i].discount = discount.value(groups.at(i).number.text, 0.0);
     // The sales and returns pages: by 短日期, then 单号 (a missing one first on both databases).
     if (!running)
         std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
@@ -347,35 +351,47 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
     // Amounts with the statement's signs (a sale takes from the customer's balance), rounded to
     // four decimals as the database rounds them.
     const auto round4 = db.isServer() ? serverRound4 : fileRound4;
-    QList<std::pair<Text, Row>> sales;
-    sales.reserve(groups.size());
-    for (const Group& g : std::as_const(groups)) {
+    const auto salesValues = [&](const Group& g) {
         QVariant amount(QMetaType::fromType<double>());
         if (g.summed)
             amount = round4(page == Page::Running ? g.discount - g.sum : page == Page::Sales ? g.sum - g.discount : -g.sum);
-        QVariant v[Columns] = {g.date,       none,          g.number.value(), g.date,         amount,  QStringLiteral("销售"),
-                               running ? none : QStringLiteral("销售"), g.name.value(), g.code.value(), g.clerk, g.method};
-        // The sales and returns pages have no 时间 and 类型.
-        Row row = running ? runningShape().row(v) : salesShape().row(std::array{v[Id], v[Number], v[Date], v[Amount], v[Note], v[Name], v[Code], v[Clerk], v[Method]}.data());
-        sales << std::pair{Text{g.date, false}, std::move(row)};
-    }
+        return std::array<QVariant, Columns>{g.date, none, g.number.value(), g.date, amount, QStringLiteral("销售"),
+                                             running ? none : QStringLiteral("销售"), g.name.value(), g.code.value(),
+                                             g.clerk, g.method};
+    };
     QList<Row> out;
     if (!running) {
-        out.reserve(sales.size());
-        for (auto& s : sales) out << std::move(s.second);
+        // The sales and returns pages have no 时间 and 类型.
+        out.reserve(groups.size());
+        for (const Group& g : std::as_const(groups)) {
+            const auto v = salesValues(g);
+            const std::array<QVariant, 9> shown{v[Id], v[Number], v[Date], v[Amount], v[Note], v[Name], v[Code], v[Clerk], v[Method]};
+            out << salesShape().row(shown.data());
+        }
         return out;
     }
 
     // The running statement: the opening row, the sales and the ledger rows, then in order of 时间
     // (rows of one 时间 keep that order).
-    QList<std::pair<Text, Row>> all = std::move(opening);
-    all.reserve(all.size() + sales.size() + ledger.size());
-    for (auto& s : sales) all << std::move(s);
-    for (auto& l : ledger) all << std::move(l);
-    std::stable_sort(all.begin(), all.end(),
-                     [nullsFirst](const auto& a, const auto& b) { return compare(a.first, b.first, nullsFirst) < 0; });
-    out.reserve(all.size());
-    for (auto& a : all) out << std::move(a.second);
+    struct Place {
+        const Text* time;
+        int source;  // 0 opening, 1 sales, 2 ledger
+        qsizetype index;
+    };
+    QList<Text> days;
+    days.reserve(groups.size());
+    for (const Group& g : std::as_const(groups)) days << Text{g.date, false};
+    QList<Place> order;
+    order.reserve(opening.size() + groups.size() + ledger.size());
+    for (qsizetype i = 0; i < opening.size(); ++i) order << Place{&opening.at(i).time, 0, i};
+    for (qsizetype i = 0; i < groups.size(); ++i) order << Place{&days.at(i), 1, i};
+    for (qsizetype i = 0; i < ledger.size(); ++i) order << Place{&ledger.at(i).time, 2, i};
+    std::stable_sort(order.begin(), order.end(),
+                     [nullsFirst](const Place& a, const Place& b) { return compare(*a.time, *b.time, nullsFirst) < 0; });
+    out.reserve(order.size());
+    for (const Place& at : std::as_const(order))
+        out << runningShape().row(at.source == 1 ? salesValues(groups.at(at.index)).data()
+                                                 : (at.source == 0 ? opening : ledger).at(at.index).values.data());
     return out;
 }
 
