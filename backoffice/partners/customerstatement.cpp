@@ -164,9 +164,8 @@ bool before(const Group& a, const Group& b, bool nullsFirst) {
 }
 
 // The customer's valid lines (kind 0), read as bare as they are stored (the range is taken as they
-// are read), and the 优惠金额 of their orders' headers (kind 1, found by number through the index
-// that holds the customer's lines), in one statement; %1: a condition on the line's 数量, %2: more
-// rows (the running statement's).
+// are read), and the 优惠金额 of the customer's sales headers (kind 1), in one statement; %1: a
+// condition on the line's 数量, %2: more rows (the running statement's).
 // Columns: 种, 时间, 编号, 单号, 日期, 金额, 数量, 备注, 名称, 客户编号, 操作员, 付款方式.
 QString linesSql(const QString& quantity, bool headers, const QString& more) {
     return QStringLiteral(
@@ -175,12 +174,14 @@ QString linesSql(const QString& quantity, bool headers, const QString& more) {
                "WHERE 客户编号 = :code AND 有效 <> 0%1%2%3")
         .arg(quantity,
              headers ? QStringLiteral(" UNION ALL SELECT 1, NULL, NULL, 单号, NULL, COALESCE(优惠金额, 0), NULL, NULL, NULL, "
-                                      "NULL, NULL, NULL FROM 销售记录表 WHERE 单号 IN (SELECT 单号 FROM 销售记录明细表 "
-                                      "WHERE 客户编号 = :code AND 有效 <> 0%1)")
-                             .arg(quantity)
+                                      "NULL, NULL, NULL FROM 销售记录表 WHERE 客户编号 = :code")
                      : QString(),
              more);
 }
+// The headers of orders whose header names another customer (written so by hand or an old
+// program): by number, a few at a time.
+const QString kHeadersByNumber =
+    QStringLiteral("SELECT 单号, COALESCE(优惠金额, 0) FROM 销售记录表 WHERE 单号 IN (%1)");
 // The opening row (kind 2) and the ledger rows in range (kind 3), in the same columns.
 const QString kRunningMore = QStringLiteral(
     " UNION ALL SELECT 2, 时间, '', '', substr(时间, 1, 10), 期初余额, NULL, '期初', 客户名称, 客户编号, '', '' "
@@ -319,11 +320,27 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
         }
     }
 
-    // Each order's discount goes with its first group in that order (a group without a number has
-    // no header): that row's amount counts it, the others' do not.
+    // An order's first group in that order: its number differs from the group's before.
+    const auto heads = [&groups](qsizetype i) {
+        return !groups.at(i).number.null && (i == 0 || !(groups.at(i - 1).number == groups.at(i).number));
+    };
+    if (page != Page::Returns) {
+        // Orders whose header names another customer: their headers by number.
+        QVariantList missing;
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            if (heads(i) && !discount.contains(groups.at(i).number.text)) missing << groups.at(i).number.text;
+        for (qsizetype at = 0; at < missing.size(); at += 500) {
+            const QVariantList some = missing.mid(at, 500);
+            QStringList marks(some.size(), QStringLiteral("?"));
+            QSqlQuery h = db.execList(kHeadersByNumber.arg(marks.join(QLatin1Char(','))), some);
+            while (h.next())
+                if (!discount.contains(h.value(0).toString())) discount.insert(h.value(0).toString(), h.value(1).toDouble());
+        }
+    }
+    // Each order's discount goes with that group (a group without a number has no header): its
+    // amount counts it, the others' do not.
     for (qsizetype i = 0; i < groups.size(); ++i)
-        if (!groups.at(i).number.null && (i == 0 || !(groups.at(i - 1).number == groups.at(i).number)))
-            groups[i].discount = discount.value(groups.at(i).number.text, 0.0);
+        if (heads(i)) groups[i].discount = discount.value(groups.at(i).number.text, 0.0);
     // The sales and returns pages: by 短日期, then 单号 (a missing one first on both databases).
     if (!running)
         std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
