@@ -14,6 +14,7 @@
 #include <numeric>
 
 #include "common/db.h"
+#include "common/dbstatement.h"
 #include "common/notifier.h"
 #include "common/oplog.h"
 
@@ -118,6 +119,7 @@ double serverRound4(double x) {
 // ucs_basic; QString's own order puts U+E000..U+FFFF after the characters beyond U+FFFF).
 int compareTexts(const QString& a, const QString& b) {
     const auto point = [](char16_t u) { return u < 0xD800 ? int(u) : u < 0xE000 ? int(u) + 0x2000 : int(u) - 0x800; };
+    if (a == b) return 0;  // the common case when grouping, and a fast one
     const qsizetype n = std::min(a.size(), b.size());
     const auto* p = reinterpret_cast<const char16_t*>(a.constData());
     const auto [x, y] = std::mismatch(p, p + n, reinterpret_cast<const char16_t*>(b.constData()));
@@ -171,10 +173,10 @@ QString linesSql(const QString& quantity, bool headers, const QString& more) {
     return QStringLiteral(
                "SELECT 0 AS 种, NULL AS 时间, NULL AS 编号, 单号, 短日期 AS 日期, 实价 AS 金额, 数量, 付款说明 AS 备注, "
                "客户名 AS 名称, 客户编号, 录入员 AS 操作员, 付款方式 FROM 销售记录明细表 "
-               "WHERE 客户编号 = :code AND 有效 <> 0%1%2%3")
+               "WHERE 客户编号 = ? AND 有效 <> 0%1%2%3")
         .arg(quantity,
              headers ? QStringLiteral(" UNION ALL SELECT 1, NULL, NULL, 单号, NULL, COALESCE(优惠金额, 0), NULL, NULL, NULL, "
-                                      "NULL, NULL, NULL FROM 销售记录表 WHERE 客户编号 = :code")
+                                      "NULL, NULL, NULL FROM 销售记录表 WHERE 客户编号 = ?")
                      : QString(),
              more);
 }
@@ -185,11 +187,10 @@ const QString kHeadersByNumber =
 // The opening row (kind 2) and the ledger rows in range (kind 3), in the same columns.
 const QString kRunningMore = QStringLiteral(
     " UNION ALL SELECT 2, 时间, '', '', substr(时间, 1, 10), 期初余额, NULL, '期初', 客户名称, 客户编号, '', '' "
-    "FROM 客户表 WHERE 客户编号 = :code "
+    "FROM 客户表 WHERE 客户编号 = ? "
     "UNION ALL SELECT 3, 时间, CAST(编号 AS TEXT), COALESCE(单号, ''), substr(付款日期, 1, 10), 付款金额, NULL, "
     "COALESCE(备注, ''), 单位名称, 单位编号, COALESCE(操作员, ''), COALESCE(付款方式, '') FROM 客户余额明细账 "
-    "WHERE 单位编号 = :code AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= :from "
-    "AND substr(付款日期, 1, 10) <= :to");
+    "WHERE 单位编号 = ? AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= ? AND substr(付款日期, 1, 10) <= ?");
 
 // The first ten characters of a text, as substr(x, 1, 10) takes them (a character beyond U+FFFF
 // is one).
@@ -216,11 +217,11 @@ public:
         for (const QString& n : names) template_.insert(n, QVariant());
         for (auto it = template_.cbegin(); it != template_.cend(); ++it) order_ << int(names.indexOf(it.key()));
     }
-    // values: one per name, in the names' order.
-    Row row(const QVariant* values) const {
+    // values: one per name, in the names' order (moved into the row).
+    Row row(QVariant* values) const {
         Row r = template_;
         auto it = r.begin();
-        for (const int i : order_) (it++).value() = values[i];
+        for (const int i : order_) (it++).value() = std::move(values[i]);
         return r;
     }
 
@@ -260,13 +261,16 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
     const QString quantity = page == Page::Sales   ? QStringLiteral(" AND 数量 > 0")
                              : page == Page::Returns ? QStringLiteral(" AND 数量 < 0")
                                                      : QString();
-    Params p = params(r);
-    if (!running) p = {{QStringLiteral("code"), r.code}};
-    QSqlQuery q = db.exec(linesSql(quantity, page != Page::Returns, running ? kRunningMore : QString()), p);
+    const QString from = r.from.toString(Qt::ISODate), to = r.to.toString(Qt::ISODate);
+    // The file's engine is read directly: Qt's query would cache and convert every value of every
+    // row once more.
+    DbStatement q(db, linesSql(quantity, page != Page::Returns, running ? kRunningMore : QString()));
+    QVariantList values{r.code};
+    if (page != Page::Returns) values << r.code;
+    if (running) values << r.code << r.code << from << to;
 
     // The lines of 短日期 in range; each number's discount (its first header, should it be written
     // twice); the running statement's opening and ledger rows as read.
-    const QString from = r.from.toString(Qt::ISODate), to = r.to.toString(Qt::ISODate);
     const QString none = QStringLiteral("");
     const auto text = [&none](const QVariant& v) { return v.isNull() ? none : v.toString(); };
     QList<Group> lines;
@@ -276,7 +280,7 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
         std::array<QVariant, Columns> values;
     };
     QList<Other> opening, ledger;
-    while (q.next()) {
+    for (bool row = q.run(values); row; row = q.next()) {
         const int kind = q.value(0).toInt();
         if (kind == 0) {
             const QVariant day = q.value(4);
@@ -364,8 +368,10 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
         // The sales and returns pages have no 时间 and 类型.
         out.reserve(groups.size());
         for (const Group& g : std::as_const(groups)) {
-            const auto v = salesValues(g);
-            const std::array<QVariant, 9> shown{v[Id], v[Number], v[Date], v[Amount], v[Note], v[Name], v[Code], v[Clerk], v[Method]};
+            auto v = salesValues(g);
+            std::array<QVariant, 9> shown{std::move(v[Id]),   std::move(v[Number]), std::move(v[Date]),
+                                          std::move(v[Amount]), std::move(v[Note]), std::move(v[Name]),
+                                          std::move(v[Code]),  std::move(v[Clerk]), std::move(v[Method])};
             out << salesShape().row(shown.data());
         }
         return out;
@@ -389,9 +395,14 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
     std::stable_sort(order.begin(), order.end(),
                      [nullsFirst](const Place& a, const Place& b) { return compare(*a.time, *b.time, nullsFirst) < 0; });
     out.reserve(order.size());
-    for (const Place& at : std::as_const(order))
-        out << runningShape().row(at.source == 1 ? salesValues(groups.at(at.index)).data()
-                                                 : (at.source == 0 ? opening : ledger).at(at.index).values.data());
+    for (const Place& at : std::as_const(order)) {
+        if (at.source == 1) {
+            auto v = salesValues(groups.at(at.index));
+            out << runningShape().row(v.data());
+        } else {
+            out << runningShape().row((at.source == 0 ? opening : ledger)[at.index].values.data());
+        }
+    }
     return out;
 }
 
