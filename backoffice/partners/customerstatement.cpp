@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -140,9 +139,9 @@ int compare(const Text& x, const Text& y, bool nullsFirst) {
     return compareTexts(x.text, y.text);
 }
 
-// A valid line, and then the group of an order's lines it heads: 单号, 短日期, 付款说明, 客户名,
-// 客户编号, 录入员, 付款方式 (the last three texts as read: the statement gives '' for a missing one),
-// with Σ 实价 × 数量 (null while no product was there).
+// A valid line, and then the group of an order's lines it heads: 单号, 短日期 (its first ten
+// characters), 付款说明, 客户名, 客户编号, 录入员, 付款方式 (a missing 付款说明, 录入员 or 付款方式 is
+// ''), with 实价 × 数量, then their sum (null while no product was there).
 struct Group {
     Text number, name, code;
     QString date, note, clerk, method;
@@ -265,7 +264,7 @@ QList<Row> rows(const Db& db, Page page, const Range& r) {
     // The file's engine is read directly: Qt's query would cache and convert every value of every
     // row once more.
     DbStatement q(db, linesSql(quantity, page != Page::Returns, running ? kRunningMore : QString()));
-    QVariantList values{r.code};
+    QVariantList values{r.code};  // the statement's values, in the order of its "?"
     if (page != Page::Returns) values << r.code;
     if (running) values << r.code << r.code << from << to;
 
