@@ -2,51 +2,201 @@
 
 #include <QHash>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <numeric>
 
 #include "common/db.h"
+#include "common/dbstatement.h"
 #include "common/notifier.h"
 #include "common/oplog.h"
 
 namespace CustomerStatement {
 
 namespace {
-// One row per order and per distinct 短日期, 付款说明, 客户名, 录入员, 付款方式 of its lines, with
-// its amount without the order's discount (金额) and with it (首额); the discount goes with the
-// order's first group only, chosen as the rows are read (rows()). %1: line condition,
-// %2 and %3: the two amounts from 行额 and 优惠 (the header's discount or 0).
-QString salesGroups(const QString& lineCondition, const QString& amount, const QString& firstAmount) {
-    auto made = [](QString a) {
-        return a.replace(QStringLiteral("行额"), QStringLiteral("g.行额"))
-            .replace(QStringLiteral("优惠"), QStringLiteral("COALESCE(h.优惠金额, 0)"));
+// round(x, 4) as the file's engine computes it: its own printf to four decimals (in long double, at
+// most 16 significant digits, the rounder nudged up by 3e-16 of the value, so a half a few units in
+// the last place short still goes up), read back by its own decimal reader (the digits as an integer
+// over a power of ten, in long double).
+double fileRound4(double r) {
+    if (r < -4503599627370496.0 || r > 4503599627370496.0) return r;  // no fraction left
+    long double v = r;
+    const bool negative = v < 0.0;
+    if (negative) v = -v;
+    double rounder = 5.0e-05;
+    const double rx = double(v);
+    std::uint64_t bits;
+    std::memcpy(&bits, &rx, sizeof bits);
+    const int binaryExponent = -1023 + int((bits >> 52) & 0x7ff);
+    if (4 + binaryExponent / 3 < 15) rounder += double(v * 3e-16);
+    v += rounder;
+    int exponent = 0;
+    if (v > 0.0) {
+        long double scale = 1.0;
+        while (v >= 1e100 * scale && exponent <= 350) scale *= 1e100, exponent += 100;
+        while (v >= 1e10 * scale && exponent <= 350) scale *= 1e10, exponent += 10;
+        while (v >= 10.0 * scale && exponent <= 350) scale *= 10.0, exponent++;
+        v /= scale;
+        while (v < 1e-8) v *= 1e8, exponent -= 8;
+        while (v < 1.0) v *= 10.0, exponent--;
+    }
+    // The text it prints: [-]digits.dddd, at most 16 significant digits.
+    char text[400];
+    char* p = text;
+    int significant = 16;
+    const auto digit = [&] {
+        if (significant <= 0) return '0';
+        --significant;
+        const int d = int(v);
+        v = (v - static_cast<long double>(d)) * 10.0;
+        return char('0' + d);
     };
-    return QStringLiteral(
-               "SELECT g.单号, g.短日期, g.付款说明, g.客户名, g.客户编号, g.录入员, g.付款方式, %2 AS 金额, %3 AS 首额 FROM "
-               "(SELECT d.单号, substr(d.短日期, 1, 10) AS 短日期, COALESCE(d.付款说明, '') AS 付款说明, d.客户名, "
-               "d.客户编号, COALESCE(d.录入员, '') AS 录入员, COALESCE(d.付款方式, '') AS 付款方式, "
-               "SUM(d.实价 * d.数量) AS 行额 FROM 销售记录明细表 d WHERE d.有效 <> 0 AND d.客户编号 = :code "
-               "AND substr(d.短日期, 1, 10) >= :from AND substr(d.短日期, 1, 10) <= :to%1 "
-               "GROUP BY d.单号, substr(d.短日期, 1, 10), COALESCE(d.付款说明, ''), d.客户名, d.客户编号, "
-               "COALESCE(d.录入员, ''), COALESCE(d.付款方式, '')) g LEFT JOIN 销售记录表 h ON h.单号 = g.单号")
-        .arg(lineCondition, made(amount), made(firstAmount));
+    int precision = 4;
+    int e2 = exponent;
+    if (e2 < 0) *p++ = '0';
+    else
+        for (; e2 >= 0; e2--) *p++ = digit();
+    *p++ = '.';
+    for (e2++; e2 < 0; precision--, e2++) *p++ = '0';
+    while (precision-- > 0) *p++ = digit();
+    *p = 0;
+    // Read back: up to 18 digits into an integer, the rest shift the exponent.
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t s = 0;
+    int e = 0;
+    const char* z = text;
+    while (*z >= '0' && *z <= '9') {
+        s = s * 10 + (*z++ - '0');
+        if (s >= (kLargest - 9) / 10)
+            for (; *z >= '0' && *z <= '9'; ++z) ++e;
+    }
+    if (*z == '.')
+        for (++z; *z >= '0' && *z <= '9'; ++z)
+            if (s < (kLargest - 9) / 10) s = s * 10 + (*z - '0'), --e;
+    if (s == 0) return negative ? -0.0 : 0.0;
+    for (; e < 0 && s % 10 == 0; ++e) s /= 10;
+    for (; e > 0 && s < kLargest / 10; --e) s *= 10;
+    if (negative) s = -s;
+    if (e == 0) return double(s);
+    long double scale = 1.0;
+    for (int k = e < 0 ? -e : e; k > 0; --k) scale *= 10.0;
+    return e < 0 ? double(static_cast<long double>(s) / scale) : double(static_cast<long double>(s) * scale);
+}
+
+// round(CAST(x AS numeric), 4)::float8 as the server computes it: the double to 15 significant
+// digits, rounded at the fourth decimal with halves away from zero, read back.
+double serverRound4(double x) {
+    if (!std::isfinite(x)) return x;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.14e", x);  // [-]d.dddddddddddddde±XX
+    const bool negative = text[0] == '-';
+    const char* m = text + (negative ? 1 : 0);
+    char digits[16];
+    int n = 0;
+    digits[n++] = m[0];
+    for (const char* p = m + 2; *p != 'e'; ++p) digits[n++] = *p;
+    const int exponent = std::atoi(std::strchr(m, 'e') + 1);  // digits[i] counts 10^(exponent - i)
+    const int kept = exponent + 4 + 1;                          // the digits down to 10^-4
+    if (kept < 0) return 0.0;
+    if (kept >= n) return std::strtod(text, nullptr);  // nothing below 10^-4 among the digits
+    std::int64_t units = 0;  // ten-thousandths
+    for (int i = 0; i < kept; ++i) units = units * 10 + (digits[i] - '0');
+    if (digits[kept] >= '5') ++units;
+    if (units == 0) return 0.0;
+    char out[40];
+    std::snprintf(out, sizeof out, "%s%lldE-4", negative ? "-" : "", static_cast<long long>(units));
+    return std::strtod(out, nullptr);
 }
 
 // Compares two texts as the database orders them: by code points (the file's bytes, the server's
-// ucs_basic; QString's own order puts U+E000..U+FFFF after the characters beyond U+FFFF), a missing
-// one first in the file and last on the server.
-int compareTexts(const QVariant& x, const QVariant& y, bool nullsFirst) {
-    if (x.isNull() || y.isNull()) {
-        if (x.isNull() && y.isNull()) return 0;
-        return x.isNull() == nullsFirst ? -1 : 1;
-    }
-    const QString a = x.toString(), b = y.toString();
+// ucs_basic; QString's own order puts U+E000..U+FFFF after the characters beyond U+FFFF).
+int compareTexts(const QString& a, const QString& b) {
     const auto point = [](char16_t u) { return u < 0xD800 ? int(u) : u < 0xE000 ? int(u) + 0x2000 : int(u) - 0x800; };
-    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (a.at(i) != b.at(i)) return point(a.at(i).unicode()) < point(b.at(i).unicode()) ? -1 : 1;
+    if (a == b) return 0;  // the common case when grouping, and a fast one
+    const qsizetype n = std::min(a.size(), b.size());
+    const auto* p = reinterpret_cast<const char16_t*>(a.constData());
+    const auto [x, y] = std::mismatch(p, p + n, reinterpret_cast<const char16_t*>(b.constData()));
+    if (x != p + n) return point(*x) < point(*y) ? -1 : 1;
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// A text that may be missing: missing first in the file and last on the server.
+struct Text {
+    QString text;
+    bool null = true;
+    static Text of(const QVariant& v) { return {v.toString(), v.isNull()}; }
+    QVariant value() const { return null ? QVariant(QMetaType::fromType<QString>()) : QVariant(text); }
+    bool operator==(const Text& o) const { return null == o.null && text == o.text; }
+};
+int compare(const Text& x, const Text& y, bool nullsFirst) {
+    if (x.null || y.null) return x.null == y.null ? 0 : x.null == nullsFirst ? -1 : 1;
+    return compareTexts(x.text, y.text);
+}
+
+// A valid line, and then the group of an order's lines it heads: 单号, 短日期 (its first ten
+// characters), 付款说明, 客户名, 客户编号, 录入员, 付款方式 (a missing 付款说明, 录入员 or 付款方式 is
+// ''), with 实价 × 数量, then their sum (null while no product was there).
+struct Group {
+    Text number, name, code;
+    QString date, note, clerk, method;
+    double sum = 0;
+    bool summed = false;
+    double discount = 0;  // the order's 优惠金额 on its first group
+    bool operator==(const Group& o) const {
+        return number == o.number && date == o.date && note == o.note && name == o.name && code == o.code &&
+               clerk == o.clerk && method == o.method;
+    }
+};
+// The database's order of the groups (GROUP BY 单号, 短日期, 付款说明, 客户名, 客户编号, 录入员, 付款方式).
+bool before(const Group& a, const Group& b, bool nullsFirst) {
+    if (const int c = compare(a.number, b.number, nullsFirst)) return c < 0;
+    if (const int c = compareTexts(a.date, b.date)) return c < 0;
+    if (const int c = compareTexts(a.note, b.note)) return c < 0;
+    if (const int c = compare(a.name, b.name, nullsFirst)) return c < 0;
+    if (const int c = compare(a.code, b.code, nullsFirst)) return c < 0;
+    if (const int c = compareTexts(a.clerk, b.clerk)) return c < 0;
+    return compareTexts(a.method, b.method) < 0;
+}
+
+// The customer's valid lines (kind 0), read as bare as they are stored (the range is taken as they
+// are read), and the 优惠金额 of the customer's sales headers (kind 1), in one statement; %1: a
+// condition on the line's 数量, %2: more rows (the running statement's).
+// Columns: 种, 时间, 编号, 单号, 日期, 金额, 数量, 备注, 名称, 客户编号, 操作员, 付款方式.
+QString linesSql(const QString& quantity, bool headers, const QString& more) {
+    return QStringLiteral(
+               "SELECT 0 AS 种, NULL AS 时间, NULL AS 编号, 单号, 短日期 AS 日期, 实价 AS 金额, 数量, 付款说明 AS 备注, "
+               "客户名 AS 名称, 客户编号, 录入员 AS 操作员, 付款方式 FROM 销售记录明细表 "
+               "WHERE 客户编号 = ? AND 有效 <> 0%1%2%3")
+        .arg(quantity,
+             headers ? QStringLiteral(" UNION ALL SELECT 1, NULL, NULL, 单号, NULL, COALESCE(优惠金额, 0), NULL, NULL, NULL, "
+                                      "NULL, NULL, NULL FROM 销售记录表 WHERE 客户编号 = ?")
+                     : QString(),
+             more);
+}
+// The headers of orders whose header names another customer (written so by hand or an old
+// program): by number, a few at a time.
+const QString kHeadersByNumber =
+    QStringLiteral("SELECT 单号, COALESCE(优惠金额, 0) FROM 销售记录表 WHERE 单号 IN (%1)");
+// The opening row (kind 2) and the ledger rows in range (kind 3), in the same columns.
+const QString kRunningMore = QStringLiteral(
+    " UNION ALL SELECT 2, 时间, '', '', substr(时间, 1, 10), 期初余额, NULL, '期初', 客户名称, 客户编号, '', '' "
+    "FROM 客户表 WHERE 客户编号 = ? "
+    "UNION ALL SELECT 3, 时间, CAST(编号 AS TEXT), COALESCE(单号, ''), substr(付款日期, 1, 10), 付款金额, NULL, "
+    "COALESCE(备注, ''), 单位名称, 单位编号, COALESCE(操作员, ''), COALESCE(付款方式, '') FROM 客户余额明细账 "
+    "WHERE 单位编号 = ? AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= ? AND substr(付款日期, 1, 10) <= ?");
+
+// The first ten characters of a text, as substr(x, 1, 10) takes them (a character beyond U+FFFF
+// is one).
+QString firstTen(const QString& s) {
+    qsizetype i = 0;
+    for (int n = 0; n < 10 && i < s.size(); ++n) i += s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+    return i == s.size() ? s : s.left(i);
 }
 
 const QString kOpening = QStringLiteral(
@@ -58,96 +208,201 @@ const QString kLedger = QStringLiteral(
     "WHERE 单位编号 = :code AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= :from "
     "AND substr(付款日期, 1, 10) <= :to");
 
-QString sql(Page page) {
-    switch (page) {
-    case Page::Running:
-        return QStringLiteral(
-                   "SELECT 时间, '' AS 编号, '' AS 单号, substr(时间, 1, 10) AS 日期, 期初余额 AS 付款金额, '期初' AS 类型, "
-                   "'期初' AS 备注, 客户名称, 客户编号, '' AS 操作员, '' AS 付款方式, NULL AS 首额, NULL AS 付款说明 "
-                   "FROM 客户表 WHERE 客户编号 = :code "
-                   "UNION ALL SELECT s.短日期, '', s.单号, s.短日期, ROUND(s.金额, 4), '销售', '', s.客户名, s.客户编号, "
-                   "s.录入员, s.付款方式, ROUND(s.首额, 4), s.付款说明 FROM (%1) s "
-                   "UNION ALL SELECT 时间, CAST(编号 AS TEXT), COALESCE(单号, ''), substr(付款日期, 1, 10), 付款金额, '付款', "
-                   "COALESCE(备注, ''), 单位名称, 单位编号, COALESCE(操作员, ''), COALESCE(付款方式, ''), NULL, NULL "
-                   "FROM 客户余额明细账 WHERE 单位编号 = :code AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= :from "
-                   "AND substr(付款日期, 1, 10) <= :to")
-            .arg(salesGroups(QString(), QStringLiteral("0 - 行额"), QStringLiteral("优惠 - 行额")));
-    case Page::Payments:
-        return QStringLiteral("SELECT * FROM (%1 UNION ALL %2) u ORDER BY 日期, 单号").arg(kOpening, kLedger);
-    case Page::Sales:
-    case Page::Returns: {
-        const bool sales = page == Page::Sales;
-        return QStringLiteral("SELECT '' AS 编号, s.单号, s.短日期 AS 日期, ROUND(s.金额, 4) AS 付款金额, '销售' AS 备注, "
-                              "s.客户名 AS 客户名称, s.客户编号, s.录入员 AS 操作员, s.付款方式, ROUND(s.首额, 4) AS 首额, "
-                              "s.付款说明 FROM (%1) s ORDER BY s.短日期, s.单号")
-            .arg(sales ? salesGroups(QStringLiteral(" AND d.数量 > 0"), QStringLiteral("行额 - 0"), QStringLiteral("行额 - 优惠"))
-                       : salesGroups(QStringLiteral(" AND d.数量 < 0"), QStringLiteral("-行额"), QStringLiteral("-行额")));
+// A page's column names. Its rows are copies of one row of those names (a copy only duplicates the
+// map's nodes, where filling an empty map compares names at each insert).
+class Shape {
+public:
+    explicit Shape(const QStringList& names) {
+        for (const QString& n : names) template_.insert(n, QVariant());
+        for (auto it = template_.cbegin(); it != template_.cend(); ++it) order_ << int(names.indexOf(it.key()));
     }
+    // values: one per name, in the names' order (moved into the row).
+    Row row(QVariant* values) const {
+        Row r = template_;
+        auto it = r.begin();
+        for (const int i : order_) (it++).value() = std::move(values[i]);
+        return r;
     }
-    return {};
+
+private:
+    Row template_;
+    QList<int> order_;
+};
+// 时间, 编号, 单号, 日期, 付款金额, 类型, 备注, 客户名称, 客户编号, 操作员, 付款方式; the sales and returns pages
+// leave out 时间 and 类型.
+enum Column { Time, Id, Number, Date, Amount, Kind, Note, Name, Code, Clerk, Method, Columns };
+const Shape& runningShape() {
+    static const Shape s({QStringLiteral("时间"), QStringLiteral("编号"), QStringLiteral("单号"), QStringLiteral("日期"),
+                          QStringLiteral("付款金额"), QStringLiteral("类型"), QStringLiteral("备注"), QStringLiteral("客户名称"),
+                          QStringLiteral("客户编号"), QStringLiteral("操作员"), QStringLiteral("付款方式")});
+    return s;
+}
+const Shape& salesShape() {
+    static const Shape s({QStringLiteral("编号"), QStringLiteral("单号"), QStringLiteral("日期"), QStringLiteral("付款金额"),
+                          QStringLiteral("备注"), QStringLiteral("客户名称"), QStringLiteral("客户编号"), QStringLiteral("操作员"),
+                          QStringLiteral("付款方式")});
+    return s;
+}
+
+Params params(const Range& r) {
+    return {{QStringLiteral("code"), r.code},
+            {QStringLiteral("from"), r.from.toString(Qt::ISODate)},
+            {QStringLiteral("to"), r.to.toString(Qt::ISODate)}};
 }
 }  // namespace
 
 QList<Row> rows(const Db& db, Page page, const Range& r) {
-    const QString text = sql(page);
-    QSqlQuery q = db.exec(text, {{QStringLiteral("code"), r.code},
-                                 {QStringLiteral("from"), r.from.toString(Qt::ISODate)},
-                                 {QStringLiteral("to"), r.to.toString(Qt::ISODate)}});
-    // The names as written (every one Chinese, so the server gives them back unchanged).
-    const QSqlRecord record = q.record();
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i) names << record.fieldName(i);
-    const auto at = [&names](const char* name) { return int(names.indexOf(QString::fromUtf8(name))); };
-    const int first = at("首额"), note = at("付款说明"), amount = at("付款金额"), number = at("单号"), kind = at("类型"),
-              time = at("时间");
-    const int key[] = {at("日期"), note, at("客户名称"), at("操作员"), at("付款方式")};
-    const bool nullsFirst = !db.isServer();
-    const QString sale = QStringLiteral("销售");
+    if (page == Page::Payments)
+        return db.rows(QStringLiteral("SELECT * FROM (%1 UNION ALL %2) u ORDER BY 日期, 单号").arg(kOpening, kLedger),
+                       params(r));
 
-    // Each order's discount goes with its first group by 短日期, 付款说明, 客户名, 录入员, 付款方式 as
-    // the database orders them: that row's 付款金额 is its 首额. A group without an order number
-    // has no header, so no discount. The two helper columns stay out of the rows.
-    struct Group {
-        qsizetype row;
-        QVariantList values;
+    const bool running = page == Page::Running;
+    const QString quantity = page == Page::Sales   ? QStringLiteral(" AND 数量 > 0")
+                             : page == Page::Returns ? QStringLiteral(" AND 数量 < 0")
+                                                     : QString();
+    const QString from = r.from.toString(Qt::ISODate), to = r.to.toString(Qt::ISODate);
+    // The file's engine is read directly: Qt's query would cache and convert every value of every
+    // row once more.
+    DbStatement q(db, linesSql(quantity, page != Page::Returns, running ? kRunningMore : QString()));
+    QVariantList values{r.code};  // the statement's values, in the order of its "?"
+    if (page != Page::Returns) values << r.code;
+    if (running) values << r.code << r.code << from << to;
+
+    // The lines of 短日期 in range; each number's discount (its first header, should it be written
+    // twice); the running statement's opening and ledger rows as read.
+    const QString none = QStringLiteral("");
+    const auto text = [&none](const QVariant& v) { return v.isNull() ? none : v.toString(); };
+    QList<Group> lines;
+    QHash<QString, double> discount;
+    struct Other {
+        Text time;
+        std::array<QVariant, Columns> values;
     };
-    QHash<QString, Group> firstOf;
-    QList<Row> out;
-    QList<QVariant> times;
-    QVariantList values(names.size());
-    while (q.next()) {
-        Row row;
-        for (int i = 0; i < names.size(); ++i) {
-            values[i] = q.value(i);
-            if (i != first && i != note) row.insert(names.at(i), values.at(i));
+    QList<Other> opening, ledger;
+    for (bool row = q.run(values); row; row = q.next()) {
+        const int kind = q.value(0).toInt();
+        if (kind == 0) {
+            const QVariant day = q.value(4);
+            if (day.isNull()) continue;
+            QString date = firstTen(day.toString());
+            if (compareTexts(date, from) < 0 || compareTexts(date, to) > 0) continue;
+            Group line{Text::of(q.value(3)), Text::of(q.value(8)), Text::of(q.value(9)), std::move(date),
+                       text(q.value(7)),     text(q.value(10)),    text(q.value(11))};
+            const QVariant price = q.value(5), count = q.value(6);
+            if (!price.isNull() && !count.isNull()) {
+                line.sum = price.toDouble() * count.toDouble();
+                line.summed = true;
+            }
+            lines << std::move(line);
+        } else if (kind == 1) {
+            const QString n = q.value(3).toString();
+            if (!discount.contains(n)) discount.insert(n, q.value(5).toDouble());
+        } else {
+            Other o{Text::of(q.value(1)), {}};
+            for (int c = Time; c < Columns; ++c) o.values[c] = q.value(c + 1);
+            o.values[Kind] = kind == 2 ? QStringLiteral("期初") : QStringLiteral("付款");
+            (kind == 2 ? opening : ledger) << std::move(o);
         }
-        const QVariant& n = values.at(number);
-        if (first >= 0 && (kind < 0 || values.at(kind).toString() == sale) && !n.isNull()) {
-            const auto it = firstOf.find(n.toString());
-            const auto before = [&](const QVariantList& other) {
-                for (const int k : key)
-                    if (const int c = compareTexts(values.at(k), other.at(k), nullsFirst)) return c < 0;
-                return false;
-            };
-            if (it == firstOf.end()) firstOf.insert(n.toString(), {out.size(), values});
-            else if (before(it->values)) *it = {out.size(), values};
-        }
-        if (time >= 0) times << values.at(time);
-        out << std::move(row);
     }
-    for (const Group& g : std::as_const(firstOf)) out[g.row].insert(names.at(amount), g.values.at(first));
-    if (time < 0) return out;
 
-    // The running statement in order of 时间 (here: the database would sort every column of every
-    // row); rows of one 时间 stay in the order read.
-    QList<qsizetype> order(out.size());
-    std::iota(order.begin(), order.end(), 0);
+    // The groups in the database's order (GROUP BY, its order of texts), each summing its lines in
+    // the order they were read, as the database's SUM adds them.
+    const bool nullsFirst = !db.isServer();
+    QList<qsizetype> byKey(lines.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::stable_sort(byKey.begin(), byKey.end(),
+                     [&](qsizetype a, qsizetype b) { return before(lines.at(a), lines.at(b), nullsFirst); });
+    QList<Group> groups;
+    for (const qsizetype i : std::as_const(byKey)) {
+        Group& line = lines[i];
+        if (!groups.isEmpty() && groups.last() == line) {
+            Group& g = groups.last();
+            if (line.summed) g.sum = g.summed ? g.sum + line.sum : line.sum, g.summed = true;
+        } else {
+            groups << std::move(line);
+        }
+    }
+
+    // An order's first group in that order: its number differs from the group's before.
+    const auto heads = [&groups](qsizetype i) {
+        return !groups.at(i).number.null && (i == 0 || !(groups.at(i - 1).number == groups.at(i).number));
+    };
+    if (page != Page::Returns) {
+        // Orders whose header names another customer: their headers by number.
+        QVariantList missing;
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            if (heads(i) && !discount.contains(groups.at(i).number.text)) missing << groups.at(i).number.text;
+        for (qsizetype at = 0; at < missing.size(); at += 500) {
+            const QVariantList some = missing.mid(at, 500);
+            QStringList marks(some.size(), QStringLiteral("?"));
+            QSqlQuery h = db.execList(kHeadersByNumber.arg(marks.join(QLatin1Char(','))), some);
+            while (h.next())
+                if (!discount.contains(h.value(0).toString())) discount.insert(h.value(0).toString(), h.value(1).toDouble());
+        }
+    }
+    // Each order's discount goes with that group (a group without a number has no header): its
+    // amount counts it, the others' do not.
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        if (heads(i)) groups[i].discount = discount.value(groups.at(i).number.text, 0.0);
+    // The sales and returns pages: by 短日期, then 单号 (a missing one first on both databases).
+    if (!running)
+        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+            if (const int c = compareTexts(a.date, b.date)) return c < 0;
+            return compare(a.number, b.number, true) < 0;
+        });
+
+    // Amounts with the statement's signs (a sale takes from the customer's balance), rounded to
+    // four decimals as the database rounds them.
+    const auto round4 = db.isServer() ? serverRound4 : fileRound4;
+    const auto salesValues = [&](const Group& g) {
+        QVariant amount(QMetaType::fromType<double>());
+        if (g.summed)
+            amount = round4(page == Page::Running ? g.discount - g.sum : page == Page::Sales ? g.sum - g.discount : -g.sum);
+        return std::array<QVariant, Columns>{g.date, none, g.number.value(), g.date, amount, QStringLiteral("销售"),
+                                             running ? none : QStringLiteral("销售"), g.name.value(), g.code.value(),
+                                             g.clerk, g.method};
+    };
+    QList<Row> out;
+    if (!running) {
+        // The sales and returns pages have no 时间 and 类型.
+        out.reserve(groups.size());
+        for (const Group& g : std::as_const(groups)) {
+            auto v = salesValues(g);
+            std::array<QVariant, 9> shown{std::move(v[Id]),   std::move(v[Number]), std::move(v[Date]),
+                                          std::move(v[Amount]), std::move(v[Note]), std::move(v[Name]),
+                                          std::move(v[Code]),  std::move(v[Clerk]), std::move(v[Method])};
+            out << salesShape().row(shown.data());
+        }
+        return out;
+    }
+
+    // The running statement: the opening row, the sales and the ledger rows, then in order of 时间
+    // (rows of one 时间 keep that order).
+    struct Place {
+        const Text* time;
+        int source;  // 0 opening, 1 sales, 2 ledger
+        qsizetype index;
+    };
+    QList<Text> days;
+    days.reserve(groups.size());
+    for (const Group& g : std::as_const(groups)) days << Text{g.date, false};
+    QList<Place> order;
+    order.reserve(opening.size() + groups.size() + ledger.size());
+    for (qsizetype i = 0; i < opening.size(); ++i) order << Place{&opening.at(i).time, 0, i};
+    for (qsizetype i = 0; i < groups.size(); ++i) order << Place{&days.at(i), 1, i};
+    for (qsizetype i = 0; i < ledger.size(); ++i) order << Place{&ledger.at(i).time, 2, i};
     std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return compareTexts(times.at(a), times.at(b), nullsFirst) < 0; });
-    QList<Row> sorted;
-    sorted.reserve(out.size());
-    for (const qsizetype i : order) sorted << std::move(out[i]);
-    return sorted;
+                     [nullsFirst](const Place& a, const Place& b) { return compare(*a.time, *b.time, nullsFirst) < 0; });
+    out.reserve(order.size());
+    for (const Place& at : std::as_const(order)) {
+        if (at.source == 1) {
+            auto v = salesValues(groups.at(at.index));
+            out << runningShape().row(v.data());
+        } else {
+            out << runningShape().row((at.source == 0 ? opening : ledger)[at.index].values.data());
+        }
+    }
+    return out;
 }
 
 double total(const QList<Row>& rows) {

@@ -144,6 +144,97 @@ TEST_F(StatementTest, AnOrdersDiscountGoesWithItsFirstGroupAndOnlyValidLinesCoun
         EXPECT_EQ(r.size(), 11) << r.keys().join(",").toStdString();
 }
 
+// Each group's amount is rounded to four decimals as the database in use rounds it. 5.00055, 1.66665
+// and 3.96665 are halves whose doubles (or whose sum of doubles) fall a unit or two in the last
+// place short of the half: both databases still round them up (the file nudges its rounder up by
+// 3e-16 of the value, the server reads the double to 15 significant digits first), where rounding
+// the double itself would go down. XS6 sells 0.5 × 3.3333 and takes back 1 × 1.55 in one group:
+// 0.11665, whose sum of doubles is 0.11664999999999992, eight units in the 17th place short, more
+// than the file's nudge (0.35 of them): the file rounds it down, the server (0.116650000000000) up.
+TEST_F(StatementTest, AmountsAreRoundedAsTheDatabaseRoundsThem) {
+    db().exec("delete from 销售记录明细表");
+    db().exec("delete from 销售记录表");
+    db().exec("delete from 客户余额明细账");
+    db().exec("update 客户表 set 期初余额=0 where 客户编号='0001'");
+    const bool server = db().isServer();
+    struct Case {
+        const char* number;
+        std::vector<std::pair<double, double>> lines;  // 实价, 数量, one group
+        const char *running, *sales, *returns;         // amounts to 12 significant digits
+    };
+    const Case cases[] = {
+        {"XS4", {{10.0011, 0.5}}, "-5.0006", "5.0006", nullptr},
+        {"XS5", {{2.3, 1}, {3.3333, 0.5}}, "-3.9667", "3.9667", nullptr},
+        {"XS6", {{3.3333, 0.5}, {1.55, -1}}, server ? "-0.1167" : "-0.1166", "1.6667", "1.55"},
+    };
+    for (const Case& c : cases) {
+        saleHeader(c.number, "0001", "张三");
+        int i = 0;
+        for (const auto& [price, qty] : c.lines)
+            saleLine(c.number, "0001", "张三", price, qty, true, false, QString("P%1").arg(++i));
+    }
+    const auto amounts = [&](CustomerStatement::Page page) {
+        QMap<QString, QString> out;
+        for (const Row& r : CustomerStatement::rows(db(), page, range()))
+            if (!r.value("单号").toString().isEmpty())
+                out.insert(r.value("单号").toString(), QString::number(r.value("付款金额").toDouble(), 'g', 12));
+        return out;
+    };
+    const auto running = amounts(CustomerStatement::Page::Running), sales = amounts(CustomerStatement::Page::Sales),
+               returns = amounts(CustomerStatement::Page::Returns);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(running.value(c.number), c.running);
+        EXPECT_EQ(sales.value(c.number), c.sales);
+        EXPECT_EQ(returns.value(c.number), c.returns ? QString(c.returns) : QString());
+    }
+}
+
+// Rows of one 时间 keep their order: the opening row, the sales groups by number and then by their
+// texts (现金 U+73B0 before 银行 U+94F6), the ledger rows. A line written with its time of day
+// counts on its day; one dated after the range is left out.
+TEST_F(StatementTest, TheRunningStatementKeepsRowsOfOneTimeInOrder) {
+    db().exec("update 客户表 set 时间='2026-03-01' where 客户编号='0001'");
+    db().exec("update 客户余额明细账 set 时间='2026-03-01', 付款日期='2026-03-01'");
+    saleHeader("XS0", "0001", "张三", 5);
+    saleLine("XS0", "0001", "张三", 30, 1, true, false, "P1", "2026-03-01 18:30:00");
+    saleLine("XS0", "0001", "张三", 70, 1, true, false, "P2", "2026-04-02");
+    saleLine("XS1", "0001", "张三", 10, 1, true, false, "P2");
+    db().exec("update 销售记录明细表 set 付款方式='银行' where 单号='XS1' and 商品编号='P001'");
+    db().exec("update 销售记录明细表 set 付款方式='现金' where 单号='XS1' and 商品编号='P2'");
+    QStringList order;
+    for (const Row& r : CustomerStatement::rows(db(), CustomerStatement::Page::Running, range()))
+        order << QStringList{r.value("时间").toString(), r.value("类型").toString(), r.value("单号").toString(),
+                             r.value("付款方式").toString(), QString::number(r.value("付款金额").toDouble())}
+                     .join(":");
+    EXPECT_EQ(order, QStringList({"2026-03-01:期初:::-50", "2026-03-01:销售:XS0::-25", "2026-03-01:销售:XS1:现金:0",
+                                  "2026-03-01:销售:XS1:银行:-200", "2026-03-01:付款:FK1:现金:100"}));
+    // The sales page: by day, then number; XS1's discount (10) with its first group.
+    QStringList sales;
+    for (const Row& r : CustomerStatement::rows(db(), CustomerStatement::Page::Sales, range()))
+        sales << r.value("单号").toString() + ":" + r.value("付款方式").toString() + ":" +
+                     QString::number(r.value("付款金额").toDouble());
+    EXPECT_EQ(sales, QStringList({"XS0::25", "XS1:现金:0", "XS1:银行:200"}));
+}
+
+// An order's discount comes from its header by number, also when the header names another customer
+// code than its lines; a number written twice in the header table still makes one row per group,
+// with the discount once.
+TEST_F(StatementTest, AnOrdersHeaderIsFoundByItsNumberOnce) {
+    saleHeader("XS2", "0009", "别人", 15);
+    saleLine("XS2", "0001", "张三", 100, 1);
+    saleHeader("XS1", "0001", "张三", 10);
+    QStringList running;
+    for (const Row& r : CustomerStatement::rows(db(), CustomerStatement::Page::Running, range()))
+        running << r.value("单号").toString() + ":" + QString::number(r.value("付款金额").toDouble());
+    EXPECT_EQ(running, QStringList({":-50", "XS1:-190", "XS2:-85", "FK1:100"}));
+    EXPECT_DOUBLE_EQ(CustomerStatement::total(CustomerStatement::rows(db(), CustomerStatement::Page::Running, range())), -225);
+    QStringList sales;
+    for (const Row& r : CustomerStatement::rows(db(), CustomerStatement::Page::Sales, range()))
+        sales << r.value("单号").toString() + ":" + QString::number(r.value("付款金额").toDouble());
+    EXPECT_EQ(sales, QStringList({"XS1:190", "XS2:85"}));
+}
+
 TEST_F(StatementTest, PaymentRowsAreCorrectedAndDeletedOnlyWithPermission23) {
     db().exec("update 销售记录表 set 已清款=-1, 已付金额=190 where 单号='XS1'");
     TKehuJZ_Form& w = open();
