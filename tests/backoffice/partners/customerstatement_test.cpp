@@ -1,3 +1,5 @@
+#include <random>
+
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,6 +189,43 @@ TEST_F(StatementTest, AmountsAreRoundedAsTheDatabaseRoundsThem) {
         EXPECT_EQ(running.value(c.number), c.running);
         EXPECT_EQ(sales.value(c.number), c.sales);
         EXPECT_EQ(returns.value(c.number), c.returns ? QString(c.returns) : QString());
+    }
+}
+
+// The program rounds as the engine it runs on: for a spread of amounts whose fifth decimal is a
+// half or near one, each order's amount on the sales and running pages is the engine's own
+// ROUND(实价 × 数量, 4) of its one line (an engine of other rounding shows here first).
+TEST_F(StatementTest, AmountsRoundAsTheEngineItselfRounds) {
+    db().exec("delete from 销售记录明细表");
+    db().exec("delete from 销售记录表");
+    db().exec("delete from 客户余额明细账");
+    std::mt19937 random(20261218);
+    const double quantities[] = {0.5, 1.5, 2.5, 0.25, 0.75, 3, 0.3, 7.5};
+    {
+        Db::Transaction t(db());
+        for (int i = 0; i < 240; ++i) {
+            const QString number = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
+            const double price = double(std::uniform_int_distribution<int>(1, 9999999)(random)) / 10000.0;
+            saleHeader(number, "0001", "张三");
+            saleLine(number, "0001", "张三", price, quantities[i % 8]);
+        }
+        t.commit();
+    }
+    QMap<QString, QString> engine;
+    for (const Row& r : db().rows("SELECT 单号, ROUND(实价 * 数量, 4) AS a FROM 销售记录明细表"))
+        engine.insert(r.value("单号").toString(), QString::number(r.value("a").toDouble(), 'g', 17));
+    ASSERT_EQ(engine.size(), 240);
+    for (auto page : {CustomerStatement::Page::Sales, CustomerStatement::Page::Running}) {
+        int seen = 0;
+        for (const Row& r : CustomerStatement::rows(db(), page, range())) {
+            const QString number = r.value("单号").toString();
+            if (!engine.contains(number)) continue;
+            ++seen;
+            const double amount = r.value("付款金额").toDouble();
+            EXPECT_EQ(QString::number(page == CustomerStatement::Page::Sales ? amount : -amount, 'g', 17), engine.value(number))
+                << number.toStdString();
+        }
+        EXPECT_EQ(seen, 240);
     }
 }
 
