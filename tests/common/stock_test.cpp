@@ -325,6 +325,7 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
         if (readersFrom == 1000000 && !TestServer::active()) { ASSERT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM 当前库存变动"))); }
         if (readersFrom == -1000000) Stock::foldPending(db());
         Stock::setParallelFromProducts(std::abs(readersFrom));
+        Stock::setKeptProductsPerReader(std::abs(readersFrom));
         for (const auto& c : cases) {
             Stock::Grouping g;
             g.keys = c.keys;
@@ -356,6 +357,7 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
         }
     }
     Stock::setParallelFromProducts(5000);
+    Stock::setKeptProductsPerReader(0);
 }
 
 TEST_F(StockTest, APeriodTakesItsWholeLastDay) {
