@@ -86,14 +86,16 @@ void BM_AllVariantsStockOneReader(benchmark::State& state) {
 }
 BENCHMARK(BM_AllVariantsStockOneReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(BenchData::minMax);
 
-// The same with at most N readers (the file: N connections of one snapshot; the server: N libpq
-// readers of one exported snapshot), wall time.
+// The same with N readers whatever the shop's size, up to one per core (the file: N connections
+// of one snapshot; the server: N libpq readers of one exported snapshot), wall time.
 void BM_AllVariantsStockReaders(benchmark::State& state) {
     const Stock::Grouping g = allVariants();
     Stock::foldPending(Db::main());
     Stock::setMaxReaders(int(state.range(0)));
+    Stock::setKeptProductsPerReader(1);
     qint64 rows = 0;
     for (auto _ : state) rows += Stock::groupedTable(Db::main(), g).rowCount();
+    Stock::setKeptProductsPerReader(0);
     Stock::setMaxReaders(0);
     state.counters["rows"] = double(rows) / double(state.iterations());
 }

@@ -110,6 +110,10 @@ GroupedTable groupedTable(const Db& db, const Grouping& grouping, const QVariant
 GroupedTable serverTable(const Db& db, const Grouping& grouping, const QVariantMap& params);
 // Shops with fewer products than this are read on the caller's connection alone (tests lower it).
 void setParallelFromProducts(int products);
+// On the file, current stock from the kept figures takes one reader per this many products, up to
+// setMaxReaders (fewer than twice as many: the caller's connection alone). Tests and benchmarks
+// lower it; 0: as the programs have it.
+void setKeptProductsPerReader(int products);
 // Benchmarks: at most this many readers (0: one per core, up to eight).
 void setMaxReaders(int readers);
 // Tests: runs in each reader of groupedTable (index 0, 1, ...) before it takes its snapshot

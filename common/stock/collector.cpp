@@ -78,7 +78,7 @@ Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeR
         if (n.ok()) bindRange(n, range);
         if (n.ok() && n.stepCode() == SQLITE_ROW) {
             p.index.reserve(size_t(n.int64(0)));
-            p.rows.reserve(size_t(n.int64(0)));
+            p.rows.starts.reserve(size_t(n.int64(0)));
         }
     }
     Sqlite::Statement st(h, sql);
@@ -90,10 +90,7 @@ Products loadProducts(sqlite3* h, const QStringList& productColumns, const CodeR
         if (sqlite3_value_type(v) == SQLITE_NULL) continue;  // as in SQL, an empty code joins nothing
         appendCodeKey(code, v);
         if (!p.index.emplace(std::move(code), int(p.rows.size())).second) continue;
-        QVariantList row;
-        row.reserve(cols.size());
-        for (int i = 0; i < cols.size(); ++i) row << columnValue(st, i);
-        p.rows.push_back(std::move(row));
+        p.rows.append(st, int(cols.size()));
     }
     return p;
 }

@@ -23,11 +23,37 @@ struct Group {
     double q[8];
 };
 
+// Product rows, each 商品编号 and then the product columns, packed one after another as
+// appendValue writes them: one buffer for a shop's products where a list of values and a string
+// per column cost a few allocations a product to make and as many to free. A value is made when
+// asked for.
+struct ProductRows {
+    std::string bytes;
+    std::vector<size_t> starts;  // where each row begins in bytes
+    size_t size() const { return starts.size(); }
+    // The first `columns` values of st's current row as one product row.
+    void append(const Sqlite::Statement& st, int columns) {
+        starts.push_back(bytes.size());
+        for (int i = 0; i < columns; ++i) appendValue(bytes, st.value(i));
+    }
+    void append(const ProductRows& more) {
+        const size_t offset = bytes.size();
+        bytes += more.bytes;
+        for (const size_t at : more.starts) starts.push_back(offset + at);
+    }
+    QVariant value(size_t row, int column) const {
+        const std::string_view all(bytes);
+        size_t pos = starts[row];
+        for (int i = 0; i < column; ++i) skipKey(all, pos);
+        return readKey(all, pos);
+    }
+};
+
 // 商品表 read once: the first row of each code gives the product columns, and lines of other codes
 // are dropped as they are read. Shared read-only by the workers.
 struct Products {
-    BytesMap index;                  // code (as appendKey writes it) → row
-    std::vector<QVariantList> rows;  // 商品编号, then the product columns
+    BytesMap index;    // code (as appendKey writes it) → row
+    ProductRows rows;  // 商品编号, then the product columns
 };
 
 // The codes one reader takes: from (included) up to (excluded); empty = no bound.

@@ -8,10 +8,16 @@
 namespace Stock {
 
 struct GroupedTable::Data {
+    // The product rows: packed where the file's readers made them, as values from the server.
+    detail::ProductRows packed;
     std::vector<QVariantList> products;
     // A piece of a GroupedReader's read: the product rows every piece shares.
-    std::shared_ptr<const std::vector<QVariantList>> sharedProducts;
-    const QVariantList& product(int i) const { return sharedProducts ? (*sharedProducts)[size_t(i)] : products[size_t(i)]; }
+    std::shared_ptr<const detail::ProductRows> sharedProducts;
+    QVariant product(int i, int column) const {
+        if (sharedProducts) return sharedProducts->value(size_t(i), column);
+        if (!products.empty()) return products[size_t(i)].at(column);
+        return packed.value(size_t(i), column);
+    }
     // The groups in runs, one per reader, left where the reader made them (putting them side by
     // side in one buffer copied every group and key once more); a group's product is its run's
     // productOffset on.

@@ -60,7 +60,7 @@ struct GroupedReader::Impl {
     sqlite3* h = nullptr;
     Part part;
     KeptRead kr;
-    std::shared_ptr<const std::vector<QVariantList>> products;
+    std::shared_ptr<const ProductRows> products;
     Sqlite::Statement st;
     bool pendingPhase = false;
     bool begun = false;
@@ -88,7 +88,7 @@ struct GroupedReader::Impl {
         handedOut = to;
         return out;
     }
-    GroupedTable makePiece(const Collector& c, std::shared_ptr<const std::vector<QVariantList>> rows, size_t from, size_t to) const {
+    GroupedTable makePiece(const Collector& c, std::shared_ptr<const ProductRows> rows, size_t from, size_t to) const {
         auto data = std::make_shared<GroupedTable::Data>();
         data->keyCount = int(g.keys.size());
         data->codeAt = int(g.keys.indexOf(QStringLiteral("商品编号")));
@@ -112,7 +112,7 @@ struct GroupedReader::Impl {
     void begin() {
         begun = true;
         beginKeptPart(h, g, otherKeys, productColumns, params, part, kr);
-        products = std::make_shared<const std::vector<QVariantList>>(std::move(part.products.rows));
+        products = std::make_shared<const ProductRows>(std::move(part.products.rows));
         st = prepareKeptRows(h, kr.keptSql, params, part.collector);
         for (qint64 i = 0; i < skipRows; ++i)
             if (st.stepCode() != SQLITE_ROW) break;
@@ -135,7 +135,7 @@ std::optional<GroupedTable> GroupedReader::Impl::quickPiece(int rows) {
     // full read takes it (ORDER BY ID, the code's value and type as the kept row holds it).
     Sqlite::Statement lookup(h, QStringLiteral("SELECT 商品编号%1 FROM 商品表 WHERE 商品编号 = ?1 COLLATE NOCASE ORDER BY ID")
                                     .arg(productColumns.isEmpty() ? QString() : QStringLiteral(", ") + productColumns.join(QStringLiteral(", "))));
-    auto found = std::make_shared<std::vector<QVariantList>>();
+    auto found = std::make_shared<ProductRows>();
     std::string code, candidate;
     const int codeColumn = c.keyCount;
     int n = 0;
@@ -154,10 +154,8 @@ std::optional<GroupedTable> GroupedReader::Impl::quickPiece(int rows) {
             candidate.clear();
             appendCodeKey(candidate, lookup.value(0));
             if (candidate != code) continue;
-            QVariantList values;
-            for (int i = 0; i < 1 + int(productColumns.size()); ++i) values << columnValue(lookup, i);
             row = int(found->size());
-            found->push_back(std::move(values));
+            found->append(lookup, 1 + int(productColumns.size()));
             break;
         }
         qp.products.index.emplace(code, row);  // -1: no such product, its rows count nowhere

@@ -29,6 +29,14 @@ int parallelFromProducts = 5000;
 int maxReaders = 0;
 std::function<void(int, bool)> readerHook;
 constexpr int kMaxReaders = 8;
+// The kept figures are about nine rows a product. A reader of their own costs a connection that
+// parses the whole schema, a cold page cache and a thread to start, which on a busy machine come
+// out of the same share of the CPU as the reading: a reader pays for itself over a share of about
+// this many products (at 20,000 products four readers beat two and eight beside another load; one
+// reader alone was 1.5x the bare scan there). A shop of fewer than two shares is read on the
+// caller's connection alone.
+constexpr int kKeptProductsPerReader = 5000;
+int keptProductsPerReader = kKeptProductsPerReader;
 }  // namespace
 
 namespace detail {
@@ -44,8 +52,9 @@ QStringList tableColumns(const Grouping& g, const QStringList& productColumns) {
 
 namespace {
 
-// Up to n ranges of about as many product codes each, cut at text codes in the database's order.
-std::vector<CodeRange> splitCodes(sqlite3* h, int n) {
+// Up to n ranges of about as many product codes each, cut at text codes in the database's order;
+// perReader > 0: no more ranges than shares of that many products.
+std::vector<CodeRange> splitCodes(sqlite3* h, int n, int perReader) {
     std::vector<std::string> cuts;
     sqlite3_int64 texts = 0;
     {
@@ -54,6 +63,8 @@ std::vector<CodeRange> splitCodes(sqlite3* h, int n) {
         if (count.ok() && count.stepCode() == SQLITE_ROW) texts = count.int64(0);
     }
     if (texts < parallelFromProducts) return {};
+    if (perReader > 0) n = int(std::min<sqlite3_int64>(n, texts / perReader));
+    if (n < 2) return {};
     // One pass over the code index, taking the code at each cut (an OFFSET per cut walked the
     // index from its start again each time, on this connection before any reader starts).
     auto st = Sqlite::Statement::tryPrepare(
@@ -96,6 +107,7 @@ bool lockBriefly(sqlite3* h) {
 
 void setParallelFromProducts(int products) { parallelFromProducts = products; }
 void setMaxReaders(int readers) { maxReaders = readers; }
+void setKeptProductsPerReader(int products) { keptProductsPerReader = products > 0 ? products : kKeptProductsPerReader; }
 void setReaderHook(std::function<void(int, bool)> hook) { readerHook = std::move(hook); }
 
 // On the server: the kept figures fetched with libpq and joined here where they answer, else the
@@ -127,7 +139,7 @@ QVariant GroupedTable::value(int row, int column) const {
     const int product = grp.product + run.productOffset;
     const int k = d_->keyCount;
     if (column < k) {
-        if (column == d_->codeAt) return d_->product(product).at(0);
+        if (column == d_->codeAt) return d_->product(product, 0);
         const std::string_view key(run.keys.data() + grp.keyAt, grp.keyLength);
         size_t pos = 0;
         const int segment = column - (d_->codeAt >= 0 && column > d_->codeAt ? 1 : 0);
@@ -135,7 +147,7 @@ QVariant GroupedTable::value(int row, int column) const {
         return readKey(key, pos);
     }
     column -= k;
-    if (column < d_->productColumns) return d_->product(product).at(column + 1);
+    if (column < d_->productColumns) return d_->product(product, column + 1);
     column -= d_->productColumns;
     if (column < 8) return DbValue::money(grp.q[column]);
     return DbValue::money(detail::stockOf(grp.q));
@@ -176,7 +188,8 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
     const bool kept = keptServes(g) && keptExists(h);
     std::vector<CodeRange> ranges;
     if (own && g.source.productParam.isEmpty() && !db.path().isEmpty() && std::thread::hardware_concurrency() > 1)
-        ranges = splitCodes(h, std::min<int>(maxReaders > 0 ? maxReaders : kMaxReaders, int(std::thread::hardware_concurrency())));
+        ranges = splitCodes(h, std::min<int>(maxReaders > 0 ? maxReaders : kMaxReaders, int(std::thread::hardware_concurrency())),
+                            kept ? keptProductsPerReader : 0);
     if (ranges.size() > 1 && !lockBriefly(h)) ranges.clear();
     const auto beginAlone = [&] {
         if (own && !Sqlite::execOk(h, "BEGIN")) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("BEGIN"));
@@ -282,11 +295,10 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
         products += part->products.rows.size();
     }
     if (parts.size() == 1) {
-        data->products = std::move(parts.front()->products.rows);
+        data->packed = std::move(parts.front()->products.rows);
     } else {
-        data->products.reserve(products);
-        for (const std::unique_ptr<Part>& part : parts)
-            std::move(part->products.rows.begin(), part->products.rows.end(), std::back_inserter(data->products));
+        data->packed.starts.reserve(products);
+        for (const std::unique_ptr<Part>& part : parts) data->packed.append(part->products.rows);
     }
     if (codeInKey || parts.size() == 1) {
         for (size_t i = 0; i < parts.size(); ++i) {

@@ -109,13 +109,19 @@ bool stepKeptRows(Sqlite::Statement& st, Collector& c, bool eachRowAGroup, const
             if (firstOfProduct) *firstOfProduct = c.groups.size();
         }
         if (c.lastProduct >= 0) {  // a code missing from 商品表 counts nowhere
-            c.key.clear();
-            for (int i = 0; i < k; ++i) appendStoredKey(c.key, st.value(i));
             if (eachRowAGroup) {
-                c.lastGroup = c.add(c.lastProduct, 0);
-            } else if (c.lastGroup < 0 || c.lastProduct != c.groups[size_t(c.lastGroup)].product || c.key != c.lastKey) {
-                c.lastGroup = c.group(c.lastProduct);
-                c.lastKey = c.key;
+                // A group of its own: its key straight where the groups' keys are kept.
+                const size_t at = c.keys.size();
+                for (int i = 0; i < k; ++i) appendStoredKey(c.keys, st.value(i));
+                c.groups.push_back(Group{at, c.keys.size() - at, 0, c.lastProduct, {0, 0, 0, 0, 0, 0, 0, 0}});
+                c.lastGroup = int(c.groups.size()) - 1;
+            } else {
+                c.key.clear();
+                for (int i = 0; i < k; ++i) appendStoredKey(c.key, st.value(i));
+                if (c.lastGroup < 0 || c.lastProduct != c.groups[size_t(c.lastGroup)].product || c.key != c.lastKey) {
+                    c.lastGroup = c.group(c.lastProduct);
+                    c.lastKey = c.key;
+                }
             }
             double* q = c.groups[size_t(c.lastGroup)].q;
             for (int i = 0; i < 8; ++i) q[i] += st.real(k + 1 + i);

@@ -55,6 +55,24 @@ void appendCodeKey(std::string& key, sqlite3_value* v) {
         if (key[i] >= 'A' && key[i] <= 'Z') key[i] = char(key[i] - 'A' + 'a');
 }
 
+void appendValue(std::string& out, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 i = sqlite3_value_int64(v);
+        out += 'i';
+        out.append(reinterpret_cast<const char*>(&i), sizeof i);
+        return;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        out += 'd';
+        out.append(reinterpret_cast<const char*>(&d), sizeof d);
+        return;
+    }
+    default: appendKey(out, v);  // null, text and blobs as they are
+    }
+}
+
 // Reads one value appendKey wrote at pos and moves past it.
 QVariant readKey(std::string_view key, size_t& pos) {
     const char tag = key[pos++];

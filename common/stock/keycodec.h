@@ -29,8 +29,10 @@ using BytesMap = std::unordered_map<std::string, int, BytesHash, BytesEq>;
 void appendKey(std::string& key, sqlite3_value* v);
 // A product code's key: text without regard to ASCII letter case, as COLLATE NOCASE compares it.
 void appendCodeKey(std::string& key, sqlite3_value* v);
-// Reads one value appendKey wrote at pos and moves past it.
+// Reads one value appendKey (or appendValue) wrote at pos and moves past it.
 QVariant readKey(std::string_view key, size_t& pos);
+// One value as it is, in the bytes readKey reads: integers as integers, -0.0 as itself.
+void appendValue(std::string& out, sqlite3_value* v);
 // A kept key as stored (keyColumn), as appendKey writes the value it stands for.
 void appendStoredKey(std::string& key, sqlite3_value* v);
 // Moves past one value appendKey wrote at pos.

@@ -167,6 +167,7 @@ protected:
     }
     void TearDown() override {
         Stock::setParallelFromProducts(5000);
+        Stock::setKeptProductsPerReader(0);
         Stock::setMaxReaders(0);
         Stock::setReaderHook({});
         Stock::detail::setPendingReadHook({});
@@ -205,6 +206,7 @@ protected:
                 if (started) readers = std::max(readers.load(), reader + 1);
             });
             Stock::setParallelFromProducts(several ? 1 : std::numeric_limits<int>::max());
+            Stock::setKeptProductsPerReader(several ? 1 : 0);
             Stock::setMaxReaders(most);
             for (const Question& q : kQuestions) {
                 readers = 0;
@@ -219,6 +221,7 @@ protected:
         }
         Stock::setReaderHook({});
         Stock::setParallelFromProducts(5000);
+        Stock::setKeptProductsPerReader(0);
         Stock::setMaxReaders(0);
     }
 };
@@ -320,6 +323,7 @@ TEST_F(StockPendingTest, PendingChangesComeFromTheReadersSnapshot) {
             other.join();  // the readers go on only once it is committed
         });
         Stock::setParallelFromProducts(several ? 1 : std::numeric_limits<int>::max());
+        Stock::setKeptProductsPerReader(several ? 1 : 0);
         const Question& q = kQuestions[0];
         const Figures got = read(db(), q);
         Stock::detail::setPendingReadHook({});

@@ -56,6 +56,7 @@ protected:
     }
     void TearDown() override {
         Stock::setParallelFromProducts(5000);
+        Stock::setKeptProductsPerReader(0);
         Stock::setReaderHook({});
         DbTest::TearDown();
     }
@@ -206,6 +207,7 @@ TEST_F(StockServerReadTest, RowsOfOneProductReadByDifferentReadersAddUp) {
         EXPECT_GE(db().scalar(QStringLiteral("SELECT count(DISTINCT (ctid::text::point)[0]) FROM 当前库存表")).toInt(), 3);
     }
     Stock::setParallelFromProducts(1);
+    Stock::setKeptProductsPerReader(1);
     std::atomic<int> started{0};
     Stock::setReaderHook([&](int, bool isStarted) { started += isStarted ? 1 : 0; });
     QMap<QString, double> perProduct;

@@ -325,6 +325,7 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
         if (readersFrom == 1000000 && !TestServer::active()) { ASSERT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM 当前库存变动"))); }
         if (readersFrom == -1000000) Stock::foldPending(db());
         Stock::setParallelFromProducts(std::abs(readersFrom));
+        Stock::setKeptProductsPerReader(std::abs(readersFrom));
         for (const auto& c : cases) {
             Stock::Grouping g;
             g.keys = c.keys;
@@ -356,6 +357,7 @@ TEST_F(StockTest, InMemoryGroupingMatchesTheStatement) {
         }
     }
     Stock::setParallelFromProducts(5000);
+    Stock::setKeptProductsPerReader(0);
 }
 
 TEST_F(StockTest, APeriodTakesItsWholeLastDay) {
@@ -528,4 +530,75 @@ TEST(StockReaders, SqliteCountsNoMemoryBehindOneLock) {
     EXPECT_EQ(sqlite3_exec(h, "CREATE TABLE t(a TEXT); INSERT INTO t VALUES('颜色'), ('尺码');", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(sqlite3_memory_used(), 0) << "SQLite keeps its memory statistics";
     sqlite3_close(h);
+}
+
+// The kept figures take one reader per share of products, up to the readers allowed: a shop read
+// alone, just below a cut and just above it gives the same rows, each as its lines make it.
+TEST_F(StockTest, KeptFiguresReadersFollowTheShopsSize) {
+    SKIP_ON_SERVER("the file's readers of the kept figures; the server splits its kept rows by position");
+    // 41 products: P1 without stock, and R001-R040, R0i with i opening in A and 1 in B, kept; one
+    // sold in A, pending.
+    for (int i = 1; i <= 40; ++i) {
+        const QString code = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
+        product(code);
+        opening(code, i);
+        opening(code, 1, QStringLiteral("B"));
+    }
+    Stock::foldPending(db());
+    for (int i = 1; i <= 40; ++i) sale(QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')), 1);
+    ASSERT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM 当前库存变动")));
+    QMap<QString, double> perVariant, perProduct;
+    for (int i = 1; i <= 40; ++i) {
+        const QString code = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
+        perVariant[QStringLiteral("A/") + code] = i - 1;
+        perVariant[QStringLiteral("B/") + code] = 1;
+        perProduct[code] = i;
+    }
+    Stock::Grouping variants;
+    variants.keys = QStringList{QStringLiteral("仓库"), QStringLiteral("商品编号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+                                QStringLiteral("条码"), QStringLiteral("批次")};
+    variants.productColumns = QStringList{QStringLiteral("品名")};
+    Stock::Grouping products;
+    products.keys = QStringList{QStringLiteral("商品编号")};
+
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const struct {
+        int perReader, most, readers;
+    } cases[] = {
+        {42, 0, 1},  // fewer products than one share
+        {21, 0, 1},  // just under two shares
+        {20, 0, 2},  // just over two
+        {14, 0, 2},
+        {13, 0, 3},
+        {10, 0, 4},
+        {1, 3, 3},  // as many shares as products, three readers allowed
+    };
+    Stock::setParallelFromProducts(1);
+    for (const auto& c : cases) {
+        const std::string what = "one reader per " + std::to_string(c.perReader) + " products";
+        Stock::setKeptProductsPerReader(c.perReader);
+        Stock::setMaxReaders(c.most);
+        std::atomic<int> readers{1};
+        Stock::setReaderHook([&](int reader, bool started) {
+            if (started) readers = std::max(readers.load(), reader + 1);
+        });
+        const Stock::GroupedTable v = Stock::groupedTable(db(), variants);
+        EXPECT_EQ(readers.load(), std::min(c.readers, cores)) << what;
+        QMap<QString, double> got;
+        for (int r = 0; r < v.rowCount(); ++r) {
+            const QString key = v.value(r, 0).toString() + QLatin1Char('/') + v.value(r, 1).toString();
+            EXPECT_FALSE(got.contains(key)) << what << ": " << key.toStdString() << " twice";
+            EXPECT_EQ(v.value(r, 6).toString(), QStringLiteral("可乐")) << what;
+            got[key] = v.stock(r);
+        }
+        EXPECT_EQ(got, perVariant) << what;
+        const Stock::GroupedTable p = Stock::groupedTable(db(), products);
+        got.clear();
+        for (int r = 0; r < p.rowCount(); ++r) got[p.value(r, 0).toString()] = p.stock(r);
+        EXPECT_EQ(got, perProduct) << what;
+    }
+    Stock::setReaderHook({});
+    Stock::setMaxReaders(0);
+    Stock::setKeptProductsPerReader(0);
+    Stock::setParallelFromProducts(5000);
 }
