@@ -30,10 +30,18 @@ const QList<Column>& columns() {
 }
 
 namespace {
-QString text(const QVariantMap& row, const char* field) {
-    return row.value(QString::fromUtf8(field)).toString().trimmed();
-}
+QString text(const QVariantMap& row, const QString& field) { return row.value(field).toString().trimmed(); }
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// The fields' keys, made once: every one of thousands of rows is read field by field.
+const QString kCode = QStringLiteral("bianhao"), kName = QStringLiteral("name"), kAddress = QStringLiteral("address"),
+              kPhone = QStringLiteral("phone"), kContact = QStringLiteral("phonename"), kPriceType = QStringLiteral("pricetype"),
+              kKind = QStringLiteral("kehutype"), kRegion = QStringLiteral("kehuquyu"), kFax = QStringLiteral("kehuchuanzhen"),
+              kEmail = QStringLiteral("kehue-mail"), kQq = QStringLiteral("kehuqq"), kMsn = QStringLiteral("kehumsn"),
+              kOpeningBalance = QStringLiteral("qcmoney"), kOpeningPoints = QStringLiteral("qcjifen"),
+              kDiscount = QStringLiteral("kehuzhekou"), kBirthday = QStringLiteral("kehubirthday"),
+              kRemark = QStringLiteral("kehubeizhu"), kHobbies = QStringLiteral("kehuxingqu"),
+              kBrand = QStringLiteral("kehupinpai"), kOther = QStringLiteral("qita"), kSalesman = QStringLiteral("yewu");
 }  // namespace
 
 QVariantMap withDefaults(QVariantMap row, const QString& retailName) {
@@ -65,37 +73,37 @@ QList<QVariantMap> generated(qint64 start, int count, const QString& kind, const
 namespace {
 // The register row an import row becomes.
 PartnerInsert::NewPartner partnerOf(const QVariantMap& row) {
-    auto num = [&row](const char* field) {
-        const QVariant v = row.value(QString::fromUtf8(field));
+    auto num = [&row](const QString& field) {
+        const QVariant v = row.value(field);
         return blank(v) ? QVariant(0.0) : QVariant(v.toDouble());
     };
     PartnerInsert::NewPartner p;
-    p.code = text(row, "bianhao");
-    p.name = text(row, "name");
-    p.address = text(row, "address");
-    p.phone = text(row, "phone");
-    p.contact = text(row, "phonename");
-    p.priceType = text(row, "pricetype");
-    p.kind = text(row, "kehutype");
-    p.region = text(row, "kehuquyu");
-    p.fax = text(row, "kehuchuanzhen");
-    p.email = text(row, "kehue-mail");
-    p.qq = text(row, "kehuqq");
-    p.msn = text(row, "kehumsn");
-    p.openingBalance = num("qcmoney");
-    p.openingPoints = num("qcjifen");
-    const QVariant disc = row.value(QStringLiteral("kehuzhekou"));
+    p.code = text(row, kCode);
+    p.name = text(row, kName);
+    p.address = text(row, kAddress);
+    p.phone = text(row, kPhone);
+    p.contact = text(row, kContact);
+    p.priceType = text(row, kPriceType);
+    p.kind = text(row, kKind);
+    p.region = text(row, kRegion);
+    p.fax = text(row, kFax);
+    p.email = text(row, kEmail);
+    p.qq = text(row, kQq);
+    p.msn = text(row, kMsn);
+    p.openingBalance = num(kOpeningBalance);
+    p.openingPoints = num(kOpeningPoints);
+    const QVariant disc = row.value(kDiscount);
     p.discount = blank(disc) ? QVariant(1.0) : QVariant(disc.toDouble());
-    const QVariant birthday = row.value(QStringLiteral("kehubirthday"));
+    const QVariant birthday = row.value(kBirthday);
     if (!blank(birthday)) {
         const QDate d = birthday.metaType().id() == QMetaType::QDate ? birthday.toDate() : birthday.toDateTime().date();
         p.birthday = d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : birthday.toString().trimmed();
     }
-    p.remark = text(row, "kehubeizhu");
-    p.hobbies = text(row, "kehuxingqu");
-    p.brand = text(row, "kehupinpai");
-    p.other = text(row, "qita");
-    p.salesman = text(row, "yewu");
+    p.remark = text(row, kRemark);
+    p.hobbies = text(row, kHobbies);
+    p.brand = text(row, kBrand);
+    p.other = text(row, kOther);
+    p.salesman = text(row, kSalesman);
     return p;
 }
 }  // namespace
@@ -106,9 +114,9 @@ QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows) {
     QList<Outcome> out;
     QStringList codes;  // of the rows with a code and a name
     for (const QVariantMap& row : rows) {
-        const QString code = text(row, "bianhao");
+        const QString code = text(row, kCode);
         if (code.isEmpty()) out << Outcome::NoCode;
-        else if (text(row, "name").isEmpty()) out << Outcome::NoName;
+        else if (text(row, kName).isEmpty()) out << Outcome::NoName;
         else {
             out << Outcome::Saved;
             codes << code;
@@ -120,17 +128,19 @@ QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows) {
     QSet<QString> taken;
     QJsonArray asked;
     for (const QString& c : QSet<QString>(codes.cbegin(), codes.cend())) asked.append(c);
-    const QString list = db.isServer() ? QStringLiteral("jsonb_array_elements_text(CAST(:codes AS JSONB)) AS v(value)")
-                                       : QStringLiteral("json_each(:codes) AS v");
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT v.value FROM %1 WHERE EXISTS(SELECT 1 FROM 客户表 WHERE 客户编号 = v.value)").arg(list),
-        {{QStringLiteral("codes"), QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))}});
+    // On the server "IN" lets the planner hash the register's codes once where that is cheaper than
+    // an index lookup per asked code (it planned EXISTS as a lookup each: 3x the time at 5,000).
+    const QString sql = db.isServer() ? QStringLiteral("SELECT v.value FROM jsonb_array_elements_text(CAST(:codes AS JSONB)) AS v(value) "
+                                                       "WHERE v.value IN (SELECT 客户编号 FROM 客户表)")
+                                      : QStringLiteral("SELECT v.value FROM json_each(:codes) AS v "
+                                                       "WHERE EXISTS(SELECT 1 FROM 客户表 WHERE 客户编号 = v.value)");
+    QSqlQuery q = db.exec(sql, {{QStringLiteral("codes"), QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))}});
     while (q.next()) taken.insert(q.value(0).toString());
     QSet<QString> saved;
     QList<qsizetype> written;  // the rows to write, in order
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (out.at(i) != Outcome::Saved) continue;
-        const QString code = text(rows.at(i), "bianhao");
+        const QString code = text(rows.at(i), kCode);
         if (taken.contains(code) || saved.contains(code)) {
             out[i] = Outcome::Duplicate;
             continue;

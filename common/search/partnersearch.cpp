@@ -121,11 +121,18 @@ const QList<QPair<const char*, QVariant NewPartner::*>>& partnerColumns() {
         {"期初积分", &NewPartner::openingPoints}, {"业务员", &NewPartner::salesman},      {"录入员", &NewPartner::enteredBy}};
     return c;
 }
-// The members a partner writes (the valid ones), as indexes into partnerColumns().
-QList<int> writtenColumns(const NewPartner& n) {
+// The members a partner writes (the valid ones), as a set of bits over partnerColumns().
+quint32 writtenColumns(const NewPartner& n) {
+    Q_ASSERT(partnerColumns().size() <= 32);
+    quint32 out = 0;
+    for (int i = 0; i < partnerColumns().size(); ++i)
+        if ((n.*(partnerColumns().at(i).second)).isValid()) out |= 1u << i;
+    return out;
+}
+QList<int> columnsOf(quint32 written) {
     QList<int> out;
     for (int i = 0; i < partnerColumns().size(); ++i)
-        if ((n.*(partnerColumns().at(i).second)).isValid()) out << i;
+        if (written & (1u << i)) out << i;
     return out;
 }
 }  // namespace
@@ -135,14 +142,15 @@ void insert(const Db& db, const NewPartner& n) { insertAll(db, {n}); }
 void insertAll(const Db& db, const QList<NewPartner>& partners) {
     // Runs of partners writing the same columns, each run in statements of up to 100 rows.
     for (qsizetype from = 0; from < partners.size();) {
-        const QList<int> cols = writtenColumns(partners.at(from));
+        const quint32 written = writtenColumns(partners.at(from));
         qsizetype to = from + 1;
-        while (to < partners.size() && writtenColumns(partners.at(to)) == cols) ++to;
+        while (to < partners.size() && writtenColumns(partners.at(to)) == written) ++to;
         if (db.isServer() && to - from > 1) {
             insertEach(db, to - from, [&](qsizetype i) { return partners.at(from + i); });
             from = to;
             continue;
         }
+        const QList<int> cols = columnsOf(written);
         QStringList names;
         for (int c : cols) names << QString::fromUtf8(partnerColumns().at(c).first);
         const QString row = QLatin1Char('(') + DbStatement::repeated(QStringLiteral("?"), cols.size()) + QLatin1Char(')');
@@ -172,14 +180,16 @@ void insertEach(const Db& db, qsizetype count, const std::function<NewPartner(qs
     // server stores the rows sent while the next are made. The id goes as NULL, so the table's own
     // trigger numbers the row from its sequence without checking a number given to it.
     std::unique_ptr<ServerCopyIn> out;
+    quint32 streamed = 0;
     QList<int> cols;
     QList<QVariant> row;
     for (qsizetype i = 0; i < count; ++i) {
         const NewPartner p = make(i);
-        const QList<int> written = writtenColumns(p);
-        if (!out || written != cols) {
+        const quint32 written = writtenColumns(p);
+        if (!out || written != streamed) {
             if (out) out->finish();
-            cols = written;
+            streamed = written;
+            cols = columnsOf(written);
             QStringList names{QStringLiteral("id")};
             for (int c : cols) names << QString::fromUtf8(partnerColumns().at(c).first).toLower();
             // Text everywhere: a blank in a number column is refused, as an insert refuses it.
