@@ -112,13 +112,20 @@ Outcome saveRow(const Db& db, const QVariantMap& row) { return saveRows(db, {row
 
 QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows) {
     QList<Outcome> out;
-    QStringList codes;  // of the rows with a code and a name
-    for (const QVariantMap& row : rows) {
-        const QString code = text(row, kCode);
+    // The rows with a code and a name that no earlier such row has, in order, and their codes: a
+    // later row of one of these codes is a duplicate whatever the register holds.
+    QList<qsizetype> first;
+    QStringList codes;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString code = text(rows.at(i), kCode);
         if (code.isEmpty()) out << Outcome::NoCode;
-        else if (text(row, kName).isEmpty()) out << Outcome::NoName;
+        else if (text(rows.at(i), kName).isEmpty()) out << Outcome::NoName;
+        else if (seen.contains(code)) out << Outcome::Duplicate;
         else {
             out << Outcome::Saved;
+            seen.insert(code);
+            first << i;
             codes << code;
         }
     }
@@ -126,27 +133,19 @@ QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows) {
     Db::Transaction t(db);
     // The codes the register has, asked once for all of them (a JSON array of the distinct codes).
     QSet<QString> taken;
-    QJsonArray asked;
-    for (const QString& c : QSet<QString>(codes.cbegin(), codes.cend())) asked.append(c);
     // On the server "IN" lets the planner hash the register's codes once where that is cheaper than
     // an index lookup per asked code (it planned EXISTS as a lookup each: 3x the time at 5,000).
     const QString sql = db.isServer() ? QStringLiteral("SELECT v.value FROM jsonb_array_elements_text(CAST(:codes AS JSONB)) AS v(value) "
                                                        "WHERE v.value IN (SELECT 客户编号 FROM 客户表)")
                                       : QStringLiteral("SELECT v.value FROM json_each(:codes) AS v "
                                                        "WHERE EXISTS(SELECT 1 FROM 客户表 WHERE 客户编号 = v.value)");
-    QSqlQuery q = db.exec(sql, {{QStringLiteral("codes"), QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))}});
+    QSqlQuery q = db.exec(sql, {{QStringLiteral("codes"),
+                                 QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact))}});
     while (q.next()) taken.insert(q.value(0).toString());
-    QSet<QString> saved;
     QList<qsizetype> written;  // the rows to write, in order
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (out.at(i) != Outcome::Saved) continue;
-        const QString code = text(rows.at(i), kCode);
-        if (taken.contains(code) || saved.contains(code)) {
-            out[i] = Outcome::Duplicate;
-            continue;
-        }
-        saved.insert(code);
-        written << i;
+    for (qsizetype k = 0; k < first.size(); ++k) {
+        if (taken.contains(codes.at(k))) out[first.at(k)] = Outcome::Duplicate;
+        else written << first.at(k);
     }
     PartnerInsert::insertEach(db, written.size(), [&](qsizetype i) { return partnerOf(rows.at(written.at(i))); });
     t.commit();  // also when nothing was written: a caller's transaction goes on unspoiled
