@@ -1,8 +1,6 @@
 #include "backoffice/partners/partnerimport.h"
 
 #include <QDate>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -106,6 +104,31 @@ PartnerInsert::NewPartner partnerOf(const QVariantMap& row) {
     p.salesman = text(row, kSalesman);
     return p;
 }
+
+// The values as a JSON array of strings, written straight (through QJsonDocument it took longer
+// than the question it is sent with).
+QString jsonArray(const QStringList& values) {
+    QString out;
+    out.reserve(values.size() * 16);
+    out += QLatin1Char('[');
+    for (const QString& v : values) {
+        if (&v != &values.first()) out += QLatin1Char(',');
+        out += QLatin1Char('"');
+        for (const QChar c : v) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+                out += QLatin1Char('\\');
+                out += c;
+            } else if (c.unicode() < 0x20) {
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
+                out += c;
+            }
+        }
+        out += QLatin1Char('"');
+    }
+    out += QLatin1Char(']');
+    return out;
+}
 }  // namespace
 
 Outcome saveRow(const Db& db, const QVariantMap& row) { return saveRows(db, {row}).first(); }
@@ -139,8 +162,7 @@ QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows) {
                                                        "WHERE v.value IN (SELECT 客户编号 FROM 客户表)")
                                       : QStringLiteral("SELECT v.value FROM json_each(:codes) AS v "
                                                        "WHERE EXISTS(SELECT 1 FROM 客户表 WHERE 客户编号 = v.value)");
-    QSqlQuery q = db.exec(sql, {{QStringLiteral("codes"),
-                                 QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact))}});
+    QSqlQuery q = db.exec(sql, {{QStringLiteral("codes"), jsonArray(codes)}});
     while (q.next()) taken.insert(q.value(0).toString());
     QList<qsizetype> written;  // the rows to write, in order
     for (qsizetype k = 0; k < first.size(); ++k) {

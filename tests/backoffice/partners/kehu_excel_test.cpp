@@ -239,6 +239,24 @@ TEST_F(KehuExcelTest, WritesAfterAnImportInTheSameTransactionStillMeetTheirTrigg
     EXPECT_THROW(PartnerImport::addRegion(db(), "东区"), DbError);
 }
 
+// Codes of any characters are asked of the register as they are: each registered one is a
+// duplicate, the same code with one more character is new.
+TEST_F(KehuExcelTest, CodesOfAnyCharactersAreFoundInTheRegister) {
+    const QStringList codes = {QString::fromUtf8("甲\"乙\\丙"), QString::fromUtf8("控\x01制\x1f"),
+                               QString::fromUcs4(U"\U00020BB7"), QString::fromUtf8("ＡＢ＼ｕ００４１"), "[\"]", "\\u0041"};
+    QList<QVariantMap> rows;
+    for (const QString& c : codes) {
+        partner(c, "老客户");
+        rows << PartnerImport::withDefaults({{"bianhao", c}}, "零售价")
+             << PartnerImport::withDefaults({{"bianhao", c + "新"}}, "零售价");
+    }
+    const QList<PartnerImport::Outcome> out = PartnerImport::saveRows(db(), rows);
+    ASSERT_EQ(out.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(out[i], i % 2 ? PartnerImport::Outcome::Saved : PartnerImport::Outcome::Duplicate) << i;
+    for (const QString& c : codes) EXPECT_EQ(stored(c + "新").value("客户名称").toString(), c + "新");
+}
+
 TEST_F(KehuExcelTest, FiveHundredMembersFromAStartNumberKeepTheExistingCodes) {
     partner("1001", "早一");
     partner("1250", "早二");
