@@ -32,14 +32,9 @@ QString text(const QVariantMap& row, const QString& field) { return row.value(fi
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
 // The fields' keys, made once: every one of thousands of rows is read field by field.
-const QString kCode = QStringLiteral("bianhao"), kName = QStringLiteral("name"), kAddress = QStringLiteral("address"),
-              kPhone = QStringLiteral("phone"), kContact = QStringLiteral("phonename"), kPriceType = QStringLiteral("pricetype"),
-              kKind = QStringLiteral("kehutype"), kRegion = QStringLiteral("kehuquyu"), kFax = QStringLiteral("kehuchuanzhen"),
-              kEmail = QStringLiteral("kehue-mail"), kQq = QStringLiteral("kehuqq"), kMsn = QStringLiteral("kehumsn"),
-              kOpeningBalance = QStringLiteral("qcmoney"), kOpeningPoints = QStringLiteral("qcjifen"),
-              kDiscount = QStringLiteral("kehuzhekou"), kBirthday = QStringLiteral("kehubirthday"),
-              kRemark = QStringLiteral("kehubeizhu"), kHobbies = QStringLiteral("kehuxingqu"),
-              kBrand = QStringLiteral("kehupinpai"), kOther = QStringLiteral("qita"), kSalesman = QStringLiteral("yewu");
+const QString kCode = QStringLiteral("bianhao"), kName = QStringLiteral("name"), kOpeningBalance = QStringLiteral("qcmoney"),
+              kOpeningPoints = QStringLiteral("qcjifen"), kDiscount = QStringLiteral("kehuzhekou"),
+              kBirthday = QStringLiteral("kehubirthday");
 }  // namespace
 
 QVariantMap withDefaults(QVariantMap row, const QString& retailName) {
@@ -75,19 +70,28 @@ PartnerInsert::NewPartner partnerOf(const QVariantMap& row) {
         const QVariant v = row.value(field);
         return blank(v) ? QVariant(0.0) : QVariant(v.toDouble());
     };
-    PartnerInsert::NewPartner p;
-    p.code = text(row, kCode);
-    p.name = text(row, kName);
-    p.address = text(row, kAddress);
-    p.phone = text(row, kPhone);
-    p.contact = text(row, kContact);
-    p.priceType = text(row, kPriceType);
-    p.kind = text(row, kKind);
-    p.region = text(row, kRegion);
-    p.fax = text(row, kFax);
-    p.email = text(row, kEmail);
-    p.qq = text(row, kQq);
-    p.msn = text(row, kMsn);
+    using P = PartnerInsert::NewPartner;
+    static const QList<std::pair<QString, QVariant P::*>> texts = {
+        {kCode, &P::code},
+        {kName, &P::name},
+        {QStringLiteral("address"), &P::address},
+        {QStringLiteral("phone"), &P::phone},
+        {QStringLiteral("phonename"), &P::contact},
+        {QStringLiteral("pricetype"), &P::priceType},
+        {QStringLiteral("kehutype"), &P::kind},
+        {QStringLiteral("kehuquyu"), &P::region},
+        {QStringLiteral("kehuchuanzhen"), &P::fax},
+        {QStringLiteral("kehue-mail"), &P::email},
+        {QStringLiteral("kehuqq"), &P::qq},
+        {QStringLiteral("kehumsn"), &P::msn},
+        {QStringLiteral("kehubeizhu"), &P::remark},
+        {QStringLiteral("kehuxingqu"), &P::hobbies},
+        {QStringLiteral("kehupinpai"), &P::brand},
+        {QStringLiteral("qita"), &P::other},
+        {QStringLiteral("yewu"), &P::salesman},
+    };
+    P p;
+    for (const auto& [field, member] : texts) p.*member = text(row, field);
     p.openingBalance = num(kOpeningBalance);
     p.openingPoints = num(kOpeningPoints);
     const QVariant disc = row.value(kDiscount);
@@ -97,11 +101,6 @@ PartnerInsert::NewPartner partnerOf(const QVariantMap& row) {
         const QDate d = birthday.metaType().id() == QMetaType::QDate ? birthday.toDate() : birthday.toDateTime().date();
         p.birthday = d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : birthday.toString().trimmed();
     }
-    p.remark = text(row, kRemark);
-    p.hobbies = text(row, kHobbies);
-    p.brand = text(row, kBrand);
-    p.other = text(row, kOther);
-    p.salesman = text(row, kSalesman);
     return p;
 }
 
