@@ -147,10 +147,10 @@ qint64 takenIds(const Db& db, qsizetype count) {
     if (count < 2 || !db.inTransaction()) return 0;
     const QVariantMap ask = db.rows(QStringLiteral(
         "SELECT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) AS superuser, "
-        "(SELECT count(*) FROM pg_trigger WHERE tgrelid = '\"客户表\"'::regclass AND tgname <> '客户表_id_next') AS others, "
-        "current_setting('session_replication_role') AS role")).value(0);
-    if (!ask.value(QStringLiteral("superuser")).toBool() || ask.value(QStringLiteral("others")).toLongLong() != 0 ||
-        ask.value(QStringLiteral("role")).toString() != QLatin1String("origin"))
+        "count(*) FILTER (WHERE tgname = '客户表_id_next') AS numbering, count(*) FILTER (WHERE tgname <> '客户表_id_next') AS others, "
+        "current_setting('session_replication_role') AS role FROM pg_trigger WHERE tgrelid = '\"客户表\"'::regclass")).value(0);
+    if (!ask.value(QStringLiteral("superuser")).toBool() || ask.value(QStringLiteral("numbering")).toLongLong() != 1 ||
+        ask.value(QStringLiteral("others")).toLongLong() != 0 || ask.value(QStringLiteral("role")).toString() != QLatin1String("origin"))
         return 0;
     db.exec(QStringLiteral("LOCK TABLE \"客户表\" IN SHARE ROW EXCLUSIVE MODE"));
     const QVariant last = db.rows(QStringLiteral("SELECT set_config('session_replication_role', 'replica', true) AS role, "
