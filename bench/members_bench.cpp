@@ -52,10 +52,19 @@ void BM_ImportFiveThousandPartners(benchmark::State& state) {
                                                 QStringLiteral("零售价"));
         }
         state.ResumeTiming();
-        Db::Transaction outer(Db::main());
-        benchmark::DoNotOptimize(PartnerImport::saveRows(Db::main(), rows));
+        {
+            Db::Transaction outer(Db::main());
+            benchmark::DoNotOptimize(PartnerImport::saveRows(Db::main(), rows));
+        }  // rolled back
+        // The server keeps a rolled-back import's rows as dead ones, which every later import would
+        // scan and index past: each import starts from the same register, as on the file.
+        if (Db::main().isServer()) {
+            state.PauseTiming();
+            Db::main().exec(QStringLiteral("VACUUM 客户表"));
+            state.ResumeTiming();
+        }
         ++run;
-    }  // rolled back
+    }
 }
 BENCHMARK(BM_ImportFiveThousandPartners)->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 

@@ -27,6 +27,7 @@ public:
     void finish(qint64* refusedRow = nullptr);
 
 private:
+    static constexpr qsizetype kFlushAt = 1 << 16;
     void flush();
     pg_conn* conn_ = nullptr;
     QString table_;

@@ -1,8 +1,6 @@
 #include "backoffice/partners/partnerimport.h"
 
 #include <QDate>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -30,10 +28,13 @@ const QList<Column>& columns() {
 }
 
 namespace {
-QString text(const QVariantMap& row, const char* field) {
-    return row.value(QString::fromUtf8(field)).toString().trimmed();
-}
+QString text(const QVariantMap& row, const QString& field) { return row.value(field).toString().trimmed(); }
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// The fields' keys, made once: every one of thousands of rows is read field by field.
+const QString kCode = QStringLiteral("bianhao"), kName = QStringLiteral("name"), kOpeningBalance = QStringLiteral("qcmoney"),
+              kOpeningPoints = QStringLiteral("qcjifen"), kDiscount = QStringLiteral("kehuzhekou"),
+              kBirthday = QStringLiteral("kehubirthday");
 }  // namespace
 
 QVariantMap withDefaults(QVariantMap row, const QString& retailName) {
@@ -65,38 +66,67 @@ QList<QVariantMap> generated(qint64 start, int count, const QString& kind, const
 namespace {
 // The register row an import row becomes.
 PartnerInsert::NewPartner partnerOf(const QVariantMap& row) {
-    auto num = [&row](const char* field) {
-        const QVariant v = row.value(QString::fromUtf8(field));
+    auto num = [&row](const QString& field) {
+        const QVariant v = row.value(field);
         return blank(v) ? QVariant(0.0) : QVariant(v.toDouble());
     };
-    PartnerInsert::NewPartner p;
-    p.code = text(row, "bianhao");
-    p.name = text(row, "name");
-    p.address = text(row, "address");
-    p.phone = text(row, "phone");
-    p.contact = text(row, "phonename");
-    p.priceType = text(row, "pricetype");
-    p.kind = text(row, "kehutype");
-    p.region = text(row, "kehuquyu");
-    p.fax = text(row, "kehuchuanzhen");
-    p.email = text(row, "kehue-mail");
-    p.qq = text(row, "kehuqq");
-    p.msn = text(row, "kehumsn");
-    p.openingBalance = num("qcmoney");
-    p.openingPoints = num("qcjifen");
-    const QVariant disc = row.value(QStringLiteral("kehuzhekou"));
+    using P = PartnerInsert::NewPartner;
+    static const QList<std::pair<QString, QVariant P::*>> texts = {
+        {kCode, &P::code},
+        {kName, &P::name},
+        {QStringLiteral("address"), &P::address},
+        {QStringLiteral("phone"), &P::phone},
+        {QStringLiteral("phonename"), &P::contact},
+        {QStringLiteral("pricetype"), &P::priceType},
+        {QStringLiteral("kehutype"), &P::kind},
+        {QStringLiteral("kehuquyu"), &P::region},
+        {QStringLiteral("kehuchuanzhen"), &P::fax},
+        {QStringLiteral("kehue-mail"), &P::email},
+        {QStringLiteral("kehuqq"), &P::qq},
+        {QStringLiteral("kehumsn"), &P::msn},
+        {QStringLiteral("kehubeizhu"), &P::remark},
+        {QStringLiteral("kehuxingqu"), &P::hobbies},
+        {QStringLiteral("kehupinpai"), &P::brand},
+        {QStringLiteral("qita"), &P::other},
+        {QStringLiteral("yewu"), &P::salesman},
+    };
+    P p;
+    for (const auto& [field, member] : texts) p.*member = text(row, field);
+    p.openingBalance = num(kOpeningBalance);
+    p.openingPoints = num(kOpeningPoints);
+    const QVariant disc = row.value(kDiscount);
     p.discount = blank(disc) ? QVariant(1.0) : QVariant(disc.toDouble());
-    const QVariant birthday = row.value(QStringLiteral("kehubirthday"));
+    const QVariant birthday = row.value(kBirthday);
     if (!blank(birthday)) {
         const QDate d = birthday.metaType().id() == QMetaType::QDate ? birthday.toDate() : birthday.toDateTime().date();
         p.birthday = d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : birthday.toString().trimmed();
     }
-    p.remark = text(row, "kehubeizhu");
-    p.hobbies = text(row, "kehuxingqu");
-    p.brand = text(row, "kehupinpai");
-    p.other = text(row, "qita");
-    p.salesman = text(row, "yewu");
     return p;
+}
+
+// The values as a JSON array of strings, written straight (through QJsonDocument it took longer
+// than the question it is sent with).
+QString jsonArray(const QStringList& values) {
+    QString out;
+    out.reserve(values.size() * 16);
+    out += QLatin1Char('[');
+    for (const QString& v : values) {
+        if (&v != &values.first()) out += QLatin1Char(',');
+        out += QLatin1Char('"');
+        for (const QChar c : v) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+                out += QLatin1Char('\\');
+                out += c;
+            } else if (c.unicode() < 0x20) {
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
+                out += c;
+            }
+        }
+        out += QLatin1Char('"');
+    }
+    out += QLatin1Char(']');
+    return out;
 }
 }  // namespace
 
@@ -104,13 +134,20 @@ Outcome saveRow(const Db& db, const QVariantMap& row) { return saveRows(db, {row
 
 QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows) {
     QList<Outcome> out;
-    QStringList codes;  // of the rows with a code and a name
-    for (const QVariantMap& row : rows) {
-        const QString code = text(row, "bianhao");
+    // The rows with a code and a name that no earlier such row has, in order, and their codes: a
+    // later row of one of these codes is a duplicate whatever the register holds.
+    QList<qsizetype> first;
+    QStringList codes;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString code = text(rows.at(i), kCode);
         if (code.isEmpty()) out << Outcome::NoCode;
-        else if (text(row, "name").isEmpty()) out << Outcome::NoName;
+        else if (text(rows.at(i), kName).isEmpty()) out << Outcome::NoName;
+        else if (seen.contains(code)) out << Outcome::Duplicate;
         else {
             out << Outcome::Saved;
+            seen.insert(code);
+            first << i;
             codes << code;
         }
     }
@@ -118,25 +155,18 @@ QList<Outcome> saveRows(const Db& db, const QList<QVariantMap>& rows) {
     Db::Transaction t(db);
     // The codes the register has, asked once for all of them (a JSON array of the distinct codes).
     QSet<QString> taken;
-    QJsonArray asked;
-    for (const QString& c : QSet<QString>(codes.cbegin(), codes.cend())) asked.append(c);
-    const QString list = db.isServer() ? QStringLiteral("jsonb_array_elements_text(CAST(:codes AS JSONB)) AS v(value)")
-                                       : QStringLiteral("json_each(:codes) AS v");
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT v.value FROM %1 WHERE EXISTS(SELECT 1 FROM 客户表 WHERE 客户编号 = v.value)").arg(list),
-        {{QStringLiteral("codes"), QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))}});
+    // On the server "IN" lets the planner hash the register's codes once where that is cheaper than
+    // an index lookup per asked code (it planned EXISTS as a lookup each: 3x the time at 5,000).
+    const QString sql = db.isServer() ? QStringLiteral("SELECT v.value FROM jsonb_array_elements_text(CAST(:codes AS JSONB)) AS v(value) "
+                                                       "WHERE v.value IN (SELECT 客户编号 FROM 客户表)")
+                                      : QStringLiteral("SELECT v.value FROM json_each(:codes) AS v "
+                                                       "WHERE EXISTS(SELECT 1 FROM 客户表 WHERE 客户编号 = v.value)");
+    QSqlQuery q = db.exec(sql, {{QStringLiteral("codes"), jsonArray(codes)}});
     while (q.next()) taken.insert(q.value(0).toString());
-    QSet<QString> saved;
     QList<qsizetype> written;  // the rows to write, in order
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (out.at(i) != Outcome::Saved) continue;
-        const QString code = text(rows.at(i), "bianhao");
-        if (taken.contains(code) || saved.contains(code)) {
-            out[i] = Outcome::Duplicate;
-            continue;
-        }
-        saved.insert(code);
-        written << i;
+    for (qsizetype k = 0; k < first.size(); ++k) {
+        if (taken.contains(codes.at(k))) out[first.at(k)] = Outcome::Duplicate;
+        else written << first.at(k);
     }
     PartnerInsert::insertEach(db, written.size(), [&](qsizetype i) { return partnerOf(rows.at(written.at(i))); });
     t.commit();  // also when nothing was written: a caller's transaction goes on unspoiled

@@ -121,12 +121,44 @@ const QList<QPair<const char*, QVariant NewPartner::*>>& partnerColumns() {
         {"期初积分", &NewPartner::openingPoints}, {"业务员", &NewPartner::salesman},      {"录入员", &NewPartner::enteredBy}};
     return c;
 }
-// The members a partner writes (the valid ones), as indexes into partnerColumns().
-QList<int> writtenColumns(const NewPartner& n) {
+// The members a partner writes (the valid ones), as a set of bits over partnerColumns().
+quint32 writtenColumns(const NewPartner& n) {
+    Q_ASSERT(partnerColumns().size() <= 32);
+    quint32 out = 0;
+    for (int i = 0; i < partnerColumns().size(); ++i)
+        if ((n.*(partnerColumns().at(i).second)).isValid()) out |= 1u << i;
+    return out;
+}
+QList<int> columnsOf(quint32 written) {
     QList<int> out;
     for (int i = 0; i < partnerColumns().size(); ++i)
-        if ((n.*(partnerColumns().at(i).second)).isValid()) out << i;
+        if (written & (1u << i)) out << i;
     return out;
+}
+
+// The numbers for count new register rows on the server, taken at once, with the table's numbering
+// trigger left out for the rest of the transaction until the caller sets it back: the trigger ran
+// once per row (a fifth of the server's time to store them). The table is locked against other
+// writers first (readers go on), so the numbers are those the trigger would have given the rows in
+// turn. Only inside a transaction (the lock and the setting end with it), where the session may
+// leave triggers out (a superuser's) and where that trigger is the table's only one, so nothing
+// else is left out with it. 0 otherwise: the rows go without a number and the trigger numbers each.
+qint64 takenIds(const Db& db, qsizetype count) {
+    if (count < 2 || !db.inTransaction()) return 0;
+    const QVariantMap ask = db.rows(QStringLiteral(
+        "SELECT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) AS superuser, "
+        "count(*) FILTER (WHERE tgname = '客户表_id_next') AS numbering, count(*) FILTER (WHERE tgname <> '客户表_id_next') AS others, "
+        "current_setting('session_replication_role') AS role FROM pg_trigger WHERE tgrelid = '\"客户表\"'::regclass")).value(0);
+    if (!ask.value(QStringLiteral("superuser")).toBool() || ask.value(QStringLiteral("numbering")).toLongLong() != 1 ||
+        ask.value(QStringLiteral("others")).toLongLong() != 0 || ask.value(QStringLiteral("role")).toString() != QLatin1String("origin"))
+        return 0;
+    db.exec(QStringLiteral("LOCK TABLE \"客户表\" IN SHARE ROW EXCLUSIVE MODE"));
+    const QVariant last = db.rows(QStringLiteral("SELECT set_config('session_replication_role', 'replica', true) AS role, "
+                                                 "setval('\"客户表_id_seq\"', nextval('\"客户表_id_seq\"') + %1 - 1) AS last")
+                                      .arg(count))
+                              .value(0)
+                              .value(QStringLiteral("last"));
+    return last.toLongLong() - count + 1;
 }
 }  // namespace
 
@@ -135,14 +167,15 @@ void insert(const Db& db, const NewPartner& n) { insertAll(db, {n}); }
 void insertAll(const Db& db, const QList<NewPartner>& partners) {
     // Runs of partners writing the same columns, each run in statements of up to 100 rows.
     for (qsizetype from = 0; from < partners.size();) {
-        const QList<int> cols = writtenColumns(partners.at(from));
+        const quint32 written = writtenColumns(partners.at(from));
         qsizetype to = from + 1;
-        while (to < partners.size() && writtenColumns(partners.at(to)) == cols) ++to;
+        while (to < partners.size() && writtenColumns(partners.at(to)) == written) ++to;
         if (db.isServer() && to - from > 1) {
             insertEach(db, to - from, [&](qsizetype i) { return partners.at(from + i); });
             from = to;
             continue;
         }
+        const QList<int> cols = columnsOf(written);
         QStringList names;
         for (int c : cols) names << QString::fromUtf8(partnerColumns().at(c).first);
         const QString row = QLatin1Char('(') + DbStatement::repeated(QStringLiteral("?"), cols.size()) + QLatin1Char(')');
@@ -169,17 +202,19 @@ void insertEach(const Db& db, qsizetype count, const std::function<NewPartner(qs
     }
     // On the server the partners go in COPY streams, one per run writing the same columns: in
     // statements of 100 rows each is a round trip and the server's parse of every value, and the
-    // server stores the rows sent while the next are made. The id goes as NULL, so the table's own
-    // trigger numbers the row from its sequence without checking a number given to it.
+    // server stores the rows sent while the next are made.
+    const qint64 firstId = takenIds(db, count);
     std::unique_ptr<ServerCopyIn> out;
+    quint32 streamed = 0;
     QList<int> cols;
     QList<QVariant> row;
     for (qsizetype i = 0; i < count; ++i) {
         const NewPartner p = make(i);
-        const QList<int> written = writtenColumns(p);
-        if (!out || written != cols) {
+        const quint32 written = writtenColumns(p);
+        if (!out || written != streamed) {
             if (out) out->finish();
-            cols = written;
+            streamed = written;
+            cols = columnsOf(written);
             QStringList names{QStringLiteral("id")};
             for (int c : cols) names << QString::fromUtf8(partnerColumns().at(c).first).toLower();
             // Text everywhere: a blank in a number column is refused, as an insert refuses it.
@@ -187,6 +222,7 @@ void insertEach(const Db& db, qsizetype count, const std::function<NewPartner(qs
                                                  QList<ServerCopyIn::Kind>(names.size(), ServerCopyIn::Kind::Text));
             row = QList<QVariant>(names.size());
         }
+        row[0] = firstId ? QVariant(firstId + i) : QVariant();
         for (qsizetype k = 0; k < cols.size(); ++k) {
             const QVariant& v = p.*(partnerColumns().at(cols.at(k)).second);
             // A null text is NULL, as a bound value writes it.
@@ -195,6 +231,7 @@ void insertEach(const Db& db, qsizetype count, const std::function<NewPartner(qs
         out->addRow(row);
     }
     if (out) out->finish();
+    if (firstId) db.exec(QStringLiteral("SELECT set_config('session_replication_role', 'origin', true)"));
 }
 
 }  // namespace PartnerInsert

@@ -79,7 +79,8 @@ void insert(const Db& db, const NewPartner& partner);
 // 100 to a statement (on the server, as insertEach). Throws DbError.
 void insertAll(const Db& db, const QList<NewPartner>& partners);
 // The same for count partners, make(i) giving the i-th as it is written: on the server they stream
-// to it, so it stores the first while the next are made. Throws DbError.
+// to it, so it stores the first while the next are made (inside a transaction, numbered as one
+// insert after another would number them but without the table's trigger where it may). Throws DbError.
 void insertEach(const Db& db, qsizetype count, const std::function<NewPartner(qsizetype)>& make);
 
 }  // namespace PartnerInsert

@@ -166,4 +166,33 @@ TEST_F(PartnerInsertTest, TheDocumentsNewPartner) {
         EXPECT_TRUE(r.value(QString::fromUtf8(empty)).isNull()) << empty;
 }
 
+// Many at once (a stream on the server, long enough to be sent in several parts): every text
+// arrives as given, whatever its characters, and a null text stays NULL beside an empty one.
+TEST_F(PartnerInsertTest, ManyPartnersKeepEveryCharacterOfTheirTexts) {
+    const QString rare = QString::fromUcs4(U"\U00020BB7\U0001F600");  // beyond the 16-bit range
+    const QList<QString> texts = {QStringLiteral("北京路1号"), QStringLiteral("a\tb"), QStringLiteral("行一\n行二\r"),
+                                  QStringLiteral("C:\\新\\N"), QStringLiteral("\\N"), QStringLiteral("é ü ß"),
+                                  rare, QStringLiteral("  两边空  ")};
+    QList<PartnerInsert::NewPartner> many;
+    for (int i = 0; i < 300; ++i) {
+        PartnerInsert::NewPartner n;
+        n.code = QStringLiteral("M%1").arg(i);
+        n.name = texts.at(i % texts.size());
+        n.address = QString(200, QChar(0x4e00 + i));  // 600 bytes a row as UTF-8
+        n.remark = i % 2 ? QVariant(QString()) : QVariant(QStringLiteral(""));
+        n.openingBalance = i * 0.25;
+        many << n;
+    }
+    PartnerInsert::insertAll(db(), many);
+    EXPECT_EQ(db().scalar("select count(*) from 客户表").toInt(), 300);
+    for (int i = 0; i < 300; ++i) {
+        const QVariantMap r = row(QStringLiteral("M%1").arg(i));
+        EXPECT_EQ(r["客户名称"].toString(), texts.at(i % texts.size())) << i;
+        EXPECT_EQ(r["客户地址"].toString(), QString(200, QChar(0x4e00 + i))) << i;
+        EXPECT_EQ(r["客户备注"].isNull(), i % 2 == 1) << i;
+        EXPECT_EQ(r["客户备注"].toString(), "") << i;
+        EXPECT_DOUBLE_EQ(r["期初余额"].toDouble(), i * 0.25) << i;
+    }
+}
+
 }  // namespace

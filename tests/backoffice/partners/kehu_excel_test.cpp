@@ -7,6 +7,7 @@
 #include "backoffice/core/commands.h"
 #include "backoffice/partners/kehu_excel.h"
 #include "backoffice/partners/partnerimport.h"
+#include "common/search/partnersearch.h"
 #include "partners_fixture.h"
 #include "platform/gbk.h"
 #include "platform/ui/grid.h"
@@ -189,6 +190,71 @@ TEST_F(KehuExcelTest, AWriteRefusedPartWayKeepsNothingAndEveryRowStays) {
     w.FlatButton3Click();
     EXPECT_EQ(count("select count(*) from 客户表"), 150);
     EXPECT_EQ(w.ADOQuery1->count(), 0);
+}
+
+// The imported rows are numbered as one insert after another would number them: after the
+// highest number the register ever gave (a row given number 10 and then deleted leaves 11 next),
+// in row order, also across a row that writes another set of columns, and the next insert goes on
+// after them. The same where another trigger watches the register.
+TEST_F(KehuExcelTest, ImportedRowsTakeTheNumbersOneInsertAfterAnotherWouldTake) {
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "another trigger on the register" : "the register alone");
+        db().exec("delete from 客户表");
+        if (watched) RefuseWrite::make(db(), "never", "BEFORE INSERT", "客户表", "new.客户编号 = '不会有'");
+        const QString round = watched ? "B" : "A";
+        auto one = [&](const QString& code) {
+            PartnerInsert::NewPartner n;
+            n.code = code;
+            n.name = code;
+            PartnerInsert::insert(db(), n);
+        };
+        auto id = [&](const QString& code) {
+            return db().scalar("select ID from 客户表 where 客户编号=:c", {{"c", code}}).toLongLong();
+        };
+        one(round + "1");
+        const qint64 base = id(round + "1");
+        db().exec("insert into 客户表(ID, 客户编号, 客户名称) values(:id, :c, :c)", {{"id", base + 9}, {"c", round + "10"}});
+        db().exec("delete from 客户表 where 客户编号=:c", {{"c", round + "10"}});
+        QList<QVariantMap> rows;
+        for (int i = 1; i <= 3; ++i)
+            rows << PartnerImport::withDefaults({{"bianhao", round + QString("I%1").arg(i)}, {"name", "导入"}}, "零售价");
+        rows[1]["kehubirthday"] = QDate(1990, 5, 6);
+        ASSERT_EQ(PartnerImport::saveRows(db(), rows), QList<PartnerImport::Outcome>(3, PartnerImport::Outcome::Saved));
+        EXPECT_EQ(id(round + "I1"), base + 10);
+        EXPECT_EQ(id(round + "I2"), base + 11);
+        EXPECT_EQ(id(round + "I3"), base + 12);
+        one(round + "after");
+        EXPECT_EQ(id(round + "after"), base + 13);
+        if (watched) RefuseWrite::drop(db(), "never", "客户表");
+    }
+}
+
+// An import inside a longer transaction leaves the triggers of the writes after it working.
+TEST_F(KehuExcelTest, WritesAfterAnImportInTheSameTransactionStillMeetTheirTriggers) {
+    RefuseWrite::make(db(), "diskfull", "BEFORE INSERT", "属性设置表");
+    Db::Transaction t(db());
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= 3; ++i) rows << PartnerImport::withDefaults({{"bianhao", QString("T%1").arg(i)}}, "零售价");
+    ASSERT_EQ(PartnerImport::saveRows(db(), rows), QList<PartnerImport::Outcome>(3, PartnerImport::Outcome::Saved));
+    EXPECT_THROW(PartnerImport::addRegion(db(), "东区"), DbError);
+}
+
+// Codes of any characters are asked of the register as they are: each registered one is a
+// duplicate, the same code with one more character is new.
+TEST_F(KehuExcelTest, CodesOfAnyCharactersAreFoundInTheRegister) {
+    const QStringList codes = {QString::fromUtf8("甲\"乙\\丙"), QString::fromUtf8("控\x01制\x1f"),
+                               QString::fromUcs4(U"\U00020BB7"), QString::fromUtf8("ＡＢ＼ｕ００４１"), "[\"]", "\\u0041"};
+    QList<QVariantMap> rows;
+    for (const QString& c : codes) {
+        partner(c, "老客户");
+        rows << PartnerImport::withDefaults({{"bianhao", c}}, "零售价")
+             << PartnerImport::withDefaults({{"bianhao", c + "新"}}, "零售价");
+    }
+    const QList<PartnerImport::Outcome> out = PartnerImport::saveRows(db(), rows);
+    ASSERT_EQ(out.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(out[i], i % 2 ? PartnerImport::Outcome::Saved : PartnerImport::Outcome::Duplicate) << i;
+    for (const QString& c : codes) EXPECT_EQ(stored(c + "新").value("客户名称").toString(), c + "新");
 }
 
 TEST_F(KehuExcelTest, FiveHundredMembersFromAStartNumberKeepTheExistingCodes) {
