@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "readercount.h"
 #include "common/stock.h"
 #include "common/stock/keptread.h"
 #include "fixture.h"
@@ -202,9 +203,7 @@ protected:
             const bool several = most != 1;
             const std::string how = several ? ", readers up to " + std::to_string(most) : ", one reader";
             std::atomic<int> readers{0};
-            Stock::setReaderHook([&](int reader, bool started) {
-                if (started) readers = std::max(readers.load(), reader + 1);
-            });
+            Stock::setReaderHook(countReaders(readers));
             Stock::setParallelFromProducts(several ? 1 : std::numeric_limits<int>::max());
             Stock::setKeptProductsPerReader(several ? 1 : 0);
             Stock::setMaxReaders(most);

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <thread>
 
+#include "readercount.h"
 #include "common/stock.h"
 #include "fixture.h"
 #include "shop.h"
@@ -579,9 +580,7 @@ TEST_F(StockTest, KeptFiguresReadersFollowTheShopsSize) {
         Stock::setKeptProductsPerReader(c.perReader);
         Stock::setMaxReaders(c.most);
         std::atomic<int> readers{1};
-        Stock::setReaderHook([&](int reader, bool started) {
-            if (started) readers = std::max(readers.load(), reader + 1);
-        });
+        Stock::setReaderHook(countReaders(readers));
         const Stock::GroupedTable v = Stock::groupedTable(db(), variants);
         EXPECT_EQ(readers.load(), std::min(c.readers, cores)) << what;
         QMap<QString, double> got;
