@@ -223,4 +223,16 @@ TEST_F(AverageCostTest, TheUpgradeMakesAndFillsAMissingHistory) {
     EXPECT_DOUBLE_EQ(costOn("2026-03-10"), 2.66);
 }
 
+// A server's history from before each row kept its end day: the upgrade makes it again, filled.
+TEST_F(AverageCostTest, AServerHistoryWithoutEndDaysIsMadeAgain) {
+    if (!TestServer::active()) GTEST_SKIP() << "the end days are the server's";
+    db().exec("ALTER TABLE 进价日累计表 DROP COLUMN 止");
+    EXPECT_FALSE(CostHistory::keptInPlace(db()));
+    Schema::ensure(db());
+    EXPECT_TRUE(CostHistory::keptInPlace(db()));
+    EXPECT_DOUBLE_EQ(costOn("2026-03-05"), 3.64);
+    EXPECT_DOUBLE_EQ(costOn("2026-03-10"), 10.03);
+    expectKeptAsCounted();
+}
+
 }  // namespace
