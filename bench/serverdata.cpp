@@ -130,7 +130,7 @@ void moveShopToServer() {
             for (const Schema::Column& c : table.columns) {
                 if (!Schema::isAutoNumberType(c.type)) continue;
                 const QString column = QString::fromUtf8(c.name);
-                const QString seq = (name + QLatin1Char('_') + column + QStringLiteral("_seq")).toLower();
+                const QString seq = Schema::serverSequence(name, column);
                 server.exec(QStringLiteral("SELECT setval('%1', coalesce((SELECT max(%2) FROM %3), 0) + 1, false)")
                                 .arg(quoted(seq).replace(QLatin1Char('\''), QStringLiteral("''")), quoted(column), quoted(name)));
             }

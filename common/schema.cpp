@@ -411,12 +411,19 @@ const QList<Setting>& settings() {
 
 bool isAutoNumberType(const char* type) { return qstrcmp(type, PK) == 0; }
 
+QString serverSequence(const QString& table, const QString& column) {
+    return (table + QLatin1Char('_') + column + QStringLiteral("_seq")).toLower();
+}
+QString serverNumbering(const QString& table, const QString& column) {
+    return (table + QLatin1Char('_') + column + QStringLiteral("_next")).toLower();
+}
+
 namespace {
 // The server's autonumber: a sequence, and a trigger that takes a number from it for a row
 // that brings none and moves it past a number a row brings.
 void serverAutoNumber(const Db& db, const QString& table, const QString& column) {
-    const QString seq = quoted((table + QLatin1Char('_') + column + QStringLiteral("_seq")).toLower());
-    const QString fn = quoted((table + QLatin1Char('_') + column + QStringLiteral("_next")).toLower());
+    const QString seq = quoted(serverSequence(table, column));
+    const QString fn = quoted(serverNumbering(table, column));
     const QString col = quoted(column.toLower());
     db.exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(seq));
     db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT nextval('%3')")

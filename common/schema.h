@@ -49,6 +49,10 @@ bool isFlagColumn(const QString& column);
 bool isAutoNumberColumn(const QString& column);
 // Whether a layout type is the autonumber key.
 bool isAutoNumberType(const char* type);
+// The server's autonumber of a table's key column: the sequence it takes numbers from, and the
+// trigger (and its function) that numbers a row bringing none. Unquoted names.
+QString serverSequence(const QString& table, const QString& column);
+QString serverNumbering(const QString& table, const QString& column);
 
 // Option string of a new file.
 QString defaultOptionString();

@@ -26,7 +26,7 @@ void EmptyTable(const Db& db, const QString& table, const QString& keyColumn) {
             if (table != QString::fromUtf8(t.name)) continue;
             for (const Schema::Column& c : t.columns) {
                 if (!Schema::isAutoNumberType(c.type)) continue;
-                const QString seq = (table + QLatin1Char('_') + QString::fromUtf8(c.name) + QStringLiteral("_seq")).toLower();
+                const QString seq = Schema::serverSequence(table, QString::fromUtf8(c.name));
                 db.exec(QStringLiteral("SELECT setval(CAST(:s AS regclass), 1, false)"),
                         {{"s", QLatin1Char('"') + seq + QLatin1Char('"')}});
             }

@@ -4,6 +4,7 @@
 #include "common/db.h"
 #include "common/dbstatement.h"
 #include "common/pinyin.h"
+#include "common/schema.h"
 #include "common/utils.h"
 
 #include <memory>
@@ -145,17 +146,19 @@ QList<int> columnsOf(quint32 written) {
 // else is left out with it. 0 otherwise: the rows go without a number and the trigger numbers each.
 qint64 takenIds(const Db& db, qsizetype count) {
     if (count < 2 || !db.inTransaction()) return 0;
+    const QString table = QStringLiteral("客户表"), key = QStringLiteral("id");
     const QVariantMap ask = db.rows(QStringLiteral(
         "SELECT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) AS superuser, "
-        "count(*) FILTER (WHERE tgname = '客户表_id_next') AS numbering, count(*) FILTER (WHERE tgname <> '客户表_id_next') AS others, "
-        "current_setting('session_replication_role') AS role FROM pg_trigger WHERE tgrelid = '\"客户表\"'::regclass")).value(0);
+        "count(*) FILTER (WHERE tgname = :n) AS numbering, count(*) FILTER (WHERE tgname <> :n) AS others, "
+        "current_setting('session_replication_role') AS role FROM pg_trigger WHERE tgrelid = CAST(:t AS regclass)"),
+        {{"n", Schema::serverNumbering(table, key)}, {"t", QLatin1Char('"') + table + QLatin1Char('"')}}).value(0);
     if (!ask.value(QStringLiteral("superuser")).toBool() || ask.value(QStringLiteral("numbering")).toLongLong() != 1 ||
         ask.value(QStringLiteral("others")).toLongLong() != 0 || ask.value(QStringLiteral("role")).toString() != QLatin1String("origin"))
         return 0;
-    db.exec(QStringLiteral("LOCK TABLE \"客户表\" IN SHARE ROW EXCLUSIVE MODE"));
+    db.exec(QStringLiteral("LOCK TABLE \"%1\" IN SHARE ROW EXCLUSIVE MODE").arg(table));
     const QVariant last = db.rows(QStringLiteral("SELECT set_config('session_replication_role', 'replica', true) AS role, "
-                                                 "setval('\"客户表_id_seq\"', nextval('\"客户表_id_seq\"') + %1 - 1) AS last")
-                                      .arg(count))
+                                                 "setval(CAST(:s AS regclass), nextval(CAST(:s AS regclass)) + :c - 1) AS last"),
+                                  {{"s", QLatin1Char('"') + Schema::serverSequence(table, key) + QLatin1Char('"')}, {"c", count}})
                               .value(0)
                               .value(QStringLiteral("last"));
     return last.toLongLong() - count + 1;
