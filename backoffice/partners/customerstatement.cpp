@@ -183,13 +183,20 @@ QString linesSql(const QString& quantity, bool headers, const QString& more) {
 // program): by number, a few at a time.
 const QString kHeadersByNumber =
     QStringLiteral("SELECT 单号, COALESCE(优惠金额, 0) FROM 销售记录表 WHERE 单号 IN (%1)");
+// The customer's ledger rows that count, those paid from..to: the placeholders of the code and
+// the two days.
+QString ledgerRows(const QString& code, const QString& from, const QString& to) {
+    return QStringLiteral("FROM 客户余额明细账 WHERE 单位编号 = %1 AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= %2 "
+                          "AND substr(付款日期, 1, 10) <= %3")
+        .arg(code, from, to);
+}
 // The opening row (kind 2) and the ledger rows in range (kind 3), in the same columns.
 const QString kRunningMore = QStringLiteral(
     " UNION ALL SELECT 2, 时间, '', '', substr(时间, 1, 10), 期初余额, NULL, '期初', 客户名称, 客户编号, '', '' "
     "FROM 客户表 WHERE 客户编号 = ? "
     "UNION ALL SELECT 3, 时间, CAST(编号 AS TEXT), COALESCE(单号, ''), substr(付款日期, 1, 10), 付款金额, NULL, "
-    "COALESCE(备注, ''), 单位名称, 单位编号, COALESCE(操作员, ''), COALESCE(付款方式, '') FROM 客户余额明细账 "
-    "WHERE 单位编号 = ? AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= ? AND substr(付款日期, 1, 10) <= ?");
+    "COALESCE(备注, ''), 单位名称, 单位编号, COALESCE(操作员, ''), COALESCE(付款方式, '') ") +
+    ledgerRows(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"));
 
 // The first ten characters of a text, as substr(x, 1, 10) takes them (a character beyond U+FFFF
 // is one).
@@ -204,9 +211,8 @@ const QString kOpening = QStringLiteral(
     "'' AS 操作员, '' AS 付款方式, '' AS 销售单号 FROM 客户表 WHERE 客户编号 = :code");
 const QString kLedger = QStringLiteral(
     "SELECT CAST(编号 AS TEXT), COALESCE(单号, ''), substr(付款日期, 1, 10), 付款金额, '付款', 单位名称, 单位编号, "
-    "COALESCE(操作员, ''), COALESCE(付款方式, ''), COALESCE(销售单号, '') FROM 客户余额明细账 "
-    "WHERE 单位编号 = :code AND 付款金额 IS NOT NULL AND substr(付款日期, 1, 10) >= :from "
-    "AND substr(付款日期, 1, 10) <= :to");
+    "COALESCE(操作员, ''), COALESCE(付款方式, ''), COALESCE(销售单号, '') ") +
+    ledgerRows(QStringLiteral(":code"), QStringLiteral(":from"), QStringLiteral(":to"));
 
 // A page's column names. Its rows are copies of one row of those names (a copy only duplicates the
 // map's nodes, where filling an empty map compares names at each insert).
