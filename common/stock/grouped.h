@@ -8,15 +8,13 @@
 namespace Stock {
 
 struct GroupedTable::Data {
-    // The product rows: packed where the file's readers made them, as values from the server.
-    detail::ProductRows packed;
+    // The product rows: as values from the server; packed where the file's readers made them,
+    // shared by the pieces of a GroupedReader's read.
     std::vector<QVariantList> products;
-    // A piece of a GroupedReader's read: the product rows every piece shares.
     std::shared_ptr<const detail::ProductRows> sharedProducts;
     QVariant product(int i, int column) const {
         if (sharedProducts) return sharedProducts->value(size_t(i), column);
-        if (!products.empty()) return products[size_t(i)].at(column);
-        return packed.value(size_t(i), column);
+        return products[size_t(i)].at(column);
     }
     // The groups in runs, one per reader, left where the reader made them (putting them side by
     // side in one buffer copied every group and key once more); a group's product is its run's

@@ -295,10 +295,12 @@ GroupedTable groupedTable(const Db& db, const Grouping& g, const QVariantMap& pa
         products += part->products.rows.size();
     }
     if (parts.size() == 1) {
-        data->packed = std::move(parts.front()->products.rows);
+        data->sharedProducts = std::make_shared<const ProductRows>(std::move(parts.front()->products.rows));
     } else {
-        data->packed.starts.reserve(products);
-        for (const std::unique_ptr<Part>& part : parts) data->packed.append(part->products.rows);
+        auto all = std::make_shared<ProductRows>();
+        all->starts.reserve(products);
+        for (const std::unique_ptr<Part>& part : parts) all->append(part->products.rows);
+        data->sharedProducts = std::move(all);
     }
     if (codeInKey || parts.size() == 1) {
         for (size_t i = 0; i < parts.size(); ++i) {
