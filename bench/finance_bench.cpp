@@ -127,13 +127,9 @@ void BM_ProfitReport(benchmark::State& state) {
     const QString report = Profit::reports().at(int(state.range(0)));
     const bool average = state.range(1) != 0;
     state.SetLabel((report + (average ? QStringLiteral(" 均价") : QStringLiteral(" 当时进价"))).toStdString());
-    const Profit::Statement s = Profit::statement(report, average, QDate(2026, 2, 1), QDate(2026, 2, 28), QStringLiteral("所有仓库"));
-    for (auto _ : state) {
-        QSqlQuery q = Db::main().exec(s.sql, s.params);
-        int n = 0;
-        while (q.next()) ++n;
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Profit::compute(Db::main(), report, average, QDate(2026, 2, 1), QDate(2026, 2, 28), QStringLiteral("所有仓库")).rows.size());
 }
 BENCHMARK(BM_ProfitReport)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Apply(BenchData::minMax);
 

@@ -3,11 +3,13 @@
 
 #include "common/db.h"
 #include "common/dialect.h"
+#include "common/enginevalues.h"
 
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 
 namespace CostHistory {
 namespace {
@@ -347,18 +349,54 @@ QString unitCostSql(const QString& code, const QString& colour, const QString& s
              rowCost(QStringLiteral("h")));
 }
 
-QString withUnitCost(bool server, const QString& rows, const QString& code, const QString& colour, const QString& size,
-                     const QString& barcode, const QString& batch, const QString& day, const QString& from, const QString& to) {
-    const auto col = [](const QString& c) { return QStringLiteral("l.") + c; };
-    if (!server)
-        return QStringLiteral("SELECT l.*, %1 AS 成本 FROM %2 l")
-            .arg(unitCostSql(col(code), col(colour), col(size), col(barcode), col(batch), col(day)), rows);
-    // The server hashes the rows holding over the period and joins each line to the one holding on its day.
-    return QStringLiteral("SELECT l.*, COALESCE(r.价, 0) AS 成本 FROM %1 l LEFT JOIN (SELECT %2, 日, 止, %3 AS 价 FROM %4 h "
-                          "WHERE 日 <= %5 AND (止 > %6 OR 止 IS NULL)) r ON %7 AND r.日 <= %8 AND (r.止 > %8 OR r.止 IS NULL)")
-        .arg(rows, keyList(), rowCost(QStringLiteral("h")), kTable, to, from,
-             sameVariant(QStringLiteral("r"), {QStringLiteral("UPPER(%1)").arg(col(code)), col(colour), col(size), col(barcode), col(batch)}),
-             col(day));
+QString unitCostOfRowSql(const QString& row, const QString& day) {
+    const QStringList k = keyValues(row);
+    return unitCostSql(QStringLiteral("%1.商品编号").arg(row), k.at(1), k.at(2), k.at(3), k.at(4), day);
+}
+
+namespace {
+QString keyText(const QStringList& parts) {
+    QStringList v;
+    for (const QString& p : parts) v << QStringLiteral("octet_length(%1) || ':' || %1").arg(p);
+    return v.join(QStringLiteral(" || "));
+}
+}  // namespace
+
+QString variantKeySql(const QString& row) { return keyText(keyValues(row)); }
+
+PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString& to) {
+    PeriodCosts out;
+    out.days_ = std::make_shared<Days>();
+    // The sums come bare and the cost is worked out here as rowCost has the server work it out:
+    // the server's numeric rounding of 128,000 rows took longer than reading them.
+    out.reading_ = db.readRowsAside(
+        QStringLiteral("SELECT %1, h.日, h.额, h.量 FROM %2 h WHERE h.日 <= :to AND (h.止 > :from OR h.止 IS NULL)")
+            .arg(keyText(columnsOf(QStringLiteral("h"))), kTable),
+        {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}}, [days = out.days_](const DbRow& row) {
+            const double quantity = row.number(3);
+            const double cost = quantity > 0 ? EngineValues::serverRound(row.number(2) / quantity, 2) : 0;
+            const std::string_view key = row.utf8(0);
+            auto at = days->find(key);
+            if (at == days->end()) at = days->emplace(std::string(key), std::vector<std::pair<std::string, double>>()).first;
+            at->second.emplace_back(std::string(row.utf8(1)), cost);
+        });
+    return out;
+}
+
+void PeriodCosts::wait() {
+    if (!reading_.valid()) return;
+    reading_.get();
+    for (auto& [key, days] : *days_) std::sort(days.begin(), days.end());
+}
+
+double PeriodCosts::unitCost(std::string_view key, std::string_view day) const {
+    if (!days_) return 0;
+    const auto found = days_->find(key);
+    if (found == days_->end()) return 0;
+    // The latest kept day up to `day`: among the rows holding over the period, the one holding on it.
+    const auto& days = found->second;
+    const auto at = std::upper_bound(days.begin(), days.end(), day, [](std::string_view d, const auto& row) { return d < row.first; });
+    return at == days.begin() ? 0 : std::prev(at)->second;
 }
 
 }  // namespace CostHistory

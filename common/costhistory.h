@@ -13,6 +13,14 @@
 // rounded when written (amounts to 8 decimals, quantities to 6): the lines' own values have 4
 // decimals each, so the rounded sums are the exact ones and a quantity that comes back to 0 is 0.
 #include <QString>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class Db;
 
@@ -33,11 +41,35 @@ bool keptInPlace(const Db& db);
 QString unitCostSql(const QString& code, const QString& colour, const QString& size, const QString& barcode,
                     const QString& batch, const QString& day);
 
-// The rows of `rows` (each with the five key parts and a day of the period from..to, all columns
-// of it), each with the unit cost of its variant through its day as 成本, as unitCostSql gives it.
-// from and to are expressions ('yyyy-MM-dd'). On the file each row seeks its cost; on the server
-// the rows holding over the period are joined, so the lines are read in parallel.
-QString withUnitCost(bool server, const QString& rows, const QString& code, const QString& colour, const QString& size,
-                     const QString& barcode, const QString& batch, const QString& day, const QString& from, const QString& to);
+// unitCostSql for the row `row` of a table holding 商品编号, 颜色, 尺码, 条码 and 批次.
+QString unitCostOfRowSql(const QString& row, const QString& day);
+
+// A text naming the variant of the row `row` (as above) exactly, each key part with its length;
+// null for a row without a code. The same text as PeriodCosts keys its rows by.
+QString variantKeySql(const QString& row);
+
+// The server's rows holding on some day of a period, read once, so a report of many lines looks up
+// each line's cost in the program instead of joining the history to every line.
+class PeriodCosts {
+public:
+    // Starts reading the rows holding on some day of from..to ('yyyy-MM-dd') on a connection of its
+    // own, while the caller reads its lines. The server only (the file keeps no end days).
+    static PeriodCosts start(const Db& db, const QString& from, const QString& to);
+    // Waits for the rows. Throws DbError.
+    void wait();
+    // What unitCostSql gives for the variant of `key` (variantKeySql's text, in UTF-8) through
+    // `day`, a day of the period.
+    double unitCost(std::string_view key, std::string_view day) const;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    // per variant: (日, cost), by 日
+    using Days = std::unordered_map<std::string, std::vector<std::pair<std::string, double>>, Hash, std::equal_to<>>;
+    std::shared_ptr<Days> days_;
+    std::future<void> reading_;
+};
 
 }  // namespace CostHistory

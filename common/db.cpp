@@ -9,6 +9,10 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QThread>
+#include <charconv>
+#include <memory>
+#include <optional>
+#include <string>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -321,6 +325,199 @@ void Db::failed(const QSqlQuery& q, const QString& sql) const {
             throw DbError(QStringLiteral("no connection to the server: ") + text, sql);
     }
     throw DbError(text, sql);
+}
+
+namespace {
+
+// A bound value as the server reads it in text.
+std::optional<QByteArray> serverText(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::Bool: return QByteArray(v.toBool() ? "true" : "false");
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    default: return v.toString().toUtf8();
+    }
+}
+
+// The statement with its named values (":name") as the server's $1, $2, ..., the values in that
+// order. Texts in quotes, quoted names and casts ("::") are left as they are.
+QByteArray positional(const QString& sql, const Params& params, std::vector<std::optional<QByteArray>>& values) {
+    QString out;
+    QHash<QString, int> numbers;
+    const auto nameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype to = end < 0 ? sql.size() : end + 1;
+            out += sql.mid(i, to - i);
+            i = to - 1;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char(':')) {
+            out += QStringLiteral("::");
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < sql.size() && nameChar(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < sql.size() && nameChar(sql.at(j))) ++j;
+            const QString name = sql.mid(i, j - i);
+            auto found = numbers.find(name);
+            if (found == numbers.end()) {
+                const auto value = params.constFind(name) != params.constEnd() ? params.constFind(name) : params.constFind(name.mid(1));
+                if (value == params.constEnd()) throw DbError::ownWords(QStringLiteral("语句的参数%1没有值。").arg(name), sql);
+                values.push_back(serverText(*value));
+                found = numbers.insert(name, int(values.size()));
+            }
+            out += QLatin1Char('$') + QString::number(*found);
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+class ServerRow : public DbRow {
+public:
+    ServerRow(const PGresult* r) : r_(r) {}
+    int row = 0;
+    bool isNull(int column) const override { return PQgetisnull(r_, row, column) != 0; }
+    double number(int column) const override {
+        const char* v = PQgetvalue(r_, row, column);
+        double d = 0;
+        const auto [end, ec] = std::from_chars(v, v + PQgetlength(r_, row, column), d);
+        return ec == std::errc() ? d : 0.0;
+    }
+    QString text(int column) const override {
+        if (isNull(column)) return QString();
+        return QString::fromUtf8(PQgetvalue(r_, row, column), PQgetlength(r_, row, column));
+    }
+    std::string_view utf8(int column) const override {
+        return {PQgetvalue(r_, row, column), size_t(PQgetlength(r_, row, column))};
+    }
+
+private:
+    const PGresult* r_;
+};
+
+class FileRow : public DbRow {
+public:
+    explicit FileRow(sqlite3_stmt* st) : st_(st) {}
+    bool isNull(int column) const override { return sqlite3_column_type(st_, column) == SQLITE_NULL; }
+    double number(int column) const override { return sqlite3_column_double(st_, column); }
+    QString text(int column) const override {
+        const void* t = sqlite3_column_text16(st_, column);
+        if (!t) return QString();
+        return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(st_, column) / qsizetype(sizeof(QChar)));
+    }
+    std::string_view utf8(int column) const override {
+        const unsigned char* t = sqlite3_column_text(st_, column);
+        if (!t) return {};
+        return {reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st_, column))};
+    }
+
+private:
+    sqlite3_stmt* st_;
+};
+
+}  // namespace
+
+void Db::readRows(const QString& sql, const Params& params, const std::function<void(const DbRow&)>& each) const {
+    if (!QSqlDatabase::contains(name_)) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
+    if (!server_) {
+        sqlite3* h = sqliteHandle();
+        if (!h) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(nullptr, sqlite3_finalize);
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+        owned.reset(st);
+        QList<QByteArray> texts;  // alive until the statement ends
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            QString key = it.key();
+            if (!key.startsWith(QLatin1Char(':'))) key.prepend(QLatin1Char(':'));
+            const int at = sqlite3_bind_parameter_index(st, key.toUtf8().constData());
+            if (at == 0) continue;
+            const QVariant& v = it.value();
+            if (v.isNull()) sqlite3_bind_null(st, at);
+            else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) sqlite3_bind_double(st, at, v.toDouble());
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
+                sqlite3_bind_int64(st, at, v.toLongLong());
+            else {
+                texts << v.toString().toUtf8();
+                sqlite3_bind_text(st, at, texts.last().constData(), int(texts.last().size()), SQLITE_STATIC);
+            }
+        }
+        FileRow row(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) each(row);
+        if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+        return;
+    }
+    if ((broken_ || !handle().isOpen()) && depth_ == 0 && !reconnect())
+        throw DbError(QStringLiteral("could not connect to server"), sql);
+    PGconn* conn = pgConnection(handle());
+    if (!conn) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
+    std::vector<std::optional<QByteArray>> values;
+    const QByteArray text = positional(Dialect::toServer(sql), params, values);
+    std::vector<const char*> pointers;
+    for (const auto& v : values) pointers.push_back(v ? v->constData() : nullptr);
+    std::unique_ptr<PGresult, void (*)(PGresult*)> res(
+        PQexecParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0), PQclear);
+    if (!res || PQresultStatus(res.get()) != PGRES_TUPLES_OK) {
+        const QString error = QString::fromUtf8(res ? PQresultErrorMessage(res.get()) : PQerrorMessage(conn)).trimmed();
+        if (PQstatus(conn) == CONNECTION_BAD || connectionLost(error)) {
+            broken_ = true;
+            if (!error.contains(QLatin1String("connect"), Qt::CaseInsensitive))
+                throw DbError(QStringLiteral("no connection to the server: ") + error, sql);
+        }
+        throw DbError(error, sql);
+    }
+    ServerRow row(res.get());
+    const int n = PQntuples(res.get());
+    for (row.row = 0; row.row < n; ++row.row) each(row);
+}
+
+std::future<void> Db::readRowsAside(const QString& sql, const Params& params, std::function<void(const DbRow&)> each) const {
+    if (!server_) {
+        readRows(sql, params, each);
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future();
+    }
+    if ((broken_ || !handle().isOpen()) && depth_ == 0 && !reconnect())
+        throw DbError(QStringLiteral("could not connect to server"), sql);
+    PGconn* own = pgConnection(handle());
+    if (!own) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
+    // The same login as this connection's, taken here: libpq's connection is not for another thread.
+    const std::vector<std::string> login = {PQhost(own), PQport(own), PQdb(own), PQuser(own), PQpass(own) ? PQpass(own) : ""};
+    auto values = std::make_shared<std::vector<std::optional<QByteArray>>>();
+    const QByteArray text = positional(Dialect::toServer(sql), params, *values);
+    QList<QByteArray> settings;
+    for (const QString& s : sessionSettings()) settings << s.toUtf8();
+    return std::async(std::launch::async, [login, values, text, settings, sql, each = std::move(each)] {
+        const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "client_encoding", "connect_timeout",
+                              "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout", nullptr};
+        const char* given[] = {login[0].c_str(), login[1].c_str(), login[2].c_str(), login[3].c_str(), login[4].c_str(),
+                               "Storvane", "UTF8", "10", "1", "30", "10", "6", "60000", nullptr};
+        std::unique_ptr<PGconn, void (*)(PGconn*)> conn(PQconnectdbParams(keys, given, 0), PQfinish);
+        if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
+            throw DbError(QString::fromUtf8(conn ? PQerrorMessage(conn.get()) : "could not connect to server").trimmed(), sql);
+        for (const QByteArray& setting : settings) PQclear(PQexec(conn.get(), setting.constData()));
+        std::vector<const char*> pointers;
+        for (const auto& v : *values) pointers.push_back(v ? v->constData() : nullptr);
+        std::unique_ptr<PGresult, void (*)(PGresult*)> res(
+            PQexecParams(conn.get(), text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0), PQclear);
+        if (!res || PQresultStatus(res.get()) != PGRES_TUPLES_OK)
+            throw DbError(QString::fromUtf8(res ? PQresultErrorMessage(res.get()) : PQerrorMessage(conn.get())).trimmed(), sql);
+        ServerRow row(res.get());
+        const int n = PQntuples(res.get());
+        for (row.row = 0; row.row < n; ++row.row) each(row);
+    });
 }
 
 QSqlQuery Db::exec(const QString& sql, const Params& params) const {

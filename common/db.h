@@ -6,7 +6,10 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QList>
+#include <functional>
+#include <future>
 #include <stdexcept>
+#include <string_view>
 
 struct sqlite3;
 
@@ -20,6 +23,19 @@ struct PendingCommit {
 
 // What became of a COMMIT whose answer was lost.
 enum class CommitOutcome { Landed, NotLanded, Unknown };
+
+// One row of Db::readRows, each value read as the caller needs it.
+class DbRow {
+public:
+    virtual ~DbRow() = default;
+    virtual bool isNull(int column) const = 0;
+    // As the engine's own arithmetic takes the value: NULL and a text that is no number are 0.
+    virtual double number(int column) const = 0;
+    // Null for NULL.
+    virtual QString text(int column) const = 0;
+    // The text's UTF-8 bytes, valid until the next row (empty for NULL).
+    virtual std::string_view utf8(int column) const = 0;
+};
 
 class DbError : public std::runtime_error {
 public:
@@ -112,6 +128,13 @@ public:
     // First column of every row.
     QVariantList column(const QString& sql, const Params& params = {}) const;
     bool exists(const QString& sql, const Params& params = {}) const;
+    // Every row of a select, straight from the engine without a QVariant per value: for a report
+    // that reads a month's lines. Values are texts, numbers or null. Throws DbError as exec does.
+    void readRows(const QString& sql, const Params& params, const std::function<void(const DbRow&)>& each) const;
+    // The same on a connection of its own, in a thread of its own, so this connection can run the
+    // caller's next statement meanwhile: `each` runs in that thread. get() on the result waits and
+    // throws what the read threw. On the file it reads at once, here.
+    std::future<void> readRowsAside(const QString& sql, const Params& params, std::function<void(const DbRow&)> each) const;
     // Rows changed by the statement.
     int update(const QString& sql, const Params& params = {}) const;
     qint64 insert(const QString& sql, const Params& params = {}) const;  // last insert id

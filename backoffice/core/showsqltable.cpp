@@ -176,8 +176,19 @@ void TShowSQLTable::ShowQuery(const QString& title, const QString& sql, const Pa
     RzPanel1->setText(title);
     SQLText = sql;
     SQLParams = params;
+    rows_ = nullptr;
     AvgColumn1 = avgColumn1;
     AvgColumn2 = avgColumn2;
+    WindowFit::showRestored(this);
+}
+
+void TShowSQLTable::ShowRows(const QString& title, std::function<Rows()> rows) {
+    RzPanel1->setText(title);
+    SQLText.clear();
+    SQLParams.clear();
+    rows_ = std::move(rows);
+    AvgColumn1 = 0;
+    AvgColumn2 = 0;
     WindowFit::showRestored(this);
 }
 
@@ -190,10 +201,15 @@ void TShowSQLTable::FormShow() {
     // 1. Run the statement; a rejected one is shown and lists no rows.
     QStringList origins;
     try {
-        QSqlQuery q = Db::main().exec(SQLText, SQLParams);
-        const ResultWindow::Origins found = ResultWindow::originsOf(q);
-        ADOQuery1->loadQuery(q);
-        origins = ResultWindow::resolve(found);
+        if (rows_) {
+            const Rows r = rows_();
+            ADOQuery1->loadRows(r.columns, r.rows);
+        } else {
+            QSqlQuery q = Db::main().exec(SQLText, SQLParams);
+            const ResultWindow::Origins found = ResultWindow::originsOf(q);
+            ADOQuery1->loadQuery(q);
+            origins = ResultWindow::resolve(found);
+        }
     } catch (const DbError& err) {
         ADOQuery1->reset();
         Msg::error(err.message());
@@ -224,7 +240,7 @@ void TShowSQLTable::FormShow() {
         DBGridEh1->setColumnWidth(c, 62);
         QString caption = DBGridEh1->caption(c);
         // The server gives unquoted names back in lower case: show them as the statement wrote them.
-        if (Db::main().isServer() && caption == caption.toLower()) caption = Dialect::spelling(SQLText, caption);
+        if (!rows_ && Db::main().isServer() && caption == caption.toLower()) caption = Dialect::spelling(SQLText, caption);
         for (const auto& [word, configured] : captions)
             if (caption == word && !configured.isEmpty()) caption = configured;
         DBGridEh1->setCaption(c, caption);

@@ -2,6 +2,7 @@
 // 查询结果: the one window that shows the rows of a SELECT statement for every report.
 // The caller sets the title, the statement (with its bound values) and the average columns, then shows it.
 #include <QWidget>
+#include <functional>
 
 #include "common/db.h"
 
@@ -25,6 +26,13 @@ public:
     // The caller's steps in one: title, statement, values, averages; restore when minimised; show.
     void ShowQuery(const QString& title, const QString& sql, const Params& params = {}, int avgColumn1 = 0,
                    int avgColumn2 = 0);
+    // The same for rows worked out by the program: `rows` runs when the window opens, and a database
+    // error it throws is shown as a rejected statement's.
+    struct Rows {
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    void ShowRows(const QString& title, std::function<Rows()> rows);
 
     void FormShow();
     void FlatButton1Click();   // 打印预览
@@ -43,6 +51,9 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<Rows()> rows_;  // set in place of a statement
 };
 
 TShowSQLTable& ShowSQLTable();

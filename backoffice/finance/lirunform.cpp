@@ -99,8 +99,13 @@ void TLiRun_form::FormShow() {
 
 void TLiRun_form::FlatButton89Click() {
     Form1().AddLog(FlatComboBox10);
-    const Profit::Statement s = Profit::statement(FlatComboBox10, RzCheckBox1->isChecked(), RzDateTimeEdit1->date(),
-                                                  RzDateTimeEdit2->date(), ComboBox1->currentText());
-    if (!s.sql.isEmpty()) ShowSQLTable().ShowQuery(FlatComboBox10, s.sql, s.params);
+    if (Profit::reports().contains(FlatComboBox10)) {
+        ShowSQLTable().ShowRows(FlatComboBox10, [report = FlatComboBox10, average = RzCheckBox1->isChecked(),
+                                                 from = RzDateTimeEdit1->date(), to = RzDateTimeEdit2->date(),
+                                                 warehouse = ComboBox1->currentText()] {
+            Profit::Table t = Profit::compute(Db::main(), report, average, from, to, warehouse);
+            return TShowSQLTable::Rows{std::move(t.columns), std::move(t.rows)};
+        });
+    }
     close();
 }

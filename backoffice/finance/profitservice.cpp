@@ -1,7 +1,21 @@
 #include "backoffice/finance/profitservice.h"
 
+#include <QHash>
+#include <QMap>
+#include <QSqlQuery>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <numeric>
+#include <string_view>
+#include <vector>
+
 #include "common/costhistory.h"
 #include "common/db.h"
+#include "common/enginevalues.h"
 
 namespace Profit {
 
@@ -12,121 +26,400 @@ const QStringList& reports() {
 
 namespace {
 
+using EngineValues::Text;
+
 const QString kAll = QStringLiteral("所有仓库");
 
-// A blank variant part is one whatever its stored form (null, "" or " ").
-QString part(const QString& table, const char* column) {
-    return QStringLiteral("COALESCE(TRIM(%1.%2), '')").arg(table, QString::fromUtf8(column));
-}
-// The first row (lowest id) of each key of a table: a number's first header, a name's first staff
-// row. Joined to the lines rather than looked up per line, so the server reads the lines in parallel.
-QString firstRows(const QString& table, const QString& key, const QString& id, const QString& value) {
-    return QStringLiteral("(SELECT f.%2, f.%4 FROM %1 f WHERE NOT EXISTS (SELECT 1 FROM %1 e WHERE e.%2 = f.%2 AND e.%3 < f.%3))")
-        .arg(table, key, id, value);
-}
-// The valid lines of the period with their document's discount (优惠), the salesperson's rate
-// (人率) and the unit cost (成本) of the basis.
-QString lines(bool average, bool oneWarehouse) {
-    QString s = QStringLiteral(
-                    "WITH l AS (SELECT substr(x.短日期, 1, 10) AS 日, x.单号, x.发货仓库, x.客户名, x.销售员, x.商品编号, x.颜色, "
-                    "x.尺码, x.条码, x.批次, %2 AS 色, %3 AS 码, %4 AS 条, %5 AS 批, x.品名, x.规格, x.单位, COALESCE(x.实价, 0) AS 实价, COALESCE(x.进价, 0) AS 进价, "
-                    "COALESCE(x.数量, 0) AS 数量, x.提成率 AS 行率, COALESCE(h.优惠金额, 0) AS 优惠, s.提成率 AS 人率 "
-                    "FROM 销售记录明细表 x LEFT JOIN %6 h ON h.单号 = x.单号 LEFT JOIN %7 s ON s.姓名 = x.销售员 "
-                    "WHERE x.有效 <> 0 AND x.短日期 >= :d1 AND x.短日期 <= :d2%1)")
-                    .arg(oneWarehouse ? QStringLiteral(" AND x.发货仓库 = :wh") : QString(), part("x", "颜色"), part("x", "尺码"),
-                         part("x", "条码"), part("x", "批次"),
-                         firstRows(QStringLiteral("销售记录表"), QStringLiteral("单号"), QStringLiteral("编号"), QStringLiteral("优惠金额")),
-                         firstRows(QStringLiteral("员工资料表"), QStringLiteral("姓名"), QStringLiteral("ID"), QStringLiteral("提成率")));
-    // Materialized on the file: the seek of the average cost is made once per line, not once per
-    // sum that uses it, and the lines are found by their date, not read in document order to
-    // spare a sort.
-    const bool server = Db::main().isServer();
-    const QString cost = average ? CostHistory::withUnitCost(server, QStringLiteral("l"), QStringLiteral("商品编号"), QStringLiteral("色"),
-                                                              QStringLiteral("码"), QStringLiteral("条"), QStringLiteral("批"),
-                                                              QStringLiteral("日"), QStringLiteral(":d1"), QStringLiteral(":d2"))
-                                 : QStringLiteral("SELECT l.*, l.进价 AS 成本 FROM l");
-    return s + QStringLiteral(", c AS %1(%2) ").arg(server ? QString() : QStringLiteral("MATERIALIZED "), cost);
+// The texts of a line a report may group by, in the order of their columns below.
+enum Field { Day, Number, Warehouse, Customer, Clerk, Code, Colour, Size, Barcode, Batch, Name, Spec, Unit, kTexts,
+             Price = kTexts, Quantity, Cost, Recorded };
+const char* const kTextColumns[kTexts] = {"x.短日期", "x.单号", "x.发货仓库", "x.客户名", "x.销售员", "x.商品编号", "x.颜色",
+                                          "x.尺码", "x.条码", "x.批次", "x.品名", "x.规格", "x.单位"};
+
+// A salesperson's 提成率 as stored (shown as it is) and as a factor (empty text counts 0, as the
+// database's arithmetic takes it).
+struct Rate {
+    QVariant value;
+    double factor = 0;
+    bool null() const { return value.isNull(); }
+};
+
+const Rate kNoRate;
+
+struct Line {
+    double price = 0, quantity = 0, cost = 0, recorded = 0;  // 实价, 数量, the basis's unit cost, 进价
+    double discount = 0;                                     // the document's 优惠金额 (its first header)
+    double lineRate = 0;                                     // the line's own 提成率
+    bool lineRateNull = true;
+    const Rate* rate = nullptr;  // the salesperson's
+    std::uint32_t texts = 0;     // where its texts' numbers start in Read::ids
+
+    double number(int f) const { return f == Price ? price : f == Quantity ? quantity : f == Cost ? cost : recorded; }
+    double profit() const { return (price - cost) * quantity; }
+};
+
+// A sum as the database's SUM makes it: empty while every value summed was empty.
+struct Sum {
+    double value = 0;
+    bool any = false;
+    void add(double v) { value += v, any = true; }
+    void add(const Sum& s) {
+        if (s.any) add(s.value);
+    }
+};
+
+// The distinct texts of one column, each read once (a month has a few thousand names and days
+// among a hundred thousand lines), and their order: number 0 is the missing text.
+struct Column {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> numbers;
+    std::vector<Text> texts = {Text()};
+    std::vector<std::string> utf8 = {std::string()};  // the same texts as read
+    std::vector<std::uint32_t> rank;  // by number: the text's place in the database's order
+
+    std::uint32_t number(std::string_view utf8) {
+        const auto found = numbers.find(utf8);
+        if (found != numbers.end()) return found->second;
+        const auto n = std::uint32_t(texts.size());
+        texts.push_back(Text{QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), false});
+        this->utf8.emplace_back(utf8);
+        numbers.emplace(std::string(utf8), n);
+        return n;
+    }
+    // ordered: ranks in the database's order of the texts; else in the order they were first read,
+    // which groups alike all the same.
+    void order(bool ordered) {
+        if (!ordered) {
+            rank.resize(texts.size());
+            std::iota(rank.begin(), rank.end(), 0u);
+            return;
+        }
+        std::vector<std::uint32_t> byText(texts.size());
+        std::iota(byText.begin(), byText.end(), 0u);
+        std::sort(byText.begin(), byText.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return EngineValues::compare(texts[a], texts[b], true) < 0; });
+        rank.assign(texts.size(), 0);
+        for (std::uint32_t i = 0; i < byText.size(); ++i) rank[byText[i]] = i;
+    }
+};
+
+struct Read {
+    std::vector<Line> lines;
+    std::array<int, kTexts> slot;  // where a field stands among a line's texts
+    std::vector<Column> columns;   // by slot
+    std::vector<std::uint32_t> ids;  // each line's texts, by their column's numbers
+    QHash<QString, Rate> rates;    // by 姓名: the first staff row of the name
+
+    std::uint32_t id(const Line& l, int f) const { return ids[l.texts + slot[f]]; }
+    const Text& text(const Line& l, int f) const { return columns[slot[f]].texts[id(l, f)]; }
+    std::uint32_t rank(const Line& l, int f) const { return columns[slot[f]].rank[id(l, f)]; }
+    QVariant value(const Line& l, int f) const { return text(l, f).value(); }
+};
+
+// The first `n` characters of a text in UTF-8, as substr(text, 1, n) takes them.
+std::string_view firstCharacters(std::string_view utf8, int n) {
+    size_t i = 0;
+    for (int k = 0; i < utf8.size(); ++i)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && k++ == n) break;
+    return utf8.substr(0, i);
 }
 
-// The discount on the first row of each document among rows grouped by `order`.
-QString discountOnce(const QString& order) {
-    return QStringLiteral("CASE WHEN ROW_NUMBER() OVER (PARTITION BY 单号 ORDER BY %1) = 1 THEN MAX(优惠) ELSE 0 END").arg(order);
-}
-
-QString documents(bool average) {
-    // Grouped by number first: the groups come out in the order the discount's window wants.
-    const QString inner = QStringLiteral(
-                              "SELECT 日, 单号, 发货仓库, 客户名, 销售员, %1 AS 优惠金额, SUM(实价 * 数量) AS 小计, "
-                              "SUM(成本 * 数量) AS 成本总额, SUM((实价 - 成本) * 数量) AS 毛利, MAX(人率) AS 人率, "
-                              "SUM(人率 * (实价 - 成本) * 数量) AS 提成, SUM((实价 - 成本) * 数量 * 行率) AS 行提成 "
-                              "FROM c GROUP BY 单号, 日, 发货仓库, 客户名, 销售员")
-                              .arg(discountOnce(QStringLiteral("日, 发货仓库, 客户名, 销售员")));
+// The valid lines of the period with the fields `texts`, their document's discount and the unit
+// cost of the basis; with the salespersons' rates when `rates`.
+Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool rates, const QString& from, const QString& to,
+               const QString& warehouse) {
+    const bool server = db.isServer();
+    QStringList columns = {QStringLiteral("COALESCE(x.实价, 0)"), QStringLiteral("COALESCE(x.数量, 0)"), QStringLiteral("COALESCE(x.进价, 0)"),
+                           QStringLiteral("x.提成率"), QStringLiteral("COALESCE(h.优惠金额, 0)")};
+    // The average cost: on the file one seek per line; on the server the line's variant, looked
+    // up among the period's history rows read once.
     if (average)
-        return QStringLiteral(
-                   "SELECT 日 AS 短日期, 单号, 发货仓库, 客户名 AS 客户名称, 销售员 AS 业务员, 优惠金额, "
-                   "ROUND(小计 - 优惠金额, 4) AS 销售总额, ROUND(毛利 - 优惠金额, 4) AS 总利润, ROUND(提成, 4) AS 提成总额 FROM (%1) d")
-            .arg(inner);
-    return QStringLiteral(
-               "SELECT 日 AS 日期, 单号, 发货仓库, 客户名 AS 客户名称, 销售员 AS 业务员, ROUND(小计 - 优惠金额, 4) AS 本次总额, "
-               "ROUND(成本总额, 4) AS 进价总额, 优惠金额, ROUND(毛利 - 优惠金额, 4) AS 利润, 人率 AS 提成率, "
-               "ROUND(行提成, 4) AS 利润提成 FROM (%1) d")
-        .arg(inner);
+        columns << (server ? CostHistory::variantKeySql(QStringLiteral("x"))
+                           : CostHistory::unitCostOfRowSql(QStringLiteral("x"), QStringLiteral("substr(x.短日期, 1, 10)")));
+    std::vector<Field> read = texts;
+    if (average && server && std::find(read.begin(), read.end(), Day) == read.end()) read.push_back(Day);
+    if (rates && std::find(read.begin(), read.end(), Clerk) == read.end()) read.push_back(Clerk);
+    const int first = int(columns.size());
+    for (Field f : read) columns << QString::fromUtf8(kTextColumns[f]);
+    const bool one = warehouse != kAll;
+    Params params = {{QStringLiteral(":d1"), from}, {QStringLiteral(":d2"), to}};
+    if (one) params.insert(QStringLiteral(":wh"), warehouse);
+    // The discount of a number's first header (lowest 编号).
+    const QString sql = QStringLiteral(
+                            "SELECT %1 FROM 销售记录明细表 x LEFT JOIN (SELECT f.单号, f.优惠金额 FROM 销售记录表 f WHERE NOT EXISTS "
+                            "(SELECT 1 FROM 销售记录表 e WHERE e.单号 = f.单号 AND e.编号 < f.编号)) h ON h.单号 = x.单号 "
+                            "WHERE x.有效 <> 0 AND x.短日期 >= :d1 AND x.短日期 <= :d2%2")
+                            .arg(columns.join(QStringLiteral(", ")), one ? QStringLiteral(" AND x.发货仓库 = :wh") : QString());
+
+    Read out;
+    out.slot.fill(-1);
+    for (int i = 0; i < int(read.size()); ++i) out.slot[read[i]] = i;
+    out.columns.resize(read.size());
+    if (rates) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT f.姓名, f.提成率 FROM 员工资料表 f WHERE NOT EXISTS "
+                                             "(SELECT 1 FROM 员工资料表 e WHERE e.姓名 = f.姓名 AND e.ID < f.ID)"));
+        while (q.next())
+            if (!q.value(0).isNull()) out.rates.insert(q.value(0).toString(), Rate{q.value(1), q.value(1).toDouble()});
+    }
+    // On the server the period's cost rows are read meanwhile, and each line keeps its variant's key
+    // until they are there.
+    CostHistory::PeriodCosts costs = average && server ? CostHistory::PeriodCosts::start(db, from, to) : CostHistory::PeriodCosts();
+    std::string keys;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyAt;  // per line: where its key stands in keys
+    const int width = int(read.size());
+    const int day = out.slot[Day];
+    // A salesperson's rate, found once per name.
+    std::vector<const Rate*> rateOf;
+    db.readRows(sql, params, [&](const DbRow& row) {
+        Line l;
+        l.price = row.number(0);
+        l.quantity = row.number(1);
+        l.recorded = row.number(2);
+        l.lineRateNull = row.isNull(3);
+        l.lineRate = row.number(3);
+        l.discount = row.number(4);
+        l.texts = std::uint32_t(out.ids.size());
+        for (int i = 0; i < width; ++i) {
+            const int c = first + i;
+            // The day is the first ten characters of 短日期.
+            out.ids.push_back(row.isNull(c) ? 0 : out.columns[i].number(i == day ? firstCharacters(row.utf8(c), 10) : row.utf8(c)));
+        }
+        if (!average) l.cost = l.recorded;
+        else if (!server) l.cost = row.number(5);
+        else {
+            const std::string_view key = row.utf8(5);
+            keyAt.emplace_back(row.isNull(5) ? ~0u : std::uint32_t(keys.size()), std::uint32_t(key.size()));
+            keys += key;
+        }
+        if (rates) {
+            const std::uint32_t clerk = out.ids[l.texts + out.slot[Clerk]];
+            if (clerk >= rateOf.size()) rateOf.resize(clerk + 1, nullptr);
+            if (clerk != 0 && !rateOf[clerk]) {
+                const auto r = out.rates.constFind(out.columns[out.slot[Clerk]].texts[clerk].text);
+                rateOf[clerk] = r == out.rates.constEnd() ? &kNoRate : &*r;
+            }
+            l.rate = clerk == 0 || rateOf[clerk] == &kNoRate ? nullptr : rateOf[clerk];
+        }
+        out.lines.push_back(l);
+    });
+    if (average && server) {
+        costs.wait();
+        for (size_t i = 0; i < out.lines.size(); ++i) {
+            const auto [at, size] = keyAt[i];
+            if (at != ~0u)
+                out.lines[i].cost =
+                    costs.unitCost(std::string_view(keys).substr(at, size), out.columns[day].utf8[out.ids[out.lines[i].texts + day]]);
+        }
+    }
+    // The order of rows within a document (its first row takes the discount) and of the periods and
+    // salespersons follows these texts; other texts only group.
+    for (size_t i = 0; i < read.size(); ++i)
+        out.columns[i].order(read[i] == Day || read[i] == Warehouse || read[i] == Customer || read[i] == Clerk);
+    return out;
 }
 
-QString ranking() {
-    const QString inner = QStringLiteral(
-                              "SELECT 单号, 销售员, %1 AS 优惠, SUM(实价 * 数量) AS 小计, SUM((实价 - 成本) * 数量) AS 毛利, "
-                              "SUM(人率 * (实价 - 成本) * 数量) AS 提成 FROM c GROUP BY 单号, 销售员")
-                              .arg(discountOnce(QStringLiteral("销售员")));
-    return QStringLiteral(
-               "SELECT 销售员 AS 业务员, ROUND(SUM(小计) - SUM(优惠), 4) AS 销售总额, ROUND(SUM(优惠), 4) AS 优惠总额, "
-               "ROUND(SUM(毛利) - SUM(优惠), 4) AS 总利润, ROUND(SUM(提成), 4) AS 提成总额 FROM (%1) d GROUP BY 销售员")
-        .arg(inner);
+// The lines sorted by the fields of `key`, texts in their columns' order (missing texts first, as
+// the statements ordered them on both databases), as runs of equal lines: calls group(first, end) for each run.
+void forGroups(const Read& r, const std::vector<int>& key,
+               const std::function<void(const Line* const* first, const Line* const* end)>& group) {
+    // Every line's key in one buffer.
+    EngineValues::SortKey keys;
+    std::vector<size_t> at(r.lines.size() + 1);
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        at[i] = keys.size();
+        for (int f : key) {
+            if (f < kTexts) keys.push_back(char32_t(r.rank(r.lines[i], f)));
+            else EngineValues::appendSortKey(keys, r.lines[i].number(f));
+        }
+    }
+    at[r.lines.size()] = keys.size();
+    const auto keyOf = [&](size_t i) { return std::u32string_view(keys.data() + at[i], at[i + 1] - at[i]); };
+    std::vector<std::uint32_t> order(r.lines.size());
+    std::iota(order.begin(), order.end(), 0u);
+    // Equal keys keep the lines' order, so each group sums its lines as they were read.
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
+    std::vector<const Line*> lines;
+    lines.reserve(order.size());
+    for (std::uint32_t i : order) lines.push_back(&r.lines[i]);
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i + 1;
+        while (j < order.size() && keyOf(order[j]) == keyOf(order[i])) ++j;
+        group(lines.data() + i, lines.data() + j);
+        i = j;
+    }
 }
 
-QString detail(bool average) {
-    if (average)
-        return QStringLiteral(
-            "SELECT 日 AS 短日期, 单号, 发货仓库, 客户名 AS 客户名称, 商品编号, 颜色, 尺码, 条码, 批次, 品名, 规格, 实价, 数量, "
-            "ROUND(SUM(实价 * 数量), 4) AS 实价小计, 成本 AS 均价进价, ROUND(SUM(成本 * 数量), 4) AS 均价小计, "
-            "ROUND(SUM(实价 * 数量) - SUM(成本 * 数量), 4) AS 利润 FROM c "
-            "GROUP BY 日, 单号, 发货仓库, 客户名, 商品编号, 颜色, 尺码, 条码, 批次, 品名, 规格, 实价, 数量, 成本");
-    return QStringLiteral(
-        "SELECT 单号, 日 AS 短日期, 发货仓库, 客户名 AS 客户名称, 销售员 AS 业务员, 商品编号, 品名, 规格, 单位, 颜色, 尺码, 批次, "
-        "进价, 实价, 数量, ROUND(SUM((实价 - 进价) * 数量), 4) AS 利润, MAX(人率) AS 提成率 FROM c "
-        "GROUP BY 单号, 日, 发货仓库, 客户名, 销售员, 商品编号, 品名, 规格, 单位, 颜色, 尺码, 批次, 进价, 实价, 数量");
+QVariant rateOf(const Line& l) { return l.rate ? l.rate->value : QVariant(); }
+
+struct Builder {
+    bool server;
+    double round4(double v) const { return EngineValues::round4(server, v); }
+    QVariant round4(const Sum& s) const { return s.any ? QVariant(round4(s.value)) : QVariant(); }
+};
+
+// 销售每日利润表 / 销售每月利润表: the documents' days, each document's discount on its first day,
+// summed per day or month.
+Table periods(const Read& r, const Builder& b, bool monthly) {
+    struct Period {
+        double sum = 0, profit = 0, discount = 0;
+    };
+    QMap<QString, Period> periods;  // texts of one form: QString's order is the database's
+    const Line* lastDocument = nullptr;
+    forGroups(r, {Number, Day}, [&](const Line* const* first, const Line* const* end) {
+        const Line& l = **first;
+        const bool firstOfDocument = !lastDocument || !(r.text(*lastDocument, Number) == r.text(l, Number));
+        lastDocument = &l;
+        Period& p = periods[monthly ? r.text(l, Day).text.left(7) : r.text(l, Day).text];
+        double sum = 0, profit = 0;
+        for (auto it = first; it != end; ++it) sum += (*it)->price * (*it)->quantity, profit += (*it)->profit();
+        p.sum += sum;
+        p.profit += profit;
+        if (firstOfDocument) p.discount += l.discount;
+    });
+    Table t;
+    t.columns = {monthly ? QStringLiteral("销售月份") : QStringLiteral("销售日期"), QStringLiteral("总额"), QStringLiteral("总利润"),
+                 QStringLiteral("优惠总额")};
+    for (auto it = periods.cbegin(); it != periods.cend(); ++it)
+        t.rows.append({it.key(), b.round4(it->sum - it->discount), b.round4(it->profit - it->discount), b.round4(it->discount)});
+    return t;
 }
 
-QString periods(bool monthly) {
-    const QString key = monthly ? QStringLiteral("substr(日, 1, 7)") : QStringLiteral("日");
-    const QString name = monthly ? QStringLiteral("销售月份") : QStringLiteral("销售日期");
-    const QString inner = QStringLiteral(
-                              "SELECT %1 AS 期, 单号, %2 AS 优惠, SUM(实价 * 数量) AS 小计, SUM((实价 - 成本) * 数量) AS 毛利 "
-                              "FROM c GROUP BY 日, 单号")
-                              .arg(key, discountOnce(QStringLiteral("日")));
-    return QStringLiteral(
-               "SELECT 期 AS %1, ROUND(SUM(小计) - SUM(优惠), 4) AS 总额, ROUND(SUM(毛利) - SUM(优惠), 4) AS 总利润, "
-               "ROUND(SUM(优惠), 4) AS 优惠总额 FROM (%2) d GROUP BY 期")
-        .arg(name, inner);
+// 销售业绩排行榜: each document's part per salesperson, its discount on the first of them.
+Table ranking(const Read& r, const Builder& b) {
+    struct Person {
+        const Line* line;
+        double sum = 0, profit = 0, discount = 0;
+        Sum commission;
+    };
+    const Line* lastDocument = nullptr;
+    std::vector<Person> partSums;  // each document's part per salesperson, then summed per salesperson
+    forGroups(r, {Number, Clerk}, [&](const Line* const* first, const Line* const* end) {
+        const Line& l = **first;
+        const bool firstOfDocument = !lastDocument || !(r.text(*lastDocument, Number) == r.text(l, Number));
+        lastDocument = &l;
+        Person p{&l, 0, 0, 0, {}};
+        for (auto it = first; it != end; ++it) {
+            const Line& x = **it;
+            p.sum += x.price * x.quantity;
+            p.profit += x.profit();
+            if (x.rate && !x.rate->null()) p.commission.add(x.rate->factor * (x.price - x.cost) * x.quantity);
+        }
+        if (firstOfDocument) p.discount = l.discount;
+        partSums.push_back(p);
+    });
+    std::stable_sort(partSums.begin(), partSums.end(),
+                     [&r](const Person& x, const Person& y) { return r.rank(*x.line, Clerk) < r.rank(*y.line, Clerk); });
+    Table t;
+    t.columns = {QStringLiteral("业务员"), QStringLiteral("销售总额"), QStringLiteral("优惠总额"), QStringLiteral("总利润"), QStringLiteral("提成总额")};
+    for (size_t i = 0; i < partSums.size();) {
+        Person total{partSums[i].line, 0, 0, 0, {}};
+        size_t j = i;
+        for (; j < partSums.size() && r.text(*partSums[j].line, Clerk) == r.text(*total.line, Clerk); ++j) {
+            total.sum += partSums[j].sum;
+            total.profit += partSums[j].profit;
+            total.discount += partSums[j].discount;
+            total.commission.add(partSums[j].commission);
+        }
+        t.rows.append({r.value(*total.line, Clerk), b.round4(total.sum - total.discount), b.round4(total.discount),
+                       b.round4(total.profit - total.discount), b.round4(total.commission)});
+        i = j;
+    }
+    return t;
+}
+
+// 销售单据利润表: one row per document, day, warehouse, customer and salesperson; the document's
+// discount on the first of its rows.
+Table documents(const Read& r, const Builder& b, bool average) {
+    Table t;
+    t.columns = average ? QStringList{"短日期", "单号", "发货仓库", "客户名称", "业务员", "优惠金额", "销售总额", "总利润", "提成总额"}
+                        : QStringList{"日期", "单号", "发货仓库", "客户名称", "业务员", "本次总额", "进价总额", "优惠金额", "利润", "提成率", "利润提成"};
+    const Line* lastDocument = nullptr;
+    forGroups(r, {Number, Day, Warehouse, Customer, Clerk}, [&](const Line* const* first, const Line* const* end) {
+        const Line& l = **first;
+        const bool firstOfDocument = !lastDocument || !(r.text(*lastDocument, Number) == r.text(l, Number));
+        lastDocument = &l;
+        double sum = 0, cost = 0, profit = 0;
+        Sum commission, lineCommission;
+        for (auto it = first; it != end; ++it) {
+            const Line& x = **it;
+            sum += x.price * x.quantity;
+            cost += x.cost * x.quantity;
+            profit += x.profit();
+            if (x.rate && !x.rate->null()) commission.add(x.rate->factor * (x.price - x.cost) * x.quantity);
+            if (!x.lineRateNull) lineCommission.add((x.price - x.cost) * x.quantity * x.lineRate);
+        }
+        const double discount = firstOfDocument ? l.discount : 0;
+        const QVariantList head = {r.value(l, Day), r.value(l, Number), r.value(l, Warehouse), r.value(l, Customer), r.value(l, Clerk)};
+        if (average)
+            t.rows.append(head + QVariantList{discount, b.round4(sum - discount), b.round4(profit - discount), b.round4(commission)});
+        else
+            t.rows.append(head + QVariantList{b.round4(sum - discount), b.round4(cost), discount, b.round4(profit - discount), rateOf(l),
+                                              b.round4(lineCommission)});
+    });
+    return t;
+}
+
+// 销售明细利润表: lines alike in every shown column merged.
+Table detail(const Read& r, const Builder& b, bool average) {
+    Table t;
+    if (average) {
+        t.columns = {"短日期", "单号", "发货仓库", "客户名称", "商品编号", "颜色", "尺码", "条码", "批次", "品名", "规格", "实价", "数量",
+                     "实价小计", "均价进价", "均价小计", "利润"};
+        forGroups(r, {Day, Number, Warehouse, Customer, Code, Colour, Size, Barcode, Batch, Name, Spec, Price, Quantity, Cost},
+                  [&](const Line* const* first, const Line* const* end) {
+                      const Line& l = **first;
+                      double sum = 0, cost = 0;
+                      for (auto it = first; it != end; ++it) sum += (*it)->price * (*it)->quantity, cost += (*it)->cost * (*it)->quantity;
+                      QVariantList row;
+                      for (Field f : {Day, Number, Warehouse, Customer, Code, Colour, Size, Barcode, Batch, Name, Spec}) row << r.value(l, f);
+                      row << l.price << l.quantity << b.round4(sum) << l.cost << b.round4(cost) << b.round4(sum - cost);
+                      t.rows.append(row);
+                  });
+        return t;
+    }
+    t.columns = {"单号", "短日期", "发货仓库", "客户名称", "业务员", "商品编号", "品名", "规格", "单位", "颜色", "尺码", "批次",
+                 "进价", "实价", "数量", "利润", "提成率"};
+    forGroups(r, {Number, Day, Warehouse, Customer, Clerk, Code, Name, Spec, Unit, Colour, Size, Batch, Recorded, Price, Quantity},
+              [&](const Line* const* first, const Line* const* end) {
+                  const Line& l = **first;
+                  double profit = 0;
+                  for (auto it = first; it != end; ++it) profit += (*it)->profit();
+                  QVariantList row;
+                  for (Field f : {Number, Day, Warehouse, Customer, Clerk, Code, Name, Spec, Unit, Colour, Size, Batch}) row << r.value(l, f);
+                  row << l.recorded << l.price << l.quantity << b.round4(profit) << rateOf(l);
+                  t.rows.append(row);
+              });
+    return t;
 }
 
 }  // namespace
 
-Statement statement(const QString& report, bool averageCost, const QDate& from, const QDate& to,
-                    const QString& warehouse) {
-    QString body;
-    if (report == QStringLiteral("销售单据利润表")) body = documents(averageCost);
-    else if (report == QStringLiteral("销售业绩排行榜")) body = ranking();
-    else if (report == QStringLiteral("销售明细利润表")) body = detail(averageCost);
-    else if (report == QStringLiteral("销售每月利润表")) body = periods(true);
-    else if (report == QStringLiteral("销售每日利润表")) body = periods(false);
-    else return {};
-    const bool one = warehouse != kAll;
-    Statement s;
-    s.sql = lines(averageCost, one) + body;
-    s.params = {{":d1", from.toString(QStringLiteral("yyyy-MM-dd"))}, {":d2", to.toString(QStringLiteral("yyyy-MM-dd"))}};
-    if (one) s.params.insert(QStringLiteral(":wh"), warehouse);
-    return s;
+Table compute(const Db& db, const QString& report, bool averageCost, const QDate& fromDay, const QDate& toDay,
+              const QString& warehouse) {
+    const int which = reports().indexOf(report);
+    if (which < 0) return {};
+    const QString from = fromDay.toString(QStringLiteral("yyyy-MM-dd")), to = toDay.toString(QStringLiteral("yyyy-MM-dd"));
+    const Builder b{db.isServer()};
+    switch (which) {
+    case 0:
+    case 1:
+        return periods(readLines(db, {Number, Day}, averageCost, false, from, to, warehouse), b, which == 1);
+    case 2:
+        return averageCost ? detail(readLines(db, {Day, Number, Warehouse, Customer, Code, Colour, Size, Barcode, Batch, Name, Spec}, true,
+                                              false, from, to, warehouse),
+                                    b, true)
+                           : detail(readLines(db, {Number, Day, Warehouse, Customer, Clerk, Code, Name, Spec, Unit, Colour, Size, Batch},
+                                              false, true, from, to, warehouse),
+                                    b, false);
+    case 3:
+        return ranking(readLines(db, {Number, Clerk}, averageCost, true, from, to, warehouse), b);
+    default:
+        return documents(readLines(db, {Number, Day, Warehouse, Customer, Clerk}, averageCost, true, from, to, warehouse), b,
+                         averageCost);
+    }
 }
 
 }  // namespace Profit

@@ -14,130 +14,19 @@
 
 #include "common/db.h"
 #include "common/dbstatement.h"
+#include "common/enginevalues.h"
 #include "common/notifier.h"
 #include "common/oplog.h"
 
 namespace CustomerStatement {
 
 namespace {
-// round(x, 4) as the file's engine computes it: its own printf to four decimals (in long double, at
-// most 16 significant digits, the rounder nudged up by 3e-16 of the value, so a half a few units in
-// the last place short still goes up), read back by its own decimal reader (the digits as an integer
-// over a power of ten, in long double).
-double fileRound4(double r) {
-    if (r < -4503599627370496.0 || r > 4503599627370496.0) return r;  // no fraction left
-    long double v = r;
-    const bool negative = v < 0.0;
-    if (negative) v = -v;
-    double rounder = 5.0e-05;
-    const double rx = double(v);
-    std::uint64_t bits;
-    std::memcpy(&bits, &rx, sizeof bits);
-    const int binaryExponent = -1023 + int((bits >> 52) & 0x7ff);
-    if (4 + binaryExponent / 3 < 15) rounder += double(v * 3e-16);
-    v += rounder;
-    int exponent = 0;
-    if (v > 0.0) {
-        long double scale = 1.0;
-        while (v >= 1e100 * scale && exponent <= 350) scale *= 1e100, exponent += 100;
-        while (v >= 1e10 * scale && exponent <= 350) scale *= 1e10, exponent += 10;
-        while (v >= 10.0 * scale && exponent <= 350) scale *= 10.0, exponent++;
-        v /= scale;
-        while (v < 1e-8) v *= 1e8, exponent -= 8;
-        while (v < 1.0) v *= 10.0, exponent--;
-    }
-    // The text it prints: [-]digits.dddd, at most 16 significant digits.
-    char text[400];
-    char* p = text;
-    int significant = 16;
-    const auto digit = [&] {
-        if (significant <= 0) return '0';
-        --significant;
-        const int d = int(v);
-        v = (v - static_cast<long double>(d)) * 10.0;
-        return char('0' + d);
-    };
-    int precision = 4;
-    int e2 = exponent;
-    if (e2 < 0) *p++ = '0';
-    else
-        for (; e2 >= 0; e2--) *p++ = digit();
-    *p++ = '.';
-    for (e2++; e2 < 0; precision--, e2++) *p++ = '0';
-    while (precision-- > 0) *p++ = digit();
-    *p = 0;
-    // Read back: up to 18 digits into an integer, the rest shift the exponent.
-    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
-    std::int64_t s = 0;
-    int e = 0;
-    const char* z = text;
-    while (*z >= '0' && *z <= '9') {
-        s = s * 10 + (*z++ - '0');
-        if (s >= (kLargest - 9) / 10)
-            for (; *z >= '0' && *z <= '9'; ++z) ++e;
-    }
-    if (*z == '.')
-        for (++z; *z >= '0' && *z <= '9'; ++z)
-            if (s < (kLargest - 9) / 10) s = s * 10 + (*z - '0'), --e;
-    if (s == 0) return negative ? -0.0 : 0.0;
-    for (; e < 0 && s % 10 == 0; ++e) s /= 10;
-    for (; e > 0 && s < kLargest / 10; --e) s *= 10;
-    if (negative) s = -s;
-    if (e == 0) return double(s);
-    long double scale = 1.0;
-    for (int k = e < 0 ? -e : e; k > 0; --k) scale *= 10.0;
-    return e < 0 ? double(static_cast<long double>(s) / scale) : double(static_cast<long double>(s) * scale);
-}
 
-// round(CAST(x AS numeric), 4)::float8 as the server computes it: the double to 15 significant
-// digits, rounded at the fourth decimal with halves away from zero, read back.
-double serverRound4(double x) {
-    if (!std::isfinite(x)) return x;
-    char text[40];
-    std::snprintf(text, sizeof text, "%.14e", x);  // [-]d.dddddddddddddde±XX
-    const bool negative = text[0] == '-';
-    const char* m = text + (negative ? 1 : 0);
-    char digits[16];
-    int n = 0;
-    digits[n++] = m[0];
-    for (const char* p = m + 2; *p != 'e'; ++p) digits[n++] = *p;
-    const int exponent = std::atoi(std::strchr(m, 'e') + 1);  // digits[i] counts 10^(exponent - i)
-    const int kept = exponent + 4 + 1;                          // the digits down to 10^-4
-    if (kept < 0) return 0.0;
-    if (kept >= n) return std::strtod(text, nullptr);  // nothing below 10^-4 among the digits
-    std::int64_t units = 0;  // ten-thousandths
-    for (int i = 0; i < kept; ++i) units = units * 10 + (digits[i] - '0');
-    if (digits[kept] >= '5') ++units;
-    if (units == 0) return 0.0;
-    char out[40];
-    std::snprintf(out, sizeof out, "%s%lldE-4", negative ? "-" : "", static_cast<long long>(units));
-    return std::strtod(out, nullptr);
-}
-
-// Compares two texts as the database orders them: by code points (the file's bytes, the server's
-// ucs_basic; QString's own order puts U+E000..U+FFFF after the characters beyond U+FFFF).
-int compareTexts(const QString& a, const QString& b) {
-    const auto point = [](char16_t u) { return u < 0xD800 ? int(u) : u < 0xE000 ? int(u) + 0x2000 : int(u) - 0x800; };
-    if (a == b) return 0;  // the common case when grouping, and a fast one
-    const qsizetype n = std::min(a.size(), b.size());
-    const auto* p = reinterpret_cast<const char16_t*>(a.constData());
-    const auto [x, y] = std::mismatch(p, p + n, reinterpret_cast<const char16_t*>(b.constData()));
-    if (x != p + n) return point(*x) < point(*y) ? -1 : 1;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-// A text that may be missing: missing first in the file and last on the server.
-struct Text {
-    QString text;
-    bool null = true;
-    static Text of(const QVariant& v) { return {v.toString(), v.isNull()}; }
-    QVariant value() const { return null ? QVariant(QMetaType::fromType<QString>()) : QVariant(text); }
-    bool operator==(const Text& o) const { return null == o.null && text == o.text; }
-};
-int compare(const Text& x, const Text& y, bool nullsFirst) {
-    if (x.null || y.null) return x.null == y.null ? 0 : x.null == nullsFirst ? -1 : 1;
-    return compareTexts(x.text, y.text);
-}
+using EngineValues::compare;
+using EngineValues::compareTexts;
+using EngineValues::fileRound4;
+using EngineValues::serverRound4;
+using EngineValues::Text;
 
 // A valid line, and then the group of an order's lines it heads: 单号, 短日期 (its first ten
 // characters), 付款说明, 客户名, 客户编号, 录入员, 付款方式 (a missing 付款说明, 录入员 or 付款方式 is

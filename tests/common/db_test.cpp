@@ -270,3 +270,49 @@ TEST_F(DbClass, PinyinOrderIsTheEmbeddedOneOnShopNames) {
     for (const QVariant& v : db().column("SELECT 名称 FROM t ORDER BY 名称 COLLATE PINYIN")) got << v.toString();
     EXPECT_EQ(got.join(' ').toStdString(), byGbk.join(' ').toStdString());
 }
+
+// The bulk read of a report: texts, numbers and nulls straight from the engine; a named value
+// used twice, a quoted colon and the server's casts left as they are; a text that is no number
+// reads as 0, as the engine's arithmetic takes it.
+TEST_F(DbClass, ReadRowsGivesTextsNumbersAndNulls) {
+    db().exec("INSERT INTO t(名称,金额,有效,时间) VALUES('苹果 🍎', 2.25, -1, '2026-03-01 10:00:00')");
+    db().exec("INSERT INTO t(名称,金额,有效,时间) VALUES(NULL, NULL, 0, 'a:b')");
+    db().exec("INSERT INTO t(名称,金额,有效,时间) VALUES('梨', 9, 5, 'x')");
+    struct Read {
+        QString name;
+        bool nameNull;
+        std::string utf8;
+        double amount, rounded, text;
+        bool amountNull;
+    };
+    const auto read = [](std::vector<Read>& out) {
+        return [&out](const DbRow& r) {
+            out.push_back({r.text(0), r.isNull(0), std::string(r.utf8(0)), r.number(1), r.number(2), r.number(0), r.isNull(1)});
+        };
+    };
+    const QString sql = "SELECT 名称, 金额, ROUND(金额, 1) FROM t WHERE (有效 = :v OR 有效 = :v - 1 OR 时间 = 'a:b') ORDER BY 编号";
+    std::vector<Read> rows;
+    db().readRows(sql, {{":v", 0}}, read(rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, QStringLiteral("苹果 🍎"));
+    EXPECT_FALSE(rows[0].nameNull);
+    EXPECT_EQ(rows[0].utf8, "苹果 🍎");
+    EXPECT_DOUBLE_EQ(rows[0].amount, 2.25);
+    EXPECT_DOUBLE_EQ(rows[0].rounded, 2.3);
+    EXPECT_DOUBLE_EQ(rows[0].text, 0);
+    EXPECT_TRUE(rows[1].name.isNull());
+    EXPECT_TRUE(rows[1].nameNull);
+    EXPECT_TRUE(rows[1].amountNull);
+    EXPECT_DOUBLE_EQ(rows[1].amount, 0);
+
+    // The same on a connection of its own, and an error there reaches the caller.
+    std::vector<Read> aside;
+    db().readRowsAside(sql, {{"v", 0}}, read(aside)).get();
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_EQ(aside[0].name, rows[0].name);
+    EXPECT_DOUBLE_EQ(aside[0].rounded, 2.3);
+    EXPECT_TRUE(aside[1].nameNull);
+    std::vector<Read> none;
+    EXPECT_THROW(db().readRows("SELECT 不存在 FROM t", {}, read(none)), DbError);
+    EXPECT_THROW(db().readRowsAside("SELECT 不存在 FROM t", {}, read(none)).get(), DbError);
+}

@@ -273,3 +273,36 @@ TEST_F(ShowSQLTableTest, ATypedStatementRunsAsTypedAndKeepsItsColumnNames) {
     EXPECT_EQ(grid().footerKind(0), DataGrid::Footer::Text);
     EXPECT_EQ(grid().footerKind(2), DataGrid::Footer::Sum);
 }
+
+// Rows worked out by the program: shown as a statement's, sums under the number columns only; the
+// next statement runs again; a database error on the way is shown and lists nothing.
+TEST_F(ShowSQLTableTest, RowsOfTheProgramShowAsAStatementsWould) {
+    int runs = 0;
+    w.ShowRows(QStringLiteral("销售单据利润表"), [&runs] {
+        ++runs;
+        return TShowSQLTable::Rows{{QStringLiteral("单号"), QStringLiteral("利润"), QStringLiteral("提成率")},
+                                   {{QStringLiteral("XS1"), 1.5, QVariant()}, {QStringLiteral("XS2"), 2.25, QVariant()}}};
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(w.RzPanel1->text(), QStringLiteral("销售单据利润表"));
+    ASSERT_EQ(w.ADOQuery1->count(), 2);
+    EXPECT_EQ(grid().caption(1), QStringLiteral("利润"));
+    EXPECT_EQ(grid().footerText(0), QStringLiteral("合计："));
+    EXPECT_EQ(grid().footerText(1), QStringLiteral("3.75"));
+    EXPECT_EQ(grid().footerText(2), QString());  // no rate at all: nothing to add up
+    EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("记录总数：2"));
+    w.grab();
+    w.close();
+
+    w.ShowQuery(QStringLiteral("销售明细"), kAll);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(w.ADOQuery1->count(), 3);
+    EXPECT_EQ(grid().fieldName(0), QStringLiteral("编号"));
+    w.close();
+
+    w.ShowRows(QStringLiteral("坏的"), []() -> TShowSQLTable::Rows { throw DbError(QStringLiteral("没有这列"), QStringLiteral("select")); });
+    ASSERT_EQ(msg->shown().size(), 1);
+    EXPECT_EQ(msg->shown().first().icon, Msg::Icon::Error);
+    EXPECT_EQ(w.ADOQuery1->count(), 0);
+    EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("记录总数：0"));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/finance/profitservice.h"
+#include "tests/backoffice/finance/profitrows.h"
 #include "common/costhistory.h"
 #include "common/schema.h"
 #include "common/upgrade.h"
@@ -46,8 +47,7 @@ protected:
     }
     // 均价进价 of the detail report's line sold on `day`.
     double costOn(const QString& day) {
-        const Profit::Statement s = Profit::statement("销售明细利润表", true, QDate(2026, 3, 1), QDate(2026, 3, 16), "所有仓库");
-        const QList<Row> rows = db().rows(s.sql, s.params);
+        const QList<Row> rows = profitRows("销售明细利润表", true, QDate(2026, 3, 1), QDate(2026, 3, 16), "所有仓库");
         EXPECT_EQ(rows.size(), 3);
         for (const Row& r : rows)
             if (r.value("短日期").toString() == day) return r.value("均价进价").toDouble();
@@ -171,9 +171,8 @@ TEST_F(AverageCostTest, QuantitiesThatComeBackToZeroLeaveNoResidue) {
     db().exec("delete from 采购明细记录表 where 编号=:i", {{"i", a}});
     db().exec("delete from 采购明细记录表 where 编号=:i", {{"i", b}});
     EXPECT_EQ(db().scalar("select 量 from 进价日累计表 where 键='R1'").toDouble(), 0.0);
-    const Profit::Statement s = Profit::statement("销售明细利润表", true, QDate(2026, 3, 5), QDate(2026, 3, 5), "所有仓库");
     bool found = false;
-    for (const Row& r : db().rows(s.sql, s.params))
+    for (const Row& r : profitRows("销售明细利润表", true, QDate(2026, 3, 5), QDate(2026, 3, 5), "所有仓库"))
         if (r.value("商品编号").toString() == "R1") {
             found = true;
             EXPECT_DOUBLE_EQ(r.value("均价进价").toDouble(), 0);
@@ -187,8 +186,7 @@ TEST_F(AverageCostTest, QuantitiesThatComeBackToZeroLeaveNoResidue) {
 TEST_F(AverageCostTest, ALineWithoutACodeCostsNothingAndStays) {
     db().exec("insert into 销售记录明细表(单号,短日期,发货仓库,客户名,销售员,商品编号,颜色,尺码,条码,批次,品名,实价,进价,数量,有效,提成率) "
               "values('XS5','2026-03-12','总仓','客户甲','小李',NULL,'','','','','散装',8,0,2,-1,0)");
-    const Profit::Statement s = Profit::statement("销售每日利润表", true, QDate(2026, 3, 12), QDate(2026, 3, 12), "所有仓库");
-    const QList<Row> rows = db().rows(s.sql, s.params);
+    const QList<Row> rows = profitRows("销售每日利润表", true, QDate(2026, 3, 12), QDate(2026, 3, 12), "所有仓库");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_DOUBLE_EQ(rows.first().value("总额").toDouble(), 16);
     EXPECT_DOUBLE_EQ(rows.first().value("总利润").toDouble(), 16);
@@ -236,3 +234,28 @@ TEST_F(AverageCostTest, AServerHistoryWithoutEndDaysIsMadeAgain) {
 }
 
 }  // namespace
+
+// Averages on the edge of a cent (x.xx5 and its neighbours, which binary doubles hold a little
+// above or below): the reports' 均价进价 is the cent the database's own rounding gives, the same
+// statement the file seeks per line and the server worked out per row before.
+TEST_F(AverageCostTest, AveragesOnTheEdgeOfACentRoundAsTheDatabaseRounds) {
+    const double prices[] = {0.005, 1.005, 1.015, 2.675, 1.115, 10.345, 0.125, 8.345, 1234.565, 0.995};
+    for (int i = 0; i < 10; ++i)
+        for (int k = 1; k <= 4; ++k) {
+            const QString code = QStringLiteral("E%1-%2").arg(i).arg(k);
+            // The average is the price itself, or lands near it after a second purchase.
+            purchase(code, "", k, prices[i], "2026-03-02", -1);
+            if (k > 1) purchase(code, "", 0.3 * k, prices[i] + 0.01 * k, "2026-03-03", -1);
+            sale(QStringLiteral("E%1").arg(i), "2026-03-04", code, "", 99, 1);
+        }
+    int seen = 0;
+    for (const Row& r : profitRows("销售明细利润表", true, QDate(2026, 3, 4), QDate(2026, 3, 4), "所有仓库")) {
+        const QString code = r.value("商品编号").toString();
+        if (!code.startsWith('E')) continue;
+        ++seen;
+        const QVariant engine = db().scalar(
+            "SELECT " + CostHistory::unitCostSql("UPPER(:c)", "''", "''", "''", "''", "'2026-03-04'"), {{":c", code}});
+        EXPECT_EQ(r.value("均价进价").toDouble(), engine.toDouble()) << code.toStdString();
+    }
+    EXPECT_EQ(seen, 40);
+}

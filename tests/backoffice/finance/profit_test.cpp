@@ -9,6 +9,8 @@
 #include "backoffice/core/commands.h"
 #include "backoffice/finance/lirunform.h"
 #include "backoffice/finance/profitservice.h"
+#include "tests/backoffice/finance/profitrows.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/memtable.h"
 #include "finance_fixture.h"
 
@@ -57,8 +59,7 @@ protected:
                    {"p", price}, {"j", cost}, {"q", qty}, {"v", valid}});
     }
     QList<Row> run(const QString& report, bool average, const QString& wh = "所有仓库") {
-        const Profit::Statement s = Profit::statement(report, average, QDate(2026, 3, 1), QDate(2026, 3, 16), wh);
-        return db().rows(s.sql, s.params);
+        return profitRows(report, average, QDate(2026, 3, 1), QDate(2026, 3, 16), wh);
     }
     // 销售业绩排行榜 of the shop above, on both bases.
     void expectRanking() {
@@ -128,6 +129,64 @@ TEST_F(ProfitTest, DocumentsOnBothBasesTakeEachDiscountOnce) {
 }
 
 TEST_F(ProfitTest, RankingTreatsDiscountsAlikeOnBothBases) { expectRanking(); }
+
+// XS4 (03-07, discount 3): A 2 @ 10 (cost 6) sold by 新人, who has no staff row, and A 1 @ 10 (cost
+// 6) with no salesperson. Neither has a rate, so their commissions are empty, not 0; the discount
+// is taken once, on the row without a salesperson, which comes first on either database.
+TEST_F(ProfitTest, NoRateMeansEmptyCommissionsAndTheDiscountStillCountsOnce) {
+    header("XS4", 3);
+    line("XS4", "2026-03-07", "总仓", "客户甲", "新人", "P1", "红", 10, 6, 2);
+    db().exec("insert into 销售记录明细表(单号,短日期,发货仓库,客户名,销售员,商品编号,颜色,尺码,条码,批次,品名,规格,单位,实价,进价,数量,有效,提成率) "
+              "values('XS4','2026-03-07','总仓','客户甲',NULL,'P1','红','','','','品P1','标准','个',10,6,1,-1,0)");
+    const auto xs4 = [](const QList<Row>& rows, bool named) {
+        for (const Row& r : rows)
+            if (r.value("单号") == "XS4" && r.value("业务员").isNull() != named) return r;
+        return Row();
+    };
+    QList<Row> r = run("销售单据利润表", false);
+    ASSERT_EQ(r.size(), 6);
+    Row none = xs4(r, false), named = xs4(r, true);
+    EXPECT_EQ(named.value("业务员").toString(), "新人");
+    EXPECT_DOUBLE_EQ(none.value("优惠金额").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(none.value("本次总额").toDouble(), 7);
+    EXPECT_DOUBLE_EQ(none.value("利润").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(named.value("优惠金额").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(named.value("本次总额").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(named.value("利润").toDouble(), 8);
+    for (const Row& x : {none, named}) {
+        EXPECT_TRUE(x.value("提成率").isNull());
+        EXPECT_DOUBLE_EQ(x.value("利润提成").toDouble(), 0);  // the lines' own rate, 0
+    }
+
+    // Average basis: A at 4.5 on 03-07.
+    r = run("销售单据利润表", true);
+    none = xs4(r, false), named = xs4(r, true);
+    EXPECT_DOUBLE_EQ(none.value("总利润").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(named.value("总利润").toDouble(), 11);
+    EXPECT_TRUE(none.value("提成总额").isNull());
+    EXPECT_TRUE(named.value("提成总额").isNull());
+
+    r = run("销售业绩排行榜", false);
+    ASSERT_EQ(r.size(), 4);
+    Row nobody;
+    for (const Row& x : r)
+        if (x.value("业务员").isNull()) nobody = x;
+    const Row newcomer = find(r, "业务员", "新人");
+    EXPECT_DOUBLE_EQ(nobody.value("销售总额").toDouble(), 7);
+    EXPECT_DOUBLE_EQ(nobody.value("优惠总额").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(nobody.value("总利润").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(newcomer.value("销售总额").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(newcomer.value("总利润").toDouble(), 8);
+    EXPECT_TRUE(nobody.value("提成总额").isNull());
+    EXPECT_TRUE(newcomer.value("提成总额").isNull());
+    EXPECT_DOUBLE_EQ(find(r, "业务员", "小李").value("提成总额").toDouble(), 2.0);  // the others keep theirs
+
+    for (const Row& x : run("销售明细利润表", false)) {
+        if (x.value("单号") == "XS4") {
+            EXPECT_TRUE(x.value("提成率").isNull());
+        }
+    }
+}
 
 // A number with a second header row and a name with a second staff row: the first row of each
 // counts, once per line (XS1 keeps its discount of 2, 小李 his rate of 0.1), and a header whose
@@ -226,8 +285,15 @@ TEST_F(ProfitTest, WindowRunsTheReportItIsOpenedFor) {
     w.FlatButton89Click();
     EXPECT_FALSE(w.isVisible());
     TShowSQLTable& t = ShowSQLTable();
+    t.grab();
     EXPECT_EQ(t.RzPanel1->text(), "销售明细利润表");
-    EXPECT_EQ(t.ADOQuery1->count(), 1);
+    ASSERT_EQ(t.ADOQuery1->count(), 1);
+    // The report's columns, with sums under the amounts but not under the codes.
+    EXPECT_EQ(t.DBGridEh1->caption(0), "单号");
+    const int profit = t.DBGridEh1->columnIndex("利润");
+    ASSERT_GE(profit, 0);
+    EXPECT_EQ(t.DBGridEh1->footerKind(profit), DataGrid::Footer::Sum);
+    EXPECT_NE(t.DBGridEh1->footerKind(t.DBGridEh1->columnIndex("商品编号")), DataGrid::Footer::Sum);
     EXPECT_EQ(count("select count(*) from 日志表 where 操作='销售明细利润表'"), 1);
     denyRight(35);
     msg->clear();
