@@ -352,12 +352,15 @@ Table documents(const Read& r, const Builder& b, bool average) {
             if (!x.lineRateNull) lineCommission.add((x.price - x.cost) * x.quantity * x.lineRate);
         }
         const double discount = firstOfDocument ? l.discount : 0;
-        const QVariantList head = {r.value(l, Day), r.value(l, Number), r.value(l, Warehouse), r.value(l, Customer), r.value(l, Clerk)};
+        QVariantList row;
+        row.reserve(t.columns.size());
+        row << r.value(l, Day) << r.value(l, Number) << r.value(l, Warehouse) << r.value(l, Customer) << r.value(l, Clerk);
         if (average)
-            t.rows.append(head + QVariantList{discount, b.round4(sum - discount), b.round4(profit - discount), b.round4(commission)});
+            row << discount << b.round4(sum - discount) << b.round4(profit - discount) << b.round4(commission);
         else
-            t.rows.append(head + QVariantList{b.round4(sum - discount), b.round4(cost), discount, b.round4(profit - discount), rateOf(l),
-                                              b.round4(lineCommission)});
+            row << b.round4(sum - discount) << b.round4(cost) << discount << b.round4(profit - discount) << rateOf(l)
+                << b.round4(lineCommission);
+        t.rows.append(std::move(row));
     });
     return t;
 }
@@ -374,9 +377,11 @@ Table detail(const Read& r, const Builder& b, bool average) {
                       double sum = 0, cost = 0;
                       for (auto it = first; it != end; ++it) sum += (*it)->price * (*it)->quantity, cost += (*it)->cost * (*it)->quantity;
                       QVariantList row;
+                  row.reserve(t.columns.size());
+                      row.reserve(t.columns.size());
                       for (Field f : {Day, Number, Warehouse, Customer, Code, Colour, Size, Barcode, Batch, Name, Spec}) row << r.value(l, f);
                       row << l.price << l.quantity << b.round4(sum) << l.cost << b.round4(cost) << b.round4(sum - cost);
-                      t.rows.append(row);
+                      t.rows.append(std::move(row));
                   });
         return t;
     }
@@ -388,9 +393,10 @@ Table detail(const Read& r, const Builder& b, bool average) {
                   double profit = 0;
                   for (auto it = first; it != end; ++it) profit += (*it)->profit();
                   QVariantList row;
+                  row.reserve(t.columns.size());
                   for (Field f : {Number, Day, Warehouse, Customer, Clerk, Code, Name, Spec, Unit, Colour, Size, Batch}) row << r.value(l, f);
                   row << l.recorded << l.price << l.quantity << b.round4(profit) << rateOf(l);
-                  t.rows.append(row);
+                  t.rows.append(std::move(row));
               });
     return t;
 }
