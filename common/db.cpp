@@ -382,8 +382,8 @@ QByteArray positional(const QString& sql, const Params& params, std::vector<std:
 
 class ServerRow : public DbRow {
 public:
-    ServerRow(const PGresult* r) : r_(r) {}
-    int row = 0;
+    explicit ServerRow(const PGresult* r) : r_(r) {}
+    static constexpr int row = 0;  // a result of one row each
     bool isNull(int column) const override { return PQgetisnull(r_, row, column) != 0; }
     double number(int column) const override {
         const char* v = PQgetvalue(r_, row, column);
@@ -422,6 +422,37 @@ public:
 private:
     sqlite3_stmt* st_;
 };
+
+// Runs the statement and hands each row over as the server sends it (single-row mode), so the
+// program works on the first rows while the server still makes the last. The server's error, or
+// empty. The connection is left ready for its next statement whatever happens.
+QString streamRows(PGconn* conn, const QByteArray& text, const std::vector<std::optional<QByteArray>>& values,
+                   const std::function<void(const DbRow&)>& each) {
+    std::vector<const char*> pointers;
+    for (const auto& v : values) pointers.push_back(v ? v->constData() : nullptr);
+    if (!PQsendQueryParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0))
+        return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    PQsetSingleRowMode(conn);
+    QString error;
+    std::exception_ptr failed;
+    while (PGresult* r = PQgetResult(conn)) {
+        const std::unique_ptr<PGresult, void (*)(PGresult*)> owned(r, PQclear);
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_SINGLE_TUPLE) {
+            if (!error.isEmpty() || failed) continue;
+            try {
+                each(ServerRow(r));
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        } else if (status != PGRES_TUPLES_OK && error.isEmpty()) {
+            error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            if (error.isEmpty()) error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        }
+    }
+    if (failed) std::rethrow_exception(failed);
+    return error;
+}
 
 }  // namespace
 
@@ -464,22 +495,14 @@ void Db::readRows(const QString& sql, const Params& params, const std::function<
     if (!conn) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
     std::vector<std::optional<QByteArray>> values;
     const QByteArray text = positional(Dialect::toServer(sql), params, values);
-    std::vector<const char*> pointers;
-    for (const auto& v : values) pointers.push_back(v ? v->constData() : nullptr);
-    std::unique_ptr<PGresult, void (*)(PGresult*)> res(
-        PQexecParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0), PQclear);
-    if (!res || PQresultStatus(res.get()) != PGRES_TUPLES_OK) {
-        const QString error = QString::fromUtf8(res ? PQresultErrorMessage(res.get()) : PQerrorMessage(conn)).trimmed();
-        if (PQstatus(conn) == CONNECTION_BAD || connectionLost(error)) {
-            broken_ = true;
-            if (!error.contains(QLatin1String("connect"), Qt::CaseInsensitive))
-                throw DbError(QStringLiteral("no connection to the server: ") + error, sql);
-        }
-        throw DbError(error, sql);
+    const QString error = streamRows(conn, text, values, each);
+    if (error.isEmpty()) return;
+    if (PQstatus(conn) == CONNECTION_BAD || connectionLost(error)) {
+        broken_ = true;
+        if (!error.contains(QLatin1String("connect"), Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("no connection to the server: ") + error, sql);
     }
-    ServerRow row(res.get());
-    const int n = PQntuples(res.get());
-    for (row.row = 0; row.row < n; ++row.row) each(row);
+    throw DbError(error, sql);
 }
 
 std::future<void> Db::readRowsAside(const QString& sql, const Params& params, std::function<void(const DbRow&)> each) const {
@@ -508,15 +531,8 @@ std::future<void> Db::readRowsAside(const QString& sql, const Params& params, st
         if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
             throw DbError(QString::fromUtf8(conn ? PQerrorMessage(conn.get()) : "could not connect to server").trimmed(), sql);
         for (const QByteArray& setting : settings) PQclear(PQexec(conn.get(), setting.constData()));
-        std::vector<const char*> pointers;
-        for (const auto& v : *values) pointers.push_back(v ? v->constData() : nullptr);
-        std::unique_ptr<PGresult, void (*)(PGresult*)> res(
-            PQexecParams(conn.get(), text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0), PQclear);
-        if (!res || PQresultStatus(res.get()) != PGRES_TUPLES_OK)
-            throw DbError(QString::fromUtf8(res ? PQresultErrorMessage(res.get()) : PQerrorMessage(conn.get())).trimmed(), sql);
-        ServerRow row(res.get());
-        const int n = PQntuples(res.get());
-        for (row.row = 0; row.row < n; ++row.row) each(row);
+        const QString error = streamRows(conn.get(), text, *values, each);
+        if (!error.isEmpty()) throw DbError(error, sql);
     });
 }
 
