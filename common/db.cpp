@@ -428,6 +428,10 @@ private:
 // empty. The connection is left ready for its next statement whatever happens.
 QString streamRows(PGconn* conn, const QByteArray& text, const std::vector<std::optional<QByteArray>>& values,
                    const std::function<void(const DbRow&)>& each) {
+    // What an earlier statement left unread (a query of Qt's driver read to its end but still open)
+    // is let go first, as libpq's own PQexec does.
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        while (PGresult* left = PQgetResult(conn)) PQclear(left);
     std::vector<const char*> pointers;
     for (const auto& v : values) pointers.push_back(v ? v->constData() : nullptr);
     if (!PQsendQueryParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0))

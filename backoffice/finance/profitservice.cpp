@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <numeric>
 #include <string_view>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "common/costhistory.h"
@@ -223,8 +225,11 @@ Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool
 
 // The lines sorted by the fields of `key`, texts in their columns' order (missing texts first, as
 // the statements ordered them on both databases), as runs of equal lines: calls group(first, end) for each run.
-void forGroups(const Read& r, const std::vector<int>& key,
-               const std::function<void(const Line* const* first, const Line* const* end)>& group) {
+struct Groups {
+    std::vector<const Line*> lines;  // sorted
+    std::vector<size_t> starts;      // where each group starts, then the end
+};
+Groups sortedGroups(const Read& r, const std::vector<int>& key) {
     // Every line's key in one buffer.
     EngineValues::SortKey keys;
     std::vector<size_t> at(r.lines.size() + 1);
@@ -241,15 +246,45 @@ void forGroups(const Read& r, const std::vector<int>& key,
     std::iota(order.begin(), order.end(), 0u);
     // Equal keys keep the lines' order, so each group sums its lines as they were read.
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
-    std::vector<const Line*> lines;
-    lines.reserve(order.size());
-    for (std::uint32_t i : order) lines.push_back(&r.lines[i]);
-    for (size_t i = 0; i < order.size();) {
-        size_t j = i + 1;
-        while (j < order.size() && keyOf(order[j]) == keyOf(order[i])) ++j;
-        group(lines.data() + i, lines.data() + j);
-        i = j;
-    }
+    Groups g;
+    g.lines.reserve(order.size());
+    for (std::uint32_t i : order) g.lines.push_back(&r.lines[i]);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (i == 0 || keyOf(order[i]) != keyOf(order[i - 1])) g.starts.push_back(i);
+    g.starts.push_back(order.size());
+    return g;
+}
+
+using GroupFn = std::function<void(const Line* const* first, const Line* const* end)>;
+void forGroups(const Read& r, const std::vector<int>& key, const GroupFn& group) {
+    const Groups g = sortedGroups(r, key);
+    for (size_t i = 0; i + 1 < g.starts.size(); ++i) group(g.lines.data() + g.starts[i], g.lines.data() + g.starts[i + 1]);
+}
+
+// One row per group made by `row`, which reads nothing but its group: the detail report makes a
+// row for nearly every line, so large ones are made by several threads.
+void rowPerGroup(const Read& r, const std::vector<int>& key, Table& t,
+                 const std::function<QVariantList(const Line* const* first, const Line* const* end)>& row) {
+    const Groups g = sortedGroups(r, key);
+    const size_t n = g.starts.size() - 1;
+    t.rows.resize(qsizetype(n));
+    QVariantList* out = t.rows.data();
+    const size_t threads = n < 20000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::exception_ptr> failed(threads);
+    const auto make = [&](size_t part) {
+        try {
+            for (size_t i = n * part / threads; i < n * (part + 1) / threads; ++i)
+                out[i] = row(g.lines.data() + g.starts[i], g.lines.data() + g.starts[i + 1]);
+        } catch (...) {
+            failed[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(make, k);
+    make(0);
+    for (std::thread& h : helpers) h.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
 }
 
 QVariant rateOf(const Line& l) { return l.rate ? l.rate->value : QVariant(); }
@@ -371,33 +406,32 @@ Table detail(const Read& r, const Builder& b, bool average) {
     if (average) {
         t.columns = {"短日期", "单号", "发货仓库", "客户名称", "商品编号", "颜色", "尺码", "条码", "批次", "品名", "规格", "实价", "数量",
                      "实价小计", "均价进价", "均价小计", "利润"};
-        forGroups(r, {Day, Number, Warehouse, Customer, Code, Colour, Size, Barcode, Batch, Name, Spec, Price, Quantity, Cost},
-                  [&](const Line* const* first, const Line* const* end) {
-                      const Line& l = **first;
-                      double sum = 0, cost = 0;
-                      for (auto it = first; it != end; ++it) sum += (*it)->price * (*it)->quantity, cost += (*it)->cost * (*it)->quantity;
-                      QVariantList row;
-                  row.reserve(t.columns.size());
-                      row.reserve(t.columns.size());
-                      for (Field f : {Day, Number, Warehouse, Customer, Code, Colour, Size, Barcode, Batch, Name, Spec}) row << r.value(l, f);
-                      row << l.price << l.quantity << b.round4(sum) << l.cost << b.round4(cost) << b.round4(sum - cost);
-                      t.rows.append(std::move(row));
-                  });
+        rowPerGroup(r, {Day, Number, Warehouse, Customer, Code, Colour, Size, Barcode, Batch, Name, Spec, Price, Quantity, Cost}, t,
+                    [&](const Line* const* first, const Line* const* end) {
+                        const Line& l = **first;
+                        double sum = 0, cost = 0;
+                        for (auto it = first; it != end; ++it) sum += (*it)->price * (*it)->quantity, cost += (*it)->cost * (*it)->quantity;
+                        QVariantList row;
+                        row.reserve(t.columns.size());
+                        for (Field f : {Day, Number, Warehouse, Customer, Code, Colour, Size, Barcode, Batch, Name, Spec}) row << r.value(l, f);
+                        row << l.price << l.quantity << b.round4(sum) << l.cost << b.round4(cost) << b.round4(sum - cost);
+                        return row;
+                    });
         return t;
     }
     t.columns = {"单号", "短日期", "发货仓库", "客户名称", "业务员", "商品编号", "品名", "规格", "单位", "颜色", "尺码", "批次",
                  "进价", "实价", "数量", "利润", "提成率"};
-    forGroups(r, {Number, Day, Warehouse, Customer, Clerk, Code, Name, Spec, Unit, Colour, Size, Batch, Recorded, Price, Quantity},
-              [&](const Line* const* first, const Line* const* end) {
-                  const Line& l = **first;
-                  double profit = 0;
-                  for (auto it = first; it != end; ++it) profit += (*it)->profit();
-                  QVariantList row;
-                  row.reserve(t.columns.size());
-                  for (Field f : {Number, Day, Warehouse, Customer, Clerk, Code, Name, Spec, Unit, Colour, Size, Batch}) row << r.value(l, f);
-                  row << l.recorded << l.price << l.quantity << b.round4(profit) << rateOf(l);
-                  t.rows.append(std::move(row));
-              });
+    rowPerGroup(r, {Number, Day, Warehouse, Customer, Clerk, Code, Name, Spec, Unit, Colour, Size, Batch, Recorded, Price, Quantity}, t,
+                [&](const Line* const* first, const Line* const* end) {
+                    const Line& l = **first;
+                    double profit = 0;
+                    for (auto it = first; it != end; ++it) profit += (*it)->profit();
+                    QVariantList row;
+                    row.reserve(t.columns.size());
+                    for (Field f : {Number, Day, Warehouse, Customer, Clerk, Code, Name, Spec, Unit, Colour, Size, Batch}) row << r.value(l, f);
+                    row << l.recorded << l.price << l.quantity << b.round4(profit) << rateOf(l);
+                    return row;
+                });
     return t;
 }
 

@@ -312,6 +312,13 @@ TEST_F(DbClass, ReadRowsGivesTextsNumbersAndNulls) {
     EXPECT_EQ(aside[0].name, rows[0].name);
     EXPECT_DOUBLE_EQ(aside[0].rounded, 2.3);
     EXPECT_TRUE(aside[1].nameNull);
+    // A query read to its end and still open does not keep the connection from the next read.
+    QSqlQuery open = db().exec("SELECT 名称 FROM t");
+    while (open.next()) {
+    }
+    std::vector<Read> again;
+    db().readRows(sql, {{":v", 0}}, read(again));
+    EXPECT_EQ(again.size(), 2u);
     std::vector<Read> none;
     EXPECT_THROW(db().readRows("SELECT 不存在 FROM t", {}, read(none)), DbError);
     EXPECT_THROW(db().readRowsAside("SELECT 不存在 FROM t", {}, read(none)).get(), DbError);

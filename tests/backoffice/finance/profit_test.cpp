@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QSet>
 
 #include "backoffice/core/commands.h"
 #include "backoffice/finance/lirunform.h"
@@ -129,6 +130,30 @@ TEST_F(ProfitTest, DocumentsOnBothBasesTakeEachDiscountOnce) {
 }
 
 TEST_F(ProfitTest, RankingTreatsDiscountsAlikeOnBothBases) { expectRanking(); }
+
+// A day of 25,000 lines: the detail report makes its rows in several threads, and every line still
+// gets exactly its own row with its own figures (prices and quantities in quarters, so exact).
+TEST_F(ProfitTest, ADetailOfManyLinesHasEveryLineOnce) {
+    db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25000) "
+              "INSERT INTO 销售记录明细表(单号,短日期,发货仓库,客户名,销售员,商品编号,颜色,尺码,条码,批次,品名,规格,单位,实价,进价,数量,有效,提成率) "
+              "SELECT 'XB' || i, '2026-03-15', '总仓', '客户甲', '小李', 'P1', '红', '', '', '', '品P1', '标准', '个', "
+              "(i % 100) + 0.5, 1.25, 1 + (i % 3), -1, 0 FROM n");
+    const QList<Row> rows = profitRows("销售明细利润表", false, QDate(2026, 3, 15), QDate(2026, 3, 15), "所有仓库");
+    ASSERT_EQ(rows.size(), 25000);
+    QSet<QString> numbers;
+    for (const Row& r : rows) {
+        ASSERT_EQ(r.size(), 17);
+        const QString no = r.value("单号").toString();
+        numbers.insert(no);
+        const int i = no.mid(2).toInt();
+        const double price = (i % 100) + 0.5, quantity = 1 + (i % 3);
+        ASSERT_EQ(r.value("实价").toDouble(), price) << no.toStdString();
+        ASSERT_EQ(r.value("数量").toDouble(), quantity) << no.toStdString();
+        ASSERT_EQ(r.value("利润").toDouble(), (price - 1.25) * quantity) << no.toStdString();
+        ASSERT_DOUBLE_EQ(r.value("提成率").toDouble(), 0.1);
+    }
+    EXPECT_EQ(numbers.size(), 25000);
+}
 
 // XS4 (03-07, discount 3): A 2 @ 10 (cost 6) sold by 新人, who has no staff row, and A 1 @ 10 (cost
 // 6) with no salesperson. Neither has a rate, so their commissions are empty, not 0; the discount
