@@ -13,14 +13,14 @@
 // rounded when written (amounts to 8 decimals, quantities to 6): the lines' own values have 4
 // decimals each, so the rounded sums are the exact ones and a quantity that comes back to 0 is 0.
 #include <QString>
-#include <functional>
 #include <future>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "common/bytesmap.h"
 
 class Db;
 
@@ -62,12 +62,8 @@ public:
     double unitCost(std::string_view key, std::string_view day) const;
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
     // per variant: (日, cost), by 日
-    using Days = std::unordered_map<std::string, std::vector<std::pair<std::string, double>>, Hash, std::equal_to<>>;
+    using Days = Bytes::Map<std::vector<std::pair<std::string, double>>>;
     std::shared_ptr<Days> days_;
     std::future<void> reading_;
 };

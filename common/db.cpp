@@ -19,6 +19,7 @@
 #include "common/dbini.h"
 #include "common/dialect.h"
 #include "common/schema.h"
+#include "common/sqlitestatement.h"
 #include "common/sqlfunctions.h"
 
 namespace DbValue {
@@ -295,6 +296,11 @@ sqlite3* Db::sqliteHandle() const {
     return nullptr;
 }
 
+void Db::serverConnected(const QString& sql) const {
+    if ((broken_ || !handle().isOpen()) && depth_ == 0 && !reconnect())
+        throw DbError(QStringLiteral("could not connect to server"), sql);
+}
+
 QSqlQuery Db::prepare(const QString& sql) const {
     // Qt would run a query of an unknown connection on the default one.
     if (!QSqlDatabase::contains(name_)) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
@@ -306,8 +312,7 @@ QSqlQuery Db::prepare(const QString& sql) const {
     }
     // A server that went away: the next statement outside a transaction connects again (inside
     // one, what it held is gone, and the transaction fails as a whole).
-    if ((broken_ || !handle().isOpen()) && depth_ == 0 && !reconnect())
-        throw DbError(QStringLiteral("could not connect to server"), sql);
+    serverConnected(sql);
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(Dialect::toServer(sql))) failed(q, sql);
@@ -405,22 +410,14 @@ private:
 
 class FileRow : public DbRow {
 public:
-    explicit FileRow(sqlite3_stmt* st) : st_(st) {}
-    bool isNull(int column) const override { return sqlite3_column_type(st_, column) == SQLITE_NULL; }
-    double number(int column) const override { return sqlite3_column_double(st_, column); }
-    QString text(int column) const override {
-        const void* t = sqlite3_column_text16(st_, column);
-        if (!t) return QString();
-        return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(st_, column) / qsizetype(sizeof(QChar)));
-    }
-    std::string_view utf8(int column) const override {
-        const unsigned char* t = sqlite3_column_text(st_, column);
-        if (!t) return {};
-        return {reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st_, column))};
-    }
+    explicit FileRow(const Sqlite::Statement& st) : st_(st) {}
+    bool isNull(int column) const override { return st_.type(column) == SQLITE_NULL; }
+    double number(int column) const override { return st_.real(column); }
+    QString text(int column) const override { return isNull(column) ? QString() : st_.text(column); }
+    std::string_view utf8(int column) const override { return st_.bytes(column); }
 
 private:
-    sqlite3_stmt* st_;
+    const Sqlite::Statement& st_;
 };
 
 // Runs the statement and hands each row over as the server sends it (single-row mode), so the
@@ -465,36 +462,18 @@ void Db::readRows(const QString& sql, const Params& params, const std::function<
     if (!server_) {
         sqlite3* h = sqliteHandle();
         if (!h) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
-        sqlite3_stmt* st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(nullptr, sqlite3_finalize);
-        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
-        owned.reset(st);
+        Sqlite::Statement st(h, sql);
         QList<QByteArray> texts;  // alive until the statement ends
         for (auto it = params.cbegin(); it != params.cend(); ++it) {
             QString key = it.key();
             if (!key.startsWith(QLatin1Char(':'))) key.prepend(QLatin1Char(':'));
-            const int at = sqlite3_bind_parameter_index(st, key.toUtf8().constData());
-            if (at == 0) continue;
-            const QVariant& v = it.value();
-            if (v.isNull()) sqlite3_bind_null(st, at);
-            else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) sqlite3_bind_double(st, at, v.toDouble());
-            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
-                sqlite3_bind_int64(st, at, v.toLongLong());
-            else {
-                texts << v.toString().toUtf8();
-                sqlite3_bind_text(st, at, texts.last().constData(), int(texts.last().size()), SQLITE_STATIC);
-            }
+            if (const int at = st.index(key.toUtf8().constData())) Sqlite::bindVariant(st.handle(), at, it.value(), texts);
         }
         FileRow row(st);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) each(row);
-        if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+        while (st.step()) each(row);
         return;
     }
-    if ((broken_ || !handle().isOpen()) && depth_ == 0 && !reconnect())
-        throw DbError(QStringLiteral("could not connect to server"), sql);
+    serverConnected(sql);
     PGconn* conn = pgConnection(handle());
     if (!conn) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
     std::vector<std::optional<QByteArray>> values;
@@ -516,8 +495,7 @@ std::future<void> Db::readRowsAside(const QString& sql, const Params& params, st
         done.set_value();
         return done.get_future();
     }
-    if ((broken_ || !handle().isOpen()) && depth_ == 0 && !reconnect())
-        throw DbError(QStringLiteral("could not connect to server"), sql);
+    serverConnected(sql);
     PGconn* own = pgConnection(handle());
     if (!own) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
     // The same login as this connection's, taken here: libpq's connection is not for another thread.
@@ -527,11 +505,21 @@ std::future<void> Db::readRowsAside(const QString& sql, const Params& params, st
     QList<QByteArray> settings;
     for (const QString& s : sessionSettings()) settings << s.toUtf8();
     return std::async(std::launch::async, [login, values, text, settings, sql, each = std::move(each)] {
-        const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "client_encoding", "connect_timeout",
-                              "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout", nullptr};
-        const char* given[] = {login[0].c_str(), login[1].c_str(), login[2].c_str(), login[3].c_str(), login[4].c_str(),
-                               "Storvane", "UTF8", "10", "1", "30", "10", "6", "60000", nullptr};
-        std::unique_ptr<PGconn, void (*)(PGconn*)> conn(PQconnectdbParams(keys, given, 0), PQfinish);
+        // The login, then the options every connection of the program has.
+        std::vector<std::string> names = {"host", "port", "dbname", "user", "password", "client_encoding"};
+        std::vector<std::string> given = login;
+        given.emplace_back("UTF8");
+        for (const QByteArray& option : QByteArray(kConnectOptions).split(';')) {
+            const qsizetype eq = option.indexOf('=');
+            if (eq <= 0) continue;
+            names.emplace_back(option.left(eq).toStdString());
+            given.emplace_back(option.mid(eq + 1).toStdString());
+        }
+        std::vector<const char*> keyPointers, valuePointers;
+        for (size_t i = 0; i < names.size(); ++i) keyPointers.push_back(names[i].c_str()), valuePointers.push_back(given[i].c_str());
+        keyPointers.push_back(nullptr);
+        valuePointers.push_back(nullptr);
+        std::unique_ptr<PGconn, void (*)(PGconn*)> conn(PQconnectdbParams(keyPointers.data(), valuePointers.data(), 0), PQfinish);
         if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
             throw DbError(QString::fromUtf8(conn ? PQerrorMessage(conn.get()) : "could not connect to server").trimmed(), sql);
         for (const QByteArray& setting : settings) PQclear(PQexec(conn.get(), setting.constData()));
@@ -544,8 +532,7 @@ QSqlQuery Db::exec(const QString& sql, const Params& params) const {
     if (server_ && params.isEmpty()) {
         // Without values the statement goes as it is: the server prepares no DDL, SET or BEGIN.
         if (!QSqlDatabase::contains(name_)) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
-        if ((broken_ || !handle().isOpen()) && depth_ == 0 && !reconnect())
-            throw DbError(QStringLiteral("could not connect to server"), sql);
+        serverConnected(sql);
         QSqlQuery q(handle());
         q.setForwardOnly(true);
         if (!q.exec(Dialect::toServer(sql))) failed(q, sql);

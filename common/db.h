@@ -196,6 +196,8 @@ public:
 
 private:
     QSqlQuery prepare(const QString& sql) const;
+    // A server connection the server dropped is made again, outside a transaction; throws when it cannot be.
+    void serverConnected(const QString& sql) const;
     [[noreturn]] void failed(const QSqlQuery& q, const QString& sql) const;
     bool reconnect() const;
     QString name_;

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "common/db.h"
+#include "common/sqlitestatement.h"
 
 struct DbStatement::Impl {
     const Db& db;
@@ -62,35 +63,25 @@ DbStatement::~DbStatement() {
     if (d_ && d_->st) sqlite3_finalize(d_->st);
 }
 
-void DbStatement::bind(int index, const QVariant& v) {
-    if (!d_->st) {
-        d_->q.bindValue(index, v);
-        return;
-    }
-    if (d_->row) {  // a select not read to its end gives up its rows before new values
-        sqlite3_reset(d_->st);
-        d_->texts.clear();
-        d_->row = false;
-    }
-    const int i = index + 1;
+void Sqlite::bindVariant(sqlite3_stmt* st, int i, const QVariant& v, QList<QByteArray>& keep) {
     switch (v.typeId()) {
     case QMetaType::UnknownType:
-        sqlite3_bind_null(d_->st, i);
+        sqlite3_bind_null(st, i);
         return;
     case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
         if (s.isNull()) {
-            sqlite3_bind_null(d_->st, i);
+            sqlite3_bind_null(st, i);
             return;
         }
-        d_->texts.append(s.toUtf8());
-        const QByteArray& b = d_->texts.constLast();
-        sqlite3_bind_text(d_->st, i, b.constData(), int(b.size()), SQLITE_STATIC);
+        keep.append(s.toUtf8());
+        const QByteArray& b = keep.constLast();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_STATIC);
         return;
     }
     case QMetaType::Double:
     case QMetaType::Float:
-        sqlite3_bind_double(d_->st, i, v.toDouble());
+        sqlite3_bind_double(st, i, v.toDouble());
         return;
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -101,23 +92,36 @@ void DbStatement::bind(int index, const QVariant& v) {
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::ULong:
-        sqlite3_bind_int64(d_->st, i, v.toLongLong());
+        sqlite3_bind_int64(st, i, v.toLongLong());
         return;
     case QMetaType::QByteArray: {
-        d_->texts.append(v.toByteArray());
-        const QByteArray& b = d_->texts.constLast();
-        sqlite3_bind_blob(d_->st, i, b.constData(), int(b.size()), SQLITE_STATIC);
+        keep.append(v.toByteArray());
+        const QByteArray& b = keep.constLast();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_STATIC);
         return;
     }
     default:
         if (v.isNull()) {
-            sqlite3_bind_null(d_->st, i);
+            sqlite3_bind_null(st, i);
             return;
         }
-        d_->texts.append(v.toString().toUtf8());
-        const QByteArray& b = d_->texts.constLast();
-        sqlite3_bind_text(d_->st, i, b.constData(), int(b.size()), SQLITE_STATIC);
+        keep.append(v.toString().toUtf8());
+        const QByteArray& b = keep.constLast();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_STATIC);
     }
+}
+
+void DbStatement::bind(int index, const QVariant& v) {
+    if (!d_->st) {
+        d_->q.bindValue(index, v);
+        return;
+    }
+    if (d_->row) {  // a select not read to its end gives up its rows before new values
+        sqlite3_reset(d_->st);
+        d_->texts.clear();
+        d_->row = false;
+    }
+    Sqlite::bindVariant(d_->st, index + 1, v, d_->texts);
 }
 
 void DbStatement::bindText(int index, const QString& text) {

@@ -12,6 +12,8 @@
 #include "common/db.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QVariant>
 #include <QString>
 #include <sqlite3.h>
 #include <string_view>
@@ -123,6 +125,11 @@ private:
     int code_ = SQLITE_OK;
     QString sql_;
 };
+
+// Binds a value as Qt's drivers would: a null QVariant or null QString is NULL, numbers and yes/no
+// values are numbers, bytes a blob, anything else its text. Texts and bytes are bound without a
+// copy, so they are kept in `keep` until the statement's next run.
+void bindVariant(sqlite3_stmt* st, int i, const QVariant& v, QList<QByteArray>& keep);
 
 // Runs sql that returns no rows; false on any error (the caller decides what it means).
 inline bool execOk(sqlite3* h, const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <numeric>
 #include <string_view>
 #include <exception>
 #include <thread>
 #include <vector>
 
+#include "common/bytesmap.h"
 #include "common/costhistory.h"
 #include "common/db.h"
 #include "common/enginevalues.h"
@@ -46,8 +46,6 @@ struct Rate {
     bool null() const { return value.isNull(); }
 };
 
-const Rate kNoRate;
-
 struct Line {
     double price = 0, quantity = 0, cost = 0, recorded = 0;  // 实价, 数量, the basis's unit cost, 进价
     double discount = 0;                                     // the document's 优惠金额 (its first header)
@@ -73,22 +71,17 @@ struct Sum {
 // The distinct texts of one column, each read once (a month has a few thousand names and days
 // among a hundred thousand lines), and their order: number 0 is the missing text.
 struct Column {
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> numbers;
+    Bytes::Map<std::uint32_t> numbers;
     std::vector<Text> texts = {Text()};
-    std::vector<std::string> utf8 = {std::string()};  // the same texts as read
+    std::vector<std::string_view> utf8 = {std::string_view()};  // the same texts as read (the map's keys)
     std::vector<std::uint32_t> rank;  // by number: the text's place in the database's order
 
-    std::uint32_t number(std::string_view utf8) {
-        const auto found = numbers.find(utf8);
+    std::uint32_t number(std::string_view bytes) {
+        const auto found = numbers.find(bytes);
         if (found != numbers.end()) return found->second;
         const auto n = std::uint32_t(texts.size());
-        texts.push_back(Text{QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), false});
-        this->utf8.emplace_back(utf8);
-        numbers.emplace(std::string(utf8), n);
+        texts.push_back(Text{QString::fromUtf8(bytes.data(), qsizetype(bytes.size())), false});
+        utf8.push_back(numbers.emplace(std::string(bytes), n).first->first);
         return n;
     }
     // ordered: ranks in the database's order of the texts; else in the order they were first read,
@@ -121,6 +114,12 @@ struct Read {
     QVariant value(const Line& l, int f) const { return text(l, f).value(); }
 };
 
+// The first row (lowest id) of each key of a table: a number's first header, a name's first staff row.
+QString firstRows(const char* table, const char* key, const char* id, const char* value) {
+    return QStringLiteral("(SELECT f.%2, f.%4 FROM %1 f WHERE NOT EXISTS (SELECT 1 FROM %1 e WHERE e.%2 = f.%2 AND e.%3 < f.%3))")
+        .arg(QString::fromUtf8(table), QString::fromUtf8(key), QString::fromUtf8(id), QString::fromUtf8(value));
+}
+
 // The first `n` characters of a text in UTF-8, as substr(text, 1, n) takes them.
 std::string_view firstCharacters(std::string_view utf8, int n) {
     size_t i = 0;
@@ -149,20 +148,17 @@ Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool
     const bool one = warehouse != kAll;
     Params params = {{QStringLiteral(":d1"), from}, {QStringLiteral(":d2"), to}};
     if (one) params.insert(QStringLiteral(":wh"), warehouse);
-    // The discount of a number's first header (lowest 编号).
-    const QString sql = QStringLiteral(
-                            "SELECT %1 FROM 销售记录明细表 x LEFT JOIN (SELECT f.单号, f.优惠金额 FROM 销售记录表 f WHERE NOT EXISTS "
-                            "(SELECT 1 FROM 销售记录表 e WHERE e.单号 = f.单号 AND e.编号 < f.编号)) h ON h.单号 = x.单号 "
-                            "WHERE x.有效 <> 0 AND x.短日期 >= :d1 AND x.短日期 <= :d2%2")
-                            .arg(columns.join(QStringLiteral(", ")), one ? QStringLiteral(" AND x.发货仓库 = :wh") : QString());
+    const QString sql = QStringLiteral("SELECT %1 FROM 销售记录明细表 x LEFT JOIN %2 h ON h.单号 = x.单号 "
+                                       "WHERE x.有效 <> 0 AND x.短日期 >= :d1 AND x.短日期 <= :d2%3")
+                            .arg(columns.join(QStringLiteral(", ")), firstRows("销售记录表", "单号", "编号", "优惠金额"),
+                                 one ? QStringLiteral(" AND x.发货仓库 = :wh") : QString());
 
     Read out;
     out.slot.fill(-1);
     for (int i = 0; i < int(read.size()); ++i) out.slot[read[i]] = i;
     out.columns.resize(read.size());
     if (rates) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT f.姓名, f.提成率 FROM 员工资料表 f WHERE NOT EXISTS "
-                                             "(SELECT 1 FROM 员工资料表 e WHERE e.姓名 = f.姓名 AND e.ID < f.ID)"));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 s").arg(firstRows("员工资料表", "姓名", "ID", "提成率")));
         while (q.next())
             if (!q.value(0).isNull()) out.rates.insert(q.value(0).toString(), Rate{q.value(1), q.value(1).toDouble()});
     }
@@ -173,8 +169,6 @@ Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyAt;  // per line: where its key stands in keys
     const int width = int(read.size());
     const int day = out.slot[Day];
-    // A salesperson's rate, found once per name.
-    std::vector<const Rate*> rateOf;
     db.readRows(sql, params, [&](const DbRow& row) {
         Line l;
         l.price = row.number(0);
@@ -196,15 +190,6 @@ Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool
             keyAt.emplace_back(row.isNull(5) ? ~0u : std::uint32_t(keys.size()), std::uint32_t(key.size()));
             keys += key;
         }
-        if (rates) {
-            const std::uint32_t clerk = out.ids[l.texts + out.slot[Clerk]];
-            if (clerk >= rateOf.size()) rateOf.resize(clerk + 1, nullptr);
-            if (clerk != 0 && !rateOf[clerk]) {
-                const auto r = out.rates.constFind(out.columns[out.slot[Clerk]].texts[clerk].text);
-                rateOf[clerk] = r == out.rates.constEnd() ? &kNoRate : &*r;
-            }
-            l.rate = clerk == 0 || rateOf[clerk] == &kNoRate ? nullptr : rateOf[clerk];
-        }
         out.lines.push_back(l);
     });
     if (average && server) {
@@ -215,6 +200,16 @@ Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool
                 out.lines[i].cost =
                     costs.unitCost(std::string_view(keys).substr(at, size), out.columns[day].utf8[out.ids[out.lines[i].texts + day]]);
         }
+    }
+    if (rates) {
+        // Each salesperson's rate, found once per name.
+        const Column& clerks = out.columns[out.slot[Clerk]];
+        std::vector<const Rate*> rateOf(clerks.texts.size(), nullptr);
+        for (size_t id = 1; id < clerks.texts.size(); ++id) {
+            const auto found = out.rates.constFind(clerks.texts[id].text);
+            if (found != out.rates.constEnd()) rateOf[id] = &*found;
+        }
+        for (Line& l : out.lines) l.rate = rateOf[out.id(l, Clerk)];
     }
     // The order of rows within a document (its first row takes the discount) and of the periods and
     // salespersons follows these texts; other texts only group.

@@ -34,7 +34,7 @@ void appendRowKey(std::string& key, const Sqlite::Statement& st) {
 void noteSpelling(Tally& t, const Sqlite::Statement& st) {
     if (t.code.empty() && st.type(0) == SQLITE_TEXT) t.code.assign(st.bytes(0));
 }
-using TallyMap = std::unordered_map<std::string, Tally, BytesHash, BytesEq>;
+using TallyMap = Bytes::Map<Tally>;
 
 void stepAll(sqlite3* h, const QString& sql, const std::function<void(const Sqlite::Statement&)>& row) {
     Sqlite::Statement st(h, sql);

@@ -1,6 +1,7 @@
 #pragma once
 // The key codec: the values of a row's key as bytes that compare and hash as GROUP BY tells the
 // values apart, so the readers and the check group lines without building a string per line.
+#include "common/bytesmap.h"
 #include "common/sqlitestatement.h"
 
 #include <QHash>
@@ -14,15 +15,8 @@
 namespace Stock::detail {
 
 // Keys are looked up by their bytes without building a string per line.
-struct BytesHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return qHashBits(s.data(), s.size(), 0); }
-};
-struct BytesEq {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
-};
-using BytesMap = std::unordered_map<std::string, int, BytesHash, BytesEq>;
+using BytesHash = Bytes::Hash;
+using BytesMap = Bytes::Map<int>;
 
 // One value of a key as GROUP BY tells values apart: numbers by value (2 and 2.0 are one group),
 // text and blobs by their bytes, null as one value of its own.
