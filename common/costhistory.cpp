@@ -349,52 +349,90 @@ QString unitCostSql(const QString& code, const QString& colour, const QString& s
              rowCost(QStringLiteral("h")));
 }
 
-QString unitCostOfRowSql(const QString& row, const QString& day) {
-    const QStringList k = keyValues(row);
-    return unitCostSql(QStringLiteral("%1.商品编号").arg(row), k.at(1), k.at(2), k.at(3), k.at(4), day);
-}
+QStringList variantKeyColumns(const QString& row) { return keyValues(row); }
 
 namespace {
-QString keyText(const QStringList& parts) {
-    QStringList v;
-    for (const QString& p : parts) v << QStringLiteral("octet_length(%1) || ':' || %1").arg(p);
-    return v.join(QStringLiteral(" || "));
+// The unit cost of a history row's sums, rounded to cents as rowCost has the engine round it.
+double rowCostOf(bool server, double amount, double quantity) {
+    if (!(quantity > 0)) return 0;
+    return server ? EngineValues::serverRound(amount / quantity, 2) : EngineValues::fileRound(amount / quantity, 2);
+}
+
+// The five key parts of a row from column `first` on, each with its length, so no two variants
+// share one text; false for a row without a code.
+bool variantKey(std::string& out, const DbRow& row, int first) {
+    out.clear();
+    if (row.isNull(first)) return false;
+    for (int i = first; i < first + 5; ++i) {
+        const std::string_view part = row.utf8(i);
+        out += std::to_string(part.size());
+        out += ':';
+        out += part;
+    }
+    return true;
 }
 }  // namespace
-
-QString variantKeySql(const QString& row) { return keyText(keyValues(row)); }
 
 PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString& to) {
     PeriodCosts out;
     out.days_ = std::make_shared<Days>();
-    // The sums come bare and the cost is worked out here as rowCost has the server work it out:
-    // the server's numeric rounding of 128,000 rows took longer than reading them.
+    const bool server = db.isServer();
+    // The server keeps each row's end day (止), so it sends only the rows holding over the period;
+    // the file sends every row up to its end, and the latest before it is kept per variant. The
+    // sums come bare and the cost is worked out here: the server's numeric rounding of 128,000 rows
+    // took longer than reading them.
+    const QString sql = QStringLiteral("SELECT %1, h.日, h.额, h.量 FROM %2 h WHERE h.日 <= :to%3")
+                            .arg(columnsOf(QStringLiteral("h")).join(QStringLiteral(", ")), kTable,
+                                 server ? QStringLiteral(" AND (h.止 > :from OR h.止 IS NULL)") : QString());
     out.reading_ = db.readRowsAside(
-        QStringLiteral("SELECT %1, h.日, h.额, h.量 FROM %2 h WHERE h.日 <= :to AND (h.止 > :from OR h.止 IS NULL)")
-            .arg(keyText(columnsOf(QStringLiteral("h"))), kTable),
-        {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}}, [days = out.days_](const DbRow& row) {
-            const double quantity = row.number(3);
-            const double cost = quantity > 0 ? EngineValues::serverRound(row.number(2) / quantity, 2) : 0;
-            const std::string_view key = row.utf8(0);
-            auto at = days->find(key);
-            if (at == days->end()) at = days->emplace(std::string(key), std::vector<std::pair<std::string, double>>()).first;
-            at->second.emplace_back(std::string(row.utf8(1)), cost);
+        sql, {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}},
+        [days = out.days_, server, first = from.toStdString(), key = std::string(), last = std::string(),
+         at = static_cast<std::vector<std::pair<std::string, double>>*>(nullptr)](const DbRow& row) mutable {
+            variantKey(key, row, 0);
+            // The file's rows come by variant: the map is asked once per variant.
+            if (!at || key != last) {
+                auto found = days->find(key);
+                if (found == days->end()) found = days->emplace(key, std::vector<std::pair<std::string, double>>()).first;
+                at = &found->second;
+                last = key;
+            }
+            const std::string_view day = row.utf8(5);
+            const double cost = rowCostOf(server, row.number(6), row.number(7));
+            if (day < first) {
+                // Before the period only the latest row counts; it stands first.
+                if (at->empty() || at->front().first >= first) at->emplace(at->begin(), std::string(day), cost);
+                else if (at->front().first < day) at->front() = {std::string(day), cost};
+            } else {
+                at->emplace_back(std::string(day), cost);
+            }
         });
     return out;
+}
+
+std::uint32_t PeriodCosts::variant(const DbRow& row, int first) {
+    if (!variantKey(scratch_, row, first)) return kNone;
+    const auto found = variants_.find(scratch_);
+    if (found != variants_.end()) return found->second;
+    const auto n = std::uint32_t(variantDays_.size());
+    variants_.emplace(scratch_, n);
+    variantDays_.push_back(nullptr);
+    return n;
 }
 
 void PeriodCosts::wait() {
     if (!reading_.valid()) return;
     reading_.get();
     for (auto& [key, days] : *days_) std::sort(days.begin(), days.end());
+    for (const auto& [key, n] : variants_) {
+        const auto found = days_->find(key);
+        variantDays_[n] = found == days_->end() ? nullptr : &found->second;
+    }
 }
 
-double PeriodCosts::unitCost(std::string_view key, std::string_view day) const {
-    if (!days_) return 0;
-    const auto found = days_->find(key);
-    if (found == days_->end()) return 0;
+double PeriodCosts::unitCost(std::uint32_t variant, std::string_view day) const {
+    if (variant == kNone || !variantDays_[variant]) return 0;
     // The latest kept day up to `day`: among the rows holding over the period, the one holding on it.
-    const auto& days = found->second;
+    const auto& days = *variantDays_[variant];
     const auto at = std::upper_bound(days.begin(), days.end(), day, [](std::string_view d, const auto& row) { return d < row.first; });
     return at == days.begin() ? 0 : std::prev(at)->second;
 }

@@ -13,6 +13,8 @@
 // rounded when written (amounts to 8 decimals, quantities to 6): the lines' own values have 4
 // decimals each, so the rounded sums are the exact ones and a quantity that comes back to 0 is 0.
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@
 #include "common/bytesmap.h"
 
 class Db;
+class DbRow;
 
 namespace CostHistory {
 
@@ -41,31 +44,34 @@ bool keptInPlace(const Db& db);
 QString unitCostSql(const QString& code, const QString& colour, const QString& size, const QString& barcode,
                     const QString& batch, const QString& day);
 
-// unitCostSql for the row `row` of a table holding 商品编号, 颜色, 尺码, 条码 and 批次.
-QString unitCostOfRowSql(const QString& row, const QString& day);
+// The five key parts of the row `row` (as above), as the history keys its variants: the code in
+// capitals, the other four trimmed with a blank one as ''. PeriodCosts::variant reads them.
+QStringList variantKeyColumns(const QString& row);
 
-// A text naming the variant of the row `row` (as above) exactly, each key part with its length;
-// null for a row without a code. The same text as PeriodCosts keys its rows by.
-QString variantKeySql(const QString& row);
-
-// The server's rows holding on some day of a period, read once, so a report of many lines looks up
-// each line's cost in the program instead of joining the history to every line.
+// The rows holding on some day of a period, read once, so a report of many lines looks up each
+// line's cost in the program instead of seeking it in the history per line.
 class PeriodCosts {
 public:
+    static constexpr std::uint32_t kNone = ~0u;
     // Starts reading the rows holding on some day of from..to ('yyyy-MM-dd') on a connection of its
-    // own, while the caller reads its lines. The server only (the file keeps no end days).
+    // own, while the caller reads its lines.
     static PeriodCosts start(const Db& db, const QString& from, const QString& to);
+    // A line's variant from its variantKeyColumns, read from column `first` on; kNone for a line
+    // without a code. On the caller's thread while the rows are read.
+    std::uint32_t variant(const DbRow& row, int first);
     // Waits for the rows. Throws DbError.
     void wait();
-    // What unitCostSql gives for the variant of `key` (variantKeySql's text, in UTF-8) through
-    // `day`, a day of the period.
-    double unitCost(std::string_view key, std::string_view day) const;
+    // What unitCostSql gives for `variant` through `day`, a day of the period; after wait().
+    double unitCost(std::uint32_t variant, std::string_view day) const;
 
 private:
     // per variant: (日, cost), by 日
     using Days = Bytes::Map<std::vector<std::pair<std::string, double>>>;
     std::shared_ptr<Days> days_;
     std::future<void> reading_;
+    Bytes::Map<std::uint32_t> variants_;  // the lines' variants, numbered
+    std::vector<const std::vector<std::pair<std::string, double>>*> variantDays_;  // by number, after wait()
+    std::string scratch_;
 };
 
 }  // namespace CostHistory

@@ -455,6 +455,19 @@ QString streamRows(PGconn* conn, const QByteArray& text, const std::vector<std::
     return error;
 }
 
+// A select's rows on a file connection, each handed over as the engine steps to it.
+void readFileRows(sqlite3* h, const QString& sql, const Params& params, const std::function<void(const DbRow&)>& each) {
+    Sqlite::Statement st(h, sql);
+    QList<QByteArray> texts;  // alive until the statement ends
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        QString key = it.key();
+        if (!key.startsWith(QLatin1Char(':'))) key.prepend(QLatin1Char(':'));
+        if (const int at = st.index(key.toUtf8().constData())) Sqlite::bindVariant(st.handle(), at, it.value(), texts);
+    }
+    FileRow row(st);
+    while (st.step()) each(row);
+}
+
 }  // namespace
 
 void Db::readRows(const QString& sql, const Params& params, const std::function<void(const DbRow&)>& each) const {
@@ -462,15 +475,7 @@ void Db::readRows(const QString& sql, const Params& params, const std::function<
     if (!server_) {
         sqlite3* h = sqliteHandle();
         if (!h) throw DbError::ownWords(QStringLiteral("没有连接数据库。"), sql);
-        Sqlite::Statement st(h, sql);
-        QList<QByteArray> texts;  // alive until the statement ends
-        for (auto it = params.cbegin(); it != params.cend(); ++it) {
-            QString key = it.key();
-            if (!key.startsWith(QLatin1Char(':'))) key.prepend(QLatin1Char(':'));
-            if (const int at = st.index(key.toUtf8().constData())) Sqlite::bindVariant(st.handle(), at, it.value(), texts);
-        }
-        FileRow row(st);
-        while (st.step()) each(row);
+        readFileRows(h, sql, params, each);
         return;
     }
     serverConnected(sql);
@@ -489,11 +494,24 @@ void Db::readRows(const QString& sql, const Params& params, const std::function<
 }
 
 std::future<void> Db::readRowsAside(const QString& sql, const Params& params, std::function<void(const DbRow&)> each) const {
-    if (!server_) {
+    // A connection of its own sees only what is committed: inside this one's transaction, or on a
+    // file without a path, the rows are read here at once.
+    if (inTransaction() || (!server_ && path_.isEmpty())) {
         readRows(sql, params, each);
         std::promise<void> done;
         done.set_value();
         return done.get_future();
+    }
+    if (!server_) {
+        return std::async(std::launch::async, [path = path_.toUtf8(), sql, params, each = std::move(each)] {
+            sqlite3* h = nullptr;
+            const int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            const std::unique_ptr<sqlite3, int (*)(sqlite3*)> owned(h, sqlite3_close);
+            if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(h ? sqlite3_errmsg(h) : "out of memory"), sql);
+            sqlite3_busy_timeout(h, 30000);
+            SqlFunctions::registerAll(h);
+            readFileRows(h, sql, params, each);
+        });
     }
     serverConnected(sql);
     PGconn* own = pgConnection(handle());

@@ -133,7 +133,7 @@ public:
     void readRows(const QString& sql, const Params& params, const std::function<void(const DbRow&)>& each) const;
     // The same on a connection of its own, in a thread of its own, so this connection can run the
     // caller's next statement meanwhile: `each` runs in that thread. get() on the result waits and
-    // throws what the read threw. On the file it reads at once, here.
+    // throws what the read threw. Inside a transaction of this connection it reads at once, here.
     std::future<void> readRowsAside(const QString& sql, const Params& params, std::function<void(const DbRow&)> each) const;
     // Rows changed by the statement.
     int update(const QString& sql, const Params& params = {}) const;

@@ -11,21 +11,25 @@
 
 namespace EngineValues {
 
-// round(x, 4) as the file's engine computes it: its own printf to four decimals (in long double, at
+// round(x, d) as the file's engine computes it: its own printf to d decimals (in long double, at
 // most 16 significant digits, the rounder nudged up by 3e-16 of the value, so a half a few units in
 // the last place short still goes up), read back by its own decimal reader (the digits as an integer
 // over a power of ten, in long double).
-double fileRound4(double r) {
+double fileRound(double r, int decimals) {
     if (r < -4503599627370496.0 || r > 4503599627370496.0) return r;  // no fraction left
     long double v = r;
     const bool negative = v < 0.0;
     if (negative) v = -v;
-    double rounder = 5.0e-05;
+    // Its table of halves, the 10th and further ones made by multiplying.
+    static constexpr double kHalves[] = {5.0e-01, 5.0e-02, 5.0e-03, 5.0e-04, 5.0e-05,
+                                         5.0e-06, 5.0e-07, 5.0e-08, 5.0e-09, 5.0e-10};
+    double rounder = kHalves[decimals % 10];
+    for (int i = decimals; i >= 10; i -= 10) rounder *= 1.0e-10;
     const double rx = double(v);
     std::uint64_t bits;
     std::memcpy(&bits, &rx, sizeof bits);
     const int binaryExponent = -1023 + int((bits >> 52) & 0x7ff);
-    if (4 + binaryExponent / 3 < 15) rounder += double(v * 3e-16);
+    if (decimals + binaryExponent / 3 < 15) rounder += double(v * 3e-16);
     v += rounder;
     int exponent = 0;
     if (v > 0.0) {
@@ -48,7 +52,7 @@ double fileRound4(double r) {
         v = (v - static_cast<long double>(d)) * 10.0;
         return char('0' + d);
     };
-    int precision = 4;
+    int precision = decimals;
     int e2 = exponent;
     if (e2 < 0) *p++ = '0';
     else

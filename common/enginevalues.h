@@ -7,8 +7,9 @@
 
 namespace EngineValues {
 
-// round(x, 4) as the file's engine gives it.
-double fileRound4(double x);
+// round(x, decimals) as the file's engine gives it (decimals 0-30).
+double fileRound(double x, int decimals);
+inline double fileRound4(double x) { return fileRound(x, 4); }
 // round(x, decimals) as the server gives it for a double (through numeric, back to a double).
 double serverRound(double x, int decimals);
 inline double serverRound4(double x) { return serverRound(x, 4); }

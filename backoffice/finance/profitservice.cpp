@@ -132,16 +132,13 @@ std::string_view firstCharacters(std::string_view utf8, int n) {
 // cost of the basis; with the salespersons' rates when `rates`.
 Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool rates, const QString& from, const QString& to,
                const QString& warehouse) {
-    const bool server = db.isServer();
     QStringList columns = {QStringLiteral("COALESCE(x.实价, 0)"), QStringLiteral("COALESCE(x.数量, 0)"), QStringLiteral("COALESCE(x.进价, 0)"),
                            QStringLiteral("x.提成率"), QStringLiteral("COALESCE(h.优惠金额, 0)")};
-    // The average cost: on the file one seek per line; on the server the line's variant, looked
-    // up among the period's history rows read once.
-    if (average)
-        columns << (server ? CostHistory::variantKeySql(QStringLiteral("x"))
-                           : CostHistory::unitCostOfRowSql(QStringLiteral("x"), QStringLiteral("substr(x.短日期, 1, 10)")));
+    // The average cost: the line's variant, looked up among the period's history rows read once.
+    const int keyColumn = int(columns.size());
+    if (average) columns << CostHistory::variantKeyColumns(QStringLiteral("x"));
     std::vector<Field> read = texts;
-    if (average && server && std::find(read.begin(), read.end(), Day) == read.end()) read.push_back(Day);
+    if (average && std::find(read.begin(), read.end(), Day) == read.end()) read.push_back(Day);
     if (rates && std::find(read.begin(), read.end(), Clerk) == read.end()) read.push_back(Clerk);
     const int first = int(columns.size());
     for (Field f : read) columns << QString::fromUtf8(kTextColumns[f]);
@@ -162,11 +159,10 @@ Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool
         while (q.next())
             if (!q.value(0).isNull()) out.rates.insert(q.value(0).toString(), Rate{q.value(1), q.value(1).toDouble()});
     }
-    // On the server the period's cost rows are read meanwhile, and each line keeps its variant's key
-    // until they are there.
-    CostHistory::PeriodCosts costs = average && server ? CostHistory::PeriodCosts::start(db, from, to) : CostHistory::PeriodCosts();
-    std::string keys;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyAt;  // per line: where its key stands in keys
+    // The period's cost rows are read meanwhile on a connection of their own, and each line keeps
+    // its variant until they are there.
+    CostHistory::PeriodCosts costs = average ? CostHistory::PeriodCosts::start(db, from, to) : CostHistory::PeriodCosts();
+    std::vector<std::uint32_t> variants;  // per line
     const int width = int(read.size());
     const int day = out.slot[Day];
     db.readRows(sql, params, [&](const DbRow& row) {
@@ -183,23 +179,14 @@ Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool
             // The day is the first ten characters of 短日期.
             out.ids.push_back(row.isNull(c) ? 0 : out.columns[i].number(i == day ? firstCharacters(row.utf8(c), 10) : row.utf8(c)));
         }
-        if (!average) l.cost = l.recorded;
-        else if (!server) l.cost = row.number(5);
-        else {
-            const std::string_view key = row.utf8(5);
-            keyAt.emplace_back(row.isNull(5) ? ~0u : std::uint32_t(keys.size()), std::uint32_t(key.size()));
-            keys += key;
-        }
+        if (average) variants.push_back(costs.variant(row, keyColumn));
+        else l.cost = l.recorded;
         out.lines.push_back(l);
     });
-    if (average && server) {
+    if (average) {
         costs.wait();
-        for (size_t i = 0; i < out.lines.size(); ++i) {
-            const auto [at, size] = keyAt[i];
-            if (at != ~0u)
-                out.lines[i].cost =
-                    costs.unitCost(std::string_view(keys).substr(at, size), out.columns[day].utf8[out.ids[out.lines[i].texts + day]]);
-        }
+        for (size_t i = 0; i < out.lines.size(); ++i)
+            out.lines[i].cost = costs.unitCost(variants[i], out.columns[day].utf8[out.ids[out.lines[i].texts + day]]);
     }
     if (rates) {
         // Each salesperson's rate, found once per name.

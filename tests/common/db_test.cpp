@@ -323,3 +323,28 @@ TEST_F(DbClass, ReadRowsGivesTextsNumbersAndNulls) {
     EXPECT_THROW(db().readRows("SELECT 不存在 FROM t", {}, read(none)), DbError);
     EXPECT_THROW(db().readRowsAside("SELECT 不存在 FROM t", {}, read(none)).get(), DbError);
 }
+
+// Read aside, the rows come on a connection of their own while this one goes on; inside this
+// connection's transaction they come here, with what the transaction wrote and has not committed.
+TEST_F(DbClass, ReadRowsAsideSeesTheCallersTransaction) {
+    db().exec("INSERT INTO t(名称,有效) VALUES('甲', -1)");
+    const auto names = [this](std::vector<std::string>& out, std::thread::id& thread) {
+        db().readRowsAside("SELECT 名称 FROM t ORDER BY 编号", {}, [&](const DbRow& r) {
+                thread = std::this_thread::get_id();
+                out.emplace_back(r.utf8(0));
+            })
+            .get();
+    };
+    std::vector<std::string> outside;
+    std::thread::id reader;
+    names(outside, reader);
+    EXPECT_EQ(outside, std::vector<std::string>{"甲"});
+    EXPECT_NE(reader, std::this_thread::get_id());
+
+    Db::Transaction tx(db());
+    db().exec("INSERT INTO t(名称,有效) VALUES('乙', -1)");
+    std::vector<std::string> inside;
+    names(inside, reader);
+    EXPECT_EQ(inside, (std::vector<std::string>{"甲", "乙"}));
+    EXPECT_EQ(reader, std::this_thread::get_id());
+}
