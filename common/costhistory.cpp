@@ -365,8 +365,8 @@ bool variantKey(std::string& out, const DbRow& row, int first) {
     if (row.isNull(first)) return false;
     for (int i = first; i < first + 5; ++i) {
         const std::string_view part = row.utf8(i);
-        out += std::to_string(part.size());
-        out += ':';
+        const auto size = std::uint32_t(part.size());
+        out.append(reinterpret_cast<const char*>(&size), sizeof size);
         out += part;
     }
     return true;
@@ -387,25 +387,26 @@ PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString&
     out.reading_ = db.readRowsAside(
         sql, {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}},
         [days = out.days_, server, first = from.toStdString(), key = std::string(), last = std::string(),
-         at = static_cast<std::vector<std::pair<std::string, double>>*>(nullptr)](const DbRow& row) mutable {
+         at = static_cast<std::vector<Day>*>(nullptr)](const DbRow& row) mutable {
             variantKey(key, row, 0);
             // The file's rows come by variant: the map is asked once per variant.
             if (!at || key != last) {
                 auto found = days->find(key);
-                if (found == days->end()) found = days->emplace(key, std::vector<std::pair<std::string, double>>()).first;
+                if (found == days->end()) found = days->emplace(key, std::vector<Day>()).first;
                 at = &found->second;
                 last = key;
             }
             const std::string_view day = row.utf8(5);
-            const double cost = rowCostOf(server, row.number(6), row.number(7));
+            const Day d{std::string(day), row.number(6), row.number(7), 0};
             if (day < first) {
                 // Before the period only the latest row counts; it stands first.
-                if (at->empty() || at->front().first >= first) at->emplace(at->begin(), std::string(day), cost);
-                else if (at->front().first < day) at->front() = {std::string(day), cost};
+                if (at->empty() || at->front().day >= first) at->insert(at->begin(), d);
+                else if (at->front().day < day) at->front() = d;
             } else {
-                at->emplace_back(std::string(day), cost);
+                at->push_back(d);
             }
         });
+    out.server_ = server;
     return out;
 }
 
@@ -422,7 +423,11 @@ std::uint32_t PeriodCosts::variant(const DbRow& row, int first) {
 void PeriodCosts::wait() {
     if (!reading_.valid()) return;
     reading_.get();
-    for (auto& [key, days] : *days_) std::sort(days.begin(), days.end());
+    // Only the rows kept are worked out: on the file most rows read are replaced by a later one.
+    for (auto& [key, days] : *days_) {
+        std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
+        for (Day& d : days) d.cost = rowCostOf(server_, d.amount, d.quantity);
+    }
     for (const auto& [key, n] : variants_) {
         const auto found = days_->find(key);
         variantDays_[n] = found == days_->end() ? nullptr : &found->second;
@@ -433,8 +438,8 @@ double PeriodCosts::unitCost(std::uint32_t variant, std::string_view day) const 
     if (variant == kNone || !variantDays_[variant]) return 0;
     // The latest kept day up to `day`: among the rows holding over the period, the one holding on it.
     const auto& days = *variantDays_[variant];
-    const auto at = std::upper_bound(days.begin(), days.end(), day, [](std::string_view d, const auto& row) { return d < row.first; });
-    return at == days.begin() ? 0 : std::prev(at)->second;
+    const auto at = std::upper_bound(days.begin(), days.end(), day, [](std::string_view d, const Day& row) { return d < row.day; });
+    return at == days.begin() ? 0 : std::prev(at)->cost;
 }
 
 }  // namespace CostHistory

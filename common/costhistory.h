@@ -65,12 +65,18 @@ public:
     double unitCost(std::uint32_t variant, std::string_view day) const;
 
 private:
-    // per variant: (日, cost), by 日
-    using Days = Bytes::Map<std::vector<std::pair<std::string, double>>>;
+    struct Day {
+        std::string day;  // 日
+        double amount, quantity;  // 额, 量
+        double cost;  // worked out by wait()
+    };
+    // per variant, by 日 after wait()
+    using Days = Bytes::Map<std::vector<Day>>;
     std::shared_ptr<Days> days_;
     std::future<void> reading_;
+    bool server_ = false;
     Bytes::Map<std::uint32_t> variants_;  // the lines' variants, numbered
-    std::vector<const std::vector<std::pair<std::string, double>>*> variantDays_;  // by number, after wait()
+    std::vector<const std::vector<Day>*> variantDays_;  // by number, after wait()
     std::string scratch_;
 };
 

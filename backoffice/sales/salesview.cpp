@@ -39,8 +39,11 @@ QString orderBy(LineOrder o) {
 
 QHash<QString, double> averageCosts(const Db& db, const QString& number) {
     // Codes without regard to case, as the stock counts them: the variant is then found through the
-    // stock index, never by reading every purchase line.
-    static const QString keys = QStringLiteral("x.商品编号=f.商品编号 collate nocase and x.颜色=f.颜色 and x.尺码=f.尺码 "
+    // stock index, never by reading every purchase line. f.k = 1 again, though f holds nothing else:
+    // the file's planner takes f for a large part of the lines and, with the statistics of a large
+    // shop, builds a Bloom filter over the whole table joined (600,000 opening rows at 200,000
+    // products) on every opening, where a few seeks are all it needs.
+    static const QString keys = QStringLiteral("f.k=1 and x.商品编号=f.商品编号 collate nocase and x.颜色=f.颜色 and x.尺码=f.尺码 "
                                                "and x.条码=f.条码 and x.批次=f.批次");
     const QString sql = QStringLiteral(
         "with g as (select 商品编号, 颜色, 尺码, 条码, 批次, 时间, row_number() over (partition by 商品编号 "

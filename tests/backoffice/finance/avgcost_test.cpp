@@ -144,6 +144,17 @@ TEST_F(AverageCostTest, CostsOfTheSalesDaysFollowEveryChangeOfThePurchases) {
 
 // One statement that adds days of a variant before, between and after its kept days (two of them
 // next to each other), then one that moves two of its lines to a single new day.
+// A period that starts after several purchase days: the cost on its first sales day is the one
+// of the latest day before it (03-05: 3.64), not an earlier one (the opening's 2.00, 03-02's 3.00).
+TEST_F(AverageCostTest, APeriodStartingAfterThePurchasesTakesTheLatestDayBeforeIt) {
+    QMap<QString, double> costs;
+    for (const Row& r : profitRows("销售明细利润表", true, QDate(2026, 3, 6), QDate(2026, 3, 16), "所有仓库"))
+        costs.insert(r.value("短日期").toString(), r.value("均价进价").toDouble());
+    EXPECT_EQ(costs.size(), 2);
+    EXPECT_DOUBLE_EQ(costs.value("2026-03-06"), 3.64);
+    EXPECT_DOUBLE_EQ(costs.value("2026-03-10"), 10.03);
+}
+
 TEST_F(AverageCostTest, OneStatementAddingAndMovingSeveralDaysOfAVariant) {
     // 03-04 5 at 2 (10), 03-06 5 at 3.8 (19), 03-08 1 at 100, 03-12 10 at 1:
     // 03-05 (91+10)/30 = 3.3667; 03-06 120/35 = 3.4286; 03-10 (120+100+200)/40 = 10.50.
