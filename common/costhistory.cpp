@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 
 namespace CostHistory {
 namespace {
@@ -373,19 +374,37 @@ bool variantKey(std::string& out, const DbRow& row, int first) {
 }
 }  // namespace
 
-PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString& to) {
+PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString& to, const QString& sold, const Params& soldParams) {
     PeriodCosts out;
     out.days_ = std::make_shared<Days>();
     const bool server = db.isServer();
-    // The server keeps each row's end day (止), so it sends only the rows holding over the period;
-    // the file sends every row up to its end, and the latest before it is kept per variant. The
-    // sums come bare and the cost is worked out here: the server's numeric rounding of 128,000 rows
-    // took longer than reading them.
-    const QString sql = QStringLiteral("SELECT %1, h.日, h.额, h.量 FROM %2 h WHERE h.日 <= :to%3")
-                            .arg(columnsOf(QStringLiteral("h")).join(QStringLiteral(", ")), kTable,
-                                 server ? QStringLiteral(" AND (h.止 > :from OR h.止 IS NULL)") : QString());
+    // The rows of the period and, per variant, the latest before it. The server keeps each row's
+    // end day (止) and sends every row holding over the period: matching them with the variants sold
+    // took the server longer than sending them all (a hash join over five texts each). The file
+    // takes only the variants sold, each from the latest day before the period in its key's order:
+    // reading every row of a large catalogue's history took longer than its month's lines.
+    // The sums come bare and the cost is worked out here: the server's numeric rounding of 128,000
+    // rows took longer than reading them.
+    QString sql;
+    if (server) {
+        sql = QStringLiteral("SELECT %1, h.日, h.额, h.量 FROM %2 h WHERE h.日 <= :to AND (h.止 > :from OR h.止 IS NULL)")
+                  .arg(columnsOf(QStringLiteral("h")).join(QStringLiteral(", ")), kTable);
+    } else {
+        QStringList soldKeys;
+        const QStringList values = keyValues(QStringLiteral("x"));
+        for (int i = 0; i < 5; ++i) soldKeys << QStringLiteral("%1 AS %2").arg(values.at(i), QString::fromUtf8(kKeys[i]));
+        const QStringList v = columnsOf(QStringLiteral("v"));
+        // A variant without rows comes once with an empty day, so a variant not read at all is known.
+        sql = QStringLiteral("WITH v AS (SELECT DISTINCT %1 FROM %2) SELECT %3, h.日, h.额, h.量 FROM v LEFT JOIN %4 h ON %5 "
+                             "AND h.日 <= :to AND h.日 >= COALESCE((SELECT MAX(p.日) FROM %4 p WHERE %6 AND p.日 < :from), '')")
+                  .arg(soldKeys.join(QStringLiteral(", ")), sold, v.join(QStringLiteral(", ")), kTable,
+                       sameVariant(QStringLiteral("h"), v), sameVariant(QStringLiteral("p"), v));
+    }
+    Params params = server ? Params() : soldParams;
+    params.insert(QStringLiteral(":from"), from);
+    params.insert(QStringLiteral(":to"), to);
     out.reading_ = db.readRowsAside(
-        sql, {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}},
+        sql, params,
         [days = out.days_, server, first = from.toStdString(), key = std::string(), last = std::string(),
          at = static_cast<std::vector<Day>*>(nullptr)](const DbRow& row) mutable {
             variantKey(key, row, 0);
@@ -396,6 +415,7 @@ PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString&
                 at = &found->second;
                 last = key;
             }
+            if (row.isNull(5)) return;
             const std::string_view day = row.utf8(5);
             const Day d{std::string(day), row.number(6), row.number(7), 0};
             if (day < first) {
@@ -407,6 +427,8 @@ PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString&
             }
         });
     out.server_ = server;
+    out.db_ = &db;
+    out.to_ = to;
     return out;
 }
 
@@ -423,6 +445,11 @@ std::uint32_t PeriodCosts::variant(const DbRow& row, int first) {
 void PeriodCosts::wait() {
     if (!reading_.valid()) return;
     reading_.get();
+    if (!server_) {
+        // A variant of a line saved after the variants sold were read: its rows are read now.
+        for (const auto& [key, n] : variants_)
+            if (days_->find(key) == days_->end()) readVariant(key);
+    }
     // Only the rows kept are worked out: on the file most rows read are replaced by a later one.
     for (auto& [key, days] : *days_) {
         std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
@@ -432,6 +459,23 @@ void PeriodCosts::wait() {
         const auto found = days_->find(key);
         variantDays_[n] = found == days_->end() ? nullptr : &found->second;
     }
+}
+
+void PeriodCosts::readVariant(const std::string& key) {
+    Params params = {{QStringLiteral(":to"), to_}};
+    QStringList same;
+    for (size_t at = 0, i = 0; i < 5; ++i) {
+        std::uint32_t size;
+        std::memcpy(&size, key.data() + at, sizeof size);
+        at += sizeof size;
+        const QString name = QStringLiteral(":k%1").arg(i);
+        params.insert(name, QString::fromUtf8(key.data() + at, qsizetype(size)));
+        same << QStringLiteral("%1 = %2").arg(QString::fromUtf8(kKeys[i]), name);
+        at += size;
+    }
+    std::vector<Day>& days = (*days_)[key];
+    db_->readRows(QStringLiteral("SELECT 日, 额, 量 FROM %1 WHERE %2 AND 日 <= :to").arg(kTable, same.join(QStringLiteral(" AND "))), params,
+                  [&](const DbRow& row) { days.push_back({std::string(row.utf8(0)), row.number(1), row.number(2), 0}); });
 }
 
 double PeriodCosts::unitCost(std::uint32_t variant, std::string_view day) const {

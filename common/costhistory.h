@@ -23,9 +23,8 @@
 #include <vector>
 
 #include "common/bytesmap.h"
+#include "common/db.h"
 
-class Db;
-class DbRow;
 
 namespace CostHistory {
 
@@ -54,8 +53,10 @@ class PeriodCosts {
 public:
     static constexpr std::uint32_t kNone = ~0u;
     // Starts reading the rows holding on some day of from..to ('yyyy-MM-dd') on a connection of its
-    // own, while the caller reads its lines.
-    static PeriodCosts start(const Db& db, const QString& from, const QString& to);
+    // own, while the caller reads its lines: `sold`, "<table> x WHERE ..." with its values
+    // `soldParams` (a table holding 商品编号, 颜色, 尺码, 条码 and 批次). The file reads only the
+    // rows of the variants among them.
+    static PeriodCosts start(const Db& db, const QString& from, const QString& to, const QString& sold, const Params& soldParams);
     // A line's variant from its variantKeyColumns, read from column `first` on; kNone for a line
     // without a code. On the caller's thread while the rows are read.
     std::uint32_t variant(const DbRow& row, int first);
@@ -74,7 +75,11 @@ private:
     using Days = Bytes::Map<std::vector<Day>>;
     std::shared_ptr<Days> days_;
     std::future<void> reading_;
+    void readVariant(const std::string& key);
+
     bool server_ = false;
+    const Db* db_ = nullptr;
+    QString to_;
     Bytes::Map<std::uint32_t> variants_;  // the lines' variants, numbered
     std::vector<const std::vector<Day>*> variantDays_;  // by number, after wait()
     std::string scratch_;

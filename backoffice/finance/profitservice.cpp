@@ -145,10 +145,10 @@ Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool
     const bool one = warehouse != kAll;
     Params params = {{QStringLiteral(":d1"), from}, {QStringLiteral(":d2"), to}};
     if (one) params.insert(QStringLiteral(":wh"), warehouse);
-    const QString sql = QStringLiteral("SELECT %1 FROM 销售记录明细表 x LEFT JOIN %2 h ON h.单号 = x.单号 "
-                                       "WHERE x.有效 <> 0 AND x.短日期 >= :d1 AND x.短日期 <= :d2%3")
-                            .arg(columns.join(QStringLiteral(", ")), firstRows("销售记录表", "单号", "编号", "优惠金额"),
-                                 one ? QStringLiteral(" AND x.发货仓库 = :wh") : QString());
+    const QString where = QStringLiteral("x.有效 <> 0 AND x.短日期 >= :d1 AND x.短日期 <= :d2%1")
+                              .arg(one ? QStringLiteral(" AND x.发货仓库 = :wh") : QString());
+    const QString sql = QStringLiteral("SELECT %1 FROM 销售记录明细表 x LEFT JOIN %2 h ON h.单号 = x.单号 WHERE %3")
+                            .arg(columns.join(QStringLiteral(", ")), firstRows("销售记录表", "单号", "编号", "优惠金额"), where);
 
     Read out;
     out.slot.fill(-1);
@@ -161,7 +161,8 @@ Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool
     }
     // The period's cost rows are read meanwhile on a connection of their own, and each line keeps
     // its variant until they are there.
-    CostHistory::PeriodCosts costs = average ? CostHistory::PeriodCosts::start(db, from, to) : CostHistory::PeriodCosts();
+    CostHistory::PeriodCosts costs = average ? CostHistory::PeriodCosts::start(db, from, to, QStringLiteral("销售记录明细表 x WHERE ") + where, params)
+                                             : CostHistory::PeriodCosts();
     std::vector<std::uint32_t> variants;  // per line
     const int width = int(read.size());
     const int day = out.slot[Day];

@@ -246,6 +246,41 @@ TEST_F(AverageCostTest, AServerHistoryWithoutEndDaysIsMadeAgain) {
 
 }  // namespace
 
+// The period's costs looked up in the program agree with the engine's own statement for every line,
+// whether the lines' variants were read beside them or, for a line saved after they were read
+// (here: a list of variants sold that holds none), afterwards.
+TEST_F(AverageCostTest, PeriodCostsAgreeWithTheEnginePerLineHoweverTheVariantsWereRead) {
+    sale("XS4", "2026-03-12", "ab", "蓝", 1500, 1);
+    sale("XS5", "2026-03-12", "NEW", "", 5, 1);  // never bought
+    for (const QString& sold : {QStringLiteral("销售记录明细表 x WHERE x.有效 <> 0"), QStringLiteral("销售记录明细表 x WHERE 0 = 1")}) {
+        SCOPED_TRACE(sold.toStdString());
+        for (const auto& [from, to] : {std::pair{"2026-03-01", "2026-03-16"}, std::pair{"2026-03-06", "2026-03-12"}}) {
+            CostHistory::PeriodCosts costs = CostHistory::PeriodCosts::start(db(), from, to, sold, {});
+            std::vector<std::pair<std::uint32_t, QString>> lines;  // variant, day
+            QStringList expected;
+            db().readRows(QStringLiteral("SELECT %1, substr(x.短日期, 1, 10), x.单号 FROM 销售记录明细表 x "
+                                         "WHERE x.短日期 >= :f AND x.短日期 <= :t ORDER BY x.编号")
+                              .arg(CostHistory::variantKeyColumns("x").join(", ")),
+                          {{":f", from}, {":t", to}}, [&](const DbRow& r) {
+                              lines.emplace_back(costs.variant(r, 0), r.text(5));
+                              expected << r.text(6);
+                          });
+            costs.wait();
+            ASSERT_FALSE(lines.empty());
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const Row line = db().rows("SELECT * FROM 销售记录明细表 WHERE 单号 = :n", {{":n", expected[qsizetype(i)]}}).first();
+                const QVariant engine = db().scalar(
+                    "SELECT " + CostHistory::unitCostSql("UPPER(:c)", "COALESCE(TRIM(:y), '')", "COALESCE(TRIM(:s), '')",
+                                                         "COALESCE(TRIM(:b), '')", "COALESCE(TRIM(:p), '')", ":d"),
+                    {{":c", line.value("商品编号")}, {":y", line.value("颜色")}, {":s", line.value("尺码")}, {":b", line.value("条码")},
+                     {":p", line.value("批次")}, {":d", lines[i].second}});
+                EXPECT_EQ(costs.unitCost(lines[i].first, lines[i].second.toStdString()), engine.toDouble())
+                    << expected[qsizetype(i)].toStdString() << " " << from;
+            }
+        }
+    }
+}
+
 // Averages on the edge of a cent (x.xx5 and its neighbours, which binary doubles hold a little
 // above or below): the reports' 均价进价 is the cent the database's own rounding gives, the same
 // statement the file seeks per line and the server worked out per row before.
