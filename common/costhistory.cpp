@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace CostHistory {
 namespace {
@@ -361,8 +362,7 @@ double rowCostOf(bool server, double amount, double quantity) {
 
 // The five key parts of a row from column `first` on, each with its length, so no two variants
 // share one text; false for a row without a code.
-bool variantKey(std::string& out, const DbRow& row, int first) {
-    out.clear();
+bool appendVariantKey(std::string& out, const DbRow& row, int first) {
     if (row.isNull(first)) return false;
     for (int i = first; i < first + 5; ++i) {
         const std::string_view part = row.utf8(i);
@@ -372,7 +372,43 @@ bool variantKey(std::string& out, const DbRow& row, int first) {
     }
     return true;
 }
+bool variantKey(std::string& out, const DbRow& row, int first) {
+    out.clear();
+    return appendVariantKey(out, row, first);
+}
 }  // namespace
+
+// Each row's variant key and day in blocks that never move, the key's hash worked out on the
+// reading thread: most rows are of variants not sold, only looked up once and dropped.
+struct PeriodCosts::Sent {
+    struct Held {
+        const char* key;
+        std::uint32_t keySize, daySize;
+        std::size_t hash;
+        double amount, quantity;
+    };
+    std::deque<Held> rows;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* free = nullptr;
+    std::size_t left = 0;
+    std::string key;
+
+    void add(const DbRow& row) {
+        if (!variantKey(key, row, 0)) return;
+        const std::string_view day = row.utf8(5);
+        const std::size_t size = key.size() + day.size();
+        if (size > left) {
+            left = std::max<std::size_t>(size, 1 << 20);
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(left));
+            free = blocks.back().get();
+        }
+        std::memcpy(free, key.data(), key.size());
+        std::memcpy(free + key.size(), day.data(), day.size());
+        rows.push_back({free, std::uint32_t(key.size()), std::uint32_t(day.size()), Bytes::Hash()(key), row.number(6), row.number(7)});
+        free += size;
+        left -= size;
+    }
+};
 
 PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString& to, const QString& sold, const Params& soldParams) {
     PeriodCosts out;
@@ -403,29 +439,36 @@ PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString&
     Params params = server ? Params() : soldParams;
     params.insert(QStringLiteral(":from"), from);
     params.insert(QStringLiteral(":to"), to);
-    out.reading_ = db.readRowsAside(
-        sql, params,
-        [days = out.days_, server, first = from.toStdString(), key = std::string(), last = std::string(),
-         at = static_cast<std::vector<Day>*>(nullptr)](const DbRow& row) mutable {
-            variantKey(key, row, 0);
-            // The file's rows come by variant: the map is asked once per variant.
-            if (!at || key != last) {
-                auto found = days->find(key);
-                if (found == days->end()) found = days->emplace(key, std::vector<Day>()).first;
-                at = &found->second;
-                last = key;
-            }
-            if (row.isNull(5)) return;
-            const std::string_view day = row.utf8(5);
-            const Day d{std::string(day), row.number(6), row.number(7), 0};
-            if (day < first) {
-                // Before the period only the latest row counts; it stands first.
-                if (at->empty() || at->front().day >= first) at->insert(at->begin(), d);
-                else if (at->front().day < day) at->front() = d;
-            } else {
-                at->push_back(d);
-            }
-        });
+    if (server) {
+        // Kept as they come, without a map: at 200,000 products most rows are of variants not sold
+        // in the period, and a map of them all took twice as long as reading them.
+        out.sent_ = std::make_shared<Sent>();
+        out.reading_ = db.readRowsAside(sql, params, [sent = out.sent_](const DbRow& row) { sent->add(row); });
+    } else {
+        out.reading_ = db.readRowsAside(
+            sql, params,
+            [days = out.days_, first = from.toStdString(), key = std::string(), last = std::string(),
+             at = static_cast<std::vector<Day>*>(nullptr)](const DbRow& row) mutable {
+                variantKey(key, row, 0);
+                // The file's rows come by variant: the map is asked once per variant.
+                if (!at || key != last) {
+                    auto found = days->find(key);
+                    if (found == days->end()) found = days->emplace(key, std::vector<Day>()).first;
+                    at = &found->second;
+                    last = key;
+                }
+                if (row.isNull(5)) return;
+                const std::string_view day = row.utf8(5);
+                const Day d{std::string(day), row.number(6), row.number(7), 0};
+                if (day < first) {
+                    // Before the period only the latest row counts; it stands first.
+                    if (at->empty() || at->front().day >= first) at->insert(at->begin(), d);
+                    else if (at->front().day < day) at->front() = d;
+                } else {
+                    at->push_back(d);
+                }
+            });
+    }
     out.server_ = server;
     out.db_ = &db;
     out.to_ = to;
@@ -445,15 +488,50 @@ std::uint32_t PeriodCosts::variant(const DbRow& row, int first) {
 void PeriodCosts::wait() {
     if (!reading_.valid()) return;
     reading_.get();
-    if (!server_) {
-        // A variant of a line saved after the variants sold were read: its rows are read now.
-        for (const auto& [key, n] : variants_)
-            if (days_->find(key) == days_->end()) readVariant(key);
+    if (server_) {
+        sold_.assign(variantDays_.size(), {});
+        // The lines' variants by hash, open addressing: a table small enough to stay in the cache
+        // while every row the server sent is looked up in it.
+        struct Slot {
+            std::size_t hash;
+            std::uint32_t variant;
+        };
+        std::size_t mask = 1;
+        while (mask < 2 * variants_.size() + 1) mask <<= 1;
+        std::vector<Slot> byHash(mask, {0, kNone});
+        --mask;
+        std::vector<std::string_view> keys(variants_.size());
+        for (const auto& [key, n] : variants_) {
+            keys[n] = key;
+            const std::size_t hash = Bytes::Hash()(key);
+            std::size_t at = hash & mask;
+            while (byHash[at].variant != kNone) at = (at + 1) & mask;
+            byHash[at] = {hash, n};
+        }
+        for (const Sent::Held& row : sent_->rows) {
+            const std::string_view key(row.key, row.keySize);
+            for (std::size_t at = row.hash & mask; byHash[at].variant != kNone; at = (at + 1) & mask) {
+                if (byHash[at].hash != row.hash || keys[byHash[at].variant] != key) continue;
+                sold_[byHash[at].variant].push_back({std::string(row.key + row.keySize, row.daySize), row.amount, row.quantity, 0});
+                break;
+            }
+        }
+        sent_.reset();
+        for (std::size_t n = 0; n < sold_.size(); ++n) {
+            auto& days = sold_[n];
+            std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
+            for (Day& d : days) d.cost = rowCostOf(true, d.amount, d.quantity);
+            variantDays_[n] = &days;
+        }
+        return;
     }
+    // A variant of a line saved after the variants sold were read: its rows are read now.
+    for (const auto& [key, n] : variants_)
+        if (days_->find(key) == days_->end()) readVariant(key);
     // Only the rows kept are worked out: on the file most rows read are replaced by a later one.
     for (auto& [key, days] : *days_) {
         std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
-        for (Day& d : days) d.cost = rowCostOf(server_, d.amount, d.quantity);
+        for (Day& d : days) d.cost = rowCostOf(false, d.amount, d.quantity);
     }
     for (const auto& [key, n] : variants_) {
         const auto found = days_->find(key);

@@ -74,6 +74,9 @@ private:
     // per variant, by 日 after wait()
     using Days = Bytes::Map<std::vector<Day>>;
     std::shared_ptr<Days> days_;
+    struct Sent;  // the server's rows as they came
+    std::shared_ptr<Sent> sent_;
+    std::vector<std::vector<Day>> sold_;  // the server's rows of the lines' variants, by number
     std::future<void> reading_;
     void readVariant(const std::string& key);
 

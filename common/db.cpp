@@ -11,8 +11,10 @@
 #include <QThread>
 #include <charconv>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -171,6 +173,42 @@ QHash<QString, ServerLogin>& serverLogins() {
     static QHash<QString, ServerLogin> logins;
     return logins;
 }
+
+// Each server connection's second one for reads aside, kept between reads: a new server process
+// first maps the shared buffers it reads, which took as long again as reading 600,000 rows.
+struct AsideConnection {
+    std::mutex lock;
+    PGconn* idle = nullptr;
+    bool closed = false;
+    PGconn* take() {
+        const std::lock_guard<std::mutex> held(lock);
+        return std::exchange(idle, nullptr);
+    }
+    // Kept for the next read while this one's connection is open and none is kept.
+    void giveBack(PGconn* conn) {
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            if (!closed && !idle && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE)
+                conn = std::exchange(idle, conn);
+        }
+        if (conn) PQfinish(conn);
+    }
+    void close() {
+        PGconn* conn = nullptr;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            closed = true;
+            conn = std::exchange(idle, nullptr);
+        }
+        if (conn) PQfinish(conn);
+    }
+};
+std::mutex asideLock;
+QHash<QString, std::shared_ptr<AsideConnection>>& asideConnections() {
+    // Never destroyed: the program's own connection is closed after the statics at exit.
+    static auto* kept = new QHash<QString, std::shared_ptr<AsideConnection>>;
+    return *kept;
+}
 }  // namespace
 
 bool Db::openServer(const QString& host, int port, const QString& database, const QString& user,
@@ -272,6 +310,10 @@ void Db::close() {
     }
     QSqlDatabase::removeDatabase(name_);
     serverLogins().remove(name_);
+    {
+        const std::lock_guard<std::mutex> held(asideLock);
+        if (const auto kept = asideConnections().take(name_)) kept->close();
+    }
     path_.clear();
     server_ = false;
     broken_ = false;
@@ -522,27 +564,55 @@ std::future<void> Db::readRowsAside(const QString& sql, const Params& params, st
     const QByteArray text = positional(Dialect::toServer(sql), params, *values);
     QList<QByteArray> settings;
     for (const QString& s : sessionSettings()) settings << s.toUtf8();
-    return std::async(std::launch::async, [login, values, text, settings, sql, each = std::move(each)] {
-        // The login, then the options every connection of the program has.
-        std::vector<std::string> names = {"host", "port", "dbname", "user", "password", "client_encoding"};
-        std::vector<std::string> given = login;
-        given.emplace_back("UTF8");
-        for (const QByteArray& option : QByteArray(kConnectOptions).split(';')) {
-            const qsizetype eq = option.indexOf('=');
-            if (eq <= 0) continue;
-            names.emplace_back(option.left(eq).toStdString());
-            given.emplace_back(option.mid(eq + 1).toStdString());
+    std::shared_ptr<AsideConnection> kept;
+    {
+        const std::lock_guard<std::mutex> held(asideLock);
+        auto& slot = asideConnections()[name_];
+        if (!slot) slot = std::make_shared<AsideConnection>();
+        kept = slot;
+    }
+    return std::async(std::launch::async, [login, values, text, settings, sql, kept, each = std::move(each)] {
+        const auto connect = [&] {
+            // The login, then the options every connection of the program has.
+            std::vector<std::string> names = {"host", "port", "dbname", "user", "password", "client_encoding"};
+            std::vector<std::string> given = login;
+            given.emplace_back("UTF8");
+            for (const QByteArray& option : QByteArray(kConnectOptions).split(';')) {
+                const qsizetype eq = option.indexOf('=');
+                if (eq <= 0) continue;
+                names.emplace_back(option.left(eq).toStdString());
+                given.emplace_back(option.mid(eq + 1).toStdString());
+            }
+            std::vector<const char*> keyPointers, valuePointers;
+            for (size_t i = 0; i < names.size(); ++i) keyPointers.push_back(names[i].c_str()), valuePointers.push_back(given[i].c_str());
+            keyPointers.push_back(nullptr);
+            valuePointers.push_back(nullptr);
+            std::unique_ptr<PGconn, void (*)(PGconn*)> conn(PQconnectdbParams(keyPointers.data(), valuePointers.data(), 0), PQfinish);
+            if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
+                throw DbError(QString::fromUtf8(conn ? PQerrorMessage(conn.get()) : "could not connect to server").trimmed(), sql);
+            for (const QByteArray& setting : settings) PQclear(PQexec(conn.get(), setting.constData()));
+            return conn;
+        };
+        std::unique_ptr<PGconn, void (*)(PGconn*)> conn(kept->take(), PQfinish);
+        bool any = false;
+        const auto counted = [&](const DbRow& row) {
+            any = true;
+            each(row);
+        };
+        QString error;
+        if (conn) {
+            error = streamRows(conn.get(), text, *values, counted);
+            // A kept connection the server has ended since (a restart, an idle limit): a new one,
+            // where no row came yet.
+            if (!error.isEmpty() && !any && PQstatus(conn.get()) == CONNECTION_BAD) conn.reset();
+            else if (error.isEmpty()) return kept->giveBack(conn.release());
         }
-        std::vector<const char*> keyPointers, valuePointers;
-        for (size_t i = 0; i < names.size(); ++i) keyPointers.push_back(names[i].c_str()), valuePointers.push_back(given[i].c_str());
-        keyPointers.push_back(nullptr);
-        valuePointers.push_back(nullptr);
-        std::unique_ptr<PGconn, void (*)(PGconn*)> conn(PQconnectdbParams(keyPointers.data(), valuePointers.data(), 0), PQfinish);
-        if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
-            throw DbError(QString::fromUtf8(conn ? PQerrorMessage(conn.get()) : "could not connect to server").trimmed(), sql);
-        for (const QByteArray& setting : settings) PQclear(PQexec(conn.get(), setting.constData()));
-        const QString error = streamRows(conn.get(), text, *values, each);
+        if (!conn) {
+            conn = connect();
+            error = streamRows(conn.get(), text, *values, counted);
+        }
         if (!error.isEmpty()) throw DbError(error, sql);
+        kept->giveBack(conn.release());
     });
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -347,4 +348,41 @@ TEST_F(DbClass, ReadRowsAsideSeesTheCallersTransaction) {
     names(inside, reader);
     EXPECT_EQ(inside, (std::vector<std::string>{"甲", "乙"}));
     EXPECT_EQ(reader, std::this_thread::get_id());
+}
+
+// The second connection is kept from one read to the next; one the server has ended since (a
+// restart, an idle limit) is made again, and two reads at once each have one.
+TEST_F(DbClass, ReadsAsideGoOnAfterTheServerEndedTheirConnection) {
+    db().exec("INSERT INTO t(名称,有效) VALUES('甲', -1)");
+    const auto names = [this] {
+        auto out = std::make_shared<std::vector<std::string>>();
+        auto done = db().readRowsAside("SELECT 名称 FROM t", {}, [out](const DbRow& r) { out->emplace_back(r.utf8(0)); });
+        return std::make_pair(std::move(done), out);
+    };
+    const std::vector<std::string> one{"甲"};
+    auto [first, firstNames] = names();
+    first.get();
+    EXPECT_EQ(*firstNames, one);
+    if (TestServer::active()) {
+        EXPECT_EQ(TestServer::dropConnections(), 2);
+        // Gone before the next read, so that read meets a connection already ended.
+        // (This connection's first statement meets its own end and says so; the next connects again.)
+        for (int i = 0; i < 100; ++i) {
+            try {
+                if (db().scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()").toInt() == 0)
+                    break;
+            } catch (const DbError&) {
+            }
+            QThread::msleep(50);
+        }
+    }
+    auto [second, secondNames] = names();
+    EXPECT_NO_THROW(second.get());
+    EXPECT_EQ(*secondNames, one);
+    auto [a, aNames] = names();
+    auto [b, bNames] = names();
+    a.get();
+    b.get();
+    EXPECT_EQ(*aNames, one);
+    EXPECT_EQ(*bNames, one);
 }
