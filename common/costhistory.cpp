@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <array>
+#include <chrono>
 #include <deque>
 
 namespace CostHistory {
@@ -376,6 +378,36 @@ bool variantKey(std::string& out, const DbRow& row, int first) {
     out.clear();
     return appendVariantKey(out, row, first);
 }
+std::array<std::string_view, 5> keyParts(std::string_view key) {
+    std::array<std::string_view, 5> parts;
+    for (std::size_t at = 0, i = 0; i < 5; ++i) {
+        std::uint32_t size;
+        std::memcpy(&size, key.data() + at, sizeof size);
+        at += sizeof size;
+        parts[i] = key.substr(at, size);
+        at += size;
+    }
+    return parts;
+}
+// A text as a JSON string.
+void appendJsonText(std::string& out, std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
 }  // namespace
 
 // Each row's variant key and day in blocks that never move, the key's hash worked out on the
@@ -410,68 +442,24 @@ struct PeriodCosts::Sent {
     }
 };
 
-PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString& to, const QString& sold, const Params& soldParams) {
+PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString& to) {
     PeriodCosts out;
-    out.days_ = std::make_shared<Days>();
-    const bool server = db.isServer();
-    // The rows of the period and, per variant, the latest before it. The server keeps each row's
-    // end day (止) and sends every row holding over the period: matching them with the variants sold
-    // took the server longer than sending them all (a hash join over five texts each). The file
-    // takes only the variants sold, each from the latest day before the period in its key's order:
-    // reading every row of a large catalogue's history took longer than its month's lines.
-    // The sums come bare and the cost is worked out here: the server's numeric rounding of 128,000
-    // rows took longer than reading them.
-    QString sql;
-    if (server) {
-        sql = QStringLiteral("SELECT %1, h.日, h.额, h.量 FROM %2 h WHERE h.日 <= :to AND (h.止 > :from OR h.止 IS NULL)")
-                  .arg(columnsOf(QStringLiteral("h")).join(QStringLiteral(", ")), kTable);
-    } else {
-        QStringList soldKeys;
-        const QStringList values = keyValues(QStringLiteral("x"));
-        for (int i = 0; i < 5; ++i) soldKeys << QStringLiteral("%1 AS %2").arg(values.at(i), QString::fromUtf8(kKeys[i]));
-        const QStringList v = columnsOf(QStringLiteral("v"));
-        // A variant without rows comes once with an empty day, so a variant not read at all is known.
-        sql = QStringLiteral("WITH v AS (SELECT DISTINCT %1 FROM %2) SELECT %3, h.日, h.额, h.量 FROM v LEFT JOIN %4 h ON %5 "
-                             "AND h.日 <= :to AND h.日 >= COALESCE((SELECT MAX(p.日) FROM %4 p WHERE %6 AND p.日 < :from), '')")
-                  .arg(soldKeys.join(QStringLiteral(", ")), sold, v.join(QStringLiteral(", ")), kTable,
-                       sameVariant(QStringLiteral("h"), v), sameVariant(QStringLiteral("p"), v));
-    }
-    Params params = server ? Params() : soldParams;
-    params.insert(QStringLiteral(":from"), from);
-    params.insert(QStringLiteral(":to"), to);
-    if (server) {
-        // Kept as they come, without a map: at 200,000 products most rows are of variants not sold
-        // in the period, and a map of them all took twice as long as reading them.
-        out.sent_ = std::make_shared<Sent>();
-        out.reading_ = db.readRowsAside(sql, params, [sent = out.sent_](const DbRow& row) { sent->add(row); });
-    } else {
-        out.reading_ = db.readRowsAside(
-            sql, params,
-            [days = out.days_, first = from.toStdString(), key = std::string(), last = std::string(),
-             at = static_cast<std::vector<Day>*>(nullptr)](const DbRow& row) mutable {
-                variantKey(key, row, 0);
-                // The file's rows come by variant: the map is asked once per variant.
-                if (!at || key != last) {
-                    auto found = days->find(key);
-                    if (found == days->end()) found = days->emplace(key, std::vector<Day>()).first;
-                    at = &found->second;
-                    last = key;
-                }
-                if (row.isNull(5)) return;
-                const std::string_view day = row.utf8(5);
-                const Day d{std::string(day), row.number(6), row.number(7), 0};
-                if (day < first) {
-                    // Before the period only the latest row counts; it stands first.
-                    if (at->empty() || at->front().day >= first) at->insert(at->begin(), d);
-                    else if (at->front().day < day) at->front() = d;
-                } else {
-                    at->push_back(d);
-                }
-            });
-    }
-    out.server_ = server;
+    out.server_ = db.isServer();
     out.db_ = &db;
+    out.from_ = from;
     out.to_ = to;
+    if (!out.server_) return out;  // the file seeks the lines' variants once they are known (wait)
+    // The server keeps each row's end day (止) and sends every row holding over the period:
+    // matching them with the variants sold took the server longer than sending them all (a hash
+    // join over five texts each). The sums come bare and the cost is worked out here: the server's
+    // numeric rounding of 128,000 rows took longer than reading them. Kept as they come, without a
+    // map: at 200,000 products most rows are of variants not sold in the period, and a map of them
+    // all took twice as long as reading them.
+    out.sent_ = std::make_shared<Sent>();
+    out.reading_ = db.readRowsAside(
+        QStringLiteral("SELECT %1, h.日, h.额, h.量 FROM %2 h WHERE h.日 <= :to AND (h.止 > :from OR h.止 IS NULL)")
+            .arg(columnsOf(QStringLiteral("h")).join(QStringLiteral(", ")), kTable),
+        {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}}, [sent = out.sent_](const DbRow& row) { sent->add(row); });
     return out;
 }
 
@@ -480,16 +468,23 @@ std::uint32_t PeriodCosts::variant(const DbRow& row, int first) {
     const auto found = variants_.find(scratch_);
     if (found != variants_.end()) return found->second;
     const auto n = std::uint32_t(variantDays_.size());
-    variants_.emplace(scratch_, n);
+    const auto added = variants_.emplace(scratch_, n).first;
     variantDays_.push_back(nullptr);
+    if (!server_) {
+        // The file seeks the new variants while the caller reads on, one batch at a time.
+        unsent_.push_back({keyParts(added->first), n});
+        if (unsent_.size() >= kBatch && (reads_.empty() || reads_.back().wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+            sendFileBatch();
+    }
     return n;
 }
 
 void PeriodCosts::wait() {
-    if (!reading_.valid()) return;
-    reading_.get();
+    if (!db_ || waited_) return;
+    waited_ = true;
+    sold_.assign(variantDays_.size(), {});
     if (server_) {
-        sold_.assign(variantDays_.size(), {});
+        reading_.get();
         // The lines' variants by hash, open addressing: a table small enough to stay in the cache
         // while every row the server sent is looked up in it.
         struct Slot {
@@ -517,43 +512,63 @@ void PeriodCosts::wait() {
             }
         }
         sent_.reset();
-        for (std::size_t n = 0; n < sold_.size(); ++n) {
-            auto& days = sold_[n];
-            std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
-            for (Day& d : days) d.cost = rowCostOf(true, d.amount, d.quantity);
-            variantDays_[n] = &days;
+    } else {
+        if (!unsent_.empty()) sendFileBatch();
+        std::exception_ptr failed;
+        for (auto& read : reads_) {
+            try {
+                read.get();
+            } catch (...) {
+                if (!failed) failed = std::current_exception();
+            }
         }
-        return;
+        if (failed) std::rethrow_exception(failed);
+        for (const auto& rows : found_)
+            for (auto& [n, day] : *rows) sold_[n].push_back(std::move(day));
+        found_.clear();
     }
-    // A variant of a line saved after the variants sold were read: its rows are read now.
-    for (const auto& [key, n] : variants_)
-        if (days_->find(key) == days_->end()) readVariant(key);
-    // Only the rows kept are worked out: on the file most rows read are replaced by a later one.
-    for (auto& [key, days] : *days_) {
+    for (std::size_t n = 0; n < sold_.size(); ++n) {
+        auto& days = sold_[n];
         std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
-        for (Day& d : days) d.cost = rowCostOf(false, d.amount, d.quantity);
-    }
-    for (const auto& [key, n] : variants_) {
-        const auto found = days_->find(key);
-        variantDays_[n] = found == days_->end() ? nullptr : &found->second;
+        for (Day& d : days) d.cost = rowCostOf(server_, d.amount, d.quantity);
+        variantDays_[n] = &days;
     }
 }
 
-void PeriodCosts::readVariant(const std::string& key) {
-    Params params = {{QStringLiteral(":to"), to_}};
-    QStringList same;
-    for (size_t at = 0, i = 0; i < 5; ++i) {
-        std::uint32_t size;
-        std::memcpy(&size, key.data() + at, sizeof size);
-        at += sizeof size;
-        const QString name = QStringLiteral(":k%1").arg(i);
-        params.insert(name, QString::fromUtf8(key.data() + at, qsizetype(size)));
-        same << QStringLiteral("%1 = %2").arg(QString::fromUtf8(kKeys[i]), name);
-        at += size;
+void PeriodCosts::sendFileBatch() {
+    // Each variant's rows from the latest day before the period to its end, sought in the history's
+    // key order: half the time of seeking them in the order the lines came. Each batch on a
+    // connection of its own while the caller reads its lines. (The variants sold, read there from
+    // the lines, took a second pass over the lines, longer than the lines themselves; batches
+    // sought on several connections at once took longer than one after another.)
+    std::sort(unsent_.begin(), unsent_.end());
+    std::string json = "[";
+    for (const auto& [parts, n] : unsent_) {
+        if (json.size() > 1) json += ',';
+        json += '[' + std::to_string(n);
+        for (const std::string_view part : parts) {
+            json += ',';
+            appendJsonText(json, part);
+        }
+        json += ']';
     }
-    std::vector<Day>& days = (*days_)[key];
-    db_->readRows(QStringLiteral("SELECT 日, 额, 量 FROM %1 WHERE %2 AND 日 <= :to").arg(kTable, same.join(QStringLiteral(" AND "))), params,
-                  [&](const DbRow& row) { days.push_back({std::string(row.utf8(0)), row.number(1), row.number(2), 0}); });
+    json += ']';
+    unsent_.clear();
+    QStringList v;
+    for (int i = 0; i < 5; ++i) v << QStringLiteral("json_extract(value, '$[%1]') AS %2").arg(i + 1).arg(QString::fromUtf8(kKeys[i]));
+    const QStringList vk = columnsOf(QStringLiteral("v"));
+    auto rows = std::make_shared<std::vector<std::pair<std::uint32_t, Day>>>();
+    found_.push_back(rows);
+    reads_.push_back(db_->readRowsAside(
+        QStringLiteral("WITH v AS (SELECT json_extract(value, '$[0]') AS n, %1 FROM json_each(:keys)) SELECT v.n, h.日, h.额, h.量 "
+                       "FROM v JOIN %2 h ON %3 AND h.日 <= :to AND h.日 >= COALESCE((SELECT MAX(p.日) FROM %2 p WHERE %4 AND p.日 < :from), '')")
+            .arg(v.join(QStringLiteral(", ")), kTable, sameVariant(QStringLiteral("h"), vk), sameVariant(QStringLiteral("p"), vk)),
+        {{QStringLiteral(":keys"), QString::fromUtf8(json.data(), qsizetype(json.size()))},
+         {QStringLiteral(":from"), from_},
+         {QStringLiteral(":to"), to_}},
+        [rows](const DbRow& row) {
+            rows->emplace_back(std::uint32_t(row.number(0)), Day{std::string(row.utf8(1)), row.number(2), row.number(3), 0});
+        }));
 }
 
 double PeriodCosts::unitCost(std::uint32_t variant, std::string_view day) const {

@@ -14,6 +14,7 @@
 // decimals each, so the rounded sums are the exact ones and a quantity that comes back to 0 is 0.
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -52,11 +53,10 @@ QStringList variantKeyColumns(const QString& row);
 class PeriodCosts {
 public:
     static constexpr std::uint32_t kNone = ~0u;
-    // Starts reading the rows holding on some day of from..to ('yyyy-MM-dd') on a connection of its
-    // own, while the caller reads its lines: `sold`, "<table> x WHERE ..." with its values
-    // `soldParams` (a table holding 商品编号, 颜色, 尺码, 条码 and 批次). The file reads only the
-    // rows of the variants among them.
-    static PeriodCosts start(const Db& db, const QString& from, const QString& to, const QString& sold, const Params& soldParams);
+    // Starts reading the rows holding on some day of from..to ('yyyy-MM-dd'): on the server every
+    // row holding over the period, on a connection of its own while the caller reads its lines; on
+    // the file only the rows of the lines' variants, sought as variant() meets them.
+    static PeriodCosts start(const Db& db, const QString& from, const QString& to);
     // A line's variant from its variantKeyColumns, read from column `first` on; kNone for a line
     // without a code. On the caller's thread while the rows are read.
     std::uint32_t variant(const DbRow& row, int first);
@@ -71,18 +71,20 @@ private:
         double amount, quantity;  // 额, 量
         double cost;  // worked out by wait()
     };
-    // per variant, by 日 after wait()
-    using Days = Bytes::Map<std::vector<Day>>;
-    std::shared_ptr<Days> days_;
     struct Sent;  // the server's rows as they came
     std::shared_ptr<Sent> sent_;
-    std::vector<std::vector<Day>> sold_;  // the server's rows of the lines' variants, by number
     std::future<void> reading_;
-    void readVariant(const std::string& key);
+    std::vector<std::vector<Day>> sold_;  // the rows of the lines' variants, by number, after wait()
+    // The file's variants not yet sought, their batches being sought and what each found.
+    static constexpr std::size_t kBatch = 4096;
+    std::vector<std::pair<std::array<std::string_view, 5>, std::uint32_t>> unsent_;
+    std::vector<std::future<void>> reads_;
+    std::vector<std::shared_ptr<std::vector<std::pair<std::uint32_t, Day>>>> found_;
+    void sendFileBatch();
 
-    bool server_ = false;
+    bool server_ = false, waited_ = false;
     const Db* db_ = nullptr;
-    QString to_;
+    QString from_, to_;
     Bytes::Map<std::uint32_t> variants_;  // the lines' variants, numbered
     std::vector<const std::vector<Day>*> variantDays_;  // by number, after wait()
     std::string scratch_;

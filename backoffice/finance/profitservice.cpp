@@ -159,10 +159,9 @@ Read readLines(const Db& db, const std::vector<Field>& texts, bool average, bool
         while (q.next())
             if (!q.value(0).isNull()) out.rates.insert(q.value(0).toString(), Rate{q.value(1), q.value(1).toDouble()});
     }
-    // The period's cost rows are read meanwhile on a connection of their own, and each line keeps
-    // its variant until they are there.
-    CostHistory::PeriodCosts costs = average ? CostHistory::PeriodCosts::start(db, from, to, QStringLiteral("销售记录明细表 x WHERE ") + where, params)
-                                             : CostHistory::PeriodCosts();
+    // On the server the period's cost rows are read meanwhile on a connection of their own; each
+    // line keeps its variant until they are there.
+    CostHistory::PeriodCosts costs = average ? CostHistory::PeriodCosts::start(db, from, to) : CostHistory::PeriodCosts();
     std::vector<std::uint32_t> variants;  // per line
     const int width = int(read.size());
     const int day = out.slot[Day];

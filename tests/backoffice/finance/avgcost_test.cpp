@@ -247,38 +247,62 @@ TEST_F(AverageCostTest, AServerHistoryWithoutEndDaysIsMadeAgain) {
 }  // namespace
 
 // The period's costs looked up in the program agree with the engine's own statement for every line,
-// whether the lines' variants were read beside them or, for a line saved after they were read
-// (here: a list of variants sold that holds none), afterwards.
-TEST_F(AverageCostTest, PeriodCostsAgreeWithTheEnginePerLineHoweverTheVariantsWereRead) {
+// for a period starting before the purchases and one starting among them, a variant never bought,
+// codes in another case than the purchase's and keys holding quotes.
+TEST_F(AverageCostTest, PeriodCostsAgreeWithTheEnginePerLine) {
     sale("XS4", "2026-03-12", "ab", "蓝", 1500, 1);
     sale("XS5", "2026-03-12", "NEW", "", 5, 1);  // never bought
-    for (const QString& sold : {QStringLiteral("销售记录明细表 x WHERE x.有效 <> 0"), QStringLiteral("销售记录明细表 x WHERE 0 = 1")}) {
-        SCOPED_TRACE(sold.toStdString());
-        for (const auto& [from, to] : {std::pair{"2026-03-01", "2026-03-16"}, std::pair{"2026-03-06", "2026-03-12"}}) {
-            CostHistory::PeriodCosts costs = CostHistory::PeriodCosts::start(db(), from, to, sold, {});
-            std::vector<std::pair<std::uint32_t, QString>> lines;  // variant, day
-            QStringList expected;
-            db().readRows(QStringLiteral("SELECT %1, substr(x.短日期, 1, 10), x.单号 FROM 销售记录明细表 x "
-                                         "WHERE x.短日期 >= :f AND x.短日期 <= :t ORDER BY x.编号")
-                              .arg(CostHistory::variantKeyColumns("x").join(", ")),
-                          {{":f", from}, {":t", to}}, [&](const DbRow& r) {
-                              lines.emplace_back(costs.variant(r, 0), r.text(5));
-                              expected << r.text(6);
-                          });
-            costs.wait();
-            ASSERT_FALSE(lines.empty());
-            for (size_t i = 0; i < lines.size(); ++i) {
-                const Row line = db().rows("SELECT * FROM 销售记录明细表 WHERE 单号 = :n", {{":n", expected[qsizetype(i)]}}).first();
-                const QVariant engine = db().scalar(
-                    "SELECT " + CostHistory::unitCostSql("UPPER(:c)", "COALESCE(TRIM(:y), '')", "COALESCE(TRIM(:s), '')",
-                                                         "COALESCE(TRIM(:b), '')", "COALESCE(TRIM(:p), '')", ":d"),
-                    {{":c", line.value("商品编号")}, {":y", line.value("颜色")}, {":s", line.value("尺码")}, {":b", line.value("条码")},
-                     {":p", line.value("批次")}, {":d", lines[i].second}});
-                EXPECT_EQ(costs.unitCost(lines[i].first, lines[i].second.toStdString()), engine.toDouble())
-                    << expected[qsizetype(i)].toStdString() << " " << from;
-            }
+    // Quotes, a backslash and a tab in the keys.
+    purchase("Q\"\\x", "红\t\"", 2, 3.5, "2026-03-02", -1);
+    sale("XS6", "2026-03-12", "q\"\\X", "红\t\"", 9, 1);
+    for (const auto& [from, to] : {std::pair{"2026-03-01", "2026-03-16"}, std::pair{"2026-03-06", "2026-03-12"}}) {
+        SCOPED_TRACE(from);
+        CostHistory::PeriodCosts costs = CostHistory::PeriodCosts::start(db(), from, to);
+        std::vector<std::pair<std::uint32_t, QString>> lines;  // variant, day
+        QStringList expected;
+        db().readRows(QStringLiteral("SELECT %1, substr(x.短日期, 1, 10), x.单号 FROM 销售记录明细表 x "
+                                     "WHERE x.短日期 >= :f AND x.短日期 <= :t ORDER BY x.编号")
+                          .arg(CostHistory::variantKeyColumns("x").join(", ")),
+                      {{":f", from}, {":t", to}}, [&](const DbRow& r) {
+                          lines.emplace_back(costs.variant(r, 0), r.text(5));
+                          expected << r.text(6);
+                      });
+        costs.wait();
+        ASSERT_FALSE(lines.empty());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Row line = db().rows("SELECT * FROM 销售记录明细表 WHERE 单号 = :n", {{":n", expected[qsizetype(i)]}}).first();
+            const QVariant engine = db().scalar(
+                "SELECT " + CostHistory::unitCostSql("UPPER(:c)", "COALESCE(TRIM(:y), '')", "COALESCE(TRIM(:s), '')",
+                                                     "COALESCE(TRIM(:b), '')", "COALESCE(TRIM(:p), '')", ":d"),
+                {{":c", line.value("商品编号")}, {":y", line.value("颜色")}, {":s", line.value("尺码")}, {":b", line.value("条码")},
+                 {":p", line.value("批次")}, {":d", lines[i].second}});
+            EXPECT_EQ(costs.unitCost(lines[i].first, lines[i].second.toStdString()), engine.toDouble())
+                << expected[qsizetype(i)].toStdString() << " " << from;
         }
     }
+}
+
+// A month of many variants, whose costs are sought in several batches while the lines are read:
+// each line has its own variant's cost. Variant i was bought once, 2 at (i % 100) + 0.25.
+TEST_F(AverageCostTest, EveryVariantOfAManyVariantPeriodHasItsOwnCost) {
+    const int variants = 12000;
+    db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO 采购明细记录表(单号,商品编号,颜色,尺码,条码,批次,数量,实价,短日期,有效,仓库) "
+                             "SELECT 'JH2', 'V' || i, '红', '', '', '', 2, (i % 100) + 0.25, '2026-03-01', -1, '总仓' FROM n")
+                  .arg(variants));
+    db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO 销售记录明细表(单号,短日期,发货仓库,客户名,销售员,商品编号,颜色,尺码,条码,批次,品名,规格,单位,实价,进价,数量,有效,提成率) "
+                             "SELECT 'XV' || i, '2026-03-05', '总仓', '客户甲', '小李', 'v' || i, '红', '', '', '', '品', '标准', '个', 9, 0, 1, -1, 0 FROM n")
+                  .arg(variants));
+    const QList<Row> rows = profitRows("销售明细利润表", true, QDate(2026, 3, 1), QDate(2026, 3, 16), "所有仓库");
+    int seen = 0;
+    for (const Row& r : rows) {
+        const QString no = r.value("单号").toString();
+        if (!no.startsWith(QStringLiteral("XV"))) continue;
+        ++seen;
+        ASSERT_EQ(r.value("均价进价").toDouble(), (no.mid(2).toInt() % 100) + 0.25) << no.toStdString();
+    }
+    EXPECT_EQ(seen, variants);
 }
 
 // Averages on the edge of a cent (x.xx5 and its neighbours, which binary doubles hold a little
