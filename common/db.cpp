@@ -177,30 +177,36 @@ QHash<QString, ServerLogin>& serverLogins() {
 // Each server connection's second one for reads aside, kept between reads: a new server process
 // first maps the shared buffers it reads, which took as long again as reading 600,000 rows.
 struct AsideConnection {
+    static constexpr std::size_t kKept = 2;
     std::mutex lock;
-    PGconn* idle = nullptr;
+    std::vector<PGconn*> idle;
     bool closed = false;
     PGconn* take() {
         const std::lock_guard<std::mutex> held(lock);
-        return std::exchange(idle, nullptr);
+        if (idle.empty()) return nullptr;
+        PGconn* conn = idle.back();
+        idle.pop_back();
+        return conn;
     }
-    // Kept for the next read while this one's connection is open and none is kept.
+    // Kept for the next read while this one's connection is open and fewer than kKept are kept.
     void giveBack(PGconn* conn) {
         {
             const std::lock_guard<std::mutex> held(lock);
-            if (!closed && !idle && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE)
-                conn = std::exchange(idle, conn);
+            if (!closed && idle.size() < kKept && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+                idle.push_back(conn);
+                conn = nullptr;
+            }
         }
         if (conn) PQfinish(conn);
     }
     void close() {
-        PGconn* conn = nullptr;
+        std::vector<PGconn*> kept;
         {
             const std::lock_guard<std::mutex> held(lock);
             closed = true;
-            conn = std::exchange(idle, nullptr);
+            kept.swap(idle);
         }
-        if (conn) PQfinish(conn);
+        for (PGconn* conn : kept) PQfinish(conn);
     }
 };
 std::mutex asideLock;
