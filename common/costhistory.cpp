@@ -378,19 +378,6 @@ bool variantKey(std::string& out, const DbRow& row, int first) {
     out.clear();
     return appendVariantKey(out, row, first);
 }
-// Waits for every read, then throws the first one's error.
-void waitAll(std::vector<std::future<void>>& reads) {
-    std::exception_ptr failed;
-    for (auto& read : reads) {
-        try {
-            read.get();
-        } catch (...) {
-            if (!failed) failed = std::current_exception();
-        }
-    }
-    reads.clear();
-    if (failed) std::rethrow_exception(failed);
-}
 std::array<std::string_view, 5> keyParts(std::string_view key) {
     std::array<std::string_view, 5> parts;
     for (std::size_t at = 0, i = 0; i < 5; ++i) {
@@ -468,25 +455,11 @@ PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString&
     // numeric rounding of 128,000 rows took longer than reading them. Kept as they come, without a
     // map: at 200,000 products most rows are of variants not sold in the period, and a map of them
     // all took twice as long as reading them.
-    // In parts of the table's pages, each read on a connection of its own: the server makes the
-    // rows of each part at once, in the time the caller's lines take.
-    const QString sql = QStringLiteral("SELECT %1, h.日, h.额, h.量 FROM %2 h WHERE h.日 <= :to AND (h.止 > :from OR h.止 IS NULL)")
-                            .arg(columnsOf(QStringLiteral("h")).join(QStringLiteral(", ")), kTable);
-    const qint64 pages = db.scalar(QStringLiteral("SELECT relpages FROM pg_class WHERE oid = to_regclass(:t)"), {{QStringLiteral(":t"), kTable}}).toLongLong();
-    const int parts = pages < 4096 ? 1 : 2;
-    for (int part = 0; part < parts; ++part) {
-        QString range;
-        Params params = {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}};
-        if (parts > 1) {
-            // Rows past the page count (added since it was counted) go to the last part.
-            if (part > 0) range += QStringLiteral(" AND h.ctid >= CAST(:first AS tid)");
-            if (part + 1 < parts) range += QStringLiteral(" AND h.ctid < CAST(:end AS tid)");
-            params.insert(QStringLiteral(":first"), QStringLiteral("(%1,0)").arg(pages * part / parts));
-            params.insert(QStringLiteral(":end"), QStringLiteral("(%1,0)").arg(pages * (part + 1) / parts));
-        }
-        out.sent_.push_back(std::make_shared<Sent>());
-        out.reads_.push_back(db.readRowsAside(sql + range, params, [sent = out.sent_.back()](const DbRow& row) { sent->add(row); }));
-    }
+    out.sent_ = std::make_shared<Sent>();
+    out.reading_ = db.readRowsAside(
+        QStringLiteral("SELECT %1, h.日, h.额, h.量 FROM %2 h WHERE h.日 <= :to AND (h.止 > :from OR h.止 IS NULL)")
+            .arg(columnsOf(QStringLiteral("h")).join(QStringLiteral(", ")), kTable),
+        {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}}, [sent = out.sent_](const DbRow& row) { sent->add(row); });
     return out;
 }
 
@@ -511,7 +484,7 @@ void PeriodCosts::wait() {
     waited_ = true;
     sold_.assign(variantDays_.size(), {});
     if (server_) {
-        waitAll(reads_);
+        reading_.get();
         // The lines' variants by hash, open addressing: a table small enough to stay in the cache
         // while every row the server sent is looked up in it.
         struct Slot {
@@ -530,19 +503,26 @@ void PeriodCosts::wait() {
             while (byHash[at].variant != kNone) at = (at + 1) & mask;
             byHash[at] = {hash, n};
         }
-        for (const auto& sent : sent_)
-            for (const Sent::Held& row : sent->rows) {
-                const std::string_view key(row.key, row.keySize);
-                for (std::size_t at = row.hash & mask; byHash[at].variant != kNone; at = (at + 1) & mask) {
-                    if (byHash[at].hash != row.hash || keys[byHash[at].variant] != key) continue;
-                    sold_[byHash[at].variant].push_back({std::string(row.key + row.keySize, row.daySize), row.amount, row.quantity, 0});
-                    break;
-                }
+        for (const Sent::Held& row : sent_->rows) {
+            const std::string_view key(row.key, row.keySize);
+            for (std::size_t at = row.hash & mask; byHash[at].variant != kNone; at = (at + 1) & mask) {
+                if (byHash[at].hash != row.hash || keys[byHash[at].variant] != key) continue;
+                sold_[byHash[at].variant].push_back({std::string(row.key + row.keySize, row.daySize), row.amount, row.quantity, 0});
+                break;
             }
-        sent_.clear();
+        }
+        sent_.reset();
     } else {
         if (!unsent_.empty()) sendFileBatch();
-        waitAll(reads_);
+        std::exception_ptr failed;
+        for (auto& read : reads_) {
+            try {
+                read.get();
+            } catch (...) {
+                if (!failed) failed = std::current_exception();
+            }
+        }
+        if (failed) std::rethrow_exception(failed);
         for (const auto& rows : found_)
             for (auto& [n, day] : *rows) sold_[n].push_back(std::move(day));
         found_.clear();

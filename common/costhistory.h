@@ -72,12 +72,13 @@ private:
         double cost;  // worked out by wait()
     };
     struct Sent;  // the server's rows as they came
-    std::vector<std::shared_ptr<Sent>> sent_;
+    std::shared_ptr<Sent> sent_;
+    std::future<void> reading_;
     std::vector<std::vector<Day>> sold_;  // the rows of the lines' variants, by number, after wait()
-    std::vector<std::future<void>> reads_;  // the server's parts of the rows, the file's batches
-    // The file's variants not yet sought, and what each batch found.
+    // The file's variants not yet sought, their batches being sought and what each found.
     static constexpr std::size_t kBatch = 4096;
     std::vector<std::pair<std::array<std::string_view, 5>, std::uint32_t>> unsent_;
+    std::vector<std::future<void>> reads_;
     std::vector<std::shared_ptr<std::vector<std::pair<std::uint32_t, Day>>>> found_;
     void sendFileBatch();
 

@@ -177,36 +177,30 @@ QHash<QString, ServerLogin>& serverLogins() {
 // Each server connection's second one for reads aside, kept between reads: a new server process
 // first maps the shared buffers it reads, which took as long again as reading 600,000 rows.
 struct AsideConnection {
-    static constexpr std::size_t kKept = 2;
     std::mutex lock;
-    std::vector<PGconn*> idle;
+    PGconn* idle = nullptr;
     bool closed = false;
     PGconn* take() {
         const std::lock_guard<std::mutex> held(lock);
-        if (idle.empty()) return nullptr;
-        PGconn* conn = idle.back();
-        idle.pop_back();
-        return conn;
+        return std::exchange(idle, nullptr);
     }
-    // Kept for the next read while this one's connection is open and fewer than kKept are kept.
+    // Kept for the next read while this one's connection is open and none is kept.
     void giveBack(PGconn* conn) {
         {
             const std::lock_guard<std::mutex> held(lock);
-            if (!closed && idle.size() < kKept && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
-                idle.push_back(conn);
-                conn = nullptr;
-            }
+            if (!closed && !idle && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE)
+                conn = std::exchange(idle, conn);
         }
         if (conn) PQfinish(conn);
     }
     void close() {
-        std::vector<PGconn*> kept;
+        PGconn* conn = nullptr;
         {
             const std::lock_guard<std::mutex> held(lock);
             closed = true;
-            kept.swap(idle);
+            conn = std::exchange(idle, nullptr);
         }
-        for (PGconn* conn : kept) PQfinish(conn);
+        if (conn) PQfinish(conn);
     }
 };
 std::mutex asideLock;

@@ -294,9 +294,6 @@ TEST_F(AverageCostTest, EveryVariantOfAManyVariantPeriodHasItsOwnCost) {
                              "INSERT INTO 销售记录明细表(单号,短日期,发货仓库,客户名,销售员,商品编号,颜色,尺码,条码,批次,品名,规格,单位,实价,进价,数量,有效,提成率) "
                              "SELECT 'XV' || i, '2026-03-05', '总仓', '客户甲', '小李', 'v' || i, '红', '', '', '', '品', '标准', '个', 9, 0, 1, -1, 0 FROM n")
                   .arg(variants));
-    // A server's history of this many pages is read in two parts of its pages (here as counted,
-    // not as they are: the rows all stand in the first part).
-    if (TestServer::active()) db().exec("UPDATE pg_class SET relpages = 4096 WHERE oid = to_regclass('进价日累计表')");
     const QList<Row> rows = profitRows("销售明细利润表", true, QDate(2026, 3, 1), QDate(2026, 3, 16), "所有仓库");
     int seen = 0;
     for (const Row& r : rows) {
