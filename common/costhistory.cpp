@@ -448,7 +448,7 @@ PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString&
     out.db_ = &db;
     out.from_ = from;
     out.to_ = to;
-    if (!out.server_) return out;  // the file seeks the lines' variants once they are known (wait)
+    if (!out.server_) return out;  // the file seeks the lines' variants as variant() meets them
     // The server keeps each row's end day (止) and sends every row holding over the period:
     // matching them with the variants sold took the server longer than sending them all (a hash
     // join over five texts each). The sums come bare and the cost is worked out here: the server's
@@ -539,8 +539,8 @@ void PeriodCosts::sendFileBatch() {
     // Each variant's rows from the latest day before the period to its end, sought in the history's
     // key order: half the time of seeking them in the order the lines came. Each batch on a
     // connection of its own while the caller reads its lines. (The variants sold, read there from
-    // the lines, took a second pass over the lines, longer than the lines themselves; batches
-    // sought on several connections at once took longer than one after another.)
+    // the lines, took a second pass over the lines, longer than the lines themselves; the variants
+    // split over several connections at once took longer than all of them on one.)
     std::sort(unsent_.begin(), unsent_.end());
     std::string json = "[";
     for (const auto& [parts, n] : unsent_) {
