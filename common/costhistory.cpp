@@ -456,10 +456,10 @@ PeriodCosts PeriodCosts::start(const Db& db, const QString& from, const QString&
     // map: at 200,000 products most rows are of variants not sold in the period, and a map of them
     // all took twice as long as reading them.
     out.sent_ = std::make_shared<Sent>();
-    out.reading_ = db.readRowsAside(
+    out.reads_.push_back(db.readRowsAside(
         QStringLiteral("SELECT %1, h.日, h.额, h.量 FROM %2 h WHERE h.日 <= :to AND (h.止 > :from OR h.止 IS NULL)")
             .arg(columnsOf(QStringLiteral("h")).join(QStringLiteral(", ")), kTable),
-        {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}}, [sent = out.sent_](const DbRow& row) { sent->add(row); });
+        {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}}, [sent = out.sent_](const DbRow& row) { sent->add(row); }));
     return out;
 }
 
@@ -467,9 +467,8 @@ std::uint32_t PeriodCosts::variant(const DbRow& row, int first) {
     if (!variantKey(scratch_, row, first)) return kNone;
     const auto found = variants_.find(scratch_);
     if (found != variants_.end()) return found->second;
-    const auto n = std::uint32_t(variantDays_.size());
+    const auto n = std::uint32_t(variants_.size());
     const auto added = variants_.emplace(scratch_, n).first;
-    variantDays_.push_back(nullptr);
     if (!server_) {
         // The file seeks the new variants while the caller reads on, one batch at a time.
         unsent_.push_back({keyParts(added->first), n});
@@ -482,9 +481,18 @@ std::uint32_t PeriodCosts::variant(const DbRow& row, int first) {
 void PeriodCosts::wait() {
     if (!db_ || waited_) return;
     waited_ = true;
-    sold_.assign(variantDays_.size(), {});
+    sold_.assign(variants_.size(), {});
+    if (!server_ && !unsent_.empty()) sendFileBatch();
+    std::exception_ptr failed;
+    for (auto& read : reads_) {
+        try {
+            read.get();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    }
+    if (failed) std::rethrow_exception(failed);
     if (server_) {
-        reading_.get();
         // The lines' variants by hash, open addressing: a table small enough to stay in the cache
         // while every row the server sent is looked up in it.
         struct Slot {
@@ -513,25 +521,13 @@ void PeriodCosts::wait() {
         }
         sent_.reset();
     } else {
-        if (!unsent_.empty()) sendFileBatch();
-        std::exception_ptr failed;
-        for (auto& read : reads_) {
-            try {
-                read.get();
-            } catch (...) {
-                if (!failed) failed = std::current_exception();
-            }
-        }
-        if (failed) std::rethrow_exception(failed);
         for (const auto& rows : found_)
             for (auto& [n, day] : *rows) sold_[n].push_back(std::move(day));
         found_.clear();
     }
-    for (std::size_t n = 0; n < sold_.size(); ++n) {
-        auto& days = sold_[n];
+    for (auto& days : sold_) {
         std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
         for (Day& d : days) d.cost = rowCostOf(server_, d.amount, d.quantity);
-        variantDays_[n] = &days;
     }
 }
 
@@ -572,9 +568,9 @@ void PeriodCosts::sendFileBatch() {
 }
 
 double PeriodCosts::unitCost(std::uint32_t variant, std::string_view day) const {
-    if (variant == kNone || !variantDays_[variant]) return 0;
+    if (variant == kNone) return 0;
     // The latest kept day up to `day`: among the rows holding over the period, the one holding on it.
-    const auto& days = *variantDays_[variant];
+    const auto& days = sold_[variant];
     const auto at = std::upper_bound(days.begin(), days.end(), day, [](std::string_view d, const Day& row) { return d < row.day; });
     return at == days.begin() ? 0 : std::prev(at)->cost;
 }

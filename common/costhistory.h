@@ -24,8 +24,9 @@
 #include <vector>
 
 #include "common/bytesmap.h"
-#include "common/db.h"
 
+class Db;
+class DbRow;
 
 namespace CostHistory {
 
@@ -73,12 +74,11 @@ private:
     };
     struct Sent;  // the server's rows as they came
     std::shared_ptr<Sent> sent_;
-    std::future<void> reading_;
+    std::vector<std::future<void>> reads_;  // the server's rows, the file's batches
     std::vector<std::vector<Day>> sold_;  // the rows of the lines' variants, by number, after wait()
-    // The file's variants not yet sought, their batches being sought and what each found.
+    // The file's variants not yet sought, and what each batch found.
     static constexpr std::size_t kBatch = 4096;
     std::vector<std::pair<std::array<std::string_view, 5>, std::uint32_t>> unsent_;
-    std::vector<std::future<void>> reads_;
     std::vector<std::shared_ptr<std::vector<std::pair<std::uint32_t, Day>>>> found_;
     void sendFileBatch();
 
@@ -86,7 +86,6 @@ private:
     const Db* db_ = nullptr;
     QString from_, to_;
     Bytes::Map<std::uint32_t> variants_;  // the lines' variants, numbered
-    std::vector<const std::vector<Day>*> variantDays_;  // by number, after wait()
     std::string scratch_;
 };
 

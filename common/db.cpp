@@ -599,15 +599,9 @@ std::future<void> Db::readRowsAside(const QString& sql, const Params& params, st
             any = true;
             each(row);
         };
-        QString error;
-        if (conn) {
-            error = streamRows(conn.get(), text, *values, counted);
-            // A kept connection the server has ended since (a restart, an idle limit): a new one,
-            // where no row came yet.
-            if (!error.isEmpty() && !any && PQstatus(conn.get()) == CONNECTION_BAD) conn.reset();
-            else if (error.isEmpty()) return kept->giveBack(conn.release());
-        }
-        if (!conn) {
+        QString error = conn ? streamRows(conn.get(), text, *values, counted) : QString();
+        // None kept, or one the server has ended since (a restart, an idle limit) where no row came yet.
+        if (!conn || (!error.isEmpty() && !any && PQstatus(conn.get()) == CONNECTION_BAD)) {
             conn = connect();
             error = streamRows(conn.get(), text, *values, counted);
         }
